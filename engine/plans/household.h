@@ -1,0 +1,27 @@
+#pragma once
+
+// What the engine's computations read: the stored records as plain values,
+// loaded by storage in one read transaction. Nothing here touches SQL or HTTP.
+
+#include "records.h"
+
+#include <QString>
+
+#include <vector>
+
+struct BalanceAnchor {
+    qint64 id = 0;
+    qint64 account = 0;
+    QString date;
+    Pence amount = 0;
+    QString file_hash;
+};
+
+struct Household {
+    // Every item, deleted ones included, ascending id, as stored: user-owned
+    // fields plus `statement_keys`; engine-owned fields not yet filled.
+    std::vector<Item> items;
+    // Every saved transaction by (date, id); `match` and `file_hash` as stored.
+    std::vector<Transaction> transactions;
+    std::vector<BalanceAnchor> anchors;
+};
