@@ -6,6 +6,7 @@
 // unknown keys are ignored. Integers must be exact signed 64-bit values (no
 // fraction, no trip through double). Encoding leaves absent fields out.
 
+#include "json_text.h"
 #include "records.h"
 
 #include <QByteArray>
@@ -18,10 +19,11 @@
 class DecodeError : public std::runtime_error {
 public:
     DecodeError(const QString &record, const QString &key, const QString &problem);
-    // The record type and key that failed, e.g. "Item" and "amount".
+    // The record type and key that failed, e.g. "Item" and "amount". The key
+    // is empty when the text is not JSON or its top level not an object.
     QString record() const { return m_record; }
     QString key() const { return m_key; }
-    // "Item.amount: expected an integer" style text, for logs and error lines.
+    // "Item.amount: expected a whole number" style text, for logs and error lines.
     QString message() const { return m_message; }
 
 private:
@@ -77,5 +79,18 @@ T decodeReply(const QByteArray &body);
 // failure.
 std::optional<BeforePaydayResult> decodeBeforePaydayReply(const QByteArray &body);
 
+// Any wire body that is to be an object (a request body, say), parsed exactly as
+// decodeReply does; `what` names the body in the DecodeError. Use it, or
+// parseJsonText, rather than QJsonDocument::fromJson, which can change large
+// integers (see json_text.h).
+QJsonObject parseJsonObject(const QByteArray &body, const QString &what);
+
 // Compact JSON text of an encoded record.
 QByteArray toJsonBytes(const QJsonObject &object);
+
+// The same JSON as toJsonBytes(toJson(value)), keys in declaration order,
+// written straight from the fields without building a QJsonObject tree, which
+// makes large replies such as the snapshot several times faster to write. For
+// every record type.
+template <class T>
+QByteArray toJsonText(const T &value);

@@ -1,0 +1,212 @@
+#include "backups/local_backup.h"
+
+#include "backups/private_files.h"
+#include "http/item_validation.h"
+#include "http/record_routes.h"
+#include "records_json.h"
+#include "storage/database_copy.h"
+#include "storage/storage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <mutex>
+
+#include <stdlib.h>
+
+namespace {
+
+// Backups and checks never overlap: a check must not read a half-pruned set.
+std::mutex backupMutex;
+
+const QRegularExpression &backupNamePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^records-(\\d{8}T\\d{6}Z)(?:-(\\d+))?\\.sqlite3$"));
+    return pattern;
+}
+
+struct BackupName {
+    QString name;
+    QString stamp;
+    qint64 clash = 1;
+};
+
+std::vector<BackupName> listBackups(const QString &backupsDir)
+{
+    std::vector<BackupName> found;
+    const QStringList names = QDir(backupsDir).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = backupNamePattern().match(name);
+        if (!match.hasMatch() || !isRegularFile(backupsDir + QLatin1Char('/') + name))
+            continue;
+        BackupName backup{name, match.captured(1), 1};
+        if (match.hasCaptured(2))
+            backup.clash = match.captured(2).toLongLong();
+        found.push_back(backup);
+    }
+    std::sort(found.begin(), found.end(), [](const BackupName &a, const BackupName &b) {
+        return a.stamp != b.stamp ? a.stamp > b.stamp : a.clash > b.clash;
+    });
+    return found;
+}
+
+class RemoveOnExit {
+public:
+    explicit RemoveOnExit(QString path, bool directory = false) : m_path(std::move(path)), m_directory(directory) {}
+    ~RemoveOnExit()
+    {
+        if (m_path.isEmpty())
+            return;
+        if (m_directory)
+            QDir(m_path).removeRecursively();
+        else
+            QFile::remove(m_path);
+    }
+    void release() { m_path.clear(); }
+
+private:
+    QString m_path;
+    bool m_directory;
+};
+
+QString checksumLine(const QByteArray &hash, const QString &name)
+{
+    return QString::fromLatin1(hash) + QStringLiteral("  ") + name + QLatin1Char('\n');
+}
+
+void pruneBackups(const QString &backupsDir, const QString &keep)
+{
+    const std::vector<BackupName> backups = listBackups(backupsDir);
+    int kept = 0;
+    for (const BackupName &backup : backups) {
+        if (backup.name == keep || kept < localBackupsKept) {
+            ++kept;
+            continue;
+        }
+        const QString path = backupsDir + QLatin1Char('/') + backup.name;
+        // Regular files only, never through a symlink (listBackups checked it).
+        QFile::remove(path);
+        const QString checksum = path + QStringLiteral(".sha256");
+        if (isRegularFile(checksum))
+            QFile::remove(checksum);
+    }
+}
+
+std::optional<QString> restoredCopyProblem(const QString &copy, const QString &checkDir, const QDate &today)
+{
+    if (const std::optional<QString> problem = databaseFileProblem(copy))
+        return problem;
+    try {
+        // Opening migrates an older copy, here only.
+        Storage storage(copy, checkDir);
+        const StoredRecords records = storage.loadRecords();
+        for (const Item &item : records.household.items) {
+            if (!isKnownKind(item.kind) || itemFieldProblem(item))
+                return QStringLiteral("A record in the backup is not valid.");
+        }
+        const QByteArray snapshot = snapshotJson(records, today);
+        snapshotFromJson(QJsonDocument::fromJson(snapshot).object());
+    } catch (const StorageOpenError &) {
+        return QStringLiteral("The backup could not be opened.");
+    } catch (const std::exception &) {
+        return QStringLiteral("The records in the backup could not be read.");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::vector<QString> localBackupNames(const QString &backupsDir)
+{
+    std::vector<QString> names;
+    for (const BackupName &backup : listBackups(backupsDir))
+        names.push_back(backup.name);
+    return names;
+}
+
+QString makeLocalBackup(const QString &databasePath, const QString &backupsDir, const QDateTime &nowUtc)
+{
+    std::lock_guard lock(backupMutex);
+    QDir().mkpath(backupsDir);
+    const QString stamp = nowUtc.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+    // Several backups in one second are numbered after the highest number
+    // there, never into a gap left by pruning: the name must sort newest.
+    qint64 clash = 0;
+    for (const BackupName &backup : listBackups(backupsDir)) {
+        if (backup.stamp == stamp)
+            clash = std::max(clash, backup.clash);
+    }
+    QString name = clash == 0 ? QStringLiteral("records-%1.sqlite3").arg(stamp)
+                              : QStringLiteral("records-%1-%2.sqlite3").arg(stamp).arg(clash + 1);
+    for (qint64 next = clash + 2; QFileInfo::exists(backupsDir + QLatin1Char('/') + name); ++next)
+        name = QStringLiteral("records-%1-%2.sqlite3").arg(stamp).arg(next);
+
+    const QString temporary = backupsDir + QStringLiteral("/.tmp-") + randomSuffix() + QStringLiteral(".sqlite3");
+    RemoveOnExit removeTemporary(temporary);
+    try {
+        copyDatabase(databasePath, temporary);
+    } catch (const std::exception &) {
+        throw BackupError("copy failed");
+    }
+    if (databaseFileProblem(temporary))
+        throw BackupError("copy did not verify");
+    const std::optional<QByteArray> hash = sha256OfFile(temporary);
+    if (!hash || !syncPath(temporary))
+        throw BackupError("copy could not be synced");
+
+    const QString temporaryChecksum = temporary + QStringLiteral(".sha256");
+    RemoveOnExit removeTemporaryChecksum(temporaryChecksum);
+    if (!writeNewFile(temporaryChecksum, checksumLine(*hash, name).toUtf8()))
+        throw BackupError("checksum could not be written");
+
+    const QString target = backupsDir + QLatin1Char('/') + name;
+    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+        throw BackupError("rename failed");
+    removeTemporary.release();
+    if (::rename(QFile::encodeName(temporaryChecksum).constData(),
+                 QFile::encodeName(target + QStringLiteral(".sha256")).constData())
+        != 0)
+        throw BackupError("checksum rename failed");
+    removeTemporaryChecksum.release();
+    syncPath(backupsDir);
+    pruneBackups(backupsDir, name);
+    return name;
+}
+
+std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const QDate &today)
+{
+    std::lock_guard lock(backupMutex);
+    const std::vector<BackupName> backups = listBackups(backupsDir);
+    if (backups.empty())
+        return std::nullopt;
+    RestoreCheck check{backups.front().name, std::nullopt};
+    const QString source = backupsDir + QLatin1Char('/') + check.file;
+
+    QByteArray dirTemplate = QFile::encodeName(backupsDir + QStringLiteral("/.check-XXXXXX"));
+    if (!::mkdtemp(dirTemplate.data())) {
+        check.problem = QStringLiteral("A private copy of the backup could not be made.");
+        return check;
+    }
+    const QString checkDir = QFile::decodeName(dirTemplate);
+    RemoveOnExit removeCheckDir(checkDir, true);
+    const QString copy = checkDir + QStringLiteral("/records.sqlite3");
+    if (!copyNewFile(source, copy)) {
+        check.problem = QStringLiteral("A private copy of the backup could not be made.");
+        return check;
+    }
+    const QString checksumPath = source + QStringLiteral(".sha256");
+    if (isRegularFile(checksumPath)) {
+        QFile checksumFile(checksumPath);
+        const std::optional<QByteArray> hash = sha256OfFile(copy);
+        if (!checksumFile.open(QIODevice::ReadOnly) || !hash
+            || checksumFile.read(64 * 1024).left(64) != *hash) {
+            check.problem = QStringLiteral("The backup file does not match its checksum.");
+            return check;
+        }
+    }
+    check.problem = restoredCopyProblem(copy, checkDir, today);
+    return check;
+}

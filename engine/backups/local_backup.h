@@ -1,0 +1,39 @@
+#pragma once
+
+// Local backups in <data>/backups: verified copies of the records named
+// records-YYYYMMDDTHHMMSSZ.sqlite3 (UTC; "-2"… on a clash), each with a
+// .sha256 beside it; the newest five are kept.
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+inline constexpr int localBackupsKept = 5;
+
+class BackupError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes a verified backup of the database at `databasePath` and returns its
+// plain file name. One at a time; a failure leaves no temporary file behind.
+QString makeLocalBackup(const QString &databasePath, const QString &backupsDir, const QDateTime &nowUtc);
+
+// Plain names of the local backups in `backupsDir` (regular files only),
+// newest first.
+std::vector<QString> localBackupNames(const QString &backupsDir);
+
+struct RestoreCheck {
+    QString file;
+    // Why the copy did not restore; nothing when it did.
+    std::optional<QString> problem;
+};
+
+// Restores the newest backup into a private copy under backups/.check-…
+// (removed on every path; the live database is never touched) and checks it
+// through. Nothing when there is no backup.
+std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const QDate &today);

@@ -1,0 +1,340 @@
+#include "regular_payments.h"
+
+#include "plans/accounts.h"
+#include "statements/payee_key.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace {
+
+// Older payments say little about what the household pays now.
+constexpr qint64 historyWindowDays = 800;
+// A single Direct Debit or standing order counts as a monthly bill only on a
+// statement that starts shortly before it: a first one-month import should
+// still suggest bills, a long history with one payment should not.
+constexpr qint64 singlePaymentHistoryDays = 40;
+// Amounts further than this from the median are everyday spending at one shop.
+constexpr qint64 amountSpreadPercent = 35;
+// Monthly payments move by a few days around weekends and bank holidays.
+constexpr int monthlyDaySlack = 3;
+
+struct Band {
+    const char *frequency;
+    qint64 shortest;   // interval band, days
+    qint64 longest;
+    qint64 minPayments;
+    qint64 period;     // days, for the recency rule
+    bool sameDay;      // every payment near the median day of the month
+};
+
+// Tried in order; the first band holding every interval wins.
+constexpr Band bands[] = {
+    {"weekly", 6, 8, 3, 7, false},
+    {"fortnightly", 12, 16, 3, 14, false},
+    {"monthly", 26, 35, 2, 31, true},
+    {"quarterly", 84, 98, 2, 92, false},
+    {"yearly", 350, 380, 2, 366, false},
+};
+constexpr const Band &monthlyBand = bands[2];
+
+struct Payment {
+    QDate date;
+    Pence amount = 0;    // positive; same-date payments summed
+    int lastIndex = 0;   // the day's last transaction, for the payment type
+};
+
+struct Group {
+    QString key;
+    bool income = false;
+    std::vector<int> indices; // into household.transactions, by (date, id)
+};
+
+QString titleCase(const QString &key)
+{
+    QStringList words = key.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (QString &word : words)
+        word = word.left(1).toUpper() + word.mid(1).toLower();
+    return words.join(QLatin1Char(' '));
+}
+
+// The day of the month's distance to the median day, counted round the month
+// end: a payment due on the 31st that lands on the 30th of a short month, or
+// moves to the 1st, is still on time.
+int dayDistance(const QDate &date, int medianDay)
+{
+    const int length = date.daysInMonth();
+    const int target = std::min(medianDay, length);
+    const int gap = std::abs(date.day() - target);
+    return std::min(gap, length - gap);
+}
+
+bool sameDayOfMonth(const std::vector<Payment> &payments)
+{
+    std::vector<int> days;
+    days.reserve(payments.size());
+    for (const Payment &p : payments)
+        days.push_back(p.date.day());
+    std::sort(days.begin(), days.end());
+    const int median = days[(days.size() - 1) / 2];
+    return std::all_of(payments.begin(), payments.end(), [median](const Payment &p) {
+        return dayDistance(p.date, median) <= monthlyDaySlack;
+    });
+}
+
+const Band *bandOf(const std::vector<Payment> &payments)
+{
+    if (payments.size() < 2)
+        return nullptr;
+    for (const Band &band : bands) {
+        bool fits = true;
+        for (size_t i = 1; i < payments.size() && fits; ++i) {
+            const qint64 gap = payments[i - 1].date.daysTo(payments[i].date);
+            fits = gap >= band.shortest && gap <= band.longest;
+        }
+        if (fits && band.sameDay)
+            fits = sameDayOfMonth(payments);
+        if (fits)
+            return &band;
+    }
+    return nullptr;
+}
+
+// Every amount within the spread of the median; exact in integers (twice the
+// median keeps an even count's middle pair whole).
+bool amountsSteady(const std::vector<Payment> &payments)
+{
+    std::vector<Pence> amounts;
+    amounts.reserve(payments.size());
+    for (const Payment &p : payments)
+        amounts.push_back(p.amount);
+    std::sort(amounts.begin(), amounts.end());
+    const size_t n = amounts.size();
+    const Pence twiceMedian = n % 2 ? 2 * amounts[n / 2] : amounts[n / 2 - 1] + amounts[n / 2];
+    return std::all_of(amounts.begin(), amounts.end(), [twiceMedian](Pence a) {
+        return std::abs(2 * a - twiceMedian) * 100 <= amountSpreadPercent * twiceMedian;
+    });
+}
+
+bool isCurrentPlanItem(const Item &item)
+{
+    return item.current() && (item.kind == QLatin1String("bill") || item.kind == QLatin1String("income"));
+}
+
+struct Coverage {
+    QSet<QString> billKeys;
+    QSet<QString> incomeKeys;
+    QSet<qint64> planItems; // current bills and income
+};
+
+Coverage coverageOf(const Household &household)
+{
+    Coverage coverage;
+    for (const Item &item : household.items) {
+        if (!isCurrentPlanItem(item) || !item.id)
+            continue;
+        coverage.planItems.insert(*item.id);
+        if (!item.statement_keys)
+            continue;
+        QSet<QString> &keys = item.kind == QLatin1String("income") ? coverage.incomeKeys : coverage.billKeys;
+        for (const QString &key : *item.statement_keys)
+            keys.insert(key);
+    }
+    return coverage;
+}
+
+bool covered(const Group &group, const Household &household, const Coverage &coverage)
+{
+    if ((group.income ? coverage.incomeKeys : coverage.billKeys).contains(group.key))
+        return true;
+    size_t matched = 0;
+    for (int index : group.indices) {
+        const auto &match = household.transactions[index].match;
+        if (match && coverage.planItems.contains(*match))
+            ++matched;
+    }
+    return matched * 2 >= group.indices.size();
+}
+
+std::vector<Payment> paymentsOf(const Group &group, const Household &household)
+{
+    std::vector<Payment> payments;
+    for (int index : group.indices) {
+        const Transaction &tx = household.transactions[index];
+        const QDate date = QDate::fromString(tx.date, Qt::ISODate);
+        const Pence amount = tx.amount < 0 ? -tx.amount : tx.amount;
+        if (!payments.empty() && payments.back().date == date) {
+            payments.back().amount += amount;
+            payments.back().lastIndex = index;
+        } else {
+            payments.push_back({date, amount, index});
+        }
+    }
+    return payments;
+}
+
+bool isStandingPayment(const QString &type)
+{
+    return type == QLatin1String("Direct Debit") || type == QLatin1String("Standing order");
+}
+
+std::vector<Group> groupsOf(const Household &household, qint64 account, QDate *newest, QDate *oldest)
+{
+    std::vector<int> own;
+    for (int i = 0; i < int(household.transactions.size()); ++i) {
+        if (household.transactions[i].account == account)
+            own.push_back(i);
+    }
+    if (own.empty())
+        return {};
+    *oldest = QDate::fromString(household.transactions[own.front()].date, Qt::ISODate);
+    *newest = QDate::fromString(household.transactions[own.back()].date, Qt::ISODate);
+    const QString cutoff = newest->addDays(-historyWindowDays).toString(Qt::ISODate);
+
+    // Statements repeat the same few descriptions many times.
+    QHash<QString, QString> keys;
+    std::map<std::pair<QString, bool>, std::vector<int>> byKey;
+    for (int i : own) {
+        const Transaction &tx = household.transactions[i];
+        if (tx.amount == 0 || tx.date < cutoff)
+            continue;
+        auto found = keys.constFind(tx.description);
+        if (found == keys.constEnd())
+            found = keys.insert(tx.description, payeeKey(tx.description));
+        if (found->isEmpty())
+            continue;
+        byKey[{*found, tx.amount > 0}].push_back(i);
+    }
+    std::vector<Group> groups;
+    groups.reserve(byKey.size());
+    for (auto &[id, indices] : byKey)
+        groups.push_back({id.first, id.second, std::move(indices)});
+    return groups;
+}
+
+} // namespace
+
+QString candidateId(qint64 account, const QString &kind, const QString &payeeKey)
+{
+    const QByteArray seed = "tallowmere-candidate-v1\n" + QByteArray::number(account) + '\n'
+        + kind.toUtf8() + '\n' + payeeKey.toUtf8();
+    const QByteArray hex = QCryptographicHash::hash(seed, QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("c-") + QString::fromLatin1(hex.left(20));
+}
+
+std::vector<FoundPayment> discoverRegularPayments(const Household &household, qint64 account)
+{
+    QDate newest;
+    QDate oldest;
+    const std::vector<Group> groups = groupsOf(household, account, &newest, &oldest);
+    const Coverage coverage = coverageOf(household);
+
+    std::vector<FoundPayment> found;
+    for (const Group &group : groups) {
+        if (covered(group, household, coverage))
+            continue;
+        const std::vector<Payment> payments = paymentsOf(group, household);
+        const Payment &latest = payments.back();
+        const QString latestType = paymentType(household.transactions[latest.lastIndex].description);
+
+        const Band *band = bandOf(payments);
+        if (band && qint64(payments.size()) < band->minPayments)
+            band = nullptr;
+        if (!band && payments.size() == 1 && !group.income && isStandingPayment(latestType)
+            && oldest.daysTo(latest.date) < singlePaymentHistoryDays)
+            band = &monthlyBand;
+        if (!band || !amountsSteady(payments))
+            continue;
+        if (2 * latest.date.daysTo(newest) > 3 * band->period)
+            continue;
+
+        const bool variable = std::any_of(payments.begin(), payments.end(),
+                                          [&](const Payment &p) { return p.amount != latest.amount; });
+        FoundPayment payment;
+        RecurringCandidate &c = payment.candidate;
+        c.kind = group.income ? QStringLiteral("income") : QStringLiteral("bill");
+        c.id = candidateId(account, c.kind, group.key);
+        c.name = titleCase(group.key);
+        c.amount = latest.amount;
+        c.day = latest.date.day();
+        c.frequency = QString::fromLatin1(band->frequency);
+        c.last_date = latest.date.toString(Qt::ISODate);
+        c.count = qint64(payments.size());
+        c.variable = variable;
+        payment.key = group.key;
+        payment.firstDate = payments.front().date.toString(Qt::ISODate);
+        payment.paymentType = latestType;
+        payment.transactionIds.reserve(group.indices.size());
+        for (int index : group.indices)
+            payment.transactionIds.push_back(household.transactions[index].id);
+        found.push_back(std::move(payment));
+    }
+
+    std::sort(found.begin(), found.end(), [](const FoundPayment &a, const FoundPayment &b) {
+        const RecurringCandidate &x = a.candidate;
+        const RecurringCandidate &y = b.candidate;
+        const bool xIncome = x.kind == QLatin1String("income");
+        const bool yIncome = y.kind == QLatin1String("income");
+        if (xIncome != yIncome)
+            return xIncome;
+        if (x.amount != y.amount)
+            return x.amount > y.amount;
+        if (x.name != y.name)
+            return x.name < y.name;
+        return x.id < y.id;
+    });
+    if (found.size() > size_t(maxCandidates))
+        found.resize(maxCandidates);
+    return found;
+}
+
+std::vector<PlanAddition> planAdditions(const Household &household, qint64 account,
+                                        const QStringList &selected)
+{
+    const std::vector<FoundPayment> found = discoverRegularPayments(household, account);
+    QHash<QString, const FoundPayment *> byId;
+    for (const FoundPayment &payment : found)
+        byId.insert(payment.candidate.id, &payment);
+    QHash<qint64, const Transaction *> transactions;
+    for (const Transaction &tx : household.transactions)
+        transactions.insert(tx.id, &tx);
+    const std::optional<std::size_t> primary = primaryAccountIndex(household.items);
+    const bool fromPrimary = primary && household.items[*primary].id == account;
+
+    std::vector<PlanAddition> additions;
+    QSet<QString> done;
+    for (const QString &id : selected) {
+        const FoundPayment *payment = byId.value(id);
+        if (!payment || done.contains(id))
+            continue;
+        done.insert(id);
+        const RecurringCandidate &c = payment->candidate;
+        PlanAddition addition;
+        Item &item = addition.item;
+        item.kind = c.kind;
+        item.name = c.name;
+        item.amount = c.amount;
+        item.day = c.day;
+        item.frequency = c.frequency;
+        item.start = payment->firstDate;
+        item.active = true;
+        item.statement_keys = QStringList{payment->key};
+        if (c.kind == QLatin1String("bill")) {
+            item.payment_account = fromPrimary ? QStringLiteral("Bills account") : QStringLiteral("Other bank");
+            item.payment_method = payment->paymentType;
+            item.bill_type = QStringLiteral("recurring");
+        }
+        for (qint64 txId : payment->transactionIds) {
+            const Transaction *tx = transactions.value(txId);
+            if (tx && !tx->match)
+                addition.link.push_back(txId);
+        }
+        additions.push_back(std::move(addition));
+    }
+    return additions;
+}

@@ -1,0 +1,149 @@
+#include "forecast/cash_forecast.h"
+
+#include "plans/accounts.h"
+#include "plans/calendar.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+std::optional<QDate> balanceDateOf(const Item &account)
+{
+    return parseRecordDate(account.balance_date);
+}
+
+} // namespace
+
+Forecast cashForecast(const PlanBook &book, const QDate &start, const QDate &end, Pence extra)
+{
+    const std::vector<Item> &items = book.items();
+    const QDate &today = book.today();
+    Forecast forecast;
+
+    // Opening: every current bank account's balance.
+    bool anyAccount = false;
+    bool allBalances = true;
+    std::vector<std::size_t> accounts;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Item &item = items[i];
+        if (!isBankAccount(item) || !item.current())
+            continue;
+        accounts.push_back(i);
+        anyAccount = true;
+        if (item.balance)
+            forecast.opening += *item.balance;
+        else
+            allBalances = false;
+    }
+    const bool openingKnown = anyAccount && allBalances;
+
+    // Payments are counted from the balance date of the account that pays
+    // them: the bills account's for income and its own bills, the earliest of
+    // the other accounts' for bills paid elsewhere.
+    const std::optional<std::size_t> primary = book.primaryAccount();
+    const std::optional<QDate> primaryDate = primary ? balanceDateOf(items[*primary]) : std::nullopt;
+    std::optional<QDate> otherDate;
+    for (std::size_t i : accounts) {
+        if (primary && i == *primary)
+            continue;
+        if (const std::optional<QDate> date = balanceDateOf(items[i]); date && (!otherDate || *date < *otherDate))
+            otherDate = date;
+    }
+    if (!otherDate)
+        otherDate = primaryDate;
+
+    const qint64 days = start.daysTo(end) + 1;
+    std::vector<Pence> billsOn(std::size_t(days), 0);
+    std::vector<Pence> incomeOn(std::size_t(days), 0);
+    Pence billTotal = 0;
+    Pence incomeTotal = 0;
+    qint64 incomeEvents = 0;
+
+    std::vector<std::size_t> missingAmount;
+    std::vector<std::size_t> missingDate;
+    QSet<std::size_t> seenAmount;
+    QSet<std::size_t> seenDate;
+
+    for (MonthKey month = MonthKey::of(start); month <= MonthKey::of(end); month = month.plus(1)) {
+        for (const MonthRow &row : *book.rows(month)) {
+            if (!row.row.planned && !seenAmount.contains(row.item)) {
+                seenAmount.insert(row.item);
+                missingAmount.push_back(row.item);
+            }
+            if (row.unscheduled && !seenDate.contains(row.item)) {
+                seenDate.insert(row.item);
+                missingDate.push_back(row.item);
+            }
+            const std::optional<QDate> &cutoff = row.billsAccountSet ? primaryDate : otherDate;
+            for (const RowEvent &event : row.events()) {
+                QDate on;
+                if (event.date) {
+                    if ((cutoff && *event.date <= *cutoff) || *event.date > end)
+                        continue;
+                    on = std::max(*event.date, start); // overdue lands on the first day
+                } else {
+                    on = std::clamp(row.bill ? month.firstDay() : month.lastDay(), start, end);
+                }
+                const std::size_t day = std::size_t(start.daysTo(on));
+                if (row.bill) {
+                    billsOn[day] += event.amount;
+                    billTotal += event.amount;
+                } else {
+                    incomeOn[day] += event.amount;
+                    incomeTotal += event.amount;
+                    ++incomeEvents;
+                }
+            }
+        }
+    }
+
+    const Pence reserved = book.keptBack();
+    Pence balance = forecast.opening;
+    Pence lowest = std::numeric_limits<Pence>::max();
+    forecast.points.reserve(std::size_t(days));
+    for (qint64 i = 0; i < days; ++i) {
+        const QDate date = start.addDays(i);
+        balance -= billsOn[std::size_t(i)];
+        if (i == 0)
+            balance -= extra;
+        // A day's low: its bills have left and its income not yet arrived.
+        lowest = std::min(lowest, balance);
+        if (openingKnown && balance < reserved && !forecast.shortfall)
+            forecast.shortfall = recordDateText(date);
+        balance += incomeOn[std::size_t(i)];
+        forecast.points.push_back({recordDateText(date), balance});
+    }
+    forecast.closing = balance;
+    if (openingKnown)
+        forecast.safe = std::max<Pence>(0, lowest - reserved);
+
+    const auto warn = [&](const QString &text) {
+        if (forecast.warnings.size() < maxForecastWarnings)
+            forecast.warnings << text;
+    };
+    for (std::size_t i : accounts) {
+        if (!items[i].balance)
+            warn(QStringLiteral("Add a balance for %1.").arg(items[i].title()));
+    }
+    for (std::size_t i : accounts) {
+        const std::optional<QDate> date = balanceDateOf(items[i]);
+        if (items[i].balance && date && isStale(*date, today)) {
+            warn(QStringLiteral("The balance of %1 is from %2. Confirm a newer one.")
+                     .arg(items[i].title(), longDateText(*date)));
+        }
+    }
+    for (std::size_t i : missingAmount)
+        warn(QStringLiteral("%1: add the amount.").arg(items[i].title()));
+    for (std::size_t i : missingDate)
+        warn(QStringLiteral("%1: add the payment date.").arg(items[i].title()));
+    if (incomeEvents == 0)
+        warn(QStringLiteral("No income is expected in this period."));
+
+    forecast.spending.insert(QStringLiteral("bills"), billTotal);
+    forecast.spending.insert(QStringLiteral("income"), incomeTotal);
+    forecast.spending.insert(QStringLiteral("extra"), extra);
+    return forecast;
+}

@@ -1,0 +1,45 @@
+#include "http/backup_routes.h"
+
+#include "backups/local_backup.h"
+#include "http/engine_context.h"
+#include "process/engine_log.h"
+#include "records_json.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString backupsDirOf(EngineContext &context)
+{
+    return QFileInfo(context.storage().path()).absolutePath() + QStringLiteral("/backups");
+}
+
+} // namespace
+
+Reply backupRoute(const Request &, EngineContext &context)
+{
+    Response response;
+    try {
+        response.file = makeLocalBackup(context.storage().path(), backupsDirOf(context),
+                                        QDateTime::currentDateTimeUtc());
+    } catch (const BackupError &error) {
+        logLine(QStringLiteral("backup failed: %1").arg(QString::fromLatin1(error.what())));
+        throw RequestError(500, QStringLiteral("The backup could not be saved. Check that there is free disk "
+                                               "space, then try again."));
+    }
+    return jsonReply(toJson(response));
+}
+
+Reply testRestoreRoute(const Request &request, EngineContext &context)
+{
+    const std::optional<RestoreCheck> check = checkNewestBackup(backupsDirOf(context), request.today);
+    if (!check)
+        throw RequestError(404, QStringLiteral("There is no local backup to check yet. Create one first."));
+    Response response;
+    response.file = check->file;
+    response.result = check->problem ? QStringLiteral("failed") : QStringLiteral("ok");
+    response.text = check->problem;
+    if (check->problem)
+        logLine(QStringLiteral("test-restore: the newest backup failed its check"));
+    return jsonReply(toJson(response));
+}

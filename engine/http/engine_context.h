@@ -1,0 +1,80 @@
+#pragma once
+
+// What a handler gets besides its request: the storage and the derived data
+// cached per generation. Derived data is keyed by (name, generation of the
+// records it was built from, today); concurrent callers share one build, and
+// a write (a new generation) makes every entry stale.
+
+#include "storage/storage.h"
+
+#include <QByteArray>
+#include <QDate>
+
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class EngineContext {
+public:
+    explicit EngineContext(Storage &storage) : m_storage(storage) {}
+
+    Storage &storage() { return m_storage; }
+
+    // The stored records of the latest committed generation, loaded once per
+    // generation in one read transaction.
+    std::shared_ptr<const StoredRecords> records();
+
+    // Derived data named `key` for today, built by `build` from the records
+    // of the current generation when not cached yet.
+    template <class T>
+    std::shared_ptr<const T> derived(const std::string &key, const QDate &today,
+                                     const std::function<std::shared_ptr<const T>(const StoredRecords &)> &build)
+    {
+        return derivedFor<T>(records(), key, today, build);
+    }
+
+    // The same for given records: a build that needs other derived data of
+    // the same generation asks for it with the records it was handed, so a
+    // write in between cannot mix two generations in one reply.
+    template <class T>
+    std::shared_ptr<const T> derivedFor(const std::shared_ptr<const StoredRecords> &records, const std::string &key,
+                                        const QDate &today,
+                                        const std::function<std::shared_ptr<const T>(const StoredRecords &)> &build)
+    {
+        return std::static_pointer_cast<const T>(derivedErased(
+            records, key, today, [&build](const StoredRecords &stored) -> std::shared_ptr<const void> {
+                return build(stored);
+            }));
+    }
+
+    // Stores derived data already built for a known generation (the reply of
+    // a write, built inside its transaction), together with its records.
+    template <class T>
+    void prime(std::shared_ptr<const StoredRecords> records, const std::string &key, const QDate &today,
+               std::shared_ptr<const T> value)
+    {
+        primeErased(std::move(records), key, today, std::move(value));
+    }
+
+private:
+    using Erased = std::shared_ptr<const void>;
+    struct Entry {
+        qint64 generation = -1;
+        QDate today;
+        std::shared_future<Erased> value;
+    };
+
+    Erased derivedErased(const std::shared_ptr<const StoredRecords> &records, const std::string &key,
+                         const QDate &today,
+                         const std::function<Erased(const StoredRecords &)> &build);
+    void primeErased(std::shared_ptr<const StoredRecords> records, const std::string &key, const QDate &today,
+                     Erased value);
+
+    Storage &m_storage;
+    std::mutex m_mutex;
+    std::shared_ptr<const StoredRecords> m_records;
+    std::map<std::string, Entry> m_derived;
+};

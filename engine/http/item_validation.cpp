@@ -1,0 +1,222 @@
+#include "http/item_validation.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <initializer_list>
+#include <utility>
+
+namespace {
+
+constexpr Pence moneyLimit = 1'000'000'000'000;
+constexpr int textLimit = 2'000;
+constexpr int notesLimit = 20'000;
+constexpr int firstYear = 1900;
+constexpr int lastYear = 2199;
+
+bool isRealDate(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    if (!pattern.match(text).hasMatch())
+        return false;
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() && date.year() >= firstYear && date.year() <= lastYear;
+}
+
+bool isMonthKey(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{4})-(0[1-9]|1[0-2])$"));
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch())
+        return false;
+    const int year = match.captured(1).toInt();
+    return year >= firstYear && year <= lastYear;
+}
+
+template <class V>
+bool monthKeysValid(const std::optional<QMap<QString, V>> &map)
+{
+    if (!map)
+        return true;
+    for (auto it = map->begin(); it != map->end(); ++it) {
+        if (!isMonthKey(it.key()))
+            return false;
+    }
+    return true;
+}
+
+bool inList(const std::optional<QString> &value, std::initializer_list<const char *> words)
+{
+    if (!value)
+        return true;
+    for (const char *word : words) {
+        if (*value == QLatin1String(word))
+            return true;
+    }
+    return false;
+}
+
+bool tooLarge(const std::optional<Pence> &value)
+{
+    return value && (*value > moneyLimit || *value < -moneyLimit);
+}
+
+bool negative(const std::optional<Pence> &value)
+{
+    return value && *value < 0;
+}
+
+bool anyValue(const std::optional<QMap<QString, Pence>> &map, bool (*test)(const std::optional<Pence> &))
+{
+    if (!map)
+        return false;
+    for (const Pence value : *map) {
+        if (test(value))
+            return true;
+    }
+    return false;
+}
+
+qsizetype characters(const QString &text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!text.at(i).isLowSurrogate())
+            ++count;
+    }
+    return count;
+}
+
+QString notValid(const char *field)
+{
+    return QStringLiteral("This record could not be saved: %1 is not valid.").arg(QLatin1String(field));
+}
+
+} // namespace
+
+bool isKnownKind(const QString &kind)
+{
+    for (const char *known : {"account", "bill", "income", "goal", "allocation", "settings"}) {
+        if (kind == QLatin1String(known))
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> itemFieldProblem(const Item &item)
+{
+    const std::pair<const char *, const std::optional<QString> *> dates[] = {
+        {"start date", &item.start},
+        {"end date", &item.end},
+        {"balance date", &item.balance_date},
+        {"paid-through date", &item.paid_through},
+        {"date of the new amount", &item.future_from},
+        {"review date", &item.review_date},
+        {"bill date", &item.bill_date},
+        {"deadline", &item.deadline},
+    };
+    for (const auto &[label, value] : dates) {
+        if (*value && !isRealDate(**value))
+            return QStringLiteral("Check the dates: the %1 is not a real date.").arg(QLatin1String(label));
+    }
+    if (!monthKeysValid(item.monthly_paid) || !monthKeysValid(item.monthly_payment_notes)
+        || !monthKeysValid(item.monthly_amounts))
+        return QStringLiteral("Check the month entries of this record.");
+    if (item.day && (*item.day < 1 || *item.day > 31))
+        return QStringLiteral("Enter a day from 1 to 31.");
+    if (!inList(item.frequency, {"monthly", "weekly", "fortnightly", "quarterly", "yearly", "once"}))
+        return QStringLiteral("Choose how often this payment repeats.");
+    if (!inList(item.payment_account, {"Bills account", "Other bank", "Other", "Unknown"}))
+        return QStringLiteral("Choose which account pays this bill.");
+    if (!inList(item.payment_method, {"Direct Debit", "Card", "PayPal", "Bank transfer", "Standing order", "Unknown"}))
+        return QStringLiteral("Choose how this bill is paid.");
+    if (!inList(item.bill_type, {"recurring", "instalments", "debt"}))
+        return QStringLiteral("Choose the type of bill.");
+    if (item.home_checklist) {
+        for (const QString &mark : *item.home_checklist) {
+            if (mark != QLatin1String("check") && mark != QLatin1String("not_needed"))
+                return notValid("home_checklist");
+        }
+    }
+
+    for (const auto *money : {&item.amount, &item.total, &item.paid, &item.balance, &item.target, &item.buffer,
+                              &item.future_amount}) {
+        if (tooLarge(*money))
+            return QStringLiteral("That amount is too large.");
+    }
+    if (anyValue(item.monthly_paid, tooLarge) || anyValue(item.monthly_amounts, tooLarge))
+        return QStringLiteral("That amount is too large.");
+    if (negative(item.amount) || negative(item.future_amount) || anyValue(item.monthly_amounts, negative))
+        return QStringLiteral("Use a positive amount for this bill or income.");
+    if (anyValue(item.monthly_paid, negative))
+        return QStringLiteral("Use a positive paid or received amount.");
+    for (const auto *value : {&item.total, &item.paid, &item.target, &item.buffer, &item.funding_bill,
+                              &item.contribution_for}) {
+        if (negative(*value))
+            return QStringLiteral("Amounts cannot be negative.");
+    }
+
+    if (item.document_paths) {
+        static const QRegularExpression pattern(
+            QStringLiteral("^bill-documents/[A-Za-z0-9_-][A-Za-z0-9_.-]{0,199}$"));
+        for (const QString &path : *item.document_paths) {
+            if (!pattern.match(path).hasMatch())
+                return QStringLiteral("A document link of this bill is not valid.");
+        }
+    }
+
+    const std::pair<const char *, const std::optional<QString> *> texts[] = {
+        {"name", &item.name},
+        {"frequency", &item.frequency},
+        {"start", &item.start},
+        {"end", &item.end},
+        {"balance_date", &item.balance_date},
+        {"paid_through", &item.paid_through},
+        {"supplier_reference", &item.supplier_reference},
+        {"supplier_contact", &item.supplier_contact},
+        {"supplier_notes", &item.supplier_notes},
+        {"balance_mode", &item.balance_mode},
+        {"payment_account", &item.payment_account},
+        {"payment_method", &item.payment_method},
+        {"bill_type", &item.bill_type},
+        {"pot_bank", &item.pot_bank},
+        {"checklist_key", &item.checklist_key},
+        {"future_from", &item.future_from},
+        {"review_date", &item.review_date},
+        {"bill_date", &item.bill_date},
+        {"deadline", &item.deadline},
+        {"category", &item.category},
+    };
+    bool tooLong = false;
+    auto checkText = [&tooLong](const QString &text, int limit) -> bool {
+        if (text.contains(QChar(u'\0')))
+            return false;
+        if (characters(text) > limit)
+            tooLong = true;
+        return true;
+    };
+    if (item.kind.contains(QChar(u'\0')))
+        return notValid("kind");
+    for (const auto &[field, value] : texts) {
+        if (!value || !*value)
+            continue;
+        const int limit = QLatin1String(field) == QLatin1String("supplier_notes") ? notesLimit : textLimit;
+        if (!checkText(**value, limit))
+            return notValid(field);
+    }
+    if (item.monthly_payment_notes) {
+        for (auto it = item.monthly_payment_notes->begin(); it != item.monthly_payment_notes->end(); ++it) {
+            if (!checkText(it.value(), textLimit))
+                return notValid("monthly_payment_notes");
+        }
+    }
+    if (item.home_checklist) {
+        for (auto it = item.home_checklist->begin(); it != item.home_checklist->end(); ++it) {
+            if (!checkText(it.key(), textLimit))
+                return notValid("home_checklist");
+        }
+    }
+    if (tooLong)
+        return QStringLiteral("A text in this record is too long.");
+    return std::nullopt;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+// What a route handler sees and returns. Handlers run without a socket: the
+// HTTP shell (server.cpp) checks the token, host, limits and JSON syntax,
+// builds a Request, calls the handler and writes its Reply.
+
+#include <QByteArray>
+#include <QDate>
+#include <QJsonObject>
+#include <QString>
+
+#include <exception>
+
+class EngineContext;
+
+struct Request {
+    QString endpoint;      // "state", "month", ...
+    QByteArray rawBody;    // the body as received (empty for "state")
+    QJsonObject body;      // the body parsed as one strict JSON object
+    QDate today;           // the engine's local date, read once per request
+};
+
+struct Reply {
+    int status = 200;
+    QByteArray body;       // JSON text
+};
+
+// The one exception type for expected failures: the status and the text the
+// application shows verbatim. Anything else escaping a handler becomes the
+// generic 500 in the shell.
+class RequestError : public std::exception {
+public:
+    RequestError(int status, QString userText)
+        : status(status), userText(std::move(userText)) {}
+    const char *what() const noexcept override { return "RequestError"; }
+
+    int status;
+    QString userText;
+};
+
+using Handler = Reply (*)(const Request &, EngineContext &);
+
+// A 200 reply holding a compact JSON object.
+Reply jsonReply(const QJsonObject &object);
+// An error reply {"error": text}.
+Reply errorReply(int status, const QString &text);
+
+// The texts the shell and several handlers share.
+namespace ReplyText {
+inline constexpr const char *badRequest = "The request could not be read. Please try again.";
+inline constexpr const char *unauthorised = "Your local records service did not accept this request. Reopen Tallowmere.";
+inline constexpr const char *notAvailable = "That action is not available in this version of Tallowmere.";
+inline constexpr const char *tooLarge = "This request is too large.";
+inline constexpr const char *statementTooLarge = "Statement file must be smaller than 12 MB.";
+inline constexpr const char *internal = "Something went wrong in your local records service. Nothing was changed. Please try again.";
+inline constexpr const char *diskFull = "Your computer is out of disk space, so nothing was saved. Free some space and try again.";
+inline constexpr const char *busy = "Your records are busy. Please try again in a moment.";
+}

@@ -1,0 +1,286 @@
+#include "http/server.h"
+
+#include "http/engine_context.h"
+#include "http/routes.h"
+#include "http/strict_json.h"
+#include "process/engine_log.h"
+
+#include <httplib.h>
+
+#include <QRegularExpression>
+
+#include <SQLiteCpp/Exception.h>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int requestThreads = 8;
+constexpr time_t readTimeoutSeconds = 10;
+constexpr time_t writeTimeoutSeconds = 30;
+// Every reply closes its connection. httplib 0.11 decides about keeping a
+// connection before the route runs and ignores a reply's "Connection: close",
+// so the only way to keep a write from ever being resent on a reused
+// connection (and an unread refused body from being read as the next
+// request) is one request per connection. Loopback connects cost
+// microseconds; this also keeps idle connections from holding request threads
+// and from delaying a stop.
+constexpr time_t keepAliveSeconds = 1;
+constexpr size_t keepAliveRequests = 1;
+// The 413 check for an unknown path or a body-less endpoint.
+constexpr qint64 defaultBodyLimit = 64 * 1024;
+// Above every endpoint's own limit: a safety net behind the per-route check.
+constexpr size_t largestBody = 96 * 1024 * 1024 + 1024;
+
+const char *const tokenHeader = "X-Quillstead-Token";
+const char *const nonceHeader = "X-Quillstead-Nonce";
+const char *const proofHeader = "X-Quillstead-Proof";
+
+bool tokenMatches(const std::string &sent, const QByteArray &token)
+{
+    if (sent.size() != std::size_t(token.size()))
+        return false;
+    return CRYPTO_memcmp(sent.data(), token.constData(), sent.size()) == 0;
+}
+
+bool isValidNonce(const std::string &nonce)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]{16,128}$"));
+    return nonce.size() <= 128 && pattern.match(QString::fromLatin1(nonce.data(), qsizetype(nonce.size()))).hasMatch();
+}
+
+std::string proofFor(const std::string &nonce, const QByteArray &token)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), token.constData(), token.size(), reinterpret_cast<const unsigned char *>(nonce.data()),
+         nonce.size(), digest, &length);
+    return QByteArray(reinterpret_cast<const char *>(digest), int(length)).toHex().toStdString();
+}
+
+// The endpoint name of "/api/<name>", or empty.
+QString endpointOf(const std::string &path)
+{
+    static const std::string prefix = "/api/";
+    if (path.rfind(prefix, 0) != 0)
+        return {};
+    return QString::fromStdString(path.substr(prefix.size()));
+}
+
+bool isJsonContentType(const std::string &value)
+{
+    const QString type = QString::fromStdString(value).section(QLatin1Char(';'), 0, 0).trimmed();
+    return type.compare(QLatin1String("application/json"), Qt::CaseInsensitive) == 0;
+}
+
+// Whether a failure came from a full disk or a lock held too long.
+int sqliteCode(const std::exception &error)
+{
+    if (const auto *sqlite = dynamic_cast<const SQLite::Exception *>(&error))
+        return sqlite->getErrorCode();
+    return 0;
+}
+
+} // namespace
+
+struct HttpServer::Impl {
+    Impl(EngineContext &context, QByteArray token) : context(context), token(std::move(token)) {}
+
+    EngineContext &context;
+    QByteArray token;
+    int port = 0;
+    httplib::Server server;
+
+    // Everything but the body: limit, token, host, route, method, type.
+    httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Response &res);
+    void handle(const httplib::Request &req, httplib::Response &res);
+    void send(const httplib::Request &req, httplib::Response &res, const Reply &reply, bool closeAfter,
+              bool authenticated);
+};
+
+void HttpServer::Impl::send(const httplib::Request &req, httplib::Response &res, const Reply &reply,
+                            bool closeAfter, bool authenticated)
+{
+    res.status = reply.status;
+    res.set_content(reply.body.toStdString(), "application/json; charset=utf-8");
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("X-Content-Type-Options", "nosniff");
+    // httplib adds "Connection: close" to every reply (one request per
+    // connection, see keepAliveRequests), writing replies and errors included.
+    (void)closeAfter;
+    if (authenticated && req.has_header(nonceHeader)) {
+        const std::string nonce = req.get_header_value(nonceHeader);
+        if (isValidNonce(nonce))
+            res.set_header(proofHeader, proofFor(nonce, token));
+    }
+}
+
+httplib::Server::HandlerResponse HttpServer::Impl::screen(const httplib::Request &req, httplib::Response &res)
+{
+    using Outcome = httplib::Server::HandlerResponse;
+    const QString name = endpointOf(req.path);
+    const Route *route = name.isEmpty() ? nullptr : findRoute(name);
+
+    if (req.has_header("Transfer-Encoding")) {
+        send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, false);
+        return Outcome::Handled;
+    }
+    const qint64 limit = route && route->bodyLimit > 0 ? route->bodyLimit : defaultBodyLimit;
+    if (req.has_header("Content-Length")) {
+        const std::string lengthText = req.get_header_value("Content-Length");
+        bool ok = false;
+        const qint64 length = QByteArray::fromStdString(lengthText).toLongLong(&ok);
+        if (!ok || length < 0) {
+            send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, false);
+            return Outcome::Handled;
+        }
+        if (length > limit) {
+            const bool statement = route && (name == QLatin1String("pdf") || name == QLatin1String("csv"));
+            send(req, res,
+                 errorReply(413, QString::fromUtf8(statement ? ReplyText::statementTooLarge : ReplyText::tooLarge)),
+                 true, false);
+            return Outcome::Handled;
+        }
+    }
+    if (!req.has_header(tokenHeader) || !tokenMatches(req.get_header_value(tokenHeader), token)) {
+        send(req, res, errorReply(401, QString::fromUtf8(ReplyText::unauthorised)), true, false);
+        return Outcome::Handled;
+    }
+    // A browser page may reach loopback: it always sends Origin, and a DNS
+    // rebinding attack shows in Host.
+    const std::string host = req.get_header_value("Host");
+    const std::string portText = std::to_string(port);
+    if (req.has_header("Origin") || (host != "127.0.0.1:" + portText && host != "localhost:" + portText)) {
+        send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);
+        return Outcome::Handled;
+    }
+    if (!route || req.target != req.path) {
+        send(req, res, errorReply(404, QString::fromUtf8(ReplyText::notAvailable)), true, true);
+        return Outcome::Handled;
+    }
+    if (req.method != route->method) {
+        send(req, res, errorReply(405, QString::fromUtf8(ReplyText::notAvailable)), true, true);
+        res.set_header("Allow", route->method);
+        return Outcome::Handled;
+    }
+    // httplib never reads a GET body, so a body on "state" is refused here.
+    if (req.method == "GET" && req.get_header_value("Content-Length") != "" && req.get_header_value("Content-Length") != "0") {
+        send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);
+        return Outcome::Handled;
+    }
+    if (req.method == "POST" && !isJsonContentType(req.get_header_value("Content-Type"))) {
+        send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);
+        return Outcome::Handled;
+    }
+    return Outcome::Unhandled;
+}
+
+void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res)
+{
+    const QString name = endpointOf(req.path);
+    const Route *route = findRoute(name);
+    if (!route) {
+        send(req, res, errorReply(404, QString::fromUtf8(ReplyText::notAvailable)), true, true);
+        return;
+    }
+    Request request;
+    request.endpoint = name;
+    request.today = QDate::currentDate();
+    request.rawBody = QByteArray::fromStdString(req.body);
+    if (req.method == "GET") {
+        if (!req.body.empty()) {
+            send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);
+            return;
+        }
+    } else {
+        std::optional<QJsonObject> body = parseStrictJsonObject(request.rawBody);
+        if (!body) {
+            send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);
+            return;
+        }
+        request.body = std::move(*body);
+    }
+
+    Reply reply;
+    try {
+        reply = route->handler(request, context);
+    } catch (const RequestError &error) {
+        reply = errorReply(error.status, error.userText);
+    } catch (const std::exception &error) {
+        const int code = sqliteCode(error);
+        const int primary = code & 0xFF;
+        logLine(QStringLiteral("%1 failed: %2, SQLite code %3")
+                    .arg(name, QString::fromLatin1(typeid(error).name()))
+                    .arg(code));
+        const char *text = primary == SQLITE_FULL ? ReplyText::diskFull
+            : (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) ? ReplyText::busy
+                                                                   : ReplyText::internal;
+        reply = errorReply(500, QString::fromUtf8(text));
+    } catch (...) {
+        logLine(QStringLiteral("%1 failed: unknown exception").arg(name));
+        reply = errorReply(500, QString::fromUtf8(ReplyText::internal));
+    }
+    send(req, res, reply, route->writing, true);
+}
+
+HttpServer::HttpServer(EngineContext &context, QByteArray token)
+    : d(std::make_unique<Impl>(context, std::move(token)))
+{
+    httplib::Server &server = d->server;
+    server.new_task_queue = [] { return new httplib::ThreadPool(requestThreads); };
+    server.set_read_timeout(readTimeoutSeconds);
+    server.set_write_timeout(writeTimeoutSeconds);
+    server.set_keep_alive_timeout(keepAliveSeconds);
+    server.set_keep_alive_max_count(keepAliveRequests);
+    server.set_payload_max_length(largestBody);
+    server.set_tcp_nodelay(true);
+    server.set_pre_routing_handler(
+        [this](const httplib::Request &req, httplib::Response &res) { return d->screen(req, res); });
+    server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) { d->handle(req, res); });
+    server.Post(".*", [this](const httplib::Request &req, httplib::Response &res) { d->handle(req, res); });
+    // Last resort: nothing of an escaped exception reaches the reply.
+    server.set_exception_handler([this](const httplib::Request &req, httplib::Response &res, std::exception_ptr) {
+        logLine(QStringLiteral("request failed: exception outside a handler"));
+        res.headers.clear();
+        d->send(req, res, errorReply(500, QString::fromUtf8(ReplyText::internal)), true, false);
+    });
+    // httplib's own refusals (bad request line, oversized body) get our JSON.
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [this](const httplib::Request &req, httplib::Response &res) {
+        if (!res.body.empty())
+            return httplib::Server::HandlerResponse::Unhandled;
+        const char *text = res.status == 413 ? ReplyText::tooLarge
+            : res.status == 404              ? ReplyText::notAvailable
+                                             : ReplyText::badRequest;
+        d->send(req, res, errorReply(res.status, QString::fromUtf8(text)), true, false);
+        return httplib::Server::HandlerResponse::Handled;
+    }));
+}
+
+HttpServer::~HttpServer() = default;
+
+int HttpServer::bind(int port)
+{
+    if (port == 0) {
+        d->port = d->server.bind_to_any_port("127.0.0.1");
+        return d->port > 0 ? d->port : -1;
+    }
+    if (!d->server.bind_to_port("127.0.0.1", port))
+        return -1;
+    d->port = port;
+    return port;
+}
+
+bool HttpServer::serve()
+{
+    return d->server.listen_after_bind();
+}
+
+void HttpServer::stop()
+{
+    d->server.stop();
+}

@@ -1,0 +1,300 @@
+#include "http/statement_routes.h"
+
+#include "http/engine_context.h"
+#include "pdftext/pdf_statement_reader.h"
+#include "process/engine_log.h"
+#include "records_json.h"
+#include "statements/auto_match.h"
+#include "statements/csv_statement.h"
+#include "statements/strict_base64.h"
+
+#include "discovery/regular_payments.h"
+#include "json_text.h"
+#include "plans/calendar.h"
+#include "storage/statement_store.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace {
+
+// ---- pdf, csv ---------------------------------------------------------------
+
+// The statement file of a pdf or csv request, decoded and within the size
+// limit; throws RequestError with the text the application shows.
+QByteArray statementFile(const Request &request)
+{
+    const QJsonValue file = request.body.value(QStringLiteral("file"));
+    std::optional<QByteArray> bytes;
+    if (file.isString())
+        bytes = decodeStrictBase64(file.toString().toLatin1());
+    if (!bytes)
+        throw RequestError(400, QString::fromUtf8(StatementText::notReceived));
+    if (bytes->size() > StatementLimits::maxFileBytes)
+        throw RequestError(400, QString::fromUtf8(StatementText::tooLarge));
+    return *std::move(bytes);
+}
+
+Reply statementReply(const Request &request, ReadResult result, EngineContext &context)
+{
+    if (!result.ok()) {
+        logLine(QStringLiteral("%1 refused: %2").arg(request.endpoint, result.detail));
+        throw RequestError(400, result.error);
+    }
+    const std::shared_ptr<const StoredRecords> records = context.records();
+    autoMatchRows(result.statement.rows, records->household.items);
+    return jsonReply(toJson(result.statement));
+}
+
+} // namespace
+
+Reply pdfRoute(const Request &request, EngineContext &context)
+{
+    return statementReply(request, readPdfStatement(statementFile(request)), context);
+}
+
+Reply csvRoute(const Request &request, EngineContext &context)
+{
+    return statementReply(request, readCsvStatement(statementFile(request)), context);
+}
+
+namespace {
+
+// ---- statement-commit, discover-plan, build-plan, transaction-match ---------
+
+constexpr qint64 maxCommitRows = 100'000;
+constexpr qint64 maxOccurrence = 100'000;
+constexpr qsizetype maxAnchors = 10;
+constexpr qsizetype maxDescription = 2'000;
+constexpr qsizetype maxFileName = 255;
+constexpr qsizetype maxOriginalPath = 4'096;
+constexpr Pence moneyLimit = 1'000'000'000'000;
+constexpr qsizetype maxSelected = 1'000;
+constexpr qsizetype maxCandidateId = 64;
+
+const char *const accountGoneText = "That bank account no longer exists. Reload and try again.";
+const char *const selectionText = "The selected suggestions could not be read.";
+const char *const matchTargetText = "Choose a bill or income to match this payment to.";
+
+[[noreturn]] void refuseCommit(const char *reason)
+{
+    throw RequestError(400, QStringLiteral("These transactions could not be saved: %1. Nothing was saved.")
+                                .arg(QString::fromUtf8(reason)));
+}
+
+[[noreturn]] void badRequest()
+{
+    throw RequestError(400, QString::fromUtf8(ReplyText::badRequest));
+}
+
+// Limits count characters, not UTF-16 units; most texts are far below them.
+bool longerThan(const QString &text, qsizetype limit)
+{
+    return text.size() > limit && text.toUcs4().size() > limit;
+}
+
+bool isFileHash(const QString &text)
+{
+    if (text.size() != 64)
+        return false;
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    });
+}
+
+// Transactions are dated from 2000 on: older rows never reach a commit.
+bool isStatementDate(const QJsonValue &value)
+{
+    const std::optional<QDate> date = parseRecordDate(value.toString());
+    return value.isString() && date && date->year() >= 2000 && date->year() <= 2199;
+}
+
+std::optional<Pence> moneyOf(const QJsonValue &value)
+{
+    const std::optional<qint64> amount = exactJsonInteger(value);
+    if (!amount || *amount > moneyLimit || *amount < -moneyLimit)
+        return std::nullopt;
+    return amount;
+}
+
+CommitRow commitRowOf(const QJsonValue &value)
+{
+    if (!value.isObject())
+        refuseCommit("a transaction is not readable");
+    const QJsonObject object = value.toObject();
+    CommitRow row;
+    const std::optional<qint64> account = exactJsonInteger(object.value(QLatin1String("account")));
+    if (!account)
+        refuseCommit("a transaction has no bank account");
+    row.account = *account;
+    if (!isStatementDate(object.value(QLatin1String("date"))))
+        refuseCommit("a transaction date is not a real date from 2000 to 2199");
+    row.date = object.value(QLatin1String("date")).toString();
+    const QJsonValue description = object.value(QLatin1String("description"));
+    if (!description.isString() || description.toString().trimmed().isEmpty())
+        refuseCommit("a transaction has no description");
+    row.description = description.toString();
+    if (longerThan(row.description, maxDescription))
+        refuseCommit("a transaction description is longer than 2,000 characters");
+    const std::optional<Pence> amount = moneyOf(object.value(QLatin1String("amount")));
+    if (!amount)
+        refuseCommit("a transaction amount is not valid");
+    row.amount = *amount;
+    const std::optional<qint64> occurrence = exactJsonInteger(object.value(QLatin1String("occurrence")));
+    if (!occurrence || *occurrence < 1 || *occurrence > maxOccurrence)
+        refuseCommit("a transaction repeat number is not valid");
+    row.occurrence = *occurrence;
+    const QJsonValue hash = object.value(QLatin1String("file_hash"));
+    if (!hash.isString() || !isFileHash(hash.toString()))
+        refuseCommit("the statement file is not identified");
+    row.fileHash = hash.toString();
+    const QJsonValue name = object.value(QLatin1String("file_name"));
+    row.fileName = name.toString();
+    if (!name.isString() || row.fileName.isEmpty() || longerThan(row.fileName, maxFileName)
+        || row.fileName.contains(QLatin1Char('/')) || row.fileName.contains(QChar(0)))
+        refuseCommit("the statement file name is not valid");
+    const QJsonValue path = object.value(QLatin1String("original_path"));
+    row.originalPath = path.toString();
+    if (!path.isString() || longerThan(row.originalPath, maxOriginalPath) || row.originalPath.contains(QChar(0)))
+        refuseCommit("the statement file location is not valid");
+    const QJsonValue match = object.value(QLatin1String("match"));
+    if (!match.isUndefined() && !match.isNull()) {
+        row.match = exactJsonInteger(match);
+        if (!row.match)
+            refuseCommit("a transaction match is not valid");
+    }
+    return row;
+}
+
+CommitAnchor commitAnchorOf(const QJsonValue &value)
+{
+    const QJsonObject object = value.toObject();
+    const std::optional<qint64> account = exactJsonInteger(object.value(QLatin1String("account")));
+    const std::optional<Pence> amount = moneyOf(object.value(QLatin1String("amount")));
+    const QJsonValue hash = object.value(QLatin1String("file_hash"));
+    if (!value.isObject() || !account || !amount || !isStatementDate(object.value(QLatin1String("date")))
+        || !hash.isString() || !isFileHash(hash.toString()))
+        refuseCommit("a statement balance is not valid");
+    return {*account, object.value(QLatin1String("date")).toString(), *amount, hash.toString()};
+}
+
+QString nowUtc()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+qint64 accountOf(const QJsonObject &body)
+{
+    const std::optional<qint64> account = exactJsonInteger(body.value(QLatin1String("account")));
+    if (!account)
+        badRequest();
+    return *account;
+}
+
+} // namespace
+
+Reply statementCommitRoute(const Request &request, EngineContext &context)
+{
+    const QJsonValue rowsValue = request.body.value(QLatin1String("rows"));
+    const QJsonArray rowsArray = rowsValue.toArray();
+    if (!rowsValue.isArray() || rowsArray.isEmpty())
+        refuseCommit("no transactions were sent");
+    if (rowsArray.size() > maxCommitRows)
+        refuseCommit("more than 100,000 transactions were sent");
+    std::vector<CommitRow> rows;
+    rows.reserve(rowsArray.size());
+    for (const QJsonValue &value : rowsArray)
+        rows.push_back(commitRowOf(value));
+
+    std::vector<CommitAnchor> anchors;
+    const QJsonValue anchorsValue = request.body.value(QLatin1String("balance_anchors"));
+    if (!anchorsValue.isUndefined() && !anchorsValue.isNull()) {
+        if (!anchorsValue.isArray() || anchorsValue.toArray().size() > maxAnchors)
+            refuseCommit("the statement balances are not readable");
+        for (const QJsonValue &value : anchorsValue.toArray())
+            anchors.push_back(commitAnchorOf(value));
+    }
+
+    const QString savedAt = nowUtc();
+    const CommitCounts counts = context.storage().write(
+        [&](SQLite::Database &db) { return commitStatement(db, rows, anchors, savedAt); });
+    Response response;
+    response.added = counts.added;
+    response.duplicates = counts.duplicates;
+    return jsonReply(toJson(response));
+}
+
+Reply discoverPlanRoute(const Request &request, EngineContext &context)
+{
+    const qint64 account = accountOf(request.body);
+    const std::shared_ptr<const StoredRecords> records = context.records();
+    const Household &household = records->household;
+    const bool known = std::any_of(household.items.begin(), household.items.end(), [account](const Item &item) {
+        return item.id == account && item.kind == QLatin1String("account");
+    });
+    if (!known)
+        throw RequestError(404, QString::fromUtf8(accountGoneText));
+    DiscoveredPlan plan;
+    for (FoundPayment &found : discoverRegularPayments(household, account))
+        plan.candidates.push_back(std::move(found.candidate));
+    return jsonReply(toJson(plan));
+}
+
+Reply buildPlanRoute(const Request &request, EngineContext &context)
+{
+    PlanRequest plan;
+    plan.account = accountOf(request.body);
+    const QJsonValue selected = request.body.value(QLatin1String("selected"));
+    if (!selected.isArray() || selected.toArray().size() > maxSelected)
+        throw RequestError(400, QString::fromUtf8(selectionText));
+    for (const QJsonValue &id : selected.toArray()) {
+        if (!id.isString() || id.toString().size() > maxCandidateId)
+            throw RequestError(400, QString::fromUtf8(selectionText));
+        plan.selected.append(id.toString());
+    }
+    const QJsonValue balance = request.body.value(QLatin1String("balance"));
+    if (!balance.isUndefined() && !balance.isNull()) {
+        if (!exactJsonInteger(balance))
+            badRequest();
+        plan.balance = moneyOf(balance);
+        if (!plan.balance)
+            throw RequestError(400, QStringLiteral("That amount is too large."));
+    }
+    plan.balanceDate = recordDateText(request.today);
+    const QJsonValue date = request.body.value(QLatin1String("balance_date"));
+    if (!date.isUndefined() && !date.isNull()) {
+        const std::optional<QDate> day = parseRecordDate(date.toString());
+        if (!date.isString() || !day || day->year() < 1900 || day->year() > 2199)
+            throw RequestError(400, QStringLiteral("Check the dates: the balance date is not a real date."));
+        plan.balanceDate = date.toString();
+    }
+
+    const QString updatedAt = nowUtc();
+    const PlanCounts counts = context.storage().write(
+        [&](SQLite::Database &db) { return buildPlan(db, plan, updatedAt); });
+    Response response;
+    response.created = counts.created;
+    response.linked = counts.linked;
+    return jsonReply(toJson(response));
+}
+
+Reply transactionMatchRoute(const Request &request, EngineContext &context)
+{
+    const std::optional<qint64> id = exactJsonInteger(request.body.value(QLatin1String("id")));
+    if (!id)
+        badRequest();
+    const QJsonValue matchValue = request.body.value(QLatin1String("match"));
+    std::optional<qint64> match;
+    if (matchValue.isUndefined())
+        badRequest();
+    if (!matchValue.isNull()) {
+        match = exactJsonInteger(matchValue);
+        if (!match)
+            throw RequestError(400, QString::fromUtf8(matchTargetText));
+    }
+    const QString updatedAt = nowUtc();
+    context.storage().write([&](SQLite::Database &db) { matchTransaction(db, *id, match, updatedAt); });
+    return jsonReply(QJsonObject{});
+}

@@ -1,0 +1,166 @@
+// tallowmere-engine: the local records service. Without arguments it serves
+// the application on 127.0.0.1; "export" writes a portable backup.
+
+#include "backups/portable_export.h"
+#include "pdftext/pdf_text_process.h"
+#include "http/engine_context.h"
+#include "http/server.h"
+#include "process/data_directory.h"
+#include "process/engine_config.h"
+#include "process/engine_log.h"
+#include "process/engine_version.h"
+#include "process/parent_watch.h"
+#include "storage/storage.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+enum ExitCode { cleanStop = 0, runtimeFailure = 1, badConfiguration = 2, portOrLockTaken = 3, newerRecords = 4 };
+
+// The server thread ended on its own: stop as for a signal, but as a failure.
+constexpr int serverFailedSignal = SIGUSR1;
+// How long running requests get to finish after a stop request.
+constexpr auto stopGrace = std::chrono::seconds(5);
+
+sigset_t stopSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, serverFailedSignal, parentGoneSignal})
+        sigaddset(&set, signal);
+    return set;
+}
+
+QString stopReason(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    case parentGoneSignal: return QStringLiteral("the application has closed");
+    default: return QStringLiteral("the server stopped unexpectedly");
+    }
+}
+
+int runEngine()
+{
+    // Every thread started from here on inherits the blocked set, so the
+    // stop signals reach only the sigwait below.
+    const sigset_t signals = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    const auto configOrError = readEngineConfigFromEnvironment();
+    if (const auto *error = std::get_if<ConfigError>(&configOrError)) {
+        logLine(error->message);
+        return badConfiguration;
+    }
+    const EngineConfig &config = std::get<EngineConfig>(configOrError);
+    if (config.parentPid && !processAlive(*config.parentPid)) {
+        logLine(QStringLiteral("not started: the application has already closed"));
+        return cleanStop;
+    }
+    for (const QString &dir : {config.dataDir, QString(config.dataDir + QStringLiteral("/backups"))}) {
+        if (const auto error = preparePrivateDirectory(dir)) {
+            logLine(error->message);
+            return error->exitCode;
+        }
+    }
+    if (const auto error = lockDataDirectory(config.dataDir)) {
+        logLine(error->message);
+        return error->exitCode;
+    }
+    rollLog(config.dataDir);
+
+    std::unique_ptr<Storage> storage;
+    try {
+        storage = std::make_unique<Storage>(config.dataDir + QStringLiteral("/records.sqlite3"),
+                                            config.dataDir + QStringLiteral("/backups"));
+    } catch (const StorageOpenError &error) {
+        switch (error.kind) {
+        case StorageOpenError::Kind::NewerSchema:
+            logLine(QStringLiteral("not started: the records were written by a newer engine"));
+            return newerRecords;
+        case StorageOpenError::Kind::ForeignFile:
+            logLine(QStringLiteral("not started: records.sqlite3 is not a Tallowmere records file"));
+            return runtimeFailure;
+        case StorageOpenError::Kind::Failed:
+            break;
+        }
+        logLine(QStringLiteral("not started: the records could not be opened"));
+        return runtimeFailure;
+    }
+
+    EngineContext context(*storage);
+    HttpServer server(context, config.token);
+    const int port = server.bind(config.port);
+    if (port < 0) {
+        logLine(QStringLiteral("not started: port %1 is in use").arg(config.port));
+        return portOrLockTaken;
+    }
+    logLine(QStringLiteral("started: version %1, schema %2, port %3, pid %4")
+                .arg(QString::fromLatin1(engineVersion))
+                .arg(Storage::schemaVersion)
+                .arg(port)
+                .arg(::getpid()));
+    if (config.parentPid)
+        watchParent(*config.parentPid);
+
+    std::promise<void> served;
+    std::future<void> servedFuture = served.get_future();
+    std::thread serving([&server, &served] {
+        server.serve();
+        served.set_value();
+        ::kill(::getpid(), serverFailedSignal);
+    });
+
+    int signal = 0;
+    while (sigwait(&signals, &signal) != 0) {
+    }
+    logLine(QStringLiteral("stopping: %1").arg(stopReason(signal)));
+    server.stop();
+    const bool drained = servedFuture.wait_for(stopGrace) == std::future_status::ready;
+    // Takes the write lock, so a write still running commits or rolls back first.
+    try {
+        storage->checkpoint();
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("the final checkpoint failed; the records stay in the write-ahead log"));
+    }
+    const int code = signal == serverFailedSignal ? runtimeFailure : cleanStop;
+    logLine(QStringLiteral("stopped"));
+    if (!drained) {
+        // Idle keep-alive connections hold worker threads; nothing of ours is
+        // pending any more, so leave without waiting for them.
+        std::_Exit(code);
+    }
+    serving.join();
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::umask(077);
+    std::signal(SIGPIPE, SIG_IGN);
+    QCoreApplication::setApplicationName(QStringLiteral("tallowmere-engine"));
+    if (argc > 1) {
+        const std::string command = argv[1];
+        if (command == "export")
+            return runPortableExport(argc - 2, argv + 2);
+        if (command == "pdf-text")
+            return runPdfTextCommand(argc, argv);
+        logLine(QStringLiteral("unknown command"));
+        return badConfiguration;
+    }
+    return runEngine();
+}

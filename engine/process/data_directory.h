@@ -1,0 +1,26 @@
+#pragma once
+
+// The data directory: private to its owner, locked by one engine at a time.
+
+#include <QString>
+
+#include <optional>
+
+struct SetupError {
+    int exitCode;
+    QString message;
+};
+
+// Creates the directory 0700 when missing (parents as needed), refuses one
+// owned by someone else, and tightens a looser mode.
+std::optional<SetupError> preparePrivateDirectory(const QString &path);
+
+// Takes the exclusive lock on <data>/engine.lock for the life of the process
+// (the descriptor is kept open on purpose). Exit code 3 when another engine
+// holds it.
+std::optional<SetupError> lockDataDirectory(const QString &dataDir);
+
+// A log over 5 MB is renamed native-launcher.log.1 at start, so the next
+// launch opens a fresh one; the file is never truncated under a writer.
+// Standard output, when it is a regular file of ours, is made 0600.
+void rollLog(const QString &dataDir);

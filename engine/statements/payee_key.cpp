@@ -1,0 +1,100 @@
+#include "statements/payee_key.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+// Month abbreviations, payment codes and filler words: they vary from line to
+// line for one payee, so keeping them would split its payments apart.
+const QSet<QString> &droppedTokens()
+{
+    static const QSet<QString> dropped = [] {
+        QSet<QString> set;
+        const char *const words[] = {
+            "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC",
+            "DD", "SO", "STO", "DEB", "FPI", "FPO", "BGC", "BP", "BACS", "CPT", "POS", "TFR",
+            "CHQ", "COR", "PAY", "PMT", "DR", "CR", "VIS", "VISA", "CARD", "CONTACTLESS", "CLP",
+            "BCC", "PAYMENT", "PAYMENTS", "FASTER", "DIRECT", "DEBIT", "STANDING", "ORDER", "REF",
+            "REFERENCE", "ON", "AT", "TO", "FROM", "GBP"};
+        for (const char *word : words)
+            set.insert(QString::fromLatin1(word));
+        return set;
+    }();
+    return dropped;
+}
+
+constexpr int keyTokens = 4;
+
+bool hasDigit(const QString &token)
+{
+    return std::any_of(token.cbegin(), token.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+bool hasPhrase(const QStringList &tokens, const char *first, std::initializer_list<const char *> seconds)
+{
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i] != QLatin1String(first))
+            continue;
+        for (const char *second : seconds) {
+            if (tokens[i + 1] == QLatin1String(second))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool hasAnyToken(const QStringList &tokens, std::initializer_list<const char *> codes)
+{
+    for (const QString &token : tokens) {
+        for (const char *code : codes) {
+            if (token == QLatin1String(code))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList descriptionTokens(const QString &description)
+{
+    QString text = description.toUpper();
+    for (QChar &c : text) {
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char(' ');
+    }
+    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString payeeKey(const QString &description)
+{
+    QStringList kept;
+    const QSet<QString> &dropped = droppedTokens();
+    for (const QString &token : descriptionTokens(description)) {
+        if (token.size() < 2 || hasDigit(token) || dropped.contains(token))
+            continue;
+        kept.append(token);
+        if (kept.size() == keyTokens)
+            break;
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
+QString paymentType(const QString &description)
+{
+    const QStringList tokens = descriptionTokens(description);
+    if (hasAnyToken(tokens, {"DD"}) || hasPhrase(tokens, "DIRECT", {"DEBIT"}))
+        return QStringLiteral("Direct Debit");
+    if (hasAnyToken(tokens, {"SO", "STO"}) || hasPhrase(tokens, "STANDING", {"ORDER"}))
+        return QStringLiteral("Standing order");
+    if (hasAnyToken(tokens, {"DEB", "POS", "CPT", "VIS", "VISA", "CARD", "CONTACTLESS", "CLP", "BCC"}))
+        return QStringLiteral("Card");
+    if (hasAnyToken(tokens, {"PAYPAL"}))
+        return QStringLiteral("PayPal");
+    if (hasAnyToken(tokens, {"FPO", "TFR", "BP"}) || hasPhrase(tokens, "FASTER", {"PAYMENT", "PAYMENTS"}))
+        return QStringLiteral("Bank transfer");
+    return QStringLiteral("Unknown");
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// Putting a PDF statement's transactions together from its words: lines from
+// word positions, the statement period for yearless dates, the table columns
+// from each page's header, wrapped descriptions and balance summaries.
+
+#include "statements/pdf_words.h"
+#include "statements/read_result.h"
+
+#include <vector>
+
+// Rows come out oldest first with `source` "pdf" and no match; `file_hash` is
+// left to the caller. Fails with the no-readable-text message when the pages
+// hold fewer than 20 characters each on average (a scan).
+ReadResult assemblePdfStatement(const std::vector<PdfPageWords> &pages);

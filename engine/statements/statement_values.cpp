@@ -1,0 +1,270 @@
+#include "statements/statement_values.h"
+
+#include <QString>
+
+#include <array>
+
+namespace {
+
+// The largest amount the records accept, in pence.
+constexpr Pence maxPence = 1'000'000'000'000LL;
+
+bool isBlank(QChar c)
+{
+    return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+// Digits with optional thousands commas, then optionally "." and 1–2 (or
+// exactly 2) decimals.
+std::optional<Pence> parseUnsigned(QStringView s, bool twoDecimals)
+{
+    const qsizetype point = s.indexOf(QLatin1Char('.'));
+    const QStringView whole = point < 0 ? s : s.first(point);
+    const QStringView fraction = point < 0 ? QStringView() : s.sliced(point + 1);
+    if (whole.isEmpty())
+        return std::nullopt;
+    if (point < 0 ? twoDecimals : (fraction.size() < 1 || fraction.size() > 2 || (twoDecimals && fraction.size() != 2)))
+        return std::nullopt;
+
+    Pence pounds = 0;
+    qsizetype groupDigits = 0; // digits since the last comma
+    bool sawComma = false;
+    for (qsizetype i = 0; i < whole.size(); ++i) {
+        const QChar c = whole[i];
+        if (c == QLatin1Char(',')) {
+            // The first group holds 1–3 digits, every later group exactly 3.
+            if (groupDigits == 0 || (sawComma && groupDigits != 3) || (!sawComma && groupDigits > 3))
+                return std::nullopt;
+            sawComma = true;
+            groupDigits = 0;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        pounds = pounds * 10 + (c.unicode() - '0');
+        if (pounds > maxPence / 100)
+            return std::nullopt;
+        ++groupDigits;
+    }
+    if (sawComma && groupDigits != 3)
+        return std::nullopt;
+
+    Pence pence = 0;
+    for (qsizetype i = 0; i < 2; ++i) {
+        pence *= 10;
+        if (i < fraction.size()) {
+            const QChar c = fraction[i];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            pence += c.unicode() - '0';
+        }
+    }
+    const Pence total = pounds * 100 + pence;
+    if (total > maxPence)
+        return std::nullopt;
+    return total;
+}
+
+int monthFromName(QStringView name)
+{
+    static const std::array<const char *, 12> full = {"january", "february", "march", "april", "may", "june",
+                                                      "july", "august", "september", "october", "november",
+                                                      "december"};
+    if (name.size() < 3)
+        return 0;
+    const QString lower = name.toString().toLower();
+    for (int i = 0; i < 12; ++i) {
+        const QLatin1String month(full[i]);
+        if (lower == month || lower == month.first(3))
+            return i + 1;
+    }
+    if (lower == QLatin1String("sept"))
+        return 9;
+    return 0;
+}
+
+bool allDigits(QStringView s)
+{
+    if (s.isEmpty())
+        return false;
+    for (QChar c : s) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// "9th", "21st" → 9, 21; plain digits too.
+int dayNumber(QStringView s)
+{
+    if (s.size() > 2) {
+        const QString suffix = s.last(2).toString().toLower();
+        if (suffix == QLatin1String("st") || suffix == QLatin1String("nd") || suffix == QLatin1String("rd")
+            || suffix == QLatin1String("th"))
+            s.chop(2);
+    }
+    if (!allDigits(s) || s.size() > 2)
+        return 0;
+    return s.toInt();
+}
+
+// The text before a time part: "2026-11-21T10:00:00Z" or "21/11/2026 10:00".
+QStringView withoutTime(QStringView s)
+{
+    if (s.size() > 10 && s[10] == QLatin1Char('T') && s[4] == QLatin1Char('-'))
+        return s.first(10);
+    const qsizetype colon = s.indexOf(QLatin1Char(':'));
+    if (colon < 0)
+        return s;
+    qsizetype start = colon;
+    while (start > 0 && s[start - 1].isDigit())
+        --start;
+    if (start == 0 || !isBlank(s[start - 1]))
+        return s;
+    return s.first(start).trimmed();
+}
+
+bool isReal(const StatementDate &date)
+{
+    if (date.month < 1 || date.month > 12 || date.day < 1)
+        return false;
+    // A yearless date is checked against a leap year so 29 Feb passes here and
+    // is checked again once its year is known.
+    return QDate(date.year == 0 ? 2000 : date.year, date.month, 1).daysInMonth() >= date.day;
+}
+
+} // namespace
+
+std::optional<Pence> parseStatementAmount(QStringView text, bool twoDecimals)
+{
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QChar(0x00A3) || isBlank(c))
+            continue;
+        s.append(c);
+    }
+    if (s.contains(QLatin1String("GBP"), Qt::CaseInsensitive))
+        s.remove(QLatin1String("GBP"), Qt::CaseInsensitive);
+    if (s.isEmpty())
+        return std::nullopt;
+
+    int negative = 0;
+    int markers = 0;
+    if (s.endsWith(QLatin1String("CR"), Qt::CaseInsensitive)) {
+        s.chop(2);
+        ++markers;
+    } else if (s.endsWith(QLatin1String("DR"), Qt::CaseInsensitive)) {
+        s.chop(2);
+        negative = 1;
+        ++markers;
+    }
+    if (s.size() >= 2 && s.startsWith(QLatin1Char('(')) && s.endsWith(QLatin1Char(')'))) {
+        s = s.mid(1, s.size() - 2);
+        negative = 1;
+        ++markers;
+    }
+    if (s.endsWith(QLatin1Char('-'))) {
+        s.chop(1);
+        negative = 1;
+        ++markers;
+    }
+    if (s.startsWith(QLatin1Char('+'))) {
+        s.remove(0, 1);
+        ++markers;
+    } else if (s.startsWith(QLatin1Char('-')) || s.startsWith(QChar(0x2212))) {
+        s.remove(0, 1);
+        negative = 1;
+        ++markers;
+    }
+    // Two markers ("-12.00 CR") leave the direction in doubt.
+    if (markers > 1)
+        return std::nullopt;
+    const std::optional<Pence> value = parseUnsigned(s, twoDecimals);
+    if (!value)
+        return std::nullopt;
+    return negative ? -*value : *value;
+}
+
+std::optional<StatementDate> parseStatementDate(QStringView text, bool allowYearless)
+{
+    const QStringView s = withoutTime(text.trimmed());
+    if (s.isEmpty())
+        return std::nullopt;
+
+    // Split at the separators, remembering which one was used.
+    QList<QStringView> parts;
+    QChar separator;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        const bool end = i == s.size();
+        const QChar c = end ? QChar() : s[i];
+        const bool isSeparator = !end
+            && (c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.') || isBlank(c));
+        if (!end && !isSeparator)
+            continue;
+        if (!end) {
+            const QChar kind = isBlank(c) ? QLatin1Char(' ') : c;
+            if (separator.isNull())
+                separator = kind;
+            else if (separator != kind)
+                return std::nullopt;
+        }
+        if (i > start)
+            parts.append(s.sliced(start, i - start));
+        else if (!end && !isBlank(c))
+            return std::nullopt; // "1//2024"
+        start = i + 1;
+    }
+
+    StatementDate date;
+    if (parts.size() == 3 && allDigits(parts[0]) && allDigits(parts[1]) && allDigits(parts[2])) {
+        if (parts[0].size() == 4 && separator == QLatin1Char('-')) {
+            if (parts[1].size() > 2 || parts[2].size() > 2)
+                return std::nullopt;
+            date = {parts[2].toInt(), parts[1].toInt(), parts[0].toInt()};
+        } else {
+            if (parts[0].size() > 2 || parts[1].size() > 2 || separator == QLatin1Char(' '))
+                return std::nullopt;
+            if (parts[2].size() == 4)
+                date = {parts[0].toInt(), parts[1].toInt(), parts[2].toInt()};
+            else if (parts[2].size() == 2 && separator == QLatin1Char('/'))
+                date = {parts[0].toInt(), parts[1].toInt(), 2000 + parts[2].toInt()};
+            else
+                return std::nullopt;
+        }
+    } else if ((parts.size() == 3 || (parts.size() == 2 && allowYearless)) && monthFromName(parts[1]) != 0) {
+        if (separator != QLatin1Char(' ') && separator != QLatin1Char('-'))
+            return std::nullopt;
+        date.day = dayNumber(parts[0]);
+        date.month = monthFromName(parts[1]);
+        if (parts.size() == 3) {
+            if (!allDigits(parts[2]))
+                return std::nullopt;
+            if (parts[2].size() == 4)
+                date.year = parts[2].toInt();
+            else if (parts[2].size() == 2)
+                date.year = 2000 + parts[2].toInt();
+            else
+                return std::nullopt;
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (!isReal(date))
+        return std::nullopt;
+    return date;
+}
+
+QDate fullStatementDate(QStringView text)
+{
+    const std::optional<StatementDate> date = parseStatementDate(text);
+    if (!date || date->year == 0)
+        return {};
+    return QDate(date->year, date->month, date->day);
+}
+
+QString isoDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}

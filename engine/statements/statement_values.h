@@ -1,0 +1,38 @@
+#pragma once
+
+// Reading the amounts and dates printed on UK bank statements. Both are
+// strict: anything that is not plainly one value gives nothing, so a line
+// that cannot be read is reported rather than guessed at.
+
+#include "records.h"
+
+#include <QDate>
+#include <QStringView>
+
+#include <optional>
+
+// An amount as printed: "£", "GBP", spaces and no-break spaces are ignored;
+// at most one sign marker (trailing CR for money in, trailing DR or "-" for
+// money out, parentheses, a leading "+", "-" or "−"); digits with correctly
+// placed thousands commas and at most two decimals (exactly two when
+// `twoDecimals`). The sign follows the marker; no marker means positive.
+std::optional<Pence> parseStatementAmount(QStringView text, bool twoDecimals = false);
+
+// A date as written, day first. `year` is 0 when the text gives none.
+struct StatementDate {
+    int day = 0;
+    int month = 0;
+    int year = 0;
+};
+
+// Day-first dates: d/M/yyyy, dd/MM/yy (20yy), dd-MM-yyyy, dd.MM.yyyy,
+// yyyy-MM-dd, "d MMM yyyy", "d MMM yy", "dd-MMM-yyyy", "d MMMM yyyy", and
+// with `allowYearless` "d MMM" and "9th Jan". A time after the date
+// ("10:15", "T10:15:00Z") is ignored. Impossible days give nothing.
+std::optional<StatementDate> parseStatementDate(QStringView text, bool allowYearless = false);
+
+// A full date (with its year) as a QDate; invalid when not a real date.
+QDate fullStatementDate(QStringView text);
+
+// "yyyy-MM-dd".
+QString isoDate(const QDate &date);

@@ -1,0 +1,30 @@
+#pragma once
+
+// Copies and checks of a records database file, for backups. The live
+// database is only ever read here.
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// A consistent copy of the database at `source` into the new file `target`
+// (which must not exist), taken from one read transaction while writes go on.
+// Throws on failure.
+void copyDatabase(const QString &source, const QString &target);
+
+// Why the database file at `path` is not a sound records file of this engine
+// or an older one, or nothing when it is: header, integrity_check,
+// foreign_key_check, application_id, user_version. Opens it read-only.
+std::optional<QString> databaseFileProblem(const QString &path);
+
+// user_version of the database file at `path` (0 when unreadable).
+qint64 databaseUserVersion(const QString &path);
+
+struct StatementFile {
+    QString fileHash;
+    QString originalPath;
+};
+
+// The statements of the database file at `path` that name an original file.
+std::vector<StatementFile> statementFiles(const QString &path);

@@ -1,0 +1,289 @@
+#include "storage/statement_store.h"
+
+#include "discovery/regular_payments.h"
+#include "http/request.h"
+#include "statements/payee_key.h"
+#include "storage/item_document.h"
+#include "storage/storage.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace {
+
+// The most records a household may hold; past it nothing more is created.
+constexpr qint64 maxItems = 10'000;
+
+const char *const accountGoneText = "The bank account for these transactions no longer exists. Reload and try again.";
+const char *const planAccountGoneText = "That bank account no longer exists. Reload and try again.";
+const char *const transactionGoneText = "That transaction no longer exists. Reload and try again.";
+const char *const matchTargetText = "Choose a bill or income to match this payment to.";
+const char *const tooManyItemsText = "There are too many records to add another.";
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString textOf(const SQLite::Column &column)
+{
+    return QString::fromStdString(column.getString());
+}
+
+std::optional<QString> kindOf(SQLite::Database &db, qint64 id)
+{
+    SQLite::Statement query(db, "SELECT kind FROM items WHERE id = ?");
+    query.bind(1, static_cast<int64_t>(id));
+    if (!query.executeStep())
+        return std::nullopt;
+    return textOf(query.getColumn(0));
+}
+
+bool isPlanKind(const std::optional<QString> &kind)
+{
+    return kind && (*kind == QLatin1String("bill") || *kind == QLatin1String("income"));
+}
+
+QStringList statementKeys(SQLite::Database &db, qint64 item)
+{
+    SQLite::Statement query(db, "SELECT statement_keys FROM items WHERE id = ?");
+    query.bind(1, static_cast<int64_t>(item));
+    QStringList keys;
+    if (!query.executeStep())
+        return keys;
+    const QJsonArray stored = QJsonDocument::fromJson(QByteArray::fromStdString(query.getColumn(0).getString())).array();
+    for (const QJsonValue &key : stored) {
+        if (key.isString())
+            keys.append(key.toString());
+    }
+    return keys;
+}
+
+void setStatementKeys(SQLite::Database &db, qint64 item, const QStringList &keys, const QString &updatedAt)
+{
+    const QByteArray text = QJsonDocument(QJsonArray::fromStringList(keys)).toJson(QJsonDocument::Compact);
+    SQLite::Statement update(db, "UPDATE items SET statement_keys = ?, updated_at = ? WHERE id = ?");
+    update.bind(1, text.toStdString());
+    update.bind(2, utf8(updatedAt));
+    update.bind(3, static_cast<int64_t>(item));
+    update.exec();
+}
+
+struct StatementSpan {
+    qint64 account = 0;
+    QString name;
+    QString originalPath;
+    QString first;
+    QString last;
+};
+
+} // namespace
+
+bool isAccountItem(SQLite::Database &db, qint64 id)
+{
+    return kindOf(db, id) == QStringLiteral("account");
+}
+
+CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
+                             const std::vector<CommitAnchor> &anchors, const QString &savedAt)
+{
+    QSet<qint64> accounts;
+    QHash<qint64, bool> matchable;
+    for (const CommitRow &row : rows) {
+        accounts.insert(row.account);
+        if (row.match && !matchable.contains(*row.match))
+            matchable.insert(*row.match, isPlanKind(kindOf(db, *row.match)));
+    }
+    for (const CommitAnchor &anchor : anchors)
+        accounts.insert(anchor.account);
+    for (qint64 account : std::as_const(accounts)) {
+        if (!isAccountItem(db, account))
+            throw RequestError(404, QString::fromUtf8(accountGoneText));
+    }
+
+    // The unique key (account, date, description, amount, occurrence) decides
+    // what is already stored; a row it refuses is a duplicate.
+    SQLite::Statement insert(db,
+        "INSERT INTO transactions(account, date, description, amount, occurrence, match, file_hash, payee_key) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(account, date, description, amount, occurrence) DO NOTHING");
+    QHash<QString, std::string> keys; // descriptions repeat within a statement
+    std::map<QString, StatementSpan> spans;
+    CommitCounts counts;
+    for (const CommitRow &row : rows) {
+        auto key = keys.constFind(row.description);
+        if (key == keys.constEnd())
+            key = keys.insert(row.description, utf8(payeeKey(row.description)));
+        insert.bind(1, static_cast<int64_t>(row.account));
+        insert.bind(2, utf8(row.date));
+        insert.bind(3, utf8(row.description));
+        insert.bind(4, static_cast<int64_t>(row.amount));
+        insert.bind(5, static_cast<int64_t>(row.occurrence));
+        if (row.match && matchable.value(*row.match))
+            insert.bind(6, static_cast<int64_t>(*row.match));
+        else
+            insert.bind(6);
+        insert.bind(7, utf8(row.fileHash));
+        insert.bind(8, *key);
+        if (insert.exec() > 0)
+            ++counts.added;
+        else
+            ++counts.duplicates;
+        insert.reset();
+
+        // Duplicates widen the span too, so a repeated import still shows its
+        // whole period.
+        auto [span, fresh] = spans.try_emplace(row.fileHash);
+        if (fresh) {
+            span->second = {row.account, row.fileName, row.originalPath, row.date, row.date};
+        } else {
+            span->second.first = std::min(span->second.first, row.date);
+            span->second.last = std::max(span->second.last, row.date);
+        }
+    }
+
+    SQLite::Statement upsert(db,
+        "INSERT INTO statements(file_hash, account, name, original_path, saved_at, first_date, last_date) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?) "
+        "ON CONFLICT(file_hash) DO UPDATE SET account = excluded.account, name = excluded.name, "
+        "original_path = excluded.original_path, saved_at = excluded.saved_at, "
+        "first_date = CASE WHEN first_date IS NULL OR excluded.first_date < first_date "
+        "THEN excluded.first_date ELSE first_date END, "
+        "last_date = CASE WHEN last_date IS NULL OR excluded.last_date > last_date "
+        "THEN excluded.last_date ELSE last_date END");
+    for (const auto &[hash, span] : spans) {
+        upsert.bind(1, utf8(hash));
+        upsert.bind(2, static_cast<int64_t>(span.account));
+        upsert.bind(3, utf8(span.name));
+        if (span.originalPath.isEmpty())
+            upsert.bind(4);
+        else
+            upsert.bind(4, utf8(span.originalPath));
+        upsert.bind(5, utf8(savedAt));
+        upsert.bind(6, utf8(span.first));
+        upsert.bind(7, utf8(span.last));
+        upsert.exec();
+        upsert.reset();
+    }
+
+    SQLite::Statement anchor(db,
+        "INSERT INTO balance_anchors(account, date, amount, file_hash) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT(account, date, amount, file_hash) DO NOTHING");
+    for (const CommitAnchor &a : anchors) {
+        anchor.bind(1, static_cast<int64_t>(a.account));
+        anchor.bind(2, utf8(a.date));
+        anchor.bind(3, static_cast<int64_t>(a.amount));
+        anchor.bind(4, utf8(a.fileHash));
+        anchor.exec();
+        anchor.reset();
+    }
+    return counts;
+}
+
+PlanCounts buildPlan(SQLite::Database &db, const PlanRequest &request, const QString &updatedAt)
+{
+    if (!isAccountItem(db, request.account))
+        throw RequestError(404, QString::fromUtf8(planAccountGoneText));
+
+    // Read inside the write, so the candidates are those of the records this
+    // transaction changes.
+    const Household household = Storage::readHousehold(db);
+    const std::vector<PlanAddition> additions = planAdditions(household, request.account, request.selected);
+
+    PlanCounts counts;
+    if (!additions.empty()) {
+        SQLite::Statement count(db, "SELECT count(*) FROM items");
+        count.executeStep();
+        if (count.getColumn(0).getInt64() + qint64(additions.size()) > maxItems)
+            throw RequestError(400, QString::fromUtf8(tooManyItemsText));
+    }
+
+    SQLite::Statement insert(db,
+        "INSERT INTO items(kind, active, doc, statement_keys, updated_at) VALUES (?, 1, ?, ?, ?)");
+    SQLite::Statement link(db, "UPDATE transactions SET match = ? WHERE id = ? AND match IS NULL");
+    for (const PlanAddition &addition : additions) {
+        const QJsonArray keys = QJsonArray::fromStringList(addition.item.statement_keys.value_or(QStringList{}));
+        insert.bind(1, utf8(addition.item.kind));
+        insert.bind(2, QJsonDocument(itemDocument(addition.item, {})).toJson(QJsonDocument::Compact).toStdString());
+        insert.bind(3, QJsonDocument(keys).toJson(QJsonDocument::Compact).toStdString());
+        insert.bind(4, utf8(updatedAt));
+        insert.exec();
+        insert.reset();
+        const qint64 id = db.getLastInsertRowid();
+        ++counts.created;
+
+        for (qint64 transaction : addition.link) {
+            link.bind(1, static_cast<int64_t>(id));
+            link.bind(2, static_cast<int64_t>(transaction));
+            counts.linked += link.exec();
+            link.reset();
+        }
+    }
+
+    if (request.balance) {
+        SQLite::Statement balance(db,
+            "UPDATE items SET doc = json_set(doc, '$.balance', ?, '$.balance_date', ?, '$.balance_mode', 'manual'), "
+            "updated_at = ? WHERE id = ?");
+        balance.bind(1, static_cast<int64_t>(*request.balance));
+        balance.bind(2, utf8(request.balanceDate));
+        balance.bind(3, utf8(updatedAt));
+        balance.bind(4, static_cast<int64_t>(request.account));
+        balance.exec();
+    }
+    return counts;
+}
+
+void matchTransaction(SQLite::Database &db, qint64 transaction, std::optional<qint64> match,
+                      const QString &updatedAt)
+{
+    SQLite::Statement current(db, "SELECT match, payee_key FROM transactions WHERE id = ?");
+    current.bind(1, static_cast<int64_t>(transaction));
+    if (!current.executeStep())
+        throw RequestError(404, QString::fromUtf8(transactionGoneText));
+    std::optional<qint64> old;
+    if (!current.getColumn(0).isNull())
+        old = current.getColumn(0).getInt64();
+    const QString key = textOf(current.getColumn(1));
+    current.reset();
+
+    // Deleted bills and income are allowed: the picker offers them.
+    if (match && !isPlanKind(kindOf(db, *match)))
+        throw RequestError(400, QString::fromUtf8(matchTargetText));
+
+    SQLite::Statement update(db, "UPDATE transactions SET match = ? WHERE id = ?");
+    if (match)
+        update.bind(1, static_cast<int64_t>(*match));
+    else
+        update.bind(1);
+    update.bind(2, static_cast<int64_t>(transaction));
+    update.exec();
+
+    if (key.isEmpty())
+        return;
+    if (match) {
+        QStringList keys = statementKeys(db, *match);
+        if (!keys.contains(key)) {
+            keys.append(key);
+            setStatementKeys(db, *match, keys, updatedAt);
+        }
+    }
+    if (old && old != match) {
+        SQLite::Statement still(db, "SELECT 1 FROM transactions WHERE match = ? AND payee_key = ? LIMIT 1");
+        still.bind(1, static_cast<int64_t>(*old));
+        still.bind(2, utf8(key));
+        if (!still.executeStep()) {
+            QStringList keys = statementKeys(db, *old);
+            if (keys.removeAll(key) > 0)
+                setStatementKeys(db, *old, keys, updatedAt);
+        }
+    }
+}

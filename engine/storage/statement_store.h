@@ -1,0 +1,78 @@
+#pragma once
+
+// The SQL of saving statement transactions, building a plan from found
+// regular payments and matching one transaction. Each function runs inside
+// the caller's write transaction (Storage::write) and throws RequestError for
+// the failures the application shows; the caller's rollback then keeps
+// everything as it was.
+
+#include "records.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace SQLite {
+class Database;
+}
+
+struct CommitRow {
+    qint64 account = 0;
+    QString date;
+    QString description;
+    Pence amount = 0;
+    qint64 occurrence = 1;
+    QString fileHash;
+    QString fileName;
+    QString originalPath;
+    std::optional<qint64> match;
+};
+
+struct CommitAnchor {
+    qint64 account = 0;
+    QString date;
+    Pence amount = 0;
+    QString fileHash;
+};
+
+struct CommitCounts {
+    qint64 added = 0;
+    qint64 duplicates = 0;
+};
+
+// Saves the rows that are not stored yet. A row is already stored when a
+// transaction of the same account, date, description (exactly), amount and
+// occurrence exists, from whichever file: re-imports, overlapping statements
+// and retries after a lost reply then add nothing. Each file's statement is
+// upserted (its span widened) and anchors are added unless identical.
+// `savedAt` is the UTC time of this commit.
+CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
+                             const std::vector<CommitAnchor> &anchors, const QString &savedAt);
+
+struct PlanRequest {
+    qint64 account = 0;
+    QStringList selected;
+    std::optional<Pence> balance;
+    QString balanceDate; // used with `balance` only
+};
+
+struct PlanCounts {
+    qint64 created = 0;
+    qint64 linked = 0;
+};
+
+// Creates the selected found payments as records and links their unmatched
+// transactions. A built group is covered by its payee key afterwards, so
+// sending the same request again creates nothing.
+PlanCounts buildPlan(SQLite::Database &db, const PlanRequest &request, const QString &updatedAt);
+
+// Sets or clears a transaction's match. The new target learns the
+// transaction's payee key; the old one forgets it once none of its remaining
+// matches carries it.
+void matchTransaction(SQLite::Database &db, qint64 transaction, std::optional<qint64> match,
+                      const QString &updatedAt);
+
+// Whether `id` names an item of kind "account" (deleted ones included).
+bool isAccountItem(SQLite::Database &db, qint64 id);

@@ -1,0 +1,358 @@
+#include "storage/storage.h"
+
+#include "records_json.h"
+#include "storage/item_document.h"
+#include "storage/item_store.h"
+
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <SQLiteCpp/Exception.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace {
+
+// The first schema, created whole; later versions are reached by migrations.
+constexpr const char *schemaV1 = R"sql(
+CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL) STRICT;
+CREATE TABLE items(id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL,
+  active INTEGER NOT NULL DEFAULT 1, doc TEXT NOT NULL CHECK (json_valid(doc)),
+  statement_keys TEXT NOT NULL DEFAULT '[]', updated_at TEXT NOT NULL) STRICT;
+CREATE TABLE transactions(id INTEGER PRIMARY KEY AUTOINCREMENT, account INTEGER NOT NULL REFERENCES items,
+  date TEXT NOT NULL, description TEXT NOT NULL, amount INTEGER NOT NULL, occurrence INTEGER NOT NULL,
+  match INTEGER REFERENCES items, file_hash TEXT, payee_key TEXT NOT NULL,
+  UNIQUE (account, date, description, amount, occurrence)) STRICT;
+CREATE INDEX tx_match ON transactions(match, date) WHERE match IS NOT NULL;
+CREATE INDEX tx_account ON transactions(account, date);
+CREATE INDEX tx_hash ON transactions(file_hash);
+CREATE TABLE statements(file_hash TEXT PRIMARY KEY, account INTEGER NOT NULL, name TEXT NOT NULL,
+  original_path TEXT, saved_at TEXT NOT NULL, first_date TEXT, last_date TEXT) STRICT;
+CREATE TABLE balance_anchors(id INTEGER PRIMARY KEY AUTOINCREMENT, account INTEGER NOT NULL,
+  date TEXT NOT NULL, amount INTEGER NOT NULL, file_hash TEXT NOT NULL,
+  UNIQUE (account, date, amount, file_hash)) STRICT;
+)sql";
+
+// The one record every household starts with: the first-run pages only edit
+// an existing bills account, and import needs exactly one bank account.
+constexpr const char *seededAccountDocument = R"({"name":"Bills account","active":true,"is_primary":true})";
+
+// One step from version `from` to `from + 1`, run in its own transaction.
+struct Migration {
+    int from;
+    void (*apply)(SQLite::Database &);
+};
+// No step yet: version 1 is the first schema.
+constexpr Migration migrations[] = {{0, nullptr}};
+
+constexpr int preMigrationCopiesKept = 2;
+
+QString utcStamp()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+QString utcNow()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
+void configure(SQLite::Database &db)
+{
+    db.setBusyTimeout(10000);
+    db.exec("PRAGMA foreign_keys=ON");
+    db.exec("PRAGMA synchronous=FULL");
+}
+
+qint64 pragmaInteger(SQLite::Database &db, const char *sql)
+{
+    SQLite::Statement query(db, sql);
+    return query.executeStep() ? query.getColumn(0).getInt64() : 0;
+}
+
+void tightenModes(const QString &path)
+{
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const QByteArray file = QFile::encodeName(path + suffix);
+        struct stat info;
+        if (::lstat(file.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 0077))
+            ::chmod(file.constData(), 0600);
+    }
+}
+
+void createSchema(SQLite::Database &db)
+{
+    db.exec("BEGIN IMMEDIATE");
+    try {
+        db.exec(QStringLiteral("PRAGMA application_id = %1").arg(Storage::applicationId).toStdString());
+        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(Storage::schemaVersion).toStdString());
+        db.exec(schemaV1);
+        SQLite::Statement meta(db, "INSERT INTO meta(key, value) VALUES ('generation', '0'), ('created_at', ?)");
+        meta.bind(1, utcNow().toStdString());
+        meta.exec();
+        SQLite::Statement seed(db, "INSERT INTO items(id, kind, active, doc, updated_at) VALUES (1, 'account', 1, ?, ?)");
+        seed.bind(1, seededAccountDocument);
+        seed.bind(2, utcNow().toStdString());
+        seed.exec();
+        db.exec("COMMIT");
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
+}
+
+void prunePreMigrationCopies(const QString &backupsDir)
+{
+    static const QRegularExpression pattern(QStringLiteral("^pre-migration-v\\d+-\\d{8}T\\d{6}Z\\.sqlite3$"));
+    QDir dir(backupsDir);
+    QStringList copies;
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Time)) {
+        if (pattern.match(info.fileName()).hasMatch())
+            copies << info.absoluteFilePath();
+    }
+    for (int i = preMigrationCopiesKept; i < copies.size(); ++i)
+        QFile::remove(copies.at(i));
+}
+
+void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir)
+{
+    QDir().mkpath(backupsDir);
+    const QString copy = backupsDir + QStringLiteral("/pre-migration-v%1-%2.sqlite3").arg(fromVersion).arg(utcStamp());
+    SQLite::Statement vacuum(db, "VACUUM INTO ?");
+    vacuum.bind(1, copy.toStdString());
+    vacuum.exec();
+    prunePreMigrationCopies(backupsDir);
+    for (int version = fromVersion; version < Storage::schemaVersion; ++version) {
+        const Migration *step = nullptr;
+        for (const Migration &candidate : migrations) {
+            if (candidate.from == version && candidate.apply)
+                step = &candidate;
+        }
+        if (!step)
+            throw StorageOpenError(StorageOpenError::Kind::Failed, "no migration from version " + std::to_string(version));
+        db.exec("BEGIN IMMEDIATE");
+        try {
+            step->apply(db);
+            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1).toStdString());
+            db.exec("COMMIT");
+        } catch (...) {
+            db.exec("ROLLBACK");
+            throw;
+        }
+    }
+    SQLite::Statement check(db, "PRAGMA integrity_check");
+    if (!check.executeStep() || check.getColumn(0).getString() != "ok")
+        throw StorageOpenError(StorageOpenError::Kind::Failed, "integrity check failed after migration");
+}
+
+std::optional<QString> optionalText(const SQLite::Column &column)
+{
+    if (column.isNull())
+        return std::nullopt;
+    return QString::fromStdString(column.getString());
+}
+
+} // namespace
+
+Storage::Storage(const QString &path, const QString &backupsDir)
+    : m_path(path)
+{
+    try {
+        m_writer = std::make_unique<SQLite::Database>(path.toStdString(),
+                                                      SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOFOLLOW);
+        configure(*m_writer);
+        const qint64 appId = pragmaInteger(*m_writer, "PRAGMA application_id");
+        const qint64 version = pragmaInteger(*m_writer, "PRAGMA user_version");
+        const qint64 objects = pragmaInteger(*m_writer, "SELECT count(*) FROM sqlite_master");
+        const bool fresh = appId == 0 && version == 0 && objects == 0;
+        if (!fresh && appId != applicationId)
+            throw StorageOpenError(StorageOpenError::Kind::ForeignFile, "not a records database");
+        if (version > schemaVersion)
+            throw StorageOpenError(StorageOpenError::Kind::NewerSchema, "records from a newer engine");
+        m_writer->exec("PRAGMA journal_mode=WAL");
+        if (fresh)
+            createSchema(*m_writer);
+        else if (version < schemaVersion)
+            migrate(*m_writer, int(version), backupsDir);
+        tightenModes(path);
+        m_generation.store(readGeneration(*m_writer));
+    } catch (const StorageOpenError &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw StorageOpenError(StorageOpenError::Kind::Failed, error.what());
+    }
+}
+
+Storage::~Storage() = default;
+
+qint64 Storage::readGeneration(SQLite::Database &db)
+{
+    SQLite::Statement query(db, "SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'generation'");
+    return query.executeStep() ? query.getColumn(0).getInt64() : 0;
+}
+
+Household Storage::readHousehold(SQLite::Database &db)
+{
+    return readRecords(db).household;
+}
+
+StoredRecords Storage::readRecords(SQLite::Database &db)
+{
+    StoredRecords records;
+    records.generation = readGeneration(db);
+
+    SQLite::Statement items(db, "SELECT id, kind, doc, statement_keys FROM items ORDER BY id");
+    while (items.executeStep()) {
+        const qint64 id = items.getColumn(0).getInt64();
+        StoredItem stored = decodeStoredItem(id, QString::fromStdString(items.getColumn(1).getString()),
+                                             QByteArray::fromStdString(items.getColumn(2).getString()),
+                                             QByteArray::fromStdString(items.getColumn(3).getString()));
+        records.household.items.push_back(std::move(stored.item));
+        if (!stored.unknownKeys.isEmpty())
+            records.extraKeys.insert(id, stored.unknownKeys);
+    }
+
+    // Tens of thousands of rows: text comes straight from SQLite's buffers,
+    // and dates and file hashes (few distinct values) share one string each.
+    const qint64 transactionCount = db.execAndGet("SELECT count(*) FROM transactions").getInt64();
+    records.household.transactions.reserve(std::size_t(transactionCount));
+    QHash<QByteArrayView, QString> shared;
+    std::vector<std::unique_ptr<QByteArray>> sharedKeys;
+    auto sharedText = [&shared, &sharedKeys](const SQLite::Column &column) {
+        const QByteArrayView bytes(static_cast<const char *>(column.getBlob()), column.getBytes());
+        const auto found = shared.constFind(bytes);
+        if (found != shared.constEnd())
+            return *found;
+        sharedKeys.push_back(std::make_unique<QByteArray>(bytes.toByteArray()));
+        const QString text = QString::fromUtf8(*sharedKeys.back());
+        shared.insert(QByteArrayView(*sharedKeys.back()), text);
+        return text;
+    };
+    SQLite::Statement transactions(db, "SELECT id, date, description, amount, account, match, file_hash "
+                                       "FROM transactions ORDER BY date, id");
+    while (transactions.executeStep()) {
+        Transaction transaction;
+        transaction.id = transactions.getColumn(0).getInt64();
+        transaction.date = sharedText(transactions.getColumn(1));
+        const SQLite::Column description = transactions.getColumn(2);
+        transaction.description = QString::fromUtf8(static_cast<const char *>(description.getBlob()),
+                                                    description.getBytes());
+        transaction.amount = transactions.getColumn(3).getInt64();
+        transaction.account = transactions.getColumn(4).getInt64();
+        if (!transactions.getColumn(5).isNull())
+            transaction.match = transactions.getColumn(5).getInt64();
+        if (!transactions.getColumn(6).isNull())
+            transaction.file_hash = sharedText(transactions.getColumn(6));
+        records.household.transactions.push_back(std::move(transaction));
+    }
+
+    SQLite::Statement anchors(db, "SELECT id, account, date, amount, file_hash FROM balance_anchors ORDER BY id");
+    while (anchors.executeStep()) {
+        BalanceAnchor anchor;
+        anchor.id = anchors.getColumn(0).getInt64();
+        anchor.account = anchors.getColumn(1).getInt64();
+        anchor.date = QString::fromStdString(anchors.getColumn(2).getString());
+        anchor.amount = anchors.getColumn(3).getInt64();
+        anchor.file_hash = QString::fromStdString(anchors.getColumn(4).getString());
+        records.household.anchors.push_back(std::move(anchor));
+    }
+
+    SQLite::Statement statements(db, "SELECT s.file_hash, s.account, s.name, s.original_path, s.saved_at, "
+                                     "s.first_date, s.last_date, "
+                                     "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash) "
+                                     "FROM statements s ORDER BY s.saved_at DESC, s.file_hash");
+    while (statements.executeStep()) {
+        SavedStatement statement;
+        statement.file_hash = QString::fromStdString(statements.getColumn(0).getString());
+        statement.id = QStringLiteral("s-") + statement.file_hash;
+        statement.account = statements.getColumn(1).getInt64();
+        statement.name = QString::fromStdString(statements.getColumn(2).getString());
+        statement.original_path = optionalText(statements.getColumn(3));
+        statement.saved_at = optionalText(statements.getColumn(4));
+        statement.start = optionalText(statements.getColumn(5));
+        statement.end = optionalText(statements.getColumn(6));
+        statement.transaction_count = statements.getColumn(7).getInt64();
+        records.statements.push_back(std::move(statement));
+    }
+    return records;
+}
+
+Household Storage::loadHousehold(qint64 *generation)
+{
+    StoredRecords records = loadRecords();
+    if (generation)
+        *generation = records.generation;
+    return std::move(records.household);
+}
+
+StoredRecords Storage::loadRecords()
+{
+    return read([](SQLite::Database &db) { return readRecords(db); });
+}
+
+std::unique_ptr<SQLite::Database> Storage::takeReader()
+{
+    {
+        std::lock_guard lock(m_readersMutex);
+        if (!m_readers.empty()) {
+            std::unique_ptr<SQLite::Database> db = std::move(m_readers.back());
+            m_readers.pop_back();
+            return db;
+        }
+    }
+    auto db = std::make_unique<SQLite::Database>(m_path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
+    db->setBusyTimeout(10000);
+    db->exec("PRAGMA query_only=ON");
+    return db;
+}
+
+void Storage::returnReader(std::unique_ptr<SQLite::Database> db)
+{
+    // Enough for the request threads; a burst above it just closes extras.
+    constexpr std::size_t readersKept = 8;
+    std::lock_guard lock(m_readersMutex);
+    if (m_readers.size() < readersKept)
+        m_readers.push_back(std::move(db));
+}
+
+void Storage::beginWrite()
+{
+    m_writer->exec("BEGIN IMMEDIATE");
+    try {
+        m_writer->exec("UPDATE meta SET value = CAST(CAST(value AS INTEGER) + 1 AS TEXT) WHERE key = 'generation'");
+        m_pendingGeneration = readGeneration(*m_writer);
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+}
+
+void Storage::commitWrite()
+{
+    m_writer->exec("COMMIT");
+    m_generation.store(m_pendingGeneration);
+}
+
+void Storage::rollbackWrite() noexcept
+{
+    try {
+        if (sqlite3_get_autocommit(m_writer->getHandle()) == 0)
+            m_writer->exec("ROLLBACK");
+    } catch (...) {
+        // COMMIT failures may already have rolled back: nothing is left to undo.
+    }
+}
+
+void Storage::checkpoint()
+{
+    std::lock_guard lock(m_writeMutex);
+    m_writer->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+// The records database: one writer connection behind a mutex and a small pool
+// of reader connections (SQLite connections must not be shared between HTTP
+// worker threads unlocked). Every write is one BEGIN IMMEDIATE … COMMIT that
+// also bumps the generation; readers see one consistent read transaction.
+
+#include "plans/household.h"
+#include "records.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+
+#include <SQLiteCpp/Database.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// Everything the engine reads back in one read transaction.
+struct StoredRecords {
+    Household household;
+    // Newest saved_at first, with transaction counts and spans filled in.
+    std::vector<SavedStatement> statements;
+    // Keys of an item's document that the record type does not name (written
+    // by a newer application), by item id; returned unchanged in `items`.
+    QHash<qint64, QJsonObject> extraKeys;
+    // The generation read inside the same transaction.
+    qint64 generation = 0;
+};
+
+// Opening failures the process turns into its exit codes.
+class StorageOpenError : public std::runtime_error {
+public:
+    enum class Kind { Failed, NewerSchema, ForeignFile };
+    StorageOpenError(Kind kind, const std::string &detail) : std::runtime_error(detail), kind(kind) {}
+    Kind kind;
+};
+
+class Storage {
+public:
+    static constexpr int schemaVersion = 1;
+    static constexpr qint64 applicationId = 0x54414C4C;
+
+    // Opens (creating and seeding when missing) and migrates the database at
+    // `path`; pre-migration copies go to `backupsDir`. Throws StorageOpenError.
+    Storage(const QString &path, const QString &backupsDir);
+    ~Storage();
+    Storage(const Storage &) = delete;
+    Storage &operator=(const Storage &) = delete;
+
+    QString path() const { return m_path; }
+
+    // The last committed generation.
+    qint64 generation() const { return m_generation.load(); }
+
+    // Items, transactions and anchors in one read transaction; the generation
+    // read with them goes to `generation` when given.
+    Household loadHousehold(qint64 *generation = nullptr);
+    // Household plus statements and kept unknown keys, in one read transaction.
+    StoredRecords loadRecords();
+
+    // Runs f(SQLite::Database &) inside one read transaction on a reader
+    // connection of its own.
+    template <class F>
+    auto read(F &&f) -> std::invoke_result_t<F, SQLite::Database &>;
+
+    // Runs f(SQLite::Database &) inside one BEGIN IMMEDIATE … COMMIT on the
+    // writer connection. The generation is bumped first, so f reads the new
+    // value through readGeneration(). Any exception rolls everything back and
+    // is rethrown; nothing of the write stays.
+    template <class F>
+    auto write(F &&f) -> std::invoke_result_t<F, SQLite::Database &>;
+
+    // Readers usable inside read() or write().
+    static qint64 readGeneration(SQLite::Database &db);
+    static Household readHousehold(SQLite::Database &db);
+    static StoredRecords readRecords(SQLite::Database &db);
+
+    // Folds the write-ahead log back into the database (clean stop).
+    void checkpoint();
+
+private:
+    class ReaderLease;
+    std::unique_ptr<SQLite::Database> takeReader();
+    void returnReader(std::unique_ptr<SQLite::Database> db);
+    void beginWrite();
+    void commitWrite();
+    void rollbackWrite() noexcept;
+
+    QString m_path;
+    std::unique_ptr<SQLite::Database> m_writer;
+    std::mutex m_writeMutex;
+    std::mutex m_readersMutex;
+    std::vector<std::unique_ptr<SQLite::Database>> m_readers;
+    std::atomic<qint64> m_generation{0};
+    qint64 m_pendingGeneration = 0;
+};
+
+template <class F>
+auto Storage::read(F &&f) -> std::invoke_result_t<F, SQLite::Database &>
+{
+    std::unique_ptr<SQLite::Database> db = takeReader();
+    struct Lease {
+        Storage &storage;
+        std::unique_ptr<SQLite::Database> &db;
+        ~Lease()
+        {
+            try {
+                db->exec("COMMIT");
+            } catch (...) {
+                // A failed end of a read leaves the connection unusable: drop it.
+                db.reset();
+            }
+            if (db)
+                storage.returnReader(std::move(db));
+        }
+    } lease{*this, db};
+    db->exec("BEGIN");
+    return std::forward<F>(f)(*db);
+}
+
+template <class F>
+auto Storage::write(F &&f) -> std::invoke_result_t<F, SQLite::Database &>
+{
+    using Result = std::invoke_result_t<F, SQLite::Database &>;
+    std::lock_guard lock(m_writeMutex);
+    beginWrite();
+    try {
+        if constexpr (std::is_void_v<Result>) {
+            std::forward<F>(f)(*m_writer);
+            commitWrite();
+        } else {
+            Result result = std::forward<F>(f)(*m_writer);
+            commitWrite();
+            return result;
+        }
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+}

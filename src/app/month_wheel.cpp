@@ -1,0 +1,245 @@
+#include "month_wheel.h"
+
+#include "dates.h"
+#include "month_bounds.h"
+#include "month_wheel_slots.h"
+#include "motion.h"
+#include "shell_look.h"
+
+#include <QEasingCurve>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLinearGradient>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QtMath>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr QSizeF slotSize{190, 66};
+constexpr QSizeF plateSize{190, 65};
+constexpr double edgeFade = 0.08;
+// How far the eye stands from the turning names; nearer gives more depth.
+constexpr double perspectiveDistance = 520;
+
+QTransform slotTransform(QPointF centre, const WheelSlotLook &look)
+{
+    // Scale, then turn about the vertical axis in perspective, then place.
+    const double angle = qDegreesToRadians(look.rotationDegrees);
+    const QTransform turn(std::cos(angle), 0, -std::sin(angle) / perspectiveDistance, 0, 1, 0, 0, 0, 1);
+    return QTransform::fromScale(look.scale, look.scale) * turn
+           * QTransform::fromTranslate(centre.x() + look.dx, centre.y() + look.dy);
+}
+} // namespace
+
+MonthWheel::MonthWheel(bool light, bool compact, QWidget *parent)
+    : QWidget(parent), m_light(light), m_compact(compact)
+{
+    setObjectName(QStringLiteral("monthWheel"));
+    setFixedSize(fixedSize);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Month"));
+    const QDate today = QDate::currentDate();
+    m_month = m_anchor = QDate(today.year(), today.month(), 1);
+
+    m_turn = new QVariantAnimation(this);
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.22, 0.72), QPointF(0.15, 1.0), QPointF(1, 1));
+    m_turn->setEasingCurve(curve);
+    connect(m_turn, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (m_turning) {
+            m_phase = value.toDouble();
+            update();
+        }
+    });
+}
+
+void MonthWheel::setMonth(QDate displayedMonth)
+{
+    m_month = displayedMonth;
+    if (m_turning)
+        return;
+    m_anchor = displayedMonth;
+    m_phase = 0;
+    update();
+}
+
+void MonthWheel::spin(int step)
+{
+    if (m_turning)
+        return;
+    const auto target = monthsAfter(m_month, step);
+    if (!target || !monthAllowed(*target))
+        return;
+    m_turning = true;
+    if (reduceMotion()) {
+        finishTurn(step);
+        return;
+    }
+    m_turn->stop();
+    m_turn->setStartValue(0.0);
+    m_turn->setEndValue(double(step));
+    m_turn->setDuration(scaledMs(wheelTurnMs));
+    m_turn->start();
+    // The turn always ends after its time, whatever the animation did.
+    QTimer::singleShot(scaledMs(wheelTurnMs), this, [this, step] { finishTurn(step); });
+}
+
+void MonthWheel::finishTurn(int step)
+{
+    m_turn->stop();
+    Q_EMIT moveRequested(step);
+    // The slot at k = step showed anchor + step, so re-anchoring on the new
+    // month at phase 0 leaves every name where it was. A refused move leaves
+    // the month as it was and the wheel jumps back to it.
+    m_anchor = m_month;
+    m_phase = 0;
+    m_turning = false;
+    update();
+}
+
+QRectF MonthWheel::slotRect(int k) const
+{
+    if (!wheelSlotMonth(m_anchor, k))
+        return {};
+    const WheelSlotLook look = wheelSlotLook(k - m_phase, m_compact);
+    const QRectF local(-slotSize.width() / 2, -slotSize.height() / 2, slotSize.width(), slotSize.height());
+    return slotTransform(QRectF(rect()).center(), look).mapRect(local);
+}
+
+void MonthWheel::paintEvent(QPaintEvent *)
+{
+    const qreal dpr = devicePixelRatioF();
+    QImage layer(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        const QPointF centre = QRectF(rect()).center();
+
+        const QColor plate = m_compact ? QColor(Qt::transparent) : m_light ? qColor(palette::mint) : whiteAt(0.11);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(plate);
+        painter.drawRoundedRect(QRectF(centre - QPointF(plateSize.width() / 2, plateSize.height() / 2), plateSize),
+                                16, 16);
+
+        // Farther slots first, so nearer ones lie on top.
+        std::vector<int> order{-2, 2, -1, 1, 0};
+        std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+            return wheelSlotLook(a - m_phase, m_compact).z < wheelSlotLook(b - m_phase, m_compact).z;
+        });
+        const QColor text = m_light ? qColor(palette::green) : QColor(Qt::white);
+        for (const int k : order) {
+            const auto month = wheelSlotMonth(m_anchor, k);
+            if (!month)
+                continue;
+            const WheelSlotLook look = wheelSlotLook(k - m_phase, m_compact);
+            if (look.opacity <= 0)
+                continue;
+            painter.save();
+            painter.setTransform(slotTransform(centre, look), true);
+            painter.setOpacity(look.opacity);
+            painter.setPen(text);
+            const QFont nameFont = uiFont(look.fontPixelSize, QFont::DemiBold);
+            const QString name = QLocale().monthName(month->month(), QLocale::LongFormat);
+            const bool withYear = wheelSlotShowsYear(*month, m_anchor);
+            const QFont yearFont = uiFont(12, QFont::Medium);
+            const qreal nameHeight = QFontMetricsF(nameFont).height();
+            const qreal yearHeight = withYear ? QFontMetricsF(yearFont).height() + 4 : 0;
+            qreal y = -(nameHeight + yearHeight) / 2;
+            painter.setFont(nameFont);
+            painter.drawText(QRectF(-slotSize.width() / 2 - 40, y, slotSize.width() + 80, nameHeight),
+                             Qt::AlignCenter, name);
+            if (withYear) {
+                painter.setFont(yearFont);
+                painter.drawText(QRectF(-slotSize.width() / 2, y + nameHeight + 4, slotSize.width(), yearHeight - 4),
+                                 Qt::AlignCenter, QString::number(month->year()));
+            }
+            painter.restore();
+        }
+
+        // The outer eighth on each side fades out.
+        QLinearGradient mask(0, 0, width(), 0);
+        mask.setColorAt(0, Qt::transparent);
+        mask.setColorAt(edgeFade, Qt::black);
+        mask.setColorAt(1 - edgeFade, Qt::black);
+        mask.setColorAt(1, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.fillRect(rect(), mask);
+    }
+    QPainter painter(this);
+    painter.drawImage(0, 0, layer);
+}
+
+void MonthWheel::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    m_pressAt = event->position();
+    m_pressed = true;
+    m_dragging = false;
+}
+
+void MonthWheel::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed && QLineF(m_pressAt, event->position()).length() >= wheelDragStart)
+        m_dragging = true;
+}
+
+void MonthWheel::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!m_pressed || event->button() != Qt::LeftButton)
+        return;
+    m_pressed = false;
+    if (QLineF(m_pressAt, event->position()).length() >= wheelDragStart)
+        m_dragging = true;
+    if (m_dragging) {
+        if (const int step = wheelDragStep(true, event->position().x() - m_pressAt.x()))
+            spin(step);
+        return;
+    }
+    clickAt(event->position());
+}
+
+void MonthWheel::clickAt(QPointF point)
+{
+    // The nearest slot to the centre wins where slots overlap.
+    for (const int k : {0, -1, 1}) {
+        if (!wheelSlotTakesClicks(k, m_turning) || !slotRect(k).contains(point))
+            continue;
+        if (k == 0)
+            Q_EMIT chooseMonth();
+        else
+            spin(k);
+        return;
+    }
+}
+
+void MonthWheel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        spin(1);
+        break;
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        spin(-1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Q_EMIT chooseMonth();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// A month picker drawn as a turning carousel of five month names around the
+// displayed month. Dragging sideways, clicking a neighbouring month or the
+// arrow keys turn it by one month: the names roll in 0.44 s and then the host
+// is asked to move the displayed month. Clicking the middle month asks the
+// host to open its month chooser.
+//
+// The host mirrors the displayed month into `setMonth` and must do so as soon
+// as it accepts a move, before `moveRequested` returns; the wheel follows it
+// whenever no turn is under way.
+
+#include <QDate>
+#include <QPointF>
+#include <QWidget>
+
+class QVariantAnimation;
+
+class MonthWheel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize fixedSize{490, 76};
+
+    // `light`: on a light background (green names on a mint plate);
+    // `compact`: no plate and larger names.
+    explicit MonthWheel(bool light = false, bool compact = false, QWidget *parent = nullptr);
+
+    void setMonth(QDate displayedMonth);
+    void spin(int step);
+
+    QDate anchor() const { return m_anchor; }
+    double phase() const { return m_phase; }
+    bool turning() const { return m_turning; }
+    // Where slot k is drawn, for hit tests and tests (empty when it is empty).
+    QRectF slotRect(int k) const;
+
+Q_SIGNALS:
+    void moveRequested(int months);
+    void chooseMonth();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void finishTurn(int step);
+    void clickAt(QPointF point);
+
+    bool m_light;
+    bool m_compact;
+    QDate m_month;  // the displayed month as the host last said
+    QDate m_anchor; // the month the slots are counted from
+    double m_phase = 0;
+    bool m_turning = false;
+    QVariantAnimation *m_turn;
+    QPointF m_pressAt;
+    bool m_pressed = false;
+    bool m_dragging = false;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+// Sheets as overlays inside the main window. Each sheet is a scrim over the
+// whole window with its card near the top; sheets stack, and only the top one
+// reacts. A left or right click on the top scrim outside its card is the
+// "click outside": it is swallowed and, when the sheet's content allows it,
+// closes that sheet (after asking, when the content asks for confirmation).
+//
+// Sheets are overlays rather than modal dialogs because a window blocked by a
+// modal dialog receives no clicks at all, so a click outside could never be
+// seen.
+
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+class SheetLayer;
+class QMessageBox;
+
+// What a click outside a sheet does. A content widget that says nothing lets
+// such clicks pass without effect.
+struct OutsideDismiss {
+    bool enabled = false;
+    bool confirm = false;
+};
+
+// Sets how clicks outside close the sheet that shows `content`; it may be
+// changed at any time (a panel that is saving switches it off).
+void setOutsideDismiss(QWidget *content, bool enabled = true, bool confirm = false);
+OutsideDismiss outsideDismissOf(const QWidget *content);
+
+// Closes the sheet that holds `inside` (any widget within a sheet's content).
+// Returns false when `inside` is in no sheet.
+bool dismissSheet(QWidget *inside);
+
+class SheetHost : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The host covers `parent` and follows its size; it is hidden, and lets
+    // everything through, while no sheet is shown.
+    explicit SheetHost(QWidget *parent);
+
+    // Shows `content` as a new top sheet; the host takes ownership.
+    void present(QWidget *content);
+    // Closes the sheet showing `content` (and with it any sheets above it).
+    void dismiss(QWidget *content);
+    void dismissTop();
+
+    int count() const;
+    QWidget *topContent() const;
+    // The card (the framed area) of the top sheet, in host coordinates.
+    QRect topCardGeometry() const;
+
+Q_SIGNALS:
+    // After a sheet left the stack, before its content is deleted.
+    void dismissed(QWidget *content);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend class SheetLayer;
+    void outsideClick(SheetLayer *layer);
+    void focusTop();
+
+    std::vector<QPointer<SheetLayer>> m_layers;
+    QPointer<QMessageBox> m_confirm;
+};

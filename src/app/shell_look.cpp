@@ -1,0 +1,52 @@
+#include "shell_look.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPalette>
+#include <QStyleFactory>
+
+QColor qColor(const PaletteColour &colour, qreal opacity)
+{
+    return QColor::fromRgbF(float(colour.red), float(colour.green), float(colour.blue),
+                            float(colour.opacity * opacity));
+}
+
+QColor whiteAt(qreal opacity)
+{
+    return QColor::fromRgbF(1, 1, 1, float(opacity));
+}
+
+QFont uiFont(qreal pixelSize, QFont::Weight weight)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setWeight(weight);
+    return font;
+}
+
+void applyShellLook(QApplication &app)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QPalette light;
+    const QColor ink = qColor(palette::ink);
+    const QColor green = qColor(palette::green);
+    light.setColor(QPalette::Window, qColor(palette::canvas));
+    light.setColor(QPalette::WindowText, green);
+    light.setColor(QPalette::Base, Qt::white);
+    light.setColor(QPalette::AlternateBase, qColor(palette::parchment));
+    light.setColor(QPalette::Text, ink);
+    light.setColor(QPalette::Button, qColor(palette::parchment));
+    light.setColor(QPalette::ButtonText, green);
+    light.setColor(QPalette::Highlight, green);
+    light.setColor(QPalette::HighlightedText, Qt::white);
+    light.setColor(QPalette::ToolTipBase, Qt::white);
+    light.setColor(QPalette::ToolTipText, ink);
+    light.setColor(QPalette::PlaceholderText, qColor(palette::ink, 0.45));
+    light.setColor(QPalette::Link, green);
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        light.setColor(QPalette::Disabled, role, qColor(palette::ink, 0.4));
+    app.setPalette(light);
+    app.setFont(uiFont(13));
+}

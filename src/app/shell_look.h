@@ -1,0 +1,26 @@
+#pragma once
+
+// The planner's light look: palette colours as QColor, the sans font at pixel
+// sizes, and the application-wide style.
+
+#include "palette.h"
+
+#include <QColor>
+#include <QFont>
+
+class QApplication;
+
+// A palette colour, optionally at a lower opacity (multiplied with its own).
+QColor qColor(const PaletteColour &colour, qreal opacity = 1.0);
+
+// White or black at an opacity, for translucent layers.
+QColor whiteAt(qreal opacity);
+
+// The system sans at a size in logical pixels: design sizes are pixels, and a
+// point size would come out about a third too large.
+QFont uiFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+
+// Fusion with an explicit light palette (the look stays light whatever the
+// desktop's scheme), en_GB as the default locale and DejaVu Sans, whose digits
+// are all the same width, so money figures line up.
+void applyShellLook(QApplication &app);

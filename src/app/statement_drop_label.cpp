@@ -1,0 +1,196 @@
+#include "statement_drop_label.h"
+
+#include "shell_look.h"
+#include "symbol_icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+const QString compactDetail = QStringLiteral("Statements from one account · PDFs + your latest CSV");
+const QString fullDetail = QStringLiteral("Bank statement PDFs or CSV files from one account");
+const QString chooseLine = QStringLiteral("or click to choose files");
+
+constexpr int compactHeight = 40;
+constexpr int compactIconWidth = 28;
+constexpr int compactSpacing = 9;
+constexpr int fullPadding = 30;
+constexpr int fullSpacing = 14;
+constexpr double minimumShrink = 0.85;
+
+QFont underlined(QFont font)
+{
+    font.setUnderline(true);
+    return font;
+}
+
+// One line of text that may shrink to 0.85 of its size before it is cut short.
+void drawFittedLine(QPainter &painter, const QRectF &line, QFont font, const QString &text)
+{
+    QFontMetricsF metrics(font);
+    const double width = metrics.horizontalAdvance(text);
+    if (width > line.width() && width > 0) {
+        const double factor = std::max(minimumShrink, line.width() / width);
+        font.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * factor))));
+        metrics = QFontMetricsF(font);
+    }
+    painter.setFont(font);
+    painter.drawText(line, Qt::AlignCenter, metrics.elidedText(text, Qt::ElideRight, line.width()));
+}
+
+struct FullLines {
+    QFont title = uiFont(25, QFont::Bold);
+    QFont detail = uiFont(15);
+    QFont choose = underlined(uiFont(14, QFont::DemiBold));
+};
+} // namespace
+
+QString statementDropTitle(bool importing, const QString &activity, bool targeted)
+{
+    if (importing)
+        return activity;
+    return targeted ? QStringLiteral("Let go to start") : QStringLiteral("Drop your statements here");
+}
+
+QColor StatementDropLabel::restingFill()
+{
+    return QColor::fromRgbF(0.91f, 0.82f, 0.61f);
+}
+
+StatementDropLabel::StatementDropLabel(bool compact, QWidget *parent) : QWidget(parent), m_compact(compact)
+{
+    setObjectName(QStringLiteral("statementDropLabel"));
+    m_spin.setInterval(40);
+    connect(&m_spin, &QTimer::timeout, this, [this] {
+        m_spinAngle = (m_spinAngle + 30) % 360;
+        update();
+    });
+    if (compact) {
+        setFixedHeight(compactHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+}
+
+void StatementDropLabel::setImporting(bool importing, const QString &activity)
+{
+    m_importing = importing;
+    m_activity = activity;
+    importing ? m_spin.start() : m_spin.stop();
+    update();
+}
+
+void StatementDropLabel::setTargeted(bool targeted)
+{
+    m_targeted = targeted;
+    update();
+}
+
+QColor StatementDropLabel::fill() const
+{
+    return m_targeted ? qColor(palette::mint) : restingFill();
+}
+
+QSize StatementDropLabel::sizeHint() const
+{
+    if (m_compact)
+        return {360, compactHeight};
+    return {560, heightForWidth(560)};
+}
+
+int StatementDropLabel::heightForWidth(int) const
+{
+    if (m_compact)
+        return compactHeight;
+    const FullLines fonts;
+    const int lines = 38 + QFontMetrics(fonts.title).height() + QFontMetrics(fonts.detail).height()
+                      + QFontMetrics(fonts.choose).height();
+    return 2 * fullPadding + lines + 3 * fullSpacing;
+}
+
+void StatementDropLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = m_compact ? 10 : 20;
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill());
+    painter.drawRoundedRect(box, radius, radius);
+
+    // Qt counts dashes in pen widths, so the pattern is divided by the width.
+    const double penWidth = m_compact ? 1.2 : 2.0;
+    QPen border(qColor(palette::green, 0.4), penWidth);
+    border.setDashPattern(m_compact ? QList<qreal>{5 / 1.2, 3 / 1.2} : QList<qreal>{8 / 2.0, 5 / 2.0});
+    painter.setPen(border);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box, radius, radius);
+
+    painter.setPen(qColor(palette::ink));
+    if (m_compact)
+        paintCompact(painter, box);
+    else
+        paintFull(painter, box);
+}
+
+void StatementDropLabel::paintIcon(QPainter &painter, const QRectF &area, int side)
+{
+    const QRectF icon(area.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side));
+    if (m_importing) {
+        painter.save();
+        painter.setPen(QPen(qColor(palette::ink), std::max(2.0, side / 10.0), Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(icon.adjusted(side * 0.15, side * 0.15, -side * 0.15, -side * 0.15), -m_spinAngle * 16,
+                        270 * 16);
+        painter.restore();
+        return;
+    }
+    painter.drawPixmap(icon.topLeft(), symbolPixmap(QStringLiteral("tray.and.arrow.down.fill"), side,
+                                                    qColor(palette::ink), devicePixelRatioF()));
+}
+
+void StatementDropLabel::paintCompact(QPainter &painter, const QRectF &box)
+{
+    const QRectF inner = box.adjusted(10, 0, -10, 0);
+    paintIcon(painter, QRectF(inner.left(), inner.top(), compactIconWidth, inner.height()), m_importing ? 16 : 22);
+    const QRectF column(inner.left() + compactIconWidth + compactSpacing, inner.top(),
+                        inner.width() - compactIconWidth - compactSpacing, inner.height());
+    const QFont titleFont = uiFont(13, QFont::Bold);
+    const QFont detailFont = uiFont(8.5);
+    const QFont chooseFont = underlined(uiFont(9, QFont::DemiBold));
+    const double heights[3] = {QFontMetricsF(titleFont).height(), QFontMetricsF(detailFont).height(),
+                               QFontMetricsF(chooseFont).height()};
+    // The three lines sit tight together, centred in the 40 pixels.
+    const double total = heights[0] + heights[1] + heights[2] - 4;
+    double y = column.top() + (column.height() - total) / 2 - 2;
+    drawFittedLine(painter, QRectF(column.left(), y, column.width(), heights[0]), titleFont, title());
+    y += heights[0] - 2;
+    drawFittedLine(painter, QRectF(column.left(), y, column.width(), heights[1]), detailFont, compactDetail);
+    y += heights[1] - 1;
+    drawFittedLine(painter, QRectF(column.left(), y, column.width(), heights[2]), chooseFont, chooseLine);
+}
+
+void StatementDropLabel::paintFull(QPainter &painter, const QRectF &box)
+{
+    const FullLines fonts;
+    const QRectF inner = box.adjusted(fullPadding, fullPadding, -fullPadding, -fullPadding);
+    const double heights[3] = {QFontMetricsF(fonts.title).height(), QFontMetricsF(fonts.detail).height(),
+                               QFontMetricsF(fonts.choose).height()};
+    const double total = 38 + heights[0] + heights[1] + heights[2] + 3 * fullSpacing;
+    double y = inner.top() + (inner.height() - total) / 2;
+    paintIcon(painter, QRectF(inner.left(), y, inner.width(), 38), m_importing ? 30 : 38);
+    y += 38 + fullSpacing;
+    const auto line = [&](const QFont &font, const QString &text, double height) {
+        painter.setFont(font);
+        painter.drawText(QRectF(inner.left(), y, inner.width(), height), Qt::AlignCenter,
+                         QFontMetricsF(font).elidedText(text, Qt::ElideRight, inner.width()));
+        y += height + fullSpacing;
+    };
+    line(fonts.title, title(), heights[0]);
+    line(fonts.detail, fullDetail, heights[1]);
+    line(fonts.choose, chooseLine, heights[2]);
+}

@@ -1,0 +1,105 @@
+#include "symbol_icon.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+#include <QSvgRenderer>
+
+// Resources of a static library are not registered on their own.
+static void ensureShellResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(shell);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+
+QString symbolPath(const QString &name)
+{
+    return QStringLiteral(":/shell/icons/") + name + QStringLiteral(".svg");
+}
+
+QByteArray symbolSource(const QString &name)
+{
+    ensureShellResources();
+    static QHash<QString, QByteArray> cache;
+    const auto found = cache.constFind(name);
+    if (found != cache.constEnd())
+        return *found;
+    QFile file(symbolPath(name));
+    QByteArray source;
+    if (file.open(QIODevice::ReadOnly))
+        source = file.readAll();
+    cache.insert(name, source);
+    return source;
+}
+
+QPixmap render(const QByteArray &svg, int pixelSize, qreal dpr)
+{
+    const int side = qMax(1, qRound(pixelSize * dpr));
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(svg);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, side, side));
+    painter.end();
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
+}
+
+} // namespace
+
+bool hasSymbol(const QString &name)
+{
+    return !symbolSource(name).isEmpty();
+}
+
+QPixmap symbolPixmap(const QString &name, int pixelSize, const QColor &colour, qreal devicePixelRatio)
+{
+    QByteArray svg = symbolSource(name);
+    if (svg.isEmpty())
+        svg = symbolSource(QStringLiteral("_unknown"));
+    // The icons draw in "currentColor"; white details stay white.
+    svg.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
+    QPixmap pixmap = render(svg, pixelSize, devicePixelRatio);
+    if (colour.alphaF() < 1.0) {
+        QPixmap faded(pixmap.size());
+        faded.fill(Qt::transparent);
+        QPainter painter(&faded);
+        painter.setOpacity(colour.alphaF());
+        painter.drawPixmap(0, 0, pixmap);
+        painter.end();
+        faded.setDevicePixelRatio(devicePixelRatio);
+        return faded;
+    }
+    return pixmap;
+}
+
+QIcon symbolIcon(const QString &name, const QColor &colour)
+{
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48})
+        icon.addPixmap(symbolPixmap(name, side, colour));
+    return icon;
+}
+
+QPixmap appArtwork(int pixelSize, qreal devicePixelRatio)
+{
+    ensureShellResources();
+    QFile file(QStringLiteral(":/shell/tallowmere_icon.svg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return render(file.readAll(), pixelSize, devicePixelRatio);
+}
+
+QIcon appIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 32, 64, 128, 256, 512})
+        icon.addPixmap(appArtwork(side));
+    return icon;
+}

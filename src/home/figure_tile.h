@@ -1,0 +1,34 @@
+#pragma once
+
+// One figure of the header band: a small title, the amount and a detail line,
+// white on the green band. The whole tile is a flat button; a click opens the
+// panel the host names.
+
+#include "header_figures.h"
+
+#include <QAbstractButton>
+
+class FigureTile : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit FigureTile(QWidget *parent = nullptr);
+
+    void setTexts(const FigureTileText &texts);
+    const FigureTileText &texts() const { return m_texts; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void panelRequested(const QString &panelId);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    FigureTileText m_texts;
+    bool m_hovering = false;
+};

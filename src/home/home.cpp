@@ -1,0 +1,373 @@
+#include "home.h"
+
+#include "dates.h"
+#include "help_centre.h"
+#include "manual_setup_page.h"
+#include "planner_page.h"
+#include "sheet_host.h"
+#include "store_api.h"
+#include "welcome_page.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace {
+
+// The Store outlives every view, so these tasks may hold it by pointer; they
+// touch no view after their awaits.
+QCoro::Task<> connectStore(StoreApi *store)
+{
+    co_await store->connectService();
+}
+
+QCoro::Task<> refreshStore(StoreApi *store)
+{
+    try {
+        co_await store->refresh();
+    } catch (const AppError &error) {
+        store->setError(error.message());
+    }
+}
+
+QCoro::Task<> importFiles(StoreApi *store, QList<QUrl> files)
+{
+    co_await store->importStatements(std::move(files));
+}
+
+std::optional<QList<QUrl>> chooseWithDialog(QWidget *parent)
+{
+    const QList<QUrl> files = QFileDialog::getOpenFileUrls(
+        parent, QStringLiteral("Choose bank statements"), QUrl(),
+        QStringLiteral("Bank statements (*.pdf *.PDF *.csv *.CSV)"));
+    if (files.isEmpty())
+        return std::nullopt;
+    return files;
+}
+
+} // namespace
+
+Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
+    : QWidget(parent),
+      m_store(store),
+      m_options(std::move(options)),
+      m_ownSettings(m_options.settings ? nullptr : std::make_unique<QSettings>()),
+      m_preferences(m_options.settings ? *m_options.settings : *m_ownSettings),
+      m_stack(new QStackedWidget(this))
+{
+    setObjectName(QStringLiteral("home"));
+    if (!m_options.today)
+        m_options.today = [] { return QDate::currentDate(); };
+    if (!m_options.parts.chooseStatementFiles)
+        m_options.parts.chooseStatementFiles = chooseWithDialog;
+    manualBillOrder = m_preferences.billDisplayOrder();
+
+    m_setupPage = new ManualSetupPage(*this, m_stack);
+    m_welcomePage = new WelcomePage(*this, m_stack);
+    m_plannerPage = new PlannerPage(*this, m_stack);
+    m_stack->addWidget(m_setupPage);
+    m_stack->addWidget(m_welcomePage);
+    m_stack->addWidget(m_plannerPage);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_stack);
+
+    connect(&m_store, &StoreApi::snapshotChanged, this, &Home::updatePage);
+    connect(&m_store, &StoreApi::planChanged, this, &Home::updatePage);
+    connect(&m_store, &StoreApi::monthChanged, this, &Home::updatePage);
+    connect(&m_store, &StoreApi::noticeChanged, this, &Home::noticeChanged);
+    connect(&m_store, &StoreApi::showingDiscoveryChanged, this, &Home::showingDiscoveryChanged);
+    connect(this, &Home::stateChanged, this, &Home::updatePage);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, &Home::applicationStateChanged);
+    updatePage();
+}
+
+Home::~Home() = default;
+
+void Home::setSheetHost(SheetHost *host)
+{
+    if (m_sheets == host)
+        return;
+    m_sheets = host;
+    if (host)
+        connect(host, &SheetHost::dismissed, this, &Home::sheetDismissed);
+}
+
+SheetHost *Home::sheetHost()
+{
+    if (!m_sheets)
+        setSheetHost(new SheetHost(this));
+    return m_sheets;
+}
+
+QDate Home::displayedMonth() const
+{
+    return ::displayedMonth(m_store.plan(), m_store.month());
+}
+
+QDate Home::presentMonth() const
+{
+    return ::presentMonth(m_options.today());
+}
+
+int Home::periodRelation() const
+{
+    return ::periodRelation(displayedMonth(), presentMonth());
+}
+
+QString Home::periodDetail() const
+{
+    return ::periodDetail(periodRelation());
+}
+
+void Home::returnToPresent()
+{
+    m_store.moveMonth(monthsToPresent(m_store.month(), presentMonth()));
+}
+
+GateFacts Home::gateFacts() const
+{
+    return ::gateFacts(m_store.snapshot(), m_store.primaryAccount(), m_manualStart, setupComplete());
+}
+
+HomePage Home::currentPage() const
+{
+    const HomePage page = chooseHomePage(gateFacts(), m_showingOverview);
+    // Without an overview to show, the planner stays.
+    if (page == HomePage::Overview && !m_options.parts.overview)
+        return HomePage::Planner;
+    return page;
+}
+
+void Home::setShowingOverview(bool showing)
+{
+    if (m_showingOverview == showing)
+        return;
+    m_showingOverview = showing;
+    Q_EMIT stateChanged();
+}
+
+void Home::setManualStart(bool on)
+{
+    if (m_manualStart == on)
+        return;
+    m_manualStart = on;
+    Q_EMIT stateChanged();
+}
+
+void Home::setHomeDropTarget(bool targeted)
+{
+    if (m_homeDropTarget == targeted)
+        return;
+    m_homeDropTarget = targeted;
+    Q_EMIT stateChanged();
+}
+
+void Home::setNoRegularIncome(bool on)
+{
+    m_preferences.setNoRegularIncome(on);
+    Q_EMIT stateChanged();
+}
+
+void Home::finishSetup()
+{
+    m_preferences.setSetupComplete(true);
+    m_manualStart = false;
+    Q_EMIT stateChanged();
+}
+
+void Home::openEditor(const EditTarget &target)
+{
+    if (m_editorSheet)
+        sheetHost()->dismiss(m_editorSheet);
+    if (!m_options.parts.editor)
+        return;
+    QWidget *editor = m_options.parts.editor(*this, target, monthKey(displayedMonth()), !setupComplete());
+    if (!editor)
+        return;
+    m_edit = target;
+    m_editorSheet = editor;
+    sheetHost()->present(editor);
+    Q_EMIT stateChanged();
+}
+
+void Home::open(qint64 id)
+{
+    if (const std::optional<Item> record = recordWithId(m_store.snapshot(), id))
+        openEditor(EditTarget{*record});
+}
+
+void Home::openPanel(const QString &id)
+{
+    // One panel sheet at a time: a new panel takes the place of the old.
+    if (m_panelSheet)
+        sheetHost()->dismiss(m_panelSheet);
+    const PanelRoute route = panelRoute(id, monthKey(displayedMonth()));
+    QWidget *content = nullptr;
+    if (route.view == PanelView::Help)
+        content = new HelpCentre;
+    else if (m_options.parts.panel)
+        content = m_options.parts.panel(*this, id, route);
+    if (!content)
+        return;
+    // The four frameless panels close on a click outside; every other panel
+    // stands in the common panel frame, which sets that rule itself.
+    if (route.closesOnOutsideClick)
+        setOutsideDismiss(content, true, false);
+    m_panel = PanelTarget{id};
+    m_panelSheet = content;
+    sheetHost()->present(content);
+    Q_EMIT stateChanged();
+}
+
+void Home::showHelp()
+{
+    openPanel(QStringLiteral("help"));
+}
+
+void Home::closePanel()
+{
+    if (m_panelSheet)
+        sheetHost()->dismiss(m_panelSheet);
+}
+
+void Home::chooseStatements()
+{
+    const std::optional<QList<QUrl>> files = m_options.parts.chooseStatementFiles(window());
+    if (files && !files->isEmpty())
+        importStatements(*files);
+}
+
+void Home::importStatements(const QList<QUrl> &files)
+{
+    importFiles(&m_store, files);
+}
+
+QWidget *Home::page() const
+{
+    return m_stack->currentWidget();
+}
+
+void Home::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    connectStore(&m_store);
+}
+
+void Home::updatePage()
+{
+    const HomePage page = currentPage();
+    QWidget *target = nullptr;
+    switch (page) {
+    case HomePage::ManualSetup:
+        target = m_setupPage;
+        break;
+    case HomePage::Welcome:
+        target = m_welcomePage;
+        break;
+    case HomePage::Overview:
+        ensureOverview();
+        target = m_overviewPage;
+        break;
+    case HomePage::Planner:
+        target = m_plannerPage;
+        break;
+    }
+    if (page != HomePage::Overview && m_overviewPage) {
+        m_stack->removeWidget(m_overviewPage);
+        m_overviewPage->hide();
+        m_overviewPage->deleteLater();
+    }
+    if (!target)
+        target = m_plannerPage;
+    if (m_stack->currentWidget() != target)
+        m_stack->setCurrentWidget(target);
+}
+
+void Home::ensureOverview()
+{
+    if (m_overviewPage || !m_options.parts.overview)
+        return;
+    QWidget *overview = m_options.parts.overview(*this, displayedMonth());
+    if (!overview)
+        return;
+    m_overviewPage = overview;
+    m_stack->addWidget(overview);
+}
+
+void Home::sheetDismissed(QWidget *content)
+{
+    if (content == m_editorSheet) {
+        m_editorSheet = nullptr;
+        m_edit.reset();
+    } else if (content == m_panelSheet) {
+        m_panelSheet = nullptr;
+        m_panel.reset();
+    } else if (content == m_reviewSheet) {
+        m_reviewSheet = nullptr;
+        if (m_store.showingDiscovery())
+            m_store.setShowingDiscovery(false);
+    } else {
+        return;
+    }
+    Q_EMIT stateChanged();
+}
+
+void Home::applicationStateChanged(Qt::ApplicationState state)
+{
+    // The launch itself activates the application; the first refresh is the
+    // one inside connect.
+    if (state != Qt::ApplicationActive || !m_started || m_store.loading())
+        return;
+    refreshStore(&m_store);
+}
+
+void Home::noticeChanged()
+{
+    const QString notice = m_store.notice();
+    if (notice.isEmpty()) {
+        // Dismissed elsewhere: close the alert without dismissing again.
+        if (m_noticeBox)
+            m_noticeBox->close();
+        return;
+    }
+    if (m_noticeBox) {
+        m_noticeBox->setText(notice);
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tallowmere"), notice, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("noticeAlert"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_noticeBox = box;
+    // However the alert goes (OK, Escape, closed), the notice is dismissed
+    // once; after "OK" emptied it, closing calls nothing more.
+    connect(box, &QMessageBox::finished, this, [this] {
+        if (!m_store.notice().isEmpty())
+            m_store.dismissNotice();
+    });
+    box->open();
+}
+
+void Home::showingDiscoveryChanged()
+{
+    if (m_store.showingDiscovery()) {
+        if (m_reviewSheet || !m_options.parts.planReview)
+            return;
+        QWidget *review = m_options.parts.planReview(*this);
+        if (!review)
+            return;
+        m_reviewSheet = review;
+        sheetHost()->present(review);
+    } else if (m_reviewSheet) {
+        sheetHost()->dismiss(m_reviewSheet);
+    }
+}

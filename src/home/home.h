@@ -1,0 +1,151 @@
+#pragma once
+
+// The root view of the planner window: it chooses the page (manual setup,
+// welcome, month overview or planner), starts the records service when first
+// shown, refreshes when the application becomes active again, and hosts every
+// sheet of the planner: the entry editor, the side panels, the plan review,
+// the statement file chooser and the notice alert.
+//
+// Views anywhere in the window open a sheet through Home: openEditor(),
+// openPanel(), chooseStatements(). Home's transient state lives as long as
+// the window; its preferences persist through QSettings.
+
+#include "home_parts.h"
+#include "home_state.h"
+#include "sheet_targets.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMessageBox;
+class QSettings;
+class QStackedWidget;
+class SheetHost;
+class StoreApi;
+
+class ManualSetupPage;
+class PlannerPage;
+class WelcomePage;
+
+struct HomeOptions {
+    // Where the preferences live; null means the application's own settings.
+    QSettings *settings = nullptr;
+    // Today's date for the present month; empty means the system clock.
+    std::function<QDate()> today;
+    HomeParts parts;
+};
+
+class Home : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Home(StoreApi &store, HomeOptions options = {}, QWidget *parent = nullptr);
+    ~Home() override;
+
+    StoreApi &store() const { return m_store; }
+    HomePreferences &preferences() { return m_preferences; }
+    const HomeParts &parts() const { return m_options.parts; }
+
+    // The sheets go over the whole window; without a host set, Home makes
+    // its own over itself.
+    void setSheetHost(SheetHost *host);
+    SheetHost *sheetHost();
+
+    // Month helpers.
+    QDate displayedMonth() const;
+    QDate presentMonth() const;
+    int periodRelation() const;
+    QString periodDetail() const;
+    void returnToPresent();
+
+    // Page gates.
+    GateFacts gateFacts() const;
+    HomePage currentPage() const;
+
+    // Transient state.
+    bool showingOverview() const { return m_showingOverview; }
+    void setShowingOverview(bool showing);
+    bool manualStart() const { return m_manualStart; }
+    void setManualStart(bool on);
+    bool homeDropTarget() const { return m_homeDropTarget; }
+    void setHomeDropTarget(bool targeted);
+    const std::optional<EditTarget> &edit() const { return m_edit; }
+    const std::optional<PanelTarget> &panel() const { return m_panel; }
+
+    // The ledger's transient state, kept here so it survives page changes.
+    std::optional<qint64> draggingBill;
+    std::optional<QString> dropCategory;
+    QList<qint64> manualBillOrder;
+    std::optional<qint64> expandedBill;
+    QString billFilter = QStringLiteral("All bills");
+
+    // Preferences bound for the life of the view.
+    bool noRegularIncome() const { return m_preferences.noRegularIncome(); }
+    void setNoRegularIncome(bool on);
+    bool setupComplete() const { return m_preferences.setupComplete(); }
+    // "Finish" of the manual setup: stored first, then the manual start ends.
+    void finishSetup();
+
+    // Opening sheets.
+    void openEditor(const EditTarget &target);
+    // The record with that id from the snapshot, deleted ones included;
+    // nothing when there is none.
+    void open(qint64 id);
+    void openPanel(const QString &id);
+    void chooseStatements();
+    // Hands dropped or chosen files to the import (as given, also empty).
+    void importStatements(const QList<QUrl> &files);
+
+    QWidget *page() const;
+
+public Q_SLOTS:
+    // "Tallowmere Help": the help replaces any panel on show.
+    void showHelp();
+
+Q_SIGNALS:
+    // Any of Home's own state changed; pages re-read it.
+    void stateChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void updatePage();
+    void ensureOverview();
+    void closePanel();
+    void sheetDismissed(QWidget *content);
+    void applicationStateChanged(Qt::ApplicationState state);
+    void noticeChanged();
+    void showingDiscoveryChanged();
+
+    StoreApi &m_store;
+    HomeOptions m_options;
+    std::unique_ptr<QSettings> m_ownSettings;
+    HomePreferences m_preferences;
+    QPointer<SheetHost> m_sheets;
+
+    bool m_started = false;
+    bool m_showingOverview = false;
+    bool m_manualStart = false;
+    bool m_homeDropTarget = false;
+    std::optional<EditTarget> m_edit;
+    std::optional<PanelTarget> m_panel;
+
+    QStackedWidget *m_stack;
+    ManualSetupPage *m_setupPage;
+    WelcomePage *m_welcomePage;
+    PlannerPage *m_plannerPage;
+    QPointer<QWidget> m_overviewPage;
+    QDate m_overviewMonth;
+
+    QPointer<QWidget> m_editorSheet;
+    QPointer<QWidget> m_panelSheet;
+    QPointer<QWidget> m_reviewSheet;
+    QPointer<QMessageBox> m_noticeBox;
+};

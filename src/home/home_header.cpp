@@ -1,0 +1,335 @@
+#include "home_header.h"
+
+#include "busy_spinner.h"
+#include "dates.h"
+#include "figure_tile.h"
+#include "header_control.h"
+#include "header_figures.h"
+#include "home.h"
+#include "home_look.h"
+#include "money.h"
+#include "navigation_row.h"
+#include "platform_words.h"
+#include "rounded_panel.h"
+#include "shell_look.h"
+#include "statement_drop_zone.h"
+#include "store_api.h"
+#include "symbol_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace {
+
+constexpr int titleRowHeight = 40;
+constexpr int figuresHeight = 116;
+constexpr int loadingHeight = 75;
+
+QCoro::Task<> runBackup(StoreApi *store)
+{
+    co_await store->backup();
+}
+
+// Until the money insights provide their own tiles, the header shows what it
+// can read directly.
+FigureTileText primaryFallback(const StoreApi &store)
+{
+    const std::optional<Item> primary = store.primaryAccount();
+    FigureTileText texts{QStringLiteral("2 · Bills account balance"),
+                         currency(primary ? primary->balance : std::nullopt), QString(),
+                         QStringLiteral("month-funding")};
+    if (primary && primary->balance_date)
+        texts.detail = QStringLiteral("Statement balance · ") + displayRecordDate(primary->balance_date);
+    return texts;
+}
+
+} // namespace
+
+HomeHeader::HomeHeader(Home &home, QWidget *parent) : QWidget(parent), m_home(home)
+{
+    setObjectName(QStringLiteral("homeHeader"));
+    StoreApi &store = home.store();
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 30, 14, 10);
+    column->setSpacing(10);
+
+    // Title row.
+    auto *titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(4, 0, 4, 0);
+    titleRow->setSpacing(8);
+    auto *icon = new QLabel(this);
+    icon->setPixmap(appArtwork(28, devicePixelRatioF()));
+    icon->setFixedSize(28, 28);
+    titleRow->addWidget(icon);
+    m_title = homeLabel(QString(), uiFont(17, QFont::DemiBold), Qt::white, false, this);
+    m_title->setObjectName(QStringLiteral("headerTitle"));
+    m_title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    titleRow->addWidget(m_title);
+    titleRow->addSpacing(6);
+    m_dropZone = new StatementDropZone(true, this);
+    m_dropZone->setToolTip(
+        QStringLiteral("Drop PDF or CSV statements. New transactions are saved automatically; duplicates are skipped."));
+    titleRow->addWidget(m_dropZone, 1);
+
+    m_help = new QPushButton(this);
+    m_help->setObjectName(QStringLiteral("headerHelpButton"));
+    m_help->setFlat(true);
+    m_help->setIcon(symbolIcon(QStringLiteral("questionmark.circle.fill"), qColor(palette::gold)));
+    m_help->setIconSize(QSize(24, 24));
+    m_help->setToolTip(QStringLiteral("Ask for help"));
+    m_help->setAccessibleName(QStringLiteral("Ask for help"));
+    m_help->setCursor(Qt::PointingHandCursor);
+    m_help->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    titleRow->addWidget(m_help);
+    m_overview = new HeaderControl(QStringLiteral("square.grid.2x2.fill"), QStringLiteral("Overview"), this);
+    m_overview->setObjectName(QStringLiteral("overviewButton"));
+    titleRow->addWidget(m_overview);
+    m_statements = new HeaderControl(QStringLiteral("doc.on.doc"), QString(), this);
+    m_statements->setObjectName(QStringLiteral("statementsButton"));
+    titleRow->addWidget(m_statements);
+    m_settings = new HeaderControl(QStringLiteral("gearshape"), QStringLiteral("Settings"), this);
+    m_settings->setObjectName(QStringLiteral("settingsButton"));
+    m_settings->setToolTip(QStringLiteral("Backups and previous suppliers"));
+    titleRow->addWidget(m_settings);
+    m_backup = new QPushButton(QStringLiteral("Backup"), this);
+    m_backup->setObjectName(QStringLiteral("backupButton"));
+    m_backup->setFont(uiFont(12, QFont::DemiBold));
+    m_backup->setFixedSize(100, 36);
+    m_backup->setIcon(symbolIcon(QStringLiteral("externaldrive.badge.plus"), Qt::white));
+    m_backup->setIconSize(QSize(14, 14));
+    m_backup->setToolTip(QStringLiteral("Create a local records backup now · keeps the newest five"));
+    m_backup->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,0.11);"
+                                           " border: 1px solid rgba(255,255,255,0.22); border-radius: 8px; }"
+                                           "QPushButton:disabled { color: rgba(255,255,255,0.55); }"));
+    m_backupSpinner = new BusySpinner(14, Qt::white, m_backup);
+    m_backupSpinner->move(14, 11);
+    m_backupSpinner->hide();
+    titleRow->addWidget(m_backup);
+    auto *titleBox = new QWidget(this);
+    titleBox->setLayout(titleRow);
+    titleBox->setFixedHeight(titleRowHeight);
+    column->addWidget(titleBox);
+
+    // Backup banner.
+    m_banner = new RoundedPanel(qColor(palette::green, 0.7), 8, this);
+    m_banner->setObjectName(QStringLiteral("backupBanner"));
+    m_banner->setBorder(whiteAt(0.25));
+    auto *bannerRow = new QHBoxLayout(m_banner);
+    bannerRow->setContentsMargins(12, 7, 12, 7);
+    bannerRow->setSpacing(8);
+    m_bannerIcon = new QLabel(m_banner);
+    bannerRow->addWidget(m_bannerIcon);
+    m_bannerText = homeLabel(QString(), uiFont(12, QFont::Medium), Qt::white, true, m_banner);
+    m_bannerText->setObjectName(QStringLiteral("backupBannerText"));
+    bannerRow->addWidget(m_bannerText, 1);
+    m_reveal = plainButton(QStringLiteral("Show in ") + QString::fromUtf16(platformWords.fileManager), QString(),
+                           uiFont(12, QFont::DemiBold), Qt::white, m_banner);
+    m_reveal->setObjectName(QStringLiteral("showBackupButton"));
+    bannerRow->addWidget(m_reveal);
+    m_dismiss = plainButton(QString(), QStringLiteral("xmark"), uiFont(12), Qt::white, m_banner);
+    m_dismiss->setObjectName(QStringLiteral("dismissBackupButton"));
+    m_dismiss->setToolTip(QStringLiteral("Dismiss backup confirmation"));
+    m_dismiss->setAccessibleName(QStringLiteral("Dismiss backup confirmation"));
+    bannerRow->addWidget(m_dismiss);
+    m_bannerBox = new QWidget(this);
+    auto *bannerOuter = new QHBoxLayout(m_bannerBox);
+    bannerOuter->setContentsMargins(4, 0, 4, 0);
+    bannerOuter->addWidget(m_banner);
+    column->addWidget(m_bannerBox);
+
+    // Loading indicator, or figures and navigation.
+    m_loadingBox = new QWidget(this);
+    m_loadingBox->setObjectName(QStringLiteral("headerLoading"));
+    m_loadingBox->setFixedHeight(loadingHeight);
+    auto *loadingRow = new QHBoxLayout(m_loadingBox);
+    m_loading = new BusySpinner(22, Qt::white, m_loadingBox);
+    loadingRow->addWidget(m_loading, 0, Qt::AlignCenter);
+    column->addWidget(m_loadingBox);
+
+    m_figures = new QWidget(this);
+    m_figures->setObjectName(QStringLiteral("headerFigures"));
+    m_figures->setFixedHeight(figuresHeight);
+    m_tiles = new QHBoxLayout(m_figures);
+    m_tiles->setContentsMargins(0, 0, 0, 0);
+    m_tiles->setSpacing(0);
+    column->addWidget(m_figures);
+    m_navigation = new NavigationRow(home, this);
+    m_navigationBox = new QWidget(this);
+    auto *navigationOuter = new QVBoxLayout(m_navigationBox);
+    navigationOuter->setContentsMargins(0, 2, 0, 0);
+    navigationOuter->addWidget(m_navigation);
+    column->addWidget(m_navigationBox);
+
+    connect(m_dropZone, &StatementDropZone::chooseRequested, &home, &Home::chooseStatements);
+    connect(m_dropZone, &StatementDropZone::targetedChanged, &home, &Home::setHomeDropTarget);
+    connect(m_dropZone, &StatementDropZone::filesDropped, this, &HomeHeader::filesDropped);
+    connect(m_help, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("help")); });
+    connect(m_overview, &QAbstractButton::clicked, &home, [&home] { home.setShowingOverview(true); });
+    connect(m_statements, &QAbstractButton::clicked, &home,
+            [&home] { home.openPanel(QStringLiteral("saved-statements")); });
+    connect(m_settings, &QAbstractButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("tools")); });
+    connect(m_backup, &QPushButton::clicked, &store, [&store] { runBackup(&store); });
+    connect(m_reveal, &QPushButton::clicked, &store, &StoreApi::showLastBackup);
+    connect(m_dismiss, &QPushButton::clicked, &store, &StoreApi::clearBackupResult);
+
+    for (auto signal : {&StoreApi::snapshotChanged, &StoreApi::planChanged, &StoreApi::monthChanged,
+                        &StoreApi::importingChanged, &StoreApi::importActivityChanged, &StoreApi::backupChanged,
+                        &StoreApi::changingMonthChanged, &StoreApi::priorFundingChanged,
+                        &StoreApi::safetyPlansChanged})
+        connect(&store, signal, this, &HomeHeader::refresh);
+    connect(&home, &Home::stateChanged, this, &HomeHeader::refresh);
+    refresh();
+}
+
+void HomeHeader::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void HomeHeader::refresh()
+{
+    const StoreApi &store = m_home.store();
+    m_title->setText(headerTitle(m_home.displayedMonth()));
+    m_dropZone->setImporting(store.importing(), store.importActivity());
+    m_dropZone->setTargeted(m_home.homeDropTarget());
+    m_statements->setText(statementsButtonTitle(store.snapshot()));
+    m_backup->setEnabled(!store.backupBusy());
+    m_backup->setIcon(store.backupBusy() ? QIcon() : symbolIcon(QStringLiteral("externaldrive.badge.plus"), Qt::white));
+    m_backupSpinner->setVisible(store.backupBusy());
+    refreshBanner();
+    refreshFigures();
+    m_navigation->refresh();
+}
+
+void HomeHeader::refreshBanner()
+{
+    const StoreApi &store = m_home.store();
+    const BackupBannerView view = backupBanner(store.backupBusy(), store.backupActivity(), store.backupResult(),
+                                               store.backupResultIsError(), store.lastBackupPath().has_value());
+    m_bannerBox->setVisible(view.visible);
+    if (!view.visible)
+        return;
+    m_banner->setFill(view.isError ? qColor(palette::coral, 0.7) : qColor(palette::green, 0.7));
+    m_bannerIcon->setPixmap(symbolPixmap(view.icon, 14, Qt::white, devicePixelRatioF()));
+    m_bannerText->setText(view.text);
+    m_reveal->setVisible(view.showReveal);
+    m_dismiss->setVisible(view.showDismiss);
+}
+
+void HomeHeader::refreshFigures()
+{
+    const StoreApi &store = m_home.store();
+    const bool hasPlan = store.plan().has_value();
+    m_loadingBox->setVisible(!hasPlan);
+    m_figures->setVisible(hasPlan);
+    m_navigationBox->setVisible(hasPlan);
+    if (!hasPlan)
+        return;
+    const int relation = m_home.periodRelation();
+    const int kind = relation == 0 ? 0 : (relation < 0 ? -1 : 1);
+    if (kind != m_tilesRelation)
+        rebuildTiles(kind);
+
+    const HomeParts &parts = m_home.parts();
+    if (kind == 0) {
+        const MonthEndProjection projection = parts.monthEndPrimary ? parts.monthEndPrimary(m_home) : MonthEndProjection{};
+        m_first->setTexts(billsStillToPayTile(projection));
+        m_third->setTexts(monthEndForecastTile(projection));
+        if (m_second)
+            m_second->setTexts(primaryFallback(store));
+        return;
+    }
+    const OtherMonthValues values =
+        otherMonthValues(kind, m_home.displayedMonth(), store.snapshot(), store.plan());
+    const OtherMonthInsights insights = parts.otherMonthInsights ? parts.otherMonthInsights(m_home) : OtherMonthInsights{};
+    const OtherMonthTiles tiles = otherMonthTiles(kind, values, store.plan(), insights);
+    m_first->setTexts(tiles.first);
+    m_third->setTexts(tiles.third);
+    if (m_second && tiles.second)
+        m_second->setTexts(*tiles.second);
+    else if (m_second)
+        m_second->setTexts({QStringLiteral("2 · Bills account balance"), QStringLiteral("—"), QString(),
+                            QStringLiteral("selected-deposit")});
+}
+
+void HomeHeader::rebuildTiles(int relation)
+{
+    while (QLayoutItem *item = m_tiles->takeAt(0)) {
+        // Hidden at once, deleted later: a tile's own click may have led here.
+        if (QWidget *tile = item->widget()) {
+            tile->hide();
+            tile->deleteLater();
+        }
+        delete item;
+    }
+    m_tilesRelation = relation;
+    Home &home = m_home;
+    const HomeParts &parts = home.parts();
+    auto makeTile = [this, &home] {
+        auto *tile = new FigureTile(m_figures);
+        connect(tile, &FigureTile::panelRequested, &home, &Home::openPanel);
+        return tile;
+    };
+    m_first = makeTile();
+    m_third = makeTile();
+    m_second = nullptr;
+    QWidget *second = nullptr;
+    if (relation == 0 && parts.primaryHeadline)
+        second = parts.primaryHeadline(home);
+    else if (relation > 0 && parts.selectedPrimaryHeadline)
+        second = parts.selectedPrimaryHeadline(home);
+    if (!second) {
+        m_second = makeTile();
+        second = m_second;
+    }
+    QWidget *fourth = parts.weeklyHeadline ? parts.weeklyHeadline(home) : nullptr;
+    if (!fourth) {
+        FigureTile *weekly = makeTile();
+        weekly->setTexts({QStringLiteral("4 · Going out"), QStringLiteral("—"), QString(),
+                          QStringLiteral("weekly-outgoings")});
+        fourth = weekly;
+    }
+    QWidget *tiles[] = {m_first, second, m_third, fourth};
+    for (int i = 0; i < 4; ++i) {
+        tiles[i]->setParent(m_figures);
+        tiles[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        m_tiles->addWidget(tiles[i], int(figureTileShares[size_t(i)] * 100));
+    }
+}
+
+void HomeHeader::filesDropped(const QList<QUrl> &files)
+{
+    // Only the header stops on an empty list with its own message; the other
+    // drop places leave that to the import.
+    if (files.isEmpty()) {
+        m_home.store().setError(dropStatementsMessage());
+        return;
+    }
+    m_home.importStatements(files);
+}
+
+void HomeHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(rect());
+    const QRectF band = rect();
+    QLinearGradient gradient(band.topLeft(), band.bottomRight());
+    gradient.setColorAt(0, qColor(palette::green));
+    gradient.setColorAt(1, QColor::fromRgbF(0.12f, 0.34f, 0.30f));
+    painter.fillRect(band, gradient);
+    painter.setBrush(Qt::NoBrush);
+    // Two faint rings reach over the top edge; their places are fixed from
+    // the top-left corner, so they stay put when the window is resized.
+    painter.setPen(QPen(whiteAt(0.045), 26));
+    painter.drawEllipse(QRectF(260, -195, 280, 280));
+    painter.setPen(QPen(qColor(palette::gold, 0.1), 1));
+    painter.drawEllipse(QRectF(235, -220, 360, 360));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+// The dark green band at the top of the planner page: the title with the
+// compact statement drop zone and the toolbar, the backup banner, and once
+// the month's plan has loaded the four figure tiles and the month navigation.
+// It keeps no state of its own: everything is read from the Store and Home.
+
+#include <QPointer>
+#include <QWidget>
+
+class BusySpinner;
+class FigureTile;
+class HeaderControl;
+class Home;
+class NavigationRow;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class RoundedPanel;
+class StatementDropZone;
+
+class HomeHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit HomeHeader(Home &home, QWidget *parent = nullptr);
+
+    void refresh();
+
+    StatementDropZone *dropZone() const { return m_dropZone; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void refreshBanner();
+    void refreshFigures();
+    void rebuildTiles(int relation);
+    void filesDropped(const QList<QUrl> &files);
+
+    Home &m_home;
+    QLabel *m_title;
+    StatementDropZone *m_dropZone;
+    QPushButton *m_help;
+    HeaderControl *m_overview;
+    HeaderControl *m_statements;
+    HeaderControl *m_settings;
+    QPushButton *m_backup;
+    BusySpinner *m_backupSpinner;
+
+    QWidget *m_bannerBox;
+    RoundedPanel *m_banner;
+    QLabel *m_bannerIcon;
+    QLabel *m_bannerText;
+    QPushButton *m_reveal;
+    QPushButton *m_dismiss;
+
+    BusySpinner *m_loading;
+    QWidget *m_loadingBox;
+    QWidget *m_figures;
+    QHBoxLayout *m_tiles;
+    int m_tilesRelation = 2; // none built yet
+    QPointer<FigureTile> m_first;
+    QPointer<FigureTile> m_second;
+    QPointer<FigureTile> m_third;
+    QWidget *m_navigationBox;
+    NavigationRow *m_navigation;
+};

@@ -1,0 +1,249 @@
+#include "welcome_page.h"
+
+#include "home.h"
+#include "home_look.h"
+#include "rounded_panel.h"
+#include "shell_look.h"
+#include "statement_drop_zone.h"
+#include "store_api.h"
+#include "symbol_icon.h"
+#include "welcome_backdrop.h"
+
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int startCardMaxWidth = 850;
+
+// "OPTION 1": white on a green capsule, 143 × 35.
+QLabel *optionTag(const QString &text, QWidget *parent)
+{
+    auto *tag = new QLabel(text, parent);
+    tag->setFont(uiFont(20, QFont::ExtraBold));
+    tag->setAlignment(Qt::AlignCenter);
+    tag->setFixedSize(143, 35);
+    const QColor green = qColor(palette::green);
+    tag->setStyleSheet(QStringLiteral("color: white; background: rgb(%1,%2,%3); border-radius: 17px;")
+                           .arg(green.red()).arg(green.green()).arg(green.blue()));
+    return tag;
+}
+
+QWidget *symbolText(const QString &symbol, const QString &text, const QFont &font, const QColor &colour,
+                    QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto *icon = new QLabel(box);
+    icon->setPixmap(symbolPixmap(symbol, font.pixelSize(), colour, parent->devicePixelRatioF()));
+    row->addWidget(icon);
+    row->addWidget(homeLabel(text, font, colour, false, box));
+    return box;
+}
+
+QFrame *dividerLine(const QColor &colour, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFixedHeight(1);
+    line->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,0.75);")
+                            .arg(colour.red()).arg(colour.green()).arg(colour.blue()));
+    return line;
+}
+
+} // namespace
+
+WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(home)
+{
+    setObjectName(QStringLiteral("welcomePage"));
+    StoreApi &store = home.store();
+    const QColor green = qColor(palette::green);
+
+    m_backdrop = new WelcomeBackdrop(this);
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("welcomeScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
+    m_scroll = scroll;
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(16, 16, 16, 16);
+
+    auto *card = new RoundedPanel(qColor(palette::canvas, 0.94), 26, content);
+    card->setObjectName(QStringLiteral("startCard"));
+    card->setBorder(qColor(palette::gold, 0.3));
+    card->setMaximumWidth(startCardMaxWidth);
+    auto *shadow = new QGraphicsDropShadowEffect(card);
+    shadow->setColor(qColor(palette::green, 0.08));
+    shadow->setBlurRadius(48);
+    shadow->setOffset(0, 10);
+    card->setGraphicsEffect(shadow);
+    centre->addStretch(1);
+    centre->addWidget(card, 100);
+    centre->addStretch(1);
+
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(22, 22, 22, 22);
+    column->setSpacing(12);
+
+    // Group 1: heading.
+    auto *icon = new QLabel(card);
+    icon->setPixmap(appArtwork(48, devicePixelRatioF()));
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    column->addWidget(homeLabel(QStringLiteral("Tallowmere"), uiFont(20, QFont::Bold), green, false, card), 0,
+                      Qt::AlignHCenter);
+    QLabel *headline = homeLabel(QStringLiteral("Your home. Your bills. Your way."), uiFont(29, QFont::Bold), green,
+                                 true, card);
+    headline->setAlignment(Qt::AlignCenter);
+    column->addWidget(headline);
+    column->addWidget(homeLabel(QStringLiteral("Choose how you’d like to start your plan."), uiFont(16), green,
+                                false, card), 0, Qt::AlignHCenter);
+
+    // Group 2: option 1.
+    auto *tagRow = new QHBoxLayout;
+    tagRow->setSpacing(10);
+    tagRow->addWidget(optionTag(QStringLiteral("OPTION 1"), card));
+    auto *recommended = new QLabel(QStringLiteral("RECOMMENDED · EASIEST WAY"), card);
+    recommended->setFont(uiFont(11, QFont::ExtraBold));
+    const QColor sunshine = qColor(palette::sunshine);
+    recommended->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3); background: rgb(%4,%5,%6); border-radius: 13px;"
+                                              " padding: 7px 13px;")
+                                   .arg(green.red()).arg(green.green()).arg(green.blue())
+                                   .arg(sunshine.red()).arg(sunshine.green()).arg(sunshine.blue()));
+    tagRow->addWidget(recommended);
+    tagRow->addStretch(1);
+    column->addLayout(tagRow);
+    m_dropZone = new StatementDropZone(false, card);
+    column->addWidget(m_dropZone);
+    QLabel *startWith = homeLabel(QStringLiteral("Start with last month, the whole year, or earlier statements. Review "
+                                                 "your suggested bills, then make the plan yours."),
+                                  uiFont(12), green, true, card);
+    startWith->setAlignment(Qt::AlignCenter);
+    column->addWidget(startWith);
+    auto *steps = new QHBoxLayout;
+    steps->setSpacing(30);
+    steps->setContentsMargins(0, 3, 0, 0);
+    steps->addStretch(1);
+    const QFont stepFont = uiFont(13, QFont::DemiBold);
+    steps->addWidget(symbolText(QStringLiteral("doc.text"), QStringLiteral("Read payments"), stepFont, green, card));
+    steps->addWidget(symbolText(QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Spot regular bills"),
+                                stepFont, green, card));
+    steps->addWidget(symbolText(QStringLiteral("checkmark"), QStringLiteral("Review your plan"), stepFont, green, card));
+    steps->addStretch(1);
+    column->addLayout(steps);
+
+    // Group 3: divider.
+    auto *divider = new QWidget(card);
+    divider->setAccessibleName(QStringLiteral("Or choose option two"));
+    auto *dividerRow = new QHBoxLayout(divider);
+    dividerRow->setContentsMargins(6, 2, 6, 2);
+    dividerRow->setSpacing(24);
+    dividerRow->addWidget(dividerLine(green, divider), 1);
+    dividerRow->addWidget(homeLabel(QStringLiteral("OR"), uiFont(23, QFont::ExtraBold), green, false, divider));
+    dividerRow->addWidget(dividerLine(green, divider), 1);
+    column->addWidget(divider);
+
+    // Group 4: option 2.
+    auto *tag2Row = new QHBoxLayout;
+    tag2Row->addWidget(optionTag(QStringLiteral("OPTION 2"), card));
+    tag2Row->addStretch(1);
+    column->addLayout(tag2Row);
+    m_manual = new QPushButton(card);
+    m_manual->setObjectName(QStringLiteral("manualStartButton"));
+    m_manual->setCursor(Qt::PointingHandCursor);
+    m_manual->setAccessibleName(QStringLiteral("Option 2, Enter my details manually. Add your bank account, regular "
+                                               "income and bills in three simple steps."));
+    m_manual->setMinimumHeight(96);
+    m_manual->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 20px; background: qlineargradient("
+                                           "x1:0, y1:0, x2:1, y2:1, stop:0 rgb(%1,%2,%3), stop:1 rgb(5,71,46)); }"
+                                           "QPushButton:disabled { background: rgba(%1,%2,%3,0.5); }")
+                                .arg(green.red()).arg(green.green()).arg(green.blue()));
+    auto *manualRow = new QHBoxLayout(m_manual);
+    manualRow->setContentsMargins(25, 12, 25, 12);
+    manualRow->setSpacing(18);
+    auto *pencil = new QLabel(m_manual);
+    pencil->setPixmap(symbolPixmap(QStringLiteral("square.and.pencil"), 35, Qt::white, devicePixelRatioF()));
+    manualRow->addWidget(pencil);
+    auto *manualText = new QVBoxLayout;
+    manualText->setSpacing(6);
+    manualText->addWidget(homeLabel(QStringLiteral("Enter my details manually"), uiFont(24, QFont::Bold), Qt::white,
+                                    false, m_manual));
+    manualText->addWidget(homeLabel(QStringLiteral("Add your bank account, regular income and bills in three simple "
+                                                   "steps."),
+                                    uiFont(14), Qt::white, true, m_manual));
+    manualRow->addLayout(manualText, 1);
+    manualRow->addSpacing(8);
+    auto *arrow = new QLabel(m_manual);
+    arrow->setPixmap(symbolPixmap(QStringLiteral("arrow.right"), 26, Qt::white, devicePixelRatioF()));
+    manualRow->addWidget(arrow);
+    for (QLabel *label : m_manual->findChildren<QLabel *>())
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addWidget(m_manual);
+    column->addWidget(homeLabel(QStringLiteral("Start manually and add statements whenever you like."), uiFont(12),
+                                green, false, card), 0, Qt::AlignHCenter);
+
+    // Group 5: error line.
+    m_error = homeLabel(QString(), uiFont(13), qColor(palette::coral), true, card);
+    m_error->setObjectName(QStringLiteral("welcomeError"));
+    m_error->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_error);
+
+    // Group 6: foot.
+    auto *links = new QHBoxLayout;
+    links->setSpacing(30);
+    links->addStretch(1);
+    QFont linkFont = uiFont(13, QFont::DemiBold);
+    linkFont.setUnderline(true);
+    QPushButton *example = plainButton(QStringLiteral("Explore an example planner"), QString(), linkFont, green, card);
+    example->setObjectName(QStringLiteral("explorePlannerButton"));
+    QPushButton *help = plainButton(QStringLiteral("Ask for help"), QString(), linkFont, green, card);
+    help->setObjectName(QStringLiteral("welcomeHelpButton"));
+    links->addWidget(example);
+    links->addWidget(help);
+    links->addStretch(1);
+    column->addLayout(links);
+    column->addWidget(symbolText(QStringLiteral("lock.fill"),
+                                 QStringLiteral("Your app. Your computer. Your financial information stays with you."),
+                                 uiFont(12), qColor(palette::green, 0.8), card),
+                      0, Qt::AlignHCenter);
+
+    connect(m_dropZone, &StatementDropZone::chooseRequested, &home, &Home::chooseStatements);
+    connect(m_dropZone, &StatementDropZone::targetedChanged, &home, &Home::setHomeDropTarget);
+    // Here an empty list goes to the import too, which reports it.
+    connect(m_dropZone, &StatementDropZone::filesDropped, &home, &Home::importStatements);
+    connect(m_manual, &QPushButton::clicked, &home, [&home] { home.setManualStart(true); });
+    connect(example, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("example-preview")); });
+    connect(help, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("help")); });
+
+    for (auto signal : {&StoreApi::importingChanged, &StoreApi::importActivityChanged, &StoreApi::errorChanged})
+        connect(&store, signal, this, &WelcomePage::refresh);
+    connect(&home, &Home::stateChanged, this, &WelcomePage::refresh);
+    refresh();
+}
+
+void WelcomePage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_backdrop->setGeometry(rect());
+    m_scroll->setGeometry(rect());
+}
+
+void WelcomePage::refresh()
+{
+    const StoreApi &store = m_home.store();
+    m_dropZone->setImporting(store.importing(), store.importActivity());
+    m_dropZone->setTargeted(m_home.homeDropTarget());
+    m_manual->setEnabled(!store.importing());
+    m_error->setText(store.error());
+    m_error->setVisible(!store.error().isEmpty());
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+// The first page a new household sees: over the faded example planner, a
+// card with two ways to begin — drop or choose bank statements (option 1), or
+// enter the details by hand (option 2) — the last error, and links to the
+// example planner and the help.
+
+#include <QWidget>
+
+class Home;
+class QLabel;
+class QPushButton;
+class StatementDropZone;
+
+class WelcomePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WelcomePage(Home &home, QWidget *parent = nullptr);
+
+    void refresh();
+
+    StatementDropZone *dropZone() const { return m_dropZone; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    Home &m_home;
+    QWidget *m_backdrop;
+    QWidget *m_scroll;
+    StatementDropZone *m_dropZone;
+    QPushButton *m_manual;
+    QLabel *m_error;
+};

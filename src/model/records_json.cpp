@@ -1,0 +1,809 @@
+#include "records_json.h"
+
+#include "json_text.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+#include <concepts>
+#include <type_traits>
+
+// Each record names its fields once, in declaration order, in a visitor; the
+// reader and the writer below walk that list and dispatch on the member type:
+// std::optional<T> is an optional key, anything else a required one.
+
+namespace {
+
+template <class T>
+struct Record;
+
+template <class T>
+concept WireRecord = requires { Record<T>::name; };
+
+template <>
+struct Record<Obligation> {
+    static constexpr const char *name = "Obligation";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("total", r.total);
+        v("recorded_paid", r.recorded_paid);
+        v("remaining", r.remaining);
+        v("finished", r.finished);
+        v("alerts", r.alerts);
+        v("payments_left", r.payments_left);
+        v("expected_final", r.expected_final);
+        v("needs_baseline_date", r.needs_baseline_date);
+    }
+};
+
+template <>
+struct Record<BillProgress> {
+    static constexpr const char *name = "BillProgress";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("paid_to_date", r.paid_to_date);
+        v("remaining", r.remaining);
+        v("initial_total", r.initial_total);
+        v("opening_complete", r.opening_complete);
+        v("as_of", r.as_of);
+    }
+};
+
+template <>
+struct Record<Item> {
+    static constexpr const char *name = "Item";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("id", r.id);
+        v("kind", r.kind);
+        v("name", r.name);
+        v("amount", r.amount);
+        v("day", r.day);
+        v("active", r.active);
+        v("essential", r.essential);
+        v("frequency", r.frequency);
+        v("total", r.total);
+        v("paid", r.paid);
+        v("balance", r.balance);
+        v("target", r.target);
+        v("buffer", r.buffer);
+        v("start", r.start);
+        v("end", r.end);
+        v("date", r.date);
+        v("balance_date", r.balance_date);
+        v("subscription", r.subscription);
+        v("monthly_paid", r.monthly_paid);
+        v("monthly_payment_notes", r.monthly_payment_notes);
+        v("monthly_amounts", r.monthly_amounts);
+        v("statement_paid", r.statement_paid);
+        v("paid_through", r.paid_through);
+        v("obligation", r.obligation);
+        v("payment_progress", r.payment_progress);
+        v("amount_from", r.amount_from);
+        v("supplier_reference", r.supplier_reference);
+        v("supplier_contact", r.supplier_contact);
+        v("supplier_notes", r.supplier_notes);
+        v("balance_source", r.balance_source);
+        v("balance_anchor_date", r.balance_anchor_date);
+        v("balance_anchor_amount", r.balance_anchor_amount);
+        v("balance_transaction_count", r.balance_transaction_count);
+        v("balance_mode", r.balance_mode);
+        v("payment_account", r.payment_account);
+        v("payment_method", r.payment_method);
+        v("bill_type", r.bill_type);
+        v("switch_to_primary", r.switch_to_primary);
+        v("statement_keys", r.statement_keys);
+        v("is_primary", r.is_primary);
+        v("pot_bank", r.pot_bank);
+        v("checklist_key", r.checklist_key);
+        v("home_checklist", r.home_checklist);
+        v("contribution_for", r.contribution_for);
+        v("document_paths", r.document_paths);
+        v("future_amount", r.future_amount);
+        v("future_from", r.future_from);
+        v("review_date", r.review_date);
+        v("bill_date", r.bill_date);
+        v("deadline", r.deadline);
+        v("funding_bill", r.funding_bill);
+        v("category", r.category);
+    }
+};
+
+template <>
+struct Record<Transaction> {
+    static constexpr const char *name = "Transaction";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("id", r.id);
+        v("date", r.date);
+        v("description", r.description);
+        v("amount", r.amount);
+        v("account", r.account);
+        v("match", r.match);
+        v("planner", r.planner);
+        v("file_hash", r.file_hash);
+    }
+};
+
+template <>
+struct Record<SavedStatement> {
+    static constexpr const char *name = "SavedStatement";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("id", r.id);
+        v("file_hash", r.file_hash);
+        v("name", r.name);
+        v("account", r.account);
+        v("transaction_count", r.transaction_count);
+        v("start", r.start);
+        v("end", r.end);
+        v("saved_at", r.saved_at);
+        v("original_path", r.original_path);
+    }
+};
+
+template <>
+struct Record<Snapshot> {
+    static constexpr const char *name = "Snapshot";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("items", r.items);
+        v("transactions", r.transactions);
+        v("statements", r.statements);
+        v("today", r.today);
+        v("api_version", r.api_version);
+        v("product", r.product);
+    }
+};
+
+template <>
+struct Record<PlanRow> {
+    static constexpr const char *name = "PlanRow";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("id", r.id);
+        v("kind", r.kind);
+        v("name", r.name);
+        v("planned", r.planned);
+        v("paid", r.paid);
+        v("left", r.left);
+        v("day", r.day);
+        v("dates", r.dates);
+        v("status", r.status);
+        v("scheduled", r.scheduled);
+        v("unpaid", r.unpaid);
+    }
+};
+
+template <>
+struct Record<Totals> {
+    static constexpr const char *name = "Totals";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("known", r.known);
+        v("missing", r.missing);
+        v("paid", r.paid);
+        v("left", r.left);
+    }
+};
+
+template <>
+struct Record<HouseholdSummary> {
+    static constexpr const char *name = "HouseholdSummary";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("ready", r.ready);
+        v("opening", r.opening);
+        v("income", r.income);
+        v("bills", r.bills);
+        v("closing", r.closing);
+        v("top_up", r.top_up);
+        v("by", r.by);
+        v("incomplete", r.incomplete);
+        v("account", r.account);
+    }
+};
+
+template <>
+struct Record<MonthPlan> {
+    static constexpr const char *name = "MonthPlan";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("household", r.household);
+        v("month", r.month);
+        v("rows", r.rows);
+        v("income", r.income);
+        v("bills", r.bills);
+        v("remaining", r.remaining);
+    }
+};
+
+template <>
+struct Record<Point> {
+    static constexpr const char *name = "Point";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("date", r.date);
+        v("balance", r.balance);
+    }
+};
+
+template <>
+struct Record<Forecast> {
+    static constexpr const char *name = "Forecast";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("closing", r.closing);
+        v("safe", r.safe);
+        v("opening", r.opening);
+        v("warnings", r.warnings);
+        v("points", r.points);
+        v("shortfall", r.shortfall);
+        v("spending", r.spending);
+    }
+};
+
+template <>
+struct Record<RecurringCandidate> {
+    static constexpr const char *name = "RecurringCandidate";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("id", r.id);
+        v("kind", r.kind);
+        v("name", r.name);
+        v("amount", r.amount);
+        v("day", r.day);
+        v("frequency", r.frequency);
+        v("last_date", r.last_date);
+        v("count", r.count);
+        v("variable", r.variable);
+    }
+};
+
+template <>
+struct Record<DiscoveredPlan> {
+    static constexpr const char *name = "DiscoveredPlan";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("candidates", r.candidates);
+    }
+};
+
+template <>
+struct Record<Response> {
+    static constexpr const char *name = "Response";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("created", r.created);
+        v("linked", r.linked);
+        v("file", r.file);
+        v("result", r.result);
+        v("text", r.text);
+        v("warning", r.warning);
+        v("added", r.added);
+        v("duplicates", r.duplicates);
+    }
+};
+
+template <>
+struct Record<ParsedRow> {
+    static constexpr const char *name = "ParsedRow";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("date", r.date);
+        v("description", r.description);
+        v("amount", r.amount);
+        v("match", r.match);
+        v("source", r.source);
+        v("notes", r.notes);
+    }
+};
+
+template <>
+struct Record<ParsedStatement> {
+    static constexpr const char *name = "ParsedStatement";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("rows", r.rows);
+        v("text", r.text);
+        v("opening", r.opening);
+        v("closing", r.closing);
+        v("net", r.net);
+        v("reconciled", r.reconciled);
+        v("notes", r.notes);
+        v("file_hash", r.file_hash);
+        v("closing_date", r.closing_date);
+    }
+};
+
+template <>
+struct Record<BeforePaydayResult> {
+    static constexpr const char *name = "BeforePaydayResult";
+    template <class V, class R>
+    static void fields(V &v, R &r)
+    {
+        v("ready", r.ready);
+        v("safe", r.safe);
+        v("shortfall", r.shortfall);
+        v("next_date", r.next_date);
+        v("payer", r.payer);
+        v("balance", r.balance);
+        v("reserved", r.reserved);
+        v("buffer", r.buffer);
+        v("reasons", r.reasons);
+    }
+};
+
+template <class T>
+struct IsMap : std::false_type {};
+template <class V>
+struct IsMap<QMap<QString, V>> : std::true_type {};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class E>
+struct IsVector<std::vector<E>> : std::true_type {};
+
+// ---- Decoding ----
+
+// Where a value sits, for the error: the record and key, and within a list or
+// map the entry ("entry 3", "entry \"2026-01\"").
+struct Where {
+    const char *record;
+    const char *key;
+    QString entry;
+
+    [[noreturn]] void fail(const QString &problem) const
+    {
+        throw DecodeError(QLatin1String(record), QLatin1String(key),
+                          entry.isEmpty() ? problem : entry + QStringLiteral(": ") + problem);
+    }
+    Where at(const QString &inner) const { return Where{record, key, inner}; }
+};
+
+template <WireRecord T>
+T decodeRecord(const QJsonObject &object);
+
+QString integerProblem(const QJsonValue &value)
+{
+    if (value.isDouble()) {
+        const double number = value.toDouble();
+        if (std::isfinite(number) && std::trunc(number) == number)
+            return QStringLiteral("whole number outside the signed 64-bit range");
+    }
+    return QStringLiteral("expected a whole number");
+}
+
+template <class T>
+void readValue(const QJsonValue &value, T &out, const Where &where)
+{
+    if constexpr (std::same_as<T, qint64>) {
+        const std::optional<qint64> number = exactJsonInteger(value);
+        if (!number)
+            where.fail(integerProblem(value));
+        out = *number;
+    } else if constexpr (std::same_as<T, bool>) {
+        if (!value.isBool())
+            where.fail(QStringLiteral("expected true or false"));
+        out = value.toBool();
+    } else if constexpr (std::same_as<T, QString>) {
+        if (!value.isString())
+            where.fail(QStringLiteral("expected text"));
+        out = value.toString();
+    } else if constexpr (std::same_as<T, QStringList>) {
+        if (!value.isArray())
+            where.fail(QStringLiteral("expected a list of text"));
+        const QJsonArray array = value.toArray();
+        out.clear();
+        out.reserve(array.size());
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            QString text;
+            readValue(array.at(i), text, where.at(QStringLiteral("entry %1").arg(i)));
+            out.append(std::move(text));
+        }
+    } else if constexpr (IsMap<T>::value) {
+        if (!value.isObject())
+            where.fail(QStringLiteral("expected an object"));
+        const QJsonObject object = value.toObject();
+        out.clear();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            typename T::mapped_type entry{};
+            readValue(it.value(), entry, where.at(QStringLiteral("entry \"%1\"").arg(it.key())));
+            out.insert(it.key(), std::move(entry));
+        }
+    } else if constexpr (IsVector<T>::value) {
+        if (!value.isArray())
+            where.fail(QStringLiteral("expected a list"));
+        const QJsonArray array = value.toArray();
+        out.clear();
+        out.reserve(size_t(array.size()));
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            typename T::value_type element{};
+            readValue(array.at(i), element, where.at(QStringLiteral("entry %1").arg(i)));
+            out.push_back(std::move(element));
+        }
+    } else {
+        static_assert(WireRecord<T>, "no JSON form for this member type");
+        if (!value.isObject())
+            where.fail(QStringLiteral("expected an object"));
+        // A fault inside names the nested record and its key.
+        out = decodeRecord<T>(value.toObject());
+    }
+}
+
+struct FieldReader {
+    const QJsonObject &object;
+    const char *record;
+
+    template <class T>
+    void operator()(const char *key, T &field) const
+    {
+        const QJsonValue value = object.value(QLatin1String(key));
+        const Where where{record, key, {}};
+        if (value.isUndefined())
+            where.fail(QStringLiteral("required value missing"));
+        if (value.isNull())
+            where.fail(QStringLiteral("required value is null"));
+        readValue(value, field, where);
+    }
+
+    template <class T>
+    void operator()(const char *key, std::optional<T> &field) const
+    {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isUndefined() || value.isNull()) {
+            field.reset();
+            return;
+        }
+        T decoded{};
+        readValue(value, decoded, Where{record, key, {}});
+        field = std::move(decoded);
+    }
+};
+
+template <WireRecord T>
+T decodeRecord(const QJsonObject &object)
+{
+    T result{};
+    FieldReader reader{object, Record<T>::name};
+    Record<T>::fields(reader, result);
+    return result;
+}
+
+// ---- Encoding ----
+
+template <WireRecord T>
+QJsonObject encodeRecord(const T &value);
+
+template <class T>
+QJsonValue writeValue(const T &value)
+{
+    if constexpr (std::same_as<T, qint64>) {
+        return QJsonValue(value);
+    } else if constexpr (std::same_as<T, bool>) {
+        return QJsonValue(value);
+    } else if constexpr (std::same_as<T, QString>) {
+        return QJsonValue(value);
+    } else if constexpr (std::same_as<T, QStringList>) {
+        return QJsonArray::fromStringList(value);
+    } else if constexpr (IsMap<T>::value) {
+        QJsonObject object;
+        for (auto it = value.constBegin(); it != value.constEnd(); ++it)
+            object.insert(it.key(), writeValue(it.value()));
+        return object;
+    } else if constexpr (IsVector<T>::value) {
+        QJsonArray array;
+        for (const auto &element : value)
+            array.append(writeValue(element));
+        return array;
+    } else {
+        static_assert(WireRecord<T>, "no JSON form for this member type");
+        return encodeRecord(value);
+    }
+}
+
+struct FieldWriter {
+    QJsonObject &object;
+
+    template <class T>
+    void operator()(const char *key, const T &field) const
+    {
+        object.insert(QLatin1String(key), writeValue(field));
+    }
+
+    // Absent is left out, never written as null.
+    template <class T>
+    void operator()(const char *key, const std::optional<T> &field) const
+    {
+        if (field)
+            object.insert(QLatin1String(key), writeValue(*field));
+    }
+};
+
+template <WireRecord T>
+QJsonObject encodeRecord(const T &value)
+{
+    QJsonObject object;
+    FieldWriter writer{object};
+    Record<T>::fields(writer, value);
+    return object;
+}
+
+// ---- Writing JSON text directly ----
+
+// Escapes as QJsonDocument does: quote, backslash and control characters;
+// everything else as UTF-8, except an unpaired surrogate, which has no UTF-8
+// form and is written as a \u escape.
+void appendText(QByteArray &out, const QString &text)
+{
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    const qsizetype size = text.size();
+    const QChar *data = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = data[i].unicode();
+        if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
+            out += char(c);
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20) {
+            switch (c) {
+            case '\b': out += "\\b"; break;
+            case '\f': out += "\\f"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                out += "\\u00";
+                out += hex[c >> 4];
+                out += hex[c & 0xf];
+            }
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(data[i + 1].unicode())) {
+            const char32_t code = QChar::surrogateToUcs4(c, data[i + 1].unicode());
+            ++i;
+            out += char(0xf0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3f));
+            out += char(0x80 | ((code >> 6) & 0x3f));
+            out += char(0x80 | (code & 0x3f));
+        } else if (QChar::isSurrogate(c)) {
+            out += "\\u";
+            out += hex[c >> 12];
+            out += hex[(c >> 8) & 0xf];
+            out += hex[(c >> 4) & 0xf];
+            out += hex[c & 0xf];
+        } else if (c < 0x800) {
+            out += char(0xc0 | (c >> 6));
+            out += char(0x80 | (c & 0x3f));
+        } else {
+            out += char(0xe0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3f));
+            out += char(0x80 | (c & 0x3f));
+        }
+    }
+    out += '"';
+}
+
+template <WireRecord T>
+void appendRecord(QByteArray &out, const T &value);
+
+template <class T>
+void appendValue(QByteArray &out, const T &value)
+{
+    if constexpr (std::same_as<T, qint64>) {
+        out += QByteArray::number(value);
+    } else if constexpr (std::same_as<T, bool>) {
+        out += value ? "true" : "false";
+    } else if constexpr (std::same_as<T, QString>) {
+        appendText(out, value);
+    } else if constexpr (std::same_as<T, QStringList> || IsVector<T>::value) {
+        out += '[';
+        bool first = true;
+        for (const auto &element : value) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendValue(out, element);
+        }
+        out += ']';
+    } else if constexpr (IsMap<T>::value) {
+        out += '{';
+        for (auto it = value.constBegin(); it != value.constEnd(); ++it) {
+            if (it != value.constBegin())
+                out += ',';
+            appendText(out, it.key());
+            out += ':';
+            appendValue(out, it.value());
+        }
+        out += '}';
+    } else {
+        static_assert(WireRecord<T>, "no JSON form for this member type");
+        appendRecord(out, value);
+    }
+}
+
+struct TextWriter {
+    QByteArray &out;
+    bool first = true;
+
+    void key(const char *name)
+    {
+        if (!first)
+            out += ',';
+        first = false;
+        out += '"';
+        out += name;
+        out += "\":";
+    }
+
+    template <class T>
+    void operator()(const char *name, const T &field)
+    {
+        key(name);
+        appendValue(out, field);
+    }
+
+    template <class T>
+    void operator()(const char *name, const std::optional<T> &field)
+    {
+        if (field) {
+            key(name);
+            appendValue(out, *field);
+        }
+    }
+};
+
+template <WireRecord T>
+void appendRecord(QByteArray &out, const T &value)
+{
+    out += '{';
+    TextWriter writer{out};
+    Record<T>::fields(writer, value);
+    out += '}';
+}
+
+QJsonValue parseBody(const QByteArray &body, const QString &record)
+{
+    QString problem;
+    const QJsonValue value = parseJsonText(body, &problem);
+    if (value.isUndefined())
+        throw DecodeError(record, QString(), QStringLiteral("not valid JSON: ") + problem);
+    return value;
+}
+
+QJsonObject topLevelObject(const QJsonValue &value, const QString &record)
+{
+    if (!value.isObject())
+        throw DecodeError(record, QString(),
+                          QStringLiteral("expected a JSON object at the top level"));
+    return value.toObject();
+}
+
+} // namespace
+
+DecodeError::DecodeError(const QString &record, const QString &key, const QString &problem)
+    : std::runtime_error((key.isEmpty() ? QString(record + QStringLiteral(": ") + problem)
+                                        : QString(record + QLatin1Char('.') + key + QStringLiteral(": ") + problem))
+                             .toStdString())
+    , m_record(record)
+    , m_key(key)
+    , m_message(QString::fromStdString(what()))
+{
+}
+
+Item itemFromJson(const QJsonObject &object) { return decodeRecord<Item>(object); }
+Obligation obligationFromJson(const QJsonObject &object) { return decodeRecord<Obligation>(object); }
+BillProgress billProgressFromJson(const QJsonObject &object) { return decodeRecord<BillProgress>(object); }
+Transaction transactionFromJson(const QJsonObject &object) { return decodeRecord<Transaction>(object); }
+SavedStatement savedStatementFromJson(const QJsonObject &object) { return decodeRecord<SavedStatement>(object); }
+Snapshot snapshotFromJson(const QJsonObject &object) { return decodeRecord<Snapshot>(object); }
+PlanRow planRowFromJson(const QJsonObject &object) { return decodeRecord<PlanRow>(object); }
+Totals totalsFromJson(const QJsonObject &object) { return decodeRecord<Totals>(object); }
+HouseholdSummary householdSummaryFromJson(const QJsonObject &object) { return decodeRecord<HouseholdSummary>(object); }
+MonthPlan monthPlanFromJson(const QJsonObject &object) { return decodeRecord<MonthPlan>(object); }
+Point pointFromJson(const QJsonObject &object) { return decodeRecord<Point>(object); }
+Forecast forecastFromJson(const QJsonObject &object) { return decodeRecord<Forecast>(object); }
+RecurringCandidate recurringCandidateFromJson(const QJsonObject &object) { return decodeRecord<RecurringCandidate>(object); }
+DiscoveredPlan discoveredPlanFromJson(const QJsonObject &object) { return decodeRecord<DiscoveredPlan>(object); }
+Response responseFromJson(const QJsonObject &object) { return decodeRecord<Response>(object); }
+ParsedRow parsedRowFromJson(const QJsonObject &object) { return decodeRecord<ParsedRow>(object); }
+ParsedStatement parsedStatementFromJson(const QJsonObject &object) { return decodeRecord<ParsedStatement>(object); }
+BeforePaydayResult beforePaydayResultFromJson(const QJsonObject &object) { return decodeRecord<BeforePaydayResult>(object); }
+
+QJsonObject toJson(const Item &value) { return encodeRecord(value); }
+QJsonObject toJson(const Obligation &value) { return encodeRecord(value); }
+QJsonObject toJson(const BillProgress &value) { return encodeRecord(value); }
+QJsonObject toJson(const Transaction &value) { return encodeRecord(value); }
+QJsonObject toJson(const SavedStatement &value) { return encodeRecord(value); }
+QJsonObject toJson(const Snapshot &value) { return encodeRecord(value); }
+QJsonObject toJson(const PlanRow &value) { return encodeRecord(value); }
+QJsonObject toJson(const Totals &value) { return encodeRecord(value); }
+QJsonObject toJson(const HouseholdSummary &value) { return encodeRecord(value); }
+QJsonObject toJson(const MonthPlan &value) { return encodeRecord(value); }
+QJsonObject toJson(const Point &value) { return encodeRecord(value); }
+QJsonObject toJson(const Forecast &value) { return encodeRecord(value); }
+QJsonObject toJson(const RecurringCandidate &value) { return encodeRecord(value); }
+QJsonObject toJson(const DiscoveredPlan &value) { return encodeRecord(value); }
+QJsonObject toJson(const Response &value) { return encodeRecord(value); }
+QJsonObject toJson(const ParsedRow &value) { return encodeRecord(value); }
+QJsonObject toJson(const ParsedStatement &value) { return encodeRecord(value); }
+QJsonObject toJson(const BeforePaydayResult &value) { return encodeRecord(value); }
+
+template <class T>
+T decodeReply(const QByteArray &body)
+{
+    const QString record = QLatin1String(Record<T>::name);
+    return decodeRecord<T>(topLevelObject(parseBody(body, record), record));
+}
+
+template Snapshot decodeReply<Snapshot>(const QByteArray &);
+template MonthPlan decodeReply<MonthPlan>(const QByteArray &);
+template Forecast decodeReply<Forecast>(const QByteArray &);
+template DiscoveredPlan decodeReply<DiscoveredPlan>(const QByteArray &);
+template Response decodeReply<Response>(const QByteArray &);
+template ParsedStatement decodeReply<ParsedStatement>(const QByteArray &);
+template BeforePaydayResult decodeReply<BeforePaydayResult>(const QByteArray &);
+
+std::optional<BeforePaydayResult> decodeBeforePaydayReply(const QByteArray &body)
+{
+    const QString record = QLatin1String(Record<BeforePaydayResult>::name);
+    const QJsonValue value = parseBody(body, record);
+    if (value.isNull())
+        return std::nullopt;
+    return decodeRecord<BeforePaydayResult>(topLevelObject(value, record));
+}
+
+QJsonObject parseJsonObject(const QByteArray &body, const QString &what)
+{
+    return topLevelObject(parseBody(body, what), what);
+}
+
+template <class T>
+QByteArray toJsonText(const T &value)
+{
+    QByteArray out;
+    appendRecord(out, value);
+    return out;
+}
+
+template QByteArray toJsonText<Item>(const Item &);
+template QByteArray toJsonText<Obligation>(const Obligation &);
+template QByteArray toJsonText<BillProgress>(const BillProgress &);
+template QByteArray toJsonText<Transaction>(const Transaction &);
+template QByteArray toJsonText<SavedStatement>(const SavedStatement &);
+template QByteArray toJsonText<Snapshot>(const Snapshot &);
+template QByteArray toJsonText<PlanRow>(const PlanRow &);
+template QByteArray toJsonText<Totals>(const Totals &);
+template QByteArray toJsonText<HouseholdSummary>(const HouseholdSummary &);
+template QByteArray toJsonText<MonthPlan>(const MonthPlan &);
+template QByteArray toJsonText<Point>(const Point &);
+template QByteArray toJsonText<Forecast>(const Forecast &);
+template QByteArray toJsonText<RecurringCandidate>(const RecurringCandidate &);
+template QByteArray toJsonText<DiscoveredPlan>(const DiscoveredPlan &);
+template QByteArray toJsonText<Response>(const Response &);
+template QByteArray toJsonText<ParsedRow>(const ParsedRow &);
+template QByteArray toJsonText<ParsedStatement>(const ParsedStatement &);
+template QByteArray toJsonText<BeforePaydayResult>(const BeforePaydayResult &);
+
+QByteArray toJsonBytes(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}

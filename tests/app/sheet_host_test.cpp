@@ -1,0 +1,161 @@
+#include "panel_frame.h"
+#include "sheet_host.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A window with one button under the sheets, to see whether clicks reach it.
+class SheetHostTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<QWidget>();
+        window->resize(1280, 900);
+        underneath = new QPushButton(QStringLiteral("Underneath"), window.get());
+        underneath->setGeometry(10, 860, 120, 30);
+        host = new SheetHost(window.get());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+    }
+
+    PanelFrame *present(PanelFrameOptions options = {}, const QString &title = QStringLiteral("Bills"))
+    {
+        auto *frame = new PanelFrame(title, new QLabel(QStringLiteral("Content")), std::move(options));
+        host->present(frame);
+        QApplication::processEvents();
+        return frame;
+    }
+
+    void clickOutside(Qt::MouseButton button = Qt::LeftButton)
+    {
+        // Where the button underneath is, far from the sheet's card.
+        QTest::mouseClick(host->childAt(QPoint(50, 870)), button, {}, QPoint(50, 870));
+        QApplication::processEvents();
+    }
+
+    QMessageBox *confirmation() const
+    {
+        return host->findChild<QMessageBox *>(QStringLiteral("discardChangesBox"));
+    }
+
+    std::unique_ptr<QWidget> window;
+    QPushButton *underneath = nullptr;
+    SheetHost *host = nullptr;
+};
+
+TEST_F(SheetHostTest, ClickOutsideClosesThePanelAndNeverReachesTheWindow)
+{
+    present();
+    QSignalSpy pressed(underneath, &QPushButton::clicked);
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        present();
+        ASSERT_EQ(host->count(), 2);
+        clickOutside(button);
+        EXPECT_EQ(host->count(), 1) << "button " << int(button);
+    }
+    EXPECT_EQ(pressed.count(), 0);
+}
+
+TEST_F(SheetHostTest, ClickInsideTheCardKeepsTheSheet)
+{
+    present();
+    const QPoint inside = host->topCardGeometry().center();
+    QTest::mouseClick(host->childAt(inside), Qt::LeftButton, {}, host->childAt(inside)->mapFrom(host, inside));
+    QApplication::processEvents();
+    EXPECT_EQ(host->count(), 1);
+}
+
+TEST_F(SheetHostTest, CannotFinishDisablesButtonsKeysAndOutsideClicks)
+{
+    PanelFrame *frame = present({QStringLiteral("Save"), {}, false});
+    EXPECT_FALSE(frame->findChild<QPushButton *>(QStringLiteral("cancelButton"))->isEnabled());
+    EXPECT_FALSE(frame->findChild<QPushButton *>(QStringLiteral("primaryButton"))->isEnabled());
+    clickOutside();
+    QTest::keyClick(frame, Qt::Key_Escape);
+    EXPECT_EQ(host->count(), 1);
+
+    frame->setCanFinish(true);
+    clickOutside();
+    EXPECT_EQ(host->count(), 0);
+}
+
+TEST_F(SheetHostTest, ConfirmationKeepsOrDiscardsOnTheUsersWord)
+{
+    int done = 0;
+    PanelFrame *frame = present({QStringLiteral("Save"), [&done] { ++done; }, true});
+    clickOutside();
+    QMessageBox *box = confirmation();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Discard unsaved changes?"));
+    EXPECT_EQ(box->informativeText(), QStringLiteral("Your saved records will stay as they are."));
+    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("keepEditingButton")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(host->count(), 1);
+    EXPECT_EQ(host->topContent(), frame);
+
+    clickOutside();
+    box = confirmation();
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box->findChild<QPushButton *>(QStringLiteral("discardChangesButton")), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(host->count(), 0);
+    EXPECT_EQ(done, 0) << "discarding never runs the panel's own Done";
+}
+
+TEST_F(SheetHostTest, PrimaryButtonRunsOnDoneInsteadOfClosing)
+{
+    int done = 0;
+    PanelFrame *frame = present({QStringLiteral("Save"), [&done] { ++done; }, true});
+    QTest::mouseClick(frame->findChild<QPushButton *>(QStringLiteral("primaryButton")), Qt::LeftButton);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(host->count(), 1);
+    QTest::keyClick(frame, Qt::Key_Return);
+    EXPECT_EQ(done, 2);
+    QTest::keyClick(frame, Qt::Key_Escape);
+    EXPECT_EQ(host->count(), 0);
+}
+
+TEST_F(SheetHostTest, StackedSheetsOnlyTheTopOneReacts)
+{
+    PanelFrame *panel = present({}, QStringLiteral("Panel"));
+    PanelFrame *editor = present({}, QStringLiteral("Editor"));
+    // A click over the lower panel, outside the editor's card, closes the editor only.
+    const QRect editorCard = host->topCardGeometry();
+    const QPoint overPanel(editorCard.left() - 5 > 0 ? editorCard.left() - 5 : 5, editorCard.top() + 5);
+    QTest::mouseClick(host->childAt(overPanel), Qt::LeftButton, {}, host->childAt(overPanel)->mapFrom(host, overPanel));
+    QApplication::processEvents();
+    EXPECT_EQ(host->count(), 1);
+    EXPECT_EQ(host->topContent(), panel);
+    Q_UNUSED(editor);
+
+    // Escape goes to the top sheet only.
+    present({}, QStringLiteral("Editor again"));
+    QTest::keyClick(host->topContent(), Qt::Key_Escape);
+    EXPECT_EQ(host->count(), 1);
+    EXPECT_EQ(host->topContent(), panel);
+}
+
+TEST_F(SheetHostTest, ContentWithoutARuleSwallowsOutsideClicksWithoutClosing)
+{
+    host->present(new QLabel(QStringLiteral("Plain")));
+    QSignalSpy pressed(underneath, &QPushButton::clicked);
+    clickOutside();
+    EXPECT_EQ(host->count(), 1);
+    EXPECT_EQ(pressed.count(), 0);
+    host->dismissTop();
+    EXPECT_EQ(host->count(), 0);
+    EXPECT_FALSE(host->isVisible()) << "an empty host lets clicks through";
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+#pragma once
+
+// A request written byte for byte on a fresh loopback connection, for what an
+// HTTP client library would not send (a body never sent, chunked framing).
+
+#include <QByteArray>
+
+// Everything the server sends until it closes the connection (bounded wait);
+// `closed` tells whether it closed within the deadline.
+QByteArray rawExchange(int port, const QByteArray &request, bool *closed = nullptr);
+
+// The status code of a raw reply, or 0.
+int rawStatus(const QByteArray &reply);

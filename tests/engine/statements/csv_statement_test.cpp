@@ -1,0 +1,354 @@
+#include "statements/csv_statement.h"
+#include "statements/file_hash.h"
+#include "statement_test_support.h"
+
+#include <QStringEncoder>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+QByteArray utf8(const char *text)
+{
+    return QByteArray(text);
+}
+
+// Windows-1252: "£" is the single byte 0xA3, "É" 0xC9.
+QByteArray windows1252(const char *text)
+{
+    const QString decoded = QString::fromUtf8(text);
+    QByteArray bytes;
+    for (QChar c : decoded) {
+        EXPECT_LT(c.unicode(), 0x100) << "fixture outside Latin-1";
+        bytes.append(char(c.unicode()));
+    }
+    return bytes;
+}
+
+QByteArray utf16(const char *text, QStringEncoder::Encoding encoding, bool bom)
+{
+    QStringEncoder encoder(encoding, bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    return encoder(QString::fromUtf8(text));
+}
+
+struct LayoutCase {
+    const char *name;
+    QByteArray bytes;
+    Strings rows;
+    std::optional<Pence> opening;
+    std::optional<Pence> closing;
+    std::optional<QString> closingDate;
+    bool reconciled;
+    Strings notes;
+};
+
+const char *const newestFirstNote = "Dates were newest first; rows are listed oldest first.";
+const char *const noBalanceNote = "No balance column, so the closing balance is not known.";
+
+// One small statement written out in each encoding and line-ending variant:
+// every variant must read to the same rows.
+const char *const plainStatement = "Date,Description,Amount,Balance\n"
+                                   "01/11/2026,CAFÉ NERO,-£3.50,96.50\n"
+                                   "02/11/2026,ACME LTD,£100.00,196.50\n";
+const Strings plainRows = {"2026-11-01|CAFÉ NERO|-350", "2026-11-02|ACME LTD|10000"};
+
+std::vector<LayoutCase> layoutCases()
+{
+    std::vector<LayoutCase> cases;
+    cases.push_back({"barclays_signed_amount_and_subcategory",
+                     utf8("Number,Date,Account,Amount,Subcategory,Memo\n"
+                          ",03/11/2026,20-00-00 12345678,-45.00,Direct Debit,NORTHERN WATER     REF 1234\n"
+                          ",05/11/2026,20-00-00 12345678,1500.00,Counter Credit,ACME LTD SALARY\n"
+                          ",07/11/2026,20-00-00 12345678,-12.34,Debit,GROCER & SONS 4452 ON 06 NOV BCC\n"),
+                     {"2026-11-03|NORTHERN WATER REF 1234 DD|-4500", "2026-11-05|ACME LTD SALARY|150000",
+                      "2026-11-07|GROCER & SONS 4452 ON 06 NOV BCC|-1234"},
+                     std::nullopt, std::nullopt, std::nullopt, false, {noBalanceNote}});
+    // Newest first, a trailing comma on every line, debit and credit columns.
+    cases.push_back({"lloyds_debit_credit_newest_first",
+                     utf8("Transaction Date,Transaction Type,Sort Code,Account Number,Transaction Description,"
+                          "Debit Amount,Credit Amount,Balance,\n"
+                          "07/11/2026,DEB,'11-22-33,87654321,GROCER & SONS,12.34,,1532.66,\n"
+                          "05/11/2026,FPI,'11-22-33,87654321,ACME LTD SALARY,,1500.00,1545.00,\n"
+                          "03/11/2026,DD,'11-22-33,87654321,NORTHERN WATER,45.00,,45.00,\n"),
+                     {"2026-11-03|NORTHERN WATER DD|-4500", "2026-11-05|ACME LTD SALARY FPI|150000",
+                      "2026-11-07|GROCER & SONS DEB|-1234"},
+                     9000, 153266, QStringLiteral("2026-11-07"), true, {newestFirstNote}});
+    // The signed Amount wins over Money Out/Money In; Name over Description.
+    cases.push_back({"monzo_name_and_type_phrases",
+                     utf8("Transaction ID,Date,Time,Type,Name,Emoji,Category,Amount,Currency,Local amount,"
+                          "Local currency,Notes and #tags,Address,Receipt,Description,Category split,Money Out,"
+                          "Money In\n"
+                          "tx_1,01/11/2026,09:15:00,Card payment,Grocer & Sons,\xF0\x9F\x9B\x92,Groceries,-8.50,GBP,"
+                          "-8.50,GBP,,1 High St,,GROCER SONS LONDON GBR,,-8.50,\n"
+                          "tx_2,02/11/2026,10:00:00,Faster payment,J Smith,,Transfers,25.00,GBP,25.00,GBP,"
+                          "dinner,,,J SMITH,,,25.00\n"
+                          "tx_3,03/11/2026,06:00:00,Direct Debit,Northern Water,,Bills,-45.00,GBP,-45.00,GBP,,,,"
+                          "NORTHERN WATER,,-45.00,\n"),
+                     {"2026-11-01|Grocer & Sons DEB|-850", "2026-11-02|J Smith FPI|2500",
+                      "2026-11-03|Northern Water DD|-4500"},
+                     std::nullopt, std::nullopt, std::nullopt, false, {noBalanceNote}});
+    // A dated "Opening Balance" of 0.00 is a summary, not a transaction.
+    cases.push_back({"starling_reference_and_opening_line",
+                     utf8("Date,Counter Party,Reference,Type,Amount (GBP),Balance (GBP),Spending Category,Notes\n"
+                          "01/11/2026,Opening Balance,,,0.00,100.00,,\n"
+                          "02/11/2026,Northern Water,WATER-123,DIRECT DEBIT,-45.00,55.00,BILLS,\n"
+                          "03/11/2026,J Smith,Rent share,FASTER PAYMENT,250.00,305.00,INCOME,\n"),
+                     {"2026-11-02|Northern Water WATER-123 DD|-4500", "2026-11-03|J Smith Rent share FPI|25000"},
+                     10000, 30500, QStringLiteral("2026-11-03"), true, {}});
+    // No header at all; a quoted description holds the delimiter.
+    cases.push_back({"hsbc_headerless",
+                     utf8("02/11/2026,NORTHERN WATER DD,-45.00\n"
+                          "04/11/2026,\"ACME LTD, SALARY\",\"1,500.00\"\n"),
+                     {"2026-11-02|NORTHERN WATER DD|-4500", "2026-11-04|ACME LTD, SALARY|150000"},
+                     std::nullopt, std::nullopt, std::nullopt, false, {noBalanceNote}});
+    // Preamble lines and a blank line before the header, "£" in
+    // Windows-1252, dates written "21 Nov 2013", a paid-out amount printed
+    // with a minus sign (the column gives the direction).
+    cases.push_back({"nationwide_preamble_windows_1252",
+                     windows1252("\"Account Name:\",\"FlexAccount ****12345\"\n"
+                                 "\"Account Balance:\",\"£1,000.00\"\n"
+                                 "\"Available Balance: \",\"£1,000.00\"\n"
+                                 "\n"
+                                 "\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"\n"
+                                 "\"21 Nov 2013\",\"Direct debit\",\"NORTHERN WATER\",\"£45.00\",\"\",\"£955.00\"\n"
+                                 "\"22 Nov 2013\",\"Bank credit\",\"ACME LTD\",\"\",\"£1,045.00\",\"£2,000.00\"\n"
+                                 "\"23 Nov 2013\",\"Visa purchase\",\"CAFÉ\",\"-£5.00\",\"\",\"£1,995.00\"\n"),
+                     {"2013-11-21|NORTHERN WATER DD|-4500", "2013-11-22|ACME LTD|104500", "2013-11-23|CAFÉ|-500"},
+                     100000, 199500, QStringLiteral("2013-11-23"), true, {}});
+    cases.push_back({"nationwide_midata_signed_pounds",
+                     utf8("Date,Type,Merchant/Description,Debit/Credit,Balance\n"
+                          "21/11/2013,POS,'GROCER & SONS,-£12.34,+£987.66\n"
+                          "22/11/2013,BAC,'ACME LTD,+£500.00,+£1487.66\n"),
+                     {"2013-11-21|'GROCER & SONS POS|-1234", "2013-11-22|'ACME LTD|50000"},
+                     100000, 148766, QStringLiteral("2013-11-22"), true, {}});
+    // Summary lines: an undated opening balance, a totals line.
+    cases.push_back({"summary_lines",
+                     utf8("Date,Description,Paid out,Paid in,Balance\n"
+                          ",Balance brought forward,,,200.00\n"
+                          "01/11/2026,NORTHERN WATER,45.00,,155.00\n"
+                          ",Total,45.00,0.00,\n"),
+                     {"2026-11-01|NORTHERN WATER|-4500"}, 20000, 15500, QStringLiteral("2026-11-01"), true, {}});
+
+    // Some banks date the brought-forward line and leave its amounts empty:
+    // still a summary, not a transaction that cannot be read.
+    cases.push_back({"dated_brought_forward",
+                     utf8("Date,Description,Paid out,Paid in,Balance\n"
+                          "01/11/2026,BALANCE BROUGHT FORWARD,,,200.00\n"
+                          "01/11/2026,NORTHERN WATER,45.00,,155.00\n"),
+                     {"2026-11-01|NORTHERN WATER|-4500"}, 20000, 15500, QStringLiteral("2026-11-01"), true, {}});
+
+    struct Variant {
+        const char *name;
+        QByteArray bytes;
+    };
+    QByteArray crlf(plainStatement);
+    crlf.replace("\n", "\r\n");
+    QByteArray cr(plainStatement);
+    cr.replace("\n", "\r");
+    const Variant variants[] = {
+        {"utf8_plain", utf8(plainStatement)},
+        {"utf8_bom", QByteArray("\xEF\xBB\xBF") + plainStatement},
+        {"utf16le_bom", utf16(plainStatement, QStringEncoder::Utf16LE, true)},
+        {"utf16be_bom", utf16(plainStatement, QStringEncoder::Utf16BE, true)},
+        {"utf16le_no_bom", utf16(plainStatement, QStringEncoder::Utf16LE, false)},
+        {"utf16be_no_bom", utf16(plainStatement, QStringEncoder::Utf16BE, false)},
+        {"windows_1252", windows1252(plainStatement)},
+        {"crlf", crlf},
+        {"cr_only", cr},
+        // Some exports pad the file with NULs up to a block size.
+        {"nul_padding", utf8(plainStatement) + QByteArray(512, '\0')},
+        {"utf16le_nul_padding", utf16(plainStatement, QStringEncoder::Utf16LE, false) + QByteArray(64, '\0')},
+        {"semicolons", QByteArray(plainStatement).replace(',', ';')},
+        {"tabs", QByteArray(plainStatement).replace(',', '\t')},
+        {"pipes", QByteArray(plainStatement).replace(',', '|')},
+    };
+    for (const Variant &variant : variants) {
+        cases.push_back({variant.name, variant.bytes, plainRows, 10000, 19650, QStringLiteral("2026-11-02"), true,
+                         {}});
+    }
+    return cases;
+}
+
+class CsvLayout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(CsvLayout, ReadsRowsBalancesAndNotes)
+{
+    const LayoutCase &c = GetParam();
+    const ReadResult result = readCsvStatement(c.bytes);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const ParsedStatement &statement = result.statement;
+    EXPECT_EQ(rowTexts(statement.rows), c.rows);
+    EXPECT_EQ(statement.opening, c.opening);
+    EXPECT_EQ(statement.closing, c.closing);
+    EXPECT_EQ(statement.closing_date, c.closingDate);
+    EXPECT_EQ(statement.reconciled, c.reconciled);
+    EXPECT_EQ(stdStrings(statement.notes), c.notes);
+    EXPECT_EQ(statement.file_hash, fileHash(c.bytes));
+    EXPECT_EQ(statement.text, QString());
+    Pence net = 0;
+    for (const ParsedRow &row : statement.rows) {
+        EXPECT_EQ(row.source, QStringLiteral("csv"));
+        EXPECT_EQ(row.match, std::nullopt);
+        net += row.amount.value_or(0);
+    }
+    EXPECT_EQ(statement.net, net);
+}
+
+INSTANTIATE_TEST_SUITE_P(Banks, CsvLayout, testing::ValuesIn(layoutCases()),
+                         [](const testing::TestParamInfo<LayoutCase> &info) { return info.param.name; });
+
+struct ErrorCase {
+    const char *name;
+    QByteArray bytes;
+    const char *error;
+};
+
+QByteArray manyRows(int count)
+{
+    QByteArray text("Date,Description,Amount\n");
+    for (int i = 0; i < count; ++i)
+        text += "01/11/2026,SHOP,-1.00\n";
+    return text;
+}
+
+std::vector<ErrorCase> errorCases()
+{
+    return {
+        {"unclosed_quote", utf8("Date,Description,Amount\n01/11/2026,\"GROCER,-1.00\n02/11/2026,SHOP,-2.00\n"),
+         "This CSV file is damaged: a quote is never closed."},
+        {"two_accounts",
+         utf8("Number,Date,Account,Amount,Subcategory,Memo\n"
+              ",03/11/2026,20-00-00 12345678,-45.00,Direct Debit,WATER\n"
+              ",04/11/2026,20-00-00 87654321,-5.00,Debit,SHOP\n"),
+         "This file holds transactions from more than one account. Export each account separately."},
+        {"no_columns", utf8("hello,world\nfoo,bar\n"),
+         "No transaction columns were found in this CSV. Export it from your bank as CSV with dates and amounts."},
+        {"empty_file", QByteArray(),
+         "No transaction columns were found in this CSV. Export it from your bank as CSV with dates and amounts."},
+        {"header_after_thirty_records", QByteArray(30, '\n') + "Date,Description,Amount\n01/11/2026,SHOP,-1.00\n",
+         "No transaction columns were found in this CSV. Export it from your bank as CSV with dates and amounts."},
+        {"pdf_sent_as_csv", QByteArray("%PDF-1.7\n%\xE2\xE3\xCF\xD3\n1 0 obj\n"),
+         "This file does not look like a CSV statement."},
+        {"nul_inside_text", QByteArray("Date,Description,Amount\n01/11/2026,SH\0OP,-1.00\n", 46),
+         "This file does not look like a CSV statement."},
+        // A megabyte of delimiters: one record of a million empty cells.
+        {"only_delimiters", QByteArray(1'000'000, ','),
+         "No transaction columns were found in this CSV. Export it from your bank as CSV with dates and amounts."},
+        {"too_many_rows", manyRows(100'001),
+         "This statement has more than 100,000 transactions. Split it into smaller files."},
+    };
+}
+
+class CsvError : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(CsvError, RefusesWithTheUsersText)
+{
+    const ReadResult result = readCsvStatement(GetParam().bytes);
+    EXPECT_EQ(result.error.toStdString(), std::string(GetParam().error));
+    EXPECT_FALSE(result.detail.isEmpty());
+    EXPECT_TRUE(result.statement.rows.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CsvError, testing::ValuesIn(errorCases()),
+                         [](const testing::TestParamInfo<ErrorCase> &info) { return info.param.name; });
+
+TEST(CsvStatement, HundredThousandRowsAreAccepted)
+{
+    const ReadResult result = readCsvStatement(manyRows(100'000));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.statement.rows.size(), 100'000u);
+}
+
+TEST(CsvStatement, IdenticalRowsAreAllKeptInNewestFirstFiles)
+{
+    // Three coffees of the same price on one day are three payments.
+    const ReadResult result = readCsvStatement(utf8("Date,Description,Amount\n"
+                                                    "03/11/2026,CAFE,-2.50\n"
+                                                    "02/11/2026,CAFE,-2.50\n"
+                                                    "02/11/2026,CAFE,-2.50\n"
+                                                    "02/11/2026,CAFE,-2.50\n"
+                                                    "01/11/2026,SHOP,-1.00\n"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(rowTexts(result.statement.rows),
+              (Strings{"2026-11-01|SHOP|-100", "2026-11-02|CAFE|-250", "2026-11-02|CAFE|-250",
+                       "2026-11-02|CAFE|-250", "2026-11-03|CAFE|-250"}));
+    EXPECT_EQ(stdStrings(result.statement.notes), (Strings{newestFirstNote, noBalanceNote}));
+}
+
+TEST(CsvStatement, UnreadableLinesAreKeptWithTheUnreadablePartAbsent)
+{
+    const ReadResult result = readCsvStatement(utf8("Date,Description,Paid out,Paid in,Balance\n"
+                                                    "01/11/2026,SHOP,1.00,,99.00\n"
+                                                    "02/11/2026,GARBLED AMOUNT,12.3.4,,86.66\n"
+                                                    "31/02/2026,IMPOSSIBLE DAY,1.00,,85.66\n"
+                                                    "03/11/2026,NO AMOUNT AT ALL,,,85.66\n"
+                                                    "04/11/2026,SHOP,1.00,,84.66\n"));
+    ASSERT_TRUE(result.ok());
+    const ParsedStatement &statement = result.statement;
+    EXPECT_EQ(rowTexts(statement.rows),
+              (Strings{"2026-11-01|SHOP|-100", "2026-11-02|GARBLED AMOUNT|-", "-|IMPOSSIBLE DAY|-100",
+                       "2026-11-03|NO AMOUNT AT ALL|-", "2026-11-04|SHOP|-100"}));
+    EXPECT_EQ(stdStrings(statement.rows[1].notes), Strings{"The amount could not be read."});
+    EXPECT_EQ(stdStrings(statement.rows[2].notes), Strings{"The date could not be read."});
+    EXPECT_EQ(stdStrings(statement.rows[3].notes), Strings{"No amount was found for this transaction."});
+    EXPECT_TRUE(statement.rows[0].notes.isEmpty());
+    EXPECT_EQ(statement.net, -300);
+    EXPECT_FALSE(statement.reconciled);
+}
+
+TEST(CsvStatement, DatesGoingBothWaysKeepFileOrderWithANote)
+{
+    const ReadResult result = readCsvStatement(utf8("Date,Description,Amount\n"
+                                                    "02/11/2026,B,-1.00\n"
+                                                    "01/11/2026,A,-1.00\n"
+                                                    "03/11/2026,C,-1.00\n"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(rowTexts(result.statement.rows),
+              (Strings{"2026-11-02|B|-100", "2026-11-01|A|-100", "2026-11-03|C|-100"}));
+    EXPECT_EQ(stdStrings(result.statement.notes), (Strings{"Dates are not in order.", noBalanceNote}));
+}
+
+TEST(CsvStatement, RunningBalanceIsCheckedAtEachDaysEnd)
+{
+    // Within a day the file may list rows in another order than the bank
+    // applied them: here the day's closing balance (90.00) is printed on the
+    // first row of 01/11, not the last. A wrong balance on another day
+    // breaks reconciliation even when the closing figure agrees with the
+    // opening plus the net.
+    const ReadResult agrees = readCsvStatement(utf8("Date,Description,Amount,Balance\n"
+                                                    ",Balance brought forward,,100.00\n"
+                                                    "01/11/2026,IN,10.00,90.00\n"
+                                                    "01/11/2026,OUT,-20.00,80.00\n"
+                                                    "02/11/2026,OUT,-5.00,85.00\n"));
+    ASSERT_TRUE(agrees.ok());
+    EXPECT_EQ(agrees.statement.opening, 10000);
+    EXPECT_EQ(agrees.statement.closing, 8500);
+    EXPECT_TRUE(agrees.statement.reconciled);
+
+    const ReadResult wrongMidway = readCsvStatement(utf8("Date,Description,Amount,Balance\n"
+                                                         "01/11/2026,OUT,-20.00,80.00\n"
+                                                         "02/11/2026,OUT,-5.00,70.00\n"
+                                                         "03/11/2026,IN,-5.00,70.00\n"));
+    ASSERT_TRUE(wrongMidway.ok());
+    EXPECT_EQ(wrongMidway.statement.opening, 10000);
+    EXPECT_EQ(wrongMidway.statement.closing, 7000);
+    EXPECT_FALSE(wrongMidway.statement.reconciled);
+}
+
+TEST(CsvStatement, DescriptionWhitespaceIsCollapsedAndTypeTextFillsAnEmptyOne)
+{
+    const ReadResult result = readCsvStatement(utf8("Date,Type,Description,Amount\n"
+                                                    "01/11/2026,DD,\"  NORTHERN\t  WATER \",-45.00\n"
+                                                    "02/11/2026,Interest,,0.12\n"
+                                                    "03/11/2026,DD,NORTHERN WATER DD,-45.00\n"));
+    ASSERT_TRUE(result.ok());
+    EXPECT_EQ(rowTexts(result.statement.rows),
+              (Strings{"2026-11-01|NORTHERN WATER DD|-4500", "2026-11-02|Interest|12",
+                       "2026-11-03|NORTHERN WATER DD|-4500"}));
+}
+
+} // namespace

@@ -1,0 +1,43 @@
+#include "statements/payee_key.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PayeeCase {
+    const char *name;
+    const char *description;
+    const char *key;
+    const char *type;
+};
+
+class PayeeKey : public testing::TestWithParam<PayeeCase> {};
+
+TEST_P(PayeeKey, KeyAndPaymentTypeFollowTheDescription)
+{
+    const QString description = QString::fromUtf8(GetParam().description);
+    EXPECT_EQ(payeeKey(description), QString::fromUtf8(GetParam().key));
+    EXPECT_EQ(paymentType(description), QString::fromUtf8(GetParam().type));
+}
+
+const PayeeCase payeeCases[] = {
+    {"direct_debit_code", "NORTHERN WATER 123456 DD", "NORTHERN WATER", "Direct Debit"},
+    {"direct_debit_phrase", "Direct Debit to Northern Water ref 99", "NORTHERN WATER", "Direct Debit"},
+    {"card_with_date_and_number", "CARD PAYMENT TO GROCER & SONS 4452 ON 12 NOV", "GROCER SONS", "Card"},
+    {"punctuation_splits_tokens", "COUNCIL-TAX*HARBOUR.GOV", "COUNCIL TAX HARBOUR GOV", "Unknown"},
+    {"first_four_tokens_only", "ALPHA BETA GAMMA DELTA EPSILON", "ALPHA BETA GAMMA DELTA", "Unknown"},
+    {"one_letter_and_digit_tokens_dropped", "A B C 24HR GARAGE 7", "GARAGE", "Unknown"},
+    {"standing_order", "RENT FLAT 2 STO", "RENT FLAT", "Standing order"},
+    {"standing_order_phrase", "Standing Order Landlord", "LANDLORD", "Standing order"},
+    {"paypal", "PAYPAL *STREAMCO", "PAYPAL STREAMCO", "PayPal"},
+    {"faster_payment_out", "J SMITH FPO", "SMITH", "Bank transfer"},
+    {"faster_payment_phrase", "Faster Payment J Smith", "SMITH", "Bank transfer"},
+    {"salary_credit", "ACME LTD SALARY BGC", "ACME LTD SALARY", "Unknown"},
+    {"nothing_left", "DD 12/11 REF 3", "", "Direct Debit"},
+    {"lower_case_and_accents", "café nero", "CAFÉ NERO", "Unknown"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PayeeKey, testing::ValuesIn(payeeCases),
+                         [](const testing::TestParamInfo<PayeeCase> &info) { return info.param.name; });
+
+} // namespace

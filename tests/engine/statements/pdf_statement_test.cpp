@@ -1,0 +1,419 @@
+#include "pdftext/pdf_statement_reader.h"
+#include "pdftext/pdf_text_process.h"
+#include "statements/file_hash.h"
+#include "statements/pdf_statement.h"
+#include "statement_test_support.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A statement layout as data: each line is a y position and cells, each
+// cell left-aligned at x or, for amounts, right-aligned on x. The same
+// layout becomes synthetic word boxes (for the assembly) and a drawn PDF
+// (for the whole reader, Poppler and the reader process included).
+struct CellSpec {
+    double x;
+    const char *text;
+    bool right = false;
+};
+struct LineSpec {
+    double y;
+    std::vector<CellSpec> cells;
+};
+using PageSpec = std::vector<LineSpec>;
+
+constexpr double charWidth = 5.0;
+constexpr double wordHeight = 10.0;
+
+std::vector<PdfPageWords> syntheticWords(const std::vector<PageSpec> &pages)
+{
+    std::vector<PdfPageWords> out;
+    for (const PageSpec &page : pages) {
+        PdfPageWords words;
+        words.width = 595;
+        words.height = 842;
+        for (const LineSpec &line : page) {
+            for (const CellSpec &cell : line.cells) {
+                const QString text = QString::fromUtf8(cell.text);
+                double x = cell.right ? cell.x - text.size() * charWidth : cell.x;
+                for (const QString &word : text.split(QLatin1Char(' '))) {
+                    words.words.push_back(PdfWord{word, x, line.y, x + word.size() * charWidth, line.y + wordHeight});
+                    x += (word.size() + 1) * charWidth;
+                }
+            }
+        }
+        out.push_back(std::move(words));
+    }
+    return out;
+}
+
+QByteArray drawnPdf(const std::vector<PageSpec> &pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72); // painter units are PDF points
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(8);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, &writer);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0)
+                writer.newPage();
+            for (const LineSpec &line : pages[p]) {
+                for (const CellSpec &cell : line.cells) {
+                    const QString text = QString::fromUtf8(cell.text);
+                    const double x = cell.right ? cell.x - metrics.horizontalAdvance(text) : cell.x;
+                    painter.drawText(QPointF(x, line.y + metrics.ascent()), text);
+                }
+            }
+        }
+    }
+    return bytes;
+}
+
+// Money out / money in / balance columns, yearless dates under a printed
+// period, a description wrapped over a dated line without amount, an
+// undated row taking the date above, a continuation line, an FX note, a
+// dated line with no amount, page furniture, and a second page without a
+// header followed by notes that end the table.
+const std::vector<PageSpec> moneyColumns = {
+    {
+        {40, {{40, "Everyday account statement"}}},
+        {55, {{40, "1 November 2026 to 30 November 2026"}}},
+        {150, {{40, "Date"}, {110, "Description"}, {400, "Money out", true}, {470, "Money in", true},
+               {550, "Balance", true}}},
+        {165, {{40, "1 Nov"}, {110, "Balance brought forward"}, {550, "1,000.00", true}}},
+        {180, {{40, "3 Nov"}, {110, "NORTHERN WATER DD"}, {400, "45.00", true}, {550, "955.00", true}}},
+        {195, {{40, "5 Nov"}, {110, "CARD PAYMENT TO"}}},
+        {210, {{110, "GROCER & SONS"}, {400, "12.34", true}, {550, "942.66", true}}},
+        {225, {{110, "ACME LTD"}, {470, "1,500.00", true}, {550, "2,442.66", true}}},
+        {240, {{110, "SALARY NOV"}}},
+        {255, {{40, "7 Nov"}, {110, "CAFE ROMA USD 4.50"}, {400, "3.80", true}, {550, "2,438.86", true}}},
+        {270, {{110, "Balance carried forward"}, {550, "2,438.86", true}}},
+        {800, {{270, "Page 1 of 2"}}},
+    },
+    {
+        {40, {{40, "Everyday account statement"}}},
+        {100, {{110, "Balance brought forward"}, {550, "2,438.86", true}}},
+        {115, {{40, "9 Nov"}, {110, "STREAMCO"}, {400, "9.99", true}, {550, "2,428.87", true}}},
+        {130, {{40, "12 Nov"}, {110, "REFUND SHOP"}, {470, "10.00", true}, {550, "2,438.87", true}}},
+        {145, {{40, "20 Nov"}, {110, "MYSTERY LINE"}}},
+        {160, {{40, "21 Nov"}, {110, "SHOP"}, {400, "1.00", true}, {550, "2,437.87", true}}},
+        {175, {{110, "Balance carried forward"}, {550, "2,437.87", true}}},
+        {200, {{40, "Important information about your account"}}},
+        {215, {{110, "Call us about 12.34 charges"}, {400, "99.99", true}}},
+    },
+};
+const Strings moneyColumnsRows = {
+    "2026-11-03|NORTHERN WATER DD|-4500",  "2026-11-05|CARD PAYMENT TO GROCER & SONS|-1234",
+    "2026-11-05|ACME LTD SALARY NOV|150000", "2026-11-07|CAFE ROMA USD 4.50|-380",
+    "2026-11-09|STREAMCO|-999",             "2026-11-12|REFUND SHOP|1000",
+    "2026-11-20|MYSTERY LINE|-",             "2026-11-21|SHOP|-100",
+};
+
+// Withdrawals / deposits with full dates, opening and closing balance lines,
+// a header on every page and a continuation line after a row.
+const std::vector<PageSpec> fullDates = {
+    {
+        {60, {{40, "Statement period: 01/11/2026 - 30/11/2026"}}},
+        {150, {{40, "Date"}, {120, "Details"}, {400, "Withdrawals", true}, {470, "Deposits", true},
+               {550, "Balance", true}}},
+        {165, {{40, "01/11/2026"}, {120, "Opening balance"}, {550, "500.00", true}}},
+        {180, {{40, "02/11/2026"}, {120, "DIRECT DEBIT HARBOUR"}, {400, "60.00", true}, {550, "440.00", true}}},
+        {195, {{120, "ENERGY REF 991"}}},
+        {210, {{40, "04/11/2026"}, {120, "ACME LTD"}, {470, "1,000.00", true}, {550, "1,440.00", true}}},
+    },
+    {
+        {150, {{40, "Date"}, {120, "Details"}, {400, "Withdrawals", true}, {470, "Deposits", true},
+               {550, "Balance", true}}},
+        {165, {{40, "04/11/2026"}, {120, "TRANSFER TO SAVINGS"}, {400, "(100.00)", true}, {550, "1,340.00", true}}},
+        {180, {{120, "Closing balance"}, {550, "1,340.00", true}}},
+    },
+};
+const Strings fullDatesRows = {"2026-11-02|DIRECT DEBIT HARBOUR ENERGY REF 991|-6000", "2026-11-04|ACME LTD|100000",
+                               "2026-11-04|TRANSFER TO SAVINGS|-10000"};
+
+void expectMoneyColumns(const ParsedStatement &statement)
+{
+    EXPECT_EQ(rowTexts(statement.rows), moneyColumnsRows);
+    EXPECT_EQ(statement.opening, 100000);
+    EXPECT_EQ(statement.closing, 243787);
+    EXPECT_EQ(statement.closing_date, QStringLiteral("2026-11-30"));
+    EXPECT_EQ(statement.net, 143787);
+    EXPECT_FALSE(statement.reconciled); // one row has no amount
+    EXPECT_EQ(stdStrings(statement.notes), Strings{"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026."});
+    EXPECT_EQ(stdStrings(statement.rows[6].notes), Strings{"No amount was found for this transaction."});
+}
+
+void expectFullDates(const ParsedStatement &statement)
+{
+    EXPECT_EQ(rowTexts(statement.rows), fullDatesRows);
+    EXPECT_EQ(statement.opening, 50000);
+    EXPECT_EQ(statement.closing, 134000);
+    EXPECT_EQ(statement.closing_date, QStringLiteral("2026-11-30"));
+    EXPECT_TRUE(statement.reconciled);
+    EXPECT_TRUE(statement.notes.isEmpty());
+}
+
+TEST(PdfAssembly, MoneyColumnsWithWrappedDescriptionsAndYearlessDates)
+{
+    const ReadResult result = assemblePdfStatement(syntheticWords(moneyColumns));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    expectMoneyColumns(result.statement);
+    for (const ParsedRow &row : result.statement.rows)
+        EXPECT_EQ(row.source, QStringLiteral("pdf"));
+}
+
+TEST(PdfAssembly, FullDatesOpeningAndClosingLinesReconcile)
+{
+    const ReadResult result = assemblePdfStatement(syntheticWords(fullDates));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    expectFullDates(result.statement);
+}
+
+TEST(PdfAssembly, SummaryBoxAboveTheTableGivesOpeningAndClosing)
+{
+    // The closing balance is printed first, above the table: its date, not
+    // its place, makes it the closing one.
+    const std::vector<PageSpec> pages = {{
+        {55, {{40, "Your statement 1 November 2026 to 30 November 2026"}}},
+        {75, {{40, "Balance on 30 November 2026"}, {300, "\u00A3940.00", true}}},
+        {90, {{40, "Balance on 1 November 2026"}, {300, "\u00A31,000.00", true}}},
+        {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {470, "Paid in", true},
+               {550, "Balance", true}}},
+        {165, {{40, "3 Nov"}, {110, "NORTHERN WATER"}, {400, "60.00", true}, {550, "940.00", true}}},
+    }};
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), Strings{"2026-11-03|NORTHERN WATER|-6000"});
+    EXPECT_EQ(result.statement.opening, 100000);
+    EXPECT_EQ(result.statement.closing, 94000);
+    EXPECT_TRUE(result.statement.reconciled);
+}
+
+TEST(PdfAssembly, YearlessDatesAcrossTheYearEndTakeTheYearBefore)
+{
+    const std::vector<PageSpec> pages = {{
+        {55, {{40, "15 Dec 2025 to 14 Jan 2026"}}},
+        {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {470, "Paid in", true},
+               {550, "Balance", true}}},
+        {165, {{40, "20 Dec"}, {110, "WINTER COATS LTD"}, {400, "80.00", true}}},
+        {180, {{40, "3 Jan"}, {110, "NEW YEAR GYM"}, {400, "20.00", true}}},
+        {195, {{40, "14 Jan"}, {110, "LAST DAY SHOP"}, {400, "1.00", true}}},
+    }};
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows),
+              (Strings{"2025-12-20|WINTER COATS LTD|-8000", "2026-01-03|NEW YEAR GYM|-2000",
+                       "2026-01-14|LAST DAY SHOP|-100"}));
+}
+
+TEST(PdfAssembly, YearlessDatesWithoutAnyPeriodAreUnreadable)
+{
+    const std::vector<PageSpec> pages = {{
+        {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {550, "Balance", true}}},
+        {165, {{40, "20 Dec"}, {110, "WINTER COATS LTD"}, {400, "80.00", true}}},
+    }};
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), Strings{"-|WINTER COATS LTD|-8000"});
+    EXPECT_EQ(stdStrings(result.statement.rows[0].notes), Strings{"The date could not be read."});
+}
+
+TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
+{
+    // No header anywhere: the last amount of a line is the balance. A change
+    // that fits neither sign is not guessed; an amount after a foreign
+    // currency code is an FX note, not the transaction.
+    const std::vector<PageSpec> pages = {{
+        {100, {{110, "Balance brought forward"}, {550, "100.00", true}}},
+        {115, {{40, "01/11/2026"}, {110, "SHOP"}, {470, "10.00", true}, {550, "90.00", true}}},
+        {130, {{40, "02/11/2026"}, {110, "ACME"}, {470, "50.00", true}, {550, "140.00", true}}},
+        {145, {{40, "03/11/2026"}, {110, "ODD"}, {470, "7.00", true}, {550, "200.00", true}}},
+        {160, {{40, "04/11/2026"}, {110, "HOTEL EUR 30.00"}, {470, "25.00", true}, {550, "175.00", true}}},
+    }};
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows),
+              (Strings{"2026-11-01|SHOP|-1000", "2026-11-02|ACME|5000", "2026-11-03|ODD|-",
+                       "2026-11-04|HOTEL EUR 30.00|-2500"}));
+    EXPECT_EQ(stdStrings(result.statement.rows[2].notes), Strings{"The amount could not be read."});
+}
+
+TEST(PdfAssembly, PagesWithAlmostNoTextAreAScan)
+{
+    const std::vector<PageSpec> pages = {{{40, {{40, "Scanned"}}}}, {{40, {{40, "Page 2"}}}}};
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    EXPECT_EQ(result.error.toStdString(),
+              "This PDF has no readable text (it may be a scan). Use a CSV export or a PDF statement "
+              "downloaded from your bank.");
+}
+
+// ---- The whole reader: drawn PDFs through Poppler in the reader process ----
+
+TEST(PdfReader, ReadsDrawnStatementsLikeTheirWordBoxes)
+{
+    const QByteArray money = drawnPdf(moneyColumns);
+    const ReadResult first = readPdfStatement(money);
+    ASSERT_TRUE(first.ok()) << first.error.toStdString() << " / " << first.detail.toStdString();
+    expectMoneyColumns(first.statement);
+    EXPECT_EQ(first.statement.file_hash, fileHash(money));
+
+    const ReadResult second = readPdfStatement(drawnPdf(fullDates));
+    ASSERT_TRUE(second.ok()) << second.error.toStdString() << " / " << second.detail.toStdString();
+    expectFullDates(second.statement);
+}
+
+// A standard security handler whose user password is not empty: the file
+// opens only with a password.
+QByteArray lockedCopy(const QByteArray &pdf)
+{
+    const QRegularExpressionMatch size = QRegularExpression(QStringLiteral(R"(/Size (\d+))")).match(QString::fromLatin1(pdf));
+    const QRegularExpressionMatch root = QRegularExpression(QStringLiteral(R"(/Root (\d+ \d+ R))")).match(QString::fromLatin1(pdf));
+    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    EXPECT_TRUE(size.hasMatch() && root.hasMatch() && startxref > 0);
+    const QByteArray previous = pdf.mid(startxref + 9).trimmed().split('\n').first().trimmed();
+    const int object = size.captured(1).toInt();
+    QByteArray out = pdf;
+    if (!out.endsWith('\n'))
+        out += '\n';
+    const qsizetype objectOffset = out.size();
+    const QByteArray hex32 = QByteArray(32, '\x5A').toHex();
+    out += QByteArray::number(object) + " 0 obj\n<< /Filter /Standard /V 1 /R 2 /O <" + hex32 + "> /U <" + hex32
+        + "> /P -44 >>\nendobj\n";
+    const qsizetype xref = out.size();
+    out += "xref\n" + QByteArray::number(object) + " 1\n" + QByteArray::number(objectOffset).rightJustified(10, '0')
+        + " 00000 n \ntrailer\n<< /Size " + QByteArray::number(object + 1) + " /Root " + root.captured(1).toLatin1()
+        + " /Encrypt " + QByteArray::number(object) + " 0 R /ID [<" + QByteArray(16, '\x11').toHex() + "><"
+        + QByteArray(16, '\x11').toHex() + ">] /Prev " + previous + " >>\nstartxref\n" + QByteArray::number(xref)
+        + "\n%%EOF\n";
+    return out;
+}
+
+QByteArray blankPages(int count, bool withText)
+{
+    std::vector<PageSpec> pages(static_cast<size_t>(count));
+    if (withText) {
+        for (PageSpec &page : pages)
+            page.push_back({40, {{40, "x"}}});
+    }
+    return drawnPdf(pages);
+}
+
+struct PdfErrorCase {
+    const char *name;
+    QByteArray (*bytes)();
+    const char *error;
+};
+
+const PdfErrorCase pdfErrorCases[] = {
+    {"not_a_pdf", [] { return QByteArray("Date,Description,Amount\n01/11/2026,SHOP,-1.00\n"); },
+     "This file does not look like a PDF statement."},
+    {"damaged", [] { return QByteArray("%PDF-1.4\n1 0 obj << /Type /Catalog /Pages 9 0 R >>\ngarbage\n"); },
+     "This PDF could not be read. Try a CSV export from your bank."},
+    {"truncated", [] { return drawnPdf(fullDates).left(400); },
+     "This PDF could not be read. Try a CSV export from your bank."},
+    {"scan_without_text", [] { return blankPages(2, false); },
+     "This PDF has no readable text (it may be a scan). Use a CSV export or a PDF statement downloaded from your "
+     "bank."},
+    {"password_protected", [] { return lockedCopy(drawnPdf(fullDates)); },
+     "This PDF is password-protected. Save an unprotected copy and try again."},
+    {"too_many_pages", [] { return blankPages(201, true); },
+     "This PDF has too many pages to read (more than 200)."},
+};
+
+class PdfError : public testing::TestWithParam<PdfErrorCase> {};
+
+TEST_P(PdfError, RefusesWithTheUsersText)
+{
+    const ReadResult result = readPdfStatement(GetParam().bytes());
+    EXPECT_EQ(result.error.toStdString(), std::string(GetParam().error));
+    EXPECT_FALSE(result.detail.isEmpty());
+    EXPECT_TRUE(result.statement.rows.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PdfError, testing::ValuesIn(pdfErrorCases),
+                         [](const testing::TestParamInfo<PdfErrorCase> &info) { return info.param.name; });
+
+// ---- The reader process misbehaving ----
+
+struct MisbehaviourCase {
+    const char *name;
+    const char *script; // stands in for the reader: "$0 pdf-text" runs it
+};
+
+const MisbehaviourCase misbehaviourCases[] = {
+    {"crashes", "#!/bin/sh\nkill -SEGV $$\n"},
+    {"fails", "#!/bin/sh\nexit 3\n"},
+    {"answers_garbage", "#!/bin/sh\necho 'not json'\n"},
+    {"answers_malformed_words", "#!/bin/sh\necho '{\"pages\":[{\"words\":[[\"x\",1]]}]}'\n"},
+    // Floods its output: stopped at the output cap, not read to the end.
+    {"floods_output", "#!/bin/sh\nexec /usr/bin/yes\n"},
+};
+
+class ReaderProcess : public testing::TestWithParam<MisbehaviourCase> {};
+
+TEST_P(ReaderProcess, AnyMisbehaviourIsADamagedFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("reader"));
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(GetParam().script);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const PdfExtraction extraction = extractPdfWordsIsolated(drawnPdf(fullDates), program);
+    EXPECT_EQ(extraction.status, PdfExtraction::Status::Damaged);
+    EXPECT_FALSE(extraction.detail.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ReaderProcess, testing::ValuesIn(misbehaviourCases),
+                         [](const testing::TestParamInfo<MisbehaviourCase> &info) { return info.param.name; });
+
+TEST(ReaderProcessEnvironment, TheReaderDoesNotInheritTheEngineEnvironment)
+{
+    // The engine's environment holds its session token; a reader taken over
+    // by a hostile file must not see it.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("reader"));
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nif [ -n \"$READER_TEST_SECRET\" ]; then echo '{\"error\":\"locked\"}';"
+               " else echo '{\"error\":\"too-many-pages\"}'; fi\n");
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("READER_TEST_SECRET", "token");
+    const PdfExtraction extraction = extractPdfWordsIsolated(QByteArray("%PDF-1.4\n"), program);
+    qunsetenv("READER_TEST_SECRET");
+    EXPECT_EQ(extraction.status, PdfExtraction::Status::TooManyPages);
+}
+
+TEST(ReaderProcessEnvironment, AMissingReaderIsADamagedFile)
+{
+    const PdfExtraction extraction =
+        extractPdfWordsIsolated(QByteArray("%PDF-1.4\n"), QStringLiteral("/nonexistent/tallowmere-reader"));
+    EXPECT_EQ(extraction.status, PdfExtraction::Status::Damaged);
+}
+
+} // namespace

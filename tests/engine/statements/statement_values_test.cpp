@@ -1,0 +1,139 @@
+#include "statements/statement_values.h"
+#include "statements/strict_base64.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AmountCase {
+    const char *name;
+    const char *text;
+    bool twoDecimals;
+    std::optional<Pence> expected;
+};
+
+class StatementAmount : public testing::TestWithParam<AmountCase> {};
+
+TEST_P(StatementAmount, ReadsOnlyPlainAmounts)
+{
+    EXPECT_EQ(parseStatementAmount(QString::fromUtf8(GetParam().text), GetParam().twoDecimals), GetParam().expected);
+}
+
+const AmountCase amountCases[] = {
+    {"plain", "12.34", false, 1234},
+    {"whole_pounds", "12", false, 1200},
+    {"one_decimal", "12.5", false, 1250},
+    {"pound_sign_and_thousands", "£1,234.56", false, 123456},
+    {"millions", "1,234,567.89", false, 123456789},
+    {"leading_minus", "-12.34", false, -1234},
+    {"unicode_minus", "\u221212.34", false, -1234},
+    {"leading_plus_pound", "+£12.34", false, 1234},
+    {"minus_pound", "-£12.34", false, -1234},
+    {"trailing_minus", "12.34-", false, -1234},
+    {"parentheses", "(12.34)", false, -1234},
+    {"credit_marker", "12.34 CR", false, 1234},
+    {"debit_marker", "12.34DR", false, -1234},
+    {"gbp_and_nbsp", "GBP\u00A012.34", false, 1234},
+    {"two_markers_refused", "-12.34 CR", false, std::nullopt},
+    {"minus_and_parentheses_refused", "(-12.34)", false, std::nullopt},
+    {"three_decimals_refused", "12.345", false, std::nullopt},
+    {"misplaced_comma_refused", "12,34.00", false, std::nullopt},
+    {"short_last_group_refused", "1,23", false, std::nullopt},
+    {"letters_refused", "12.3a", false, std::nullopt},
+    {"empty_refused", "", false, std::nullopt},
+    {"sign_only_refused", "-", false, std::nullopt},
+    {"over_limit_refused", "10,000,000,001.00", false, std::nullopt},
+    {"at_limit", "10,000,000,000.00", false, 1'000'000'000'000LL},
+    {"two_decimals_needed", "12.5", true, std::nullopt},
+    {"two_decimals_given", "12.50", true, 1250},
+    {"whole_refused_when_two_decimals", "2026", true, std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatementAmount, testing::ValuesIn(amountCases),
+                         [](const testing::TestParamInfo<AmountCase> &info) { return info.param.name; });
+
+struct DateCase {
+    const char *name;
+    const char *text;
+    bool yearless;
+    const char *expected; // "" = not a date; "--MM-dd" = yearless
+};
+
+class StatementDateText : public testing::TestWithParam<DateCase> {};
+
+TEST_P(StatementDateText, ReadsDayFirstForms)
+{
+    const std::optional<StatementDate> date = parseStatementDate(QString::fromUtf8(GetParam().text),
+                                                                 GetParam().yearless);
+    QString actual;
+    if (date && date->year)
+        actual = isoDate(QDate(date->year, date->month, date->day));
+    else if (date)
+        actual = QStringLiteral("--%1-%2").arg(date->month, 2, 10, QLatin1Char('0')).arg(date->day, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(actual, QString::fromUtf8(GetParam().expected));
+}
+
+const DateCase dateCases[] = {
+    {"slashes", "05/11/2026", false, "2026-11-05"},
+    {"slashes_short_parts", "5/1/2026", false, "2026-01-05"},
+    {"two_digit_year", "05/11/26", false, "2026-11-05"},
+    {"dashes", "05-11-2026", false, "2026-11-05"},
+    {"dots", "05.11.2026", false, "2026-11-05"},
+    {"iso", "2026-11-05", false, "2026-11-05"},
+    {"iso_with_time", "2026-11-05T10:15:00Z", false, "2026-11-05"},
+    {"slashes_with_time", "05/11/2026 10:15", false, "2026-11-05"},
+    {"month_abbreviation", "21 Nov 2013", false, "2013-11-21"},
+    {"month_abbreviation_short_year", "21 Nov 13", false, "2013-11-21"},
+    {"dashed_month", "21-Nov-2013", false, "2013-11-21"},
+    {"month_name", "1 September 2026", false, "2026-09-01"},
+    {"day_first_not_month_first", "13/01/2026", false, "2026-01-13"},
+    {"impossible_day", "31/02/2026", false, ""},
+    {"leap_day", "29/02/2024", false, "2024-02-29"},
+    {"not_leap_day", "29/02/2026", false, ""},
+    {"month_thirteen", "01/13/2026", false, ""},
+    {"mixed_separators", "01/11-2026", false, ""},
+    {"two_digit_year_with_dashes", "01-11-26", false, ""},
+    {"text", "Total", false, ""},
+    {"yearless_refused_by_default", "9 Jan", false, ""},
+    {"yearless", "9 Jan", true, "--01-09"},
+    {"ordinal", "9th Jan", true, "--01-09"},
+    {"yearless_29_feb", "29 Feb", true, "--02-29"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatementDateText, testing::ValuesIn(dateCases),
+                         [](const testing::TestParamInfo<DateCase> &info) { return info.param.name; });
+
+struct Base64Case {
+    const char *name;
+    const char *text;
+    const char *expected; // nullptr = refused
+};
+
+class StrictBase64 : public testing::TestWithParam<Base64Case> {};
+
+TEST_P(StrictBase64, AcceptsOnlyPaddedStandardText)
+{
+    const std::optional<QByteArray> decoded = decodeStrictBase64(QByteArray(GetParam().text));
+    if (GetParam().expected)
+        EXPECT_EQ(decoded, std::optional<QByteArray>(QByteArray(GetParam().expected)));
+    else
+        EXPECT_EQ(decoded, std::nullopt);
+}
+
+const Base64Case base64Cases[] = {
+    {"padded_two", "YQ==", "a"},
+    {"padded_one", "YWI=", "ab"},
+    {"unpadded_block", "YWJj", "abc"},
+    {"empty", "", ""},
+    {"missing_padding", "YQ", nullptr},
+    {"line_break", "YWJj\nYWJj", nullptr},
+    {"space", "YWJj YWJj", nullptr},
+    {"url_safe_letters", "-_-_", nullptr},
+    {"padding_inside", "YQ==YWJj", nullptr},
+    {"three_pads", "Y===", nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, StrictBase64, testing::ValuesIn(base64Cases),
+                         [](const testing::TestParamInfo<Base64Case> &info) { return info.param.name; });
+
+} // namespace

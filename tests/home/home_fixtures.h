@@ -1,0 +1,44 @@
+#pragma once
+
+// Small builders for the records the home screen reads.
+
+#include "records.h"
+
+#include <QString>
+
+#include <optional>
+
+inline Transaction transaction(const QString &date, Pence amount, std::optional<qint64> match = std::nullopt)
+{
+    Transaction t;
+    t.date = date;
+    t.amount = amount;
+    t.match = match;
+    return t;
+}
+
+inline Item item(const QString &kind, std::optional<qint64> id = std::nullopt)
+{
+    Item i;
+    i.kind = kind;
+    i.id = id;
+    return i;
+}
+
+inline Item bankAccount(qint64 id, std::optional<Pence> balance = std::nullopt,
+                        std::optional<QString> balanceDate = std::nullopt, std::optional<bool> primary = true)
+{
+    Item account = item(QStringLiteral("account"), id);
+    account.name = QStringLiteral("Bills account");
+    account.balance = balance;
+    account.balance_date = balanceDate;
+    account.is_primary = primary;
+    return account;
+}
+
+inline MonthPlan planFor(const QString &month)
+{
+    MonthPlan plan;
+    plan.month = month;
+    return plan;
+}

@@ -1,0 +1,269 @@
+// Finding the engine, the proof it must give, the transport's failures and
+// the rule that repeats reading calls once after bringing the engine back.
+
+#include "platform_words.h"
+#include "store_fixture.h"
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+
+namespace {
+
+const QString interrupted = QStringLiteral(
+    "The connection to your local records service was interrupted. Reload before trying that change again, "
+    "to avoid saving it twice.");
+
+const QByteArray forecastBody =
+    R"({"closing":100,"opening":100,"warnings":[],"points":[],"spending":{}})";
+
+} // namespace
+
+TEST_F(StoreWithFakeEngine, UsesAnEngineThatProvesItHoldsTheTokenWithoutLaunching)
+{
+    QSignalSpy reconnecting(&store(), &StoreApi::reconnectingChanged);
+    connectOnce();
+    EXPECT_FALSE(store().loading());
+    EXPECT_FALSE(store().launchedEngineRunning());
+    EXPECT_EQ(reconnecting.count(), 0);
+    ASSERT_TRUE(store().snapshot());
+    // The probe carries a fresh nonce; every request carries the token.
+    ASSERT_GE(server.requests.size(), 2u);
+    EXPECT_EQ(server.requests.front().endpoint, QStringLiteral("state"));
+    EXPECT_GE(server.requests.front().nonce.size(), 16);
+    for (const FakeRequest &request : server.requests)
+        EXPECT_EQ(request.token.size(), 36);
+    EXPECT_EQ(server.requests.front().token, server.requests.front().token.toUpper());
+}
+
+struct RefusedListenerCase {
+    const char *name;
+    FakeReply stateReply;
+};
+
+// Rows print by name in test output.
+void PrintTo(const RefusedListenerCase &row, std::ostream *out) { *out << row.name; }
+
+class RefusedListener : public StoreWithFakeEngine, public testing::WithParamInterface<RefusedListenerCase> {};
+
+// A listener that is not this run's engine is never sent a record: the Store
+// launches its own and, with nothing accepted, gives up after its probes.
+TEST_P(RefusedListener, IsNotAcceptedAndNothingIsSentToIt)
+{
+    server.handler = [](const FakeRequest &request) {
+        if (request.endpoint == QLatin1String("state"))
+            return GetParam().stateReply;
+        return FakeReply{};
+    };
+    QSignalSpy reconnecting(&store(), &StoreApi::reconnectingChanged);
+    awaitTask(store().connectService());
+
+    EXPECT_EQ(store().error(), engineCouldNotRestartMessage());
+    EXPECT_FALSE(store().loading());
+    EXPECT_FALSE(store().reconnecting());
+    EXPECT_EQ(reconnecting.count(), 2); // true, then false
+    EXPECT_EQ(server.count(QStringLiteral("state")), 1 + 3);
+    EXPECT_EQ(server.requests.size(), 4u);
+    EXPECT_FALSE(store().snapshot());
+    EXPECT_TRUE(QFile::exists(dataDir.filePath(QStringLiteral("native-launcher.log"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreTransport, RefusedListener,
+    testing::Values(
+        RefusedListenerCase{"WithoutProof", FakeReply{200, snapshotBody({}), false}},
+        RefusedListenerCase{"OtherApiVersion", FakeReply{200, snapshotBody({}, 7)}},
+        RefusedListenerCase{"OtherProduct", FakeReply{200, snapshotBody({}, 8, QStringLiteral("ledger"))}},
+        RefusedListenerCase{"JsonNull", FakeReply{200, "null"}},
+        RefusedListenerCase{"ErrorStatus", FakeReply{500, snapshotBody({})}},
+        RefusedListenerCase{"Undecodable", FakeReply{200, R"({"items":[]})"}}),
+    [](const testing::TestParamInfo<RefusedListenerCase> &info) { return info.param.name; });
+
+struct ErrorReplyCase {
+    const char *name;
+    FakeReply reply;
+    const char *message;
+};
+
+// Rows print by name in test output.
+void PrintTo(const ErrorReplyCase &row, std::ostream *out) { *out << row.name; }
+
+class ErrorReply : public StoreWithFakeEngine, public testing::WithParamInterface<ErrorReplyCase> {};
+
+// Error replies are the engine's answer, not a lost connection: no recovery.
+TEST_P(ErrorReply, FailsWithTheServiceTextOrTheGenericOne)
+{
+    server.handler = [](const FakeRequest &request) {
+        return request.endpoint == QLatin1String("forecast") ? GetParam().reply : healthyEngine(request);
+    };
+    EXPECT_EQ(failureOf(store().call(QStringLiteral("forecast"), QByteArray("{}"))),
+              QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(server.count(QStringLiteral("forecast")), 1);
+    EXPECT_EQ(server.count(QStringLiteral("state")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreTransport, ErrorReply,
+    testing::Values(
+        ErrorReplyCase{"ServiceText", FakeReply{500, R"({"error":"Your records are busy."})"}, "Your records are busy."},
+        ErrorReplyCase{"HtmlNotFound", FakeReply{404, "<html><body>Not found</body></html>"},
+                       "Could not load your figures."},
+        ErrorReplyCase{"ErrorNotAString", FakeReply{400, R"({"error":5})"}, "Could not load your figures."},
+        ErrorReplyCase{"ArrayBody", FakeReply{400, R"(["error"])"}, "Could not load your figures."},
+        ErrorReplyCase{"EmptyBody", FakeReply{502, ""}, "Could not load your figures."}),
+    [](const testing::TestParamInfo<ErrorReplyCase> &info) { return info.param.name; });
+
+TEST_F(StoreWithFakeEngine, UndecodableReplyIsAnErrorWithoutRecovery)
+{
+    server.handler = [](const FakeRequest &request) {
+        return request.endpoint == QLatin1String("forecast") ? FakeReply{200, R"({"closing":1.5})"}
+                                                              : healthyEngine(request);
+    };
+    const QString message = failureOf(store().forecast());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Your local records service sent a reply Tallowmere could not read")))
+        << message.toStdString();
+    EXPECT_EQ(server.count(QStringLiteral("state")), 0);
+}
+
+TEST_F(StoreWithFakeEngine, EmptyBodyIsPostedAsJson)
+{
+    awaitTask(store().call(QStringLiteral("backup"), QByteArray("{}")));
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests[0].method, QByteArray("POST"));
+    EXPECT_EQ(server.requests[0].contentType, QByteArray("application/json"));
+    EXPECT_EQ(server.requests[0].body, QByteArray("{}"));
+    EXPECT_TRUE(server.requests[0].nonce.isEmpty());
+}
+
+struct LostConnectionCase {
+    const char *name;
+    FakeReply firstReply;
+};
+
+// Rows print by name in test output.
+void PrintTo(const LostConnectionCase &row, std::ostream *out) { *out << row.name; }
+
+class LostConnection : public StoreWithFakeEngine, public testing::WithParamInterface<LostConnectionCase> {};
+
+// A reading call is repeated once after the engine is found again; a writing
+// call is never repeated and launches nothing.
+TEST_P(LostConnection, ReadingCallRecoversAndWritingCallReportsTheInterruption)
+{
+    int forecasts = 0;
+    server.handler = [&forecasts](const FakeRequest &request) {
+        if (request.endpoint == QLatin1String("forecast"))
+            return ++forecasts == 1 ? GetParam().firstReply : FakeReply{200, forecastBody};
+        if (request.endpoint == QLatin1String("item"))
+            return GetParam().firstReply;
+        return healthyEngine(request);
+    };
+    const Forecast forecast = awaitTask(store().forecast());
+    EXPECT_EQ(forecast.closing, 100);
+    EXPECT_EQ(forecasts, 2);
+    EXPECT_EQ(server.count(QStringLiteral("state")), 1); // the probe that found the engine again
+
+    Item bill;
+    bill.kind = QStringLiteral("bill");
+    EXPECT_EQ(failureOf(store().save(bill)), interrupted);
+    EXPECT_EQ(server.count(QStringLiteral("item")), 1);
+    EXPECT_EQ(server.count(QStringLiteral("state")), 1);
+    EXPECT_FALSE(store().launchedEngineRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreTransport, LostConnection,
+                         testing::Values(LostConnectionCase{"Dropped", FakeReply{200, "", true, true}},
+                                         LostConnectionCase{"TimedOut", FakeReply{200, "", true, false, true}}),
+                         [](const testing::TestParamInfo<LostConnectionCase> &info) { return info.param.name; });
+
+TEST_F(StoreWithFakeEngine, ConcurrentReadingCallsShareOneRecovery)
+{
+    int months = 0;
+    server.handler = [&months](const FakeRequest &request) {
+        if (request.endpoint == QLatin1String("month") && ++months <= 2)
+            return FakeReply{200, "", true, true};
+        if (request.endpoint == QLatin1String("state"))
+            return FakeReply{200, snapshotBody({}), true, false, false};
+        return healthyEngine(request);
+    };
+    const QByteArray body = R"({"month":"2026-11"})";
+    std::optional<QByteArray> first;
+    std::optional<QByteArray> second;
+    bool firstDone = false;
+    bool secondDone = false;
+    std::exception_ptr failure;
+    testing_support::capture(store().call(QStringLiteral("month"), body), &first, &failure, &firstDone);
+    testing_support::capture(store().call(QStringLiteral("month"), body), &second, &failure, &secondDone);
+    testing_support::waitUntilDone(firstDone);
+    testing_support::waitUntilDone(secondDone);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(server.count(QStringLiteral("state")), 1);
+    EXPECT_EQ(server.count(QStringLiteral("month")), 4);
+    EXPECT_TRUE(first && second);
+}
+
+TEST_F(StoreWithFakeEngine, WritingCallToNoListenerLaunchesNothing)
+{
+    // A port that was free a moment ago: connection refused.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    StoreOptions settings = options();
+    settings.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(closedPort));
+    Store isolated(settings);
+    QSignalSpy reconnecting(&isolated, &StoreApi::reconnectingChanged);
+    EXPECT_EQ(failureOf(isolated.call(QStringLiteral("item"), QByteArray(R"({"kind":"bill"})"))), interrupted);
+    EXPECT_EQ(reconnecting.count(), 0);
+    EXPECT_FALSE(isolated.launchedEngineRunning());
+}
+
+TEST_F(StoreWithFakeEngine, EngineThatCannotBeStartedReportsWhy)
+{
+    server.handler = [](const FakeRequest &) { return FakeReply{503, "{}"}; };
+    StoreOptions settings = options();
+    settings.engineExecutable = dataDir.filePath(QStringLiteral("missing-engine"));
+    Store isolated(settings);
+    awaitTask(isolated.connectService());
+    EXPECT_TRUE(isolated.error().startsWith(QStringLiteral("Tallowmere could not start its local records service")))
+        << isolated.error().toStdString();
+    EXPECT_FALSE(isolated.loading());
+    EXPECT_FALSE(isolated.reconnecting());
+}
+
+TEST_F(StoreWithFakeEngine, RelativeDataDirectoryIsRefusedBeforeAnythingIsWritten)
+{
+    server.handler = [](const FakeRequest &) { return FakeReply{503, "{}"}; };
+    StoreOptions settings = options();
+    settings.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), QString());
+    Store isolated(settings);
+    awaitTask(isolated.connectService());
+    EXPECT_TRUE(isolated.error().startsWith(QStringLiteral("TALLOWMERE_DATA_DIR must name a full folder path")));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("native-launcher.log")));
+}
+
+TEST_F(StoreWithFakeEngine, RunningButSilentEngineIsNotLaunchedAgain)
+{
+    server.handler = [](const FakeRequest &) { return FakeReply{503, "{}"}; };
+    // An "engine" that starts, notes each launch and then never answers.
+    const QString launches = dataDir.filePath(QStringLiteral("launches.txt"));
+    const QString program = dataDir.filePath(QStringLiteral("silent-engine.sh"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho launched >> '" + launches.toUtf8() + "'\nexec sleep 30\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    StoreOptions settings = options();
+    settings.engineExecutable = program;
+    Store isolated(settings);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        awaitTask(isolated.connectService());
+        EXPECT_EQ(isolated.error(), engineCouldNotRestartMessage());
+        EXPECT_TRUE(isolated.launchedEngineRunning());
+    }
+    QFile log(launches);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(log.readAll(), QByteArray("launched\n"));
+    EXPECT_EQ(server.count(QStringLiteral("state")), 2 * (1 + 3));
+    isolated.shutdown();
+    ASSERT_TRUE(QTest::qWaitFor([&isolated] { return !isolated.launchedEngineRunning(); }, 5000));
+}
