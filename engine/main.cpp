@@ -129,9 +129,11 @@ int runEngine()
     logLine(QStringLiteral("stopping: %1").arg(stopReason(signal)));
     server.stop();
     const bool drained = servedFuture.wait_for(stopGrace) == std::future_status::ready;
-    // Takes the write lock, so a write still running commits or rolls back first.
+    // Takes the write lock, so a write still running commits or rolls back
+    // first; a write that never ends leaves the log to the next open.
     try {
-        storage->checkpoint();
+        if (!storage->checkpoint(std::chrono::duration_cast<std::chrono::milliseconds>(stopGrace)))
+            logLine(QStringLiteral("a write did not finish in time; the records stay in the write-ahead log"));
     } catch (const std::exception &) {
         logLine(QStringLiteral("the final checkpoint failed; the records stay in the write-ahead log"));
     }

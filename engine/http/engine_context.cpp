@@ -23,20 +23,25 @@ EngineContext::Erased EngineContext::derivedErased(const std::shared_ptr<const S
     std::promise<Erased> promise;
     std::shared_future<Erased> value;
     bool mine = false;
+    bool older = false;
     {
         std::lock_guard lock(m_mutex);
         Entry &entry = m_derived[key];
         if (entry.value.valid() && entry.generation == current->generation && entry.today == today) {
             value = entry.value;
         } else if (entry.value.valid() && entry.generation > current->generation) {
-            // A newer generation is cached already: answer from ours without
-            // replacing it.
-            return build(*current);
+            older = true;
         } else {
             value = promise.get_future().share();
             entry = Entry{current->generation, today, value};
             mine = true;
         }
+    }
+    if (older) {
+        // A newer generation is cached already: answer from ours without
+        // replacing it. Built outside the lock, as a build may ask for other
+        // derived data.
+        return build(*current);
     }
     if (mine) {
         try {

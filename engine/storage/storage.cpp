@@ -356,3 +356,12 @@ void Storage::checkpoint()
     std::lock_guard lock(m_writeMutex);
     m_writer->exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
+
+bool Storage::checkpoint(std::chrono::milliseconds wait)
+{
+    std::unique_lock lock(m_writeMutex, std::defer_lock);
+    if (!lock.try_lock_for(wait))
+        return false;
+    m_writer->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    return true;
+}

@@ -15,6 +15,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -81,7 +82,11 @@ public:
     static Household readHousehold(SQLite::Database &db);
     static StoredRecords readRecords(SQLite::Database &db);
 
-    // Folds the write-ahead log back into the database (clean stop).
+    // Folds the write-ahead log back into the database (clean stop) once the
+    // running write, if any, has ended; false when none ended within
+    // `wait` (the log then stays and is replayed on the next open).
+    bool checkpoint(std::chrono::milliseconds wait);
+    // The same, waiting as long as the running write takes.
     void checkpoint();
 
 private:
@@ -94,7 +99,7 @@ private:
 
     QString m_path;
     std::unique_ptr<SQLite::Database> m_writer;
-    std::mutex m_writeMutex;
+    std::timed_mutex m_writeMutex;
     std::mutex m_readersMutex;
     std::vector<std::unique_ptr<SQLite::Database>> m_readers;
     std::atomic<qint64> m_generation{0};

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -61,7 +62,8 @@ bool EngineProcess::start()
     environment.insert(QStringLiteral("TALLOWMERE_TOKEN"), QString::fromLatin1(m_token));
     environment.insert(QStringLiteral("TALLOWMERE_PORT"), QStringLiteral("0"));
     environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), m_dataDir);
-    environment.remove(QStringLiteral("TALLOWMERE_PARENT_PID"));
+    // Engines end with the test run, even one killed by a time-out.
+    environment.insert(QStringLiteral("TALLOWMERE_PARENT_PID"), QString::number(QCoreApplication::applicationPid()));
     for (auto it = m_env.begin(); it != m_env.end(); ++it) {
         if (it.value())
             environment.insert(it.key(), *it.value());
