@@ -23,112 +23,51 @@ constexpr const char *snapshotCacheKey = "snapshot";
 const QString settingsKind = QStringLiteral("settings");
 const QString accountKind = QStringLiteral("account");
 
-void appendJsonString(QByteArray &out, const QString &text)
+// A snapshot of tens of thousands of transactions is written straight to
+// text, record by record, never through a QJsonObject tree.
+QByteArray buildSnapshot(const StoredRecords &records, const PlanBook &book, const QDate &today)
 {
-    static const char hex[] = "0123456789abcdef";
-    out += '"';
-    const auto appendByte = [&out](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (byte < 0x20) {
-            out += "\\u00";
-            out += hex[byte >> 4];
-            out += hex[byte & 0xF];
-        } else {
-            out += c;
-        }
-    };
-    // Plain ASCII needing no escape, by far the common case, is copied
-    // straight into the buffer.
-    bool plain = true;
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit >= 0x80 || unit < 0x20 || unit == u'"' || unit == u'\\') {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) {
-        const qsizetype start = out.size();
-        out.resize(start + text.size());
-        char *to = out.data() + start;
-        for (const QChar c : text)
-            *to++ = char(c.unicode());
-    } else {
-        for (const char c : text.toUtf8())
-            appendByte(c);
-    }
-    out += '"';
-}
-
-// Tens of thousands of transactions make up most of a snapshot: they are
-// written straight to text rather than through a QJsonObject each.
-void appendTransactions(QByteArray &out, const std::vector<Transaction> &transactions)
-{
-    out += '[';
+    const std::vector<Transaction> &transactions = book.transactions();
+    QByteArray out;
+    out.reserve(qsizetype(transactions.size()) * 160 + 64 * 1024);
+    out += "{\"api_version\":";
+    out += QByteArray::number(apiVersion);
+    out += ",\"product\":\"tallowmere\",\"today\":\"";
+    out += today.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+    out += "\",\"items\":[";
     bool first = true;
+    for (const Item &item : book.items()) {
+        if (!first)
+            out += ',';
+        first = false;
+        appendJsonText(out, item);
+        const auto extra = item.id ? records.extraKeys.constFind(*item.id) : records.extraKeys.constEnd();
+        if (extra != records.extraKeys.constEnd() && !extra->isEmpty()) {
+            // Kept unknown keys never share a name with a field: they join
+            // the item's own object.
+            const QByteArray kept = QJsonDocument(*extra).toJson(QJsonDocument::Compact);
+            out.chop(1);
+            out += ',';
+            out.append(kept.constData() + 1, kept.size() - 1);
+        }
+    }
+    out += "],\"statements\":[";
+    first = true;
+    for (const SavedStatement &statement : records.statements) {
+        if (!first)
+            out += ',';
+        first = false;
+        appendJsonText(out, statement);
+    }
+    out += "],\"transactions\":[";
+    first = true;
     for (const Transaction &transaction : transactions) {
         if (!first)
             out += ',';
         first = false;
-        out += "{\"id\":";
-        out += QByteArray::number(transaction.id);
-        out += ",\"date\":";
-        appendJsonString(out, transaction.date);
-        out += ",\"description\":";
-        appendJsonString(out, transaction.description);
-        out += ",\"amount\":";
-        out += QByteArray::number(transaction.amount);
-        out += ",\"account\":";
-        out += QByteArray::number(transaction.account);
-        if (transaction.match) {
-            out += ",\"match\":";
-            out += QByteArray::number(*transaction.match);
-        }
-        if (transaction.planner)
-            out += *transaction.planner ? ",\"planner\":true" : ",\"planner\":false";
-        if (transaction.file_hash) {
-            out += ",\"file_hash\":";
-            appendJsonString(out, *transaction.file_hash);
-        }
-        out += '}';
+        appendJsonText(out, transaction);
     }
-    out += ']';
-}
-
-QByteArray buildSnapshot(const StoredRecords &records, const PlanBook &book, const QDate &today)
-{
-    QJsonArray items;
-    for (const Item &item : book.items()) {
-        QJsonObject json = toJson(item);
-        const auto extra = item.id ? records.extraKeys.constFind(*item.id) : records.extraKeys.constEnd();
-        if (extra != records.extraKeys.constEnd()) {
-            for (auto it = extra->begin(); it != extra->end(); ++it) {
-                if (!json.contains(it.key()))
-                    json.insert(it.key(), it.value());
-            }
-        }
-        items.append(json);
-    }
-    QJsonArray statements;
-    for (const SavedStatement &statement : records.statements)
-        statements.append(toJson(statement));
-
-    QByteArray out;
-    out.reserve(qsizetype(book.transactions().size()) * 160 + 64 * 1024);
-    out += "{\"api_version\":";
-    out += QByteArray::number(apiVersion);
-    out += ",\"product\":\"tallowmere\",\"today\":";
-    appendJsonString(out, today.toString(QStringLiteral("yyyy-MM-dd")));
-    out += ",\"items\":";
-    out += QJsonDocument(items).toJson(QJsonDocument::Compact);
-    out += ",\"statements\":";
-    out += QJsonDocument(statements).toJson(QJsonDocument::Compact);
-    out += ",\"transactions\":";
-    appendTransactions(out, book.transactions());
-    out += '}';
+    out += "]}";
     return out;
 }
 
@@ -323,7 +262,8 @@ Reply itemRoute(const Request &request, EngineContext &context)
             else
                 after->extraKeys.insert(changedId, stored.unknownKeys);
         }
-        auto book = std::make_shared<const PlanBook>(after->household, today);
+        // The book shares the records it is built from instead of copying them.
+        auto book = std::make_shared<const PlanBook>(std::shared_ptr<const Household>(after, &after->household), today);
         auto snapshot = std::make_shared<const QByteArray>(buildSnapshot(*after, *book, today));
         return SavedReply{after, book, snapshot};
     });

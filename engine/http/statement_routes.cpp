@@ -129,9 +129,10 @@ CommitRow commitRowOf(const QJsonValue &value)
     if (!account)
         refuseCommit("a transaction has no bank account");
     row.account = *account;
-    if (!isStatementDate(object.value(QLatin1String("date"))))
+    const QJsonValue date = object.value(QLatin1String("date"));
+    if (!isStatementDate(date))
         refuseCommit("a transaction date is not a real date from 2000 to 2199");
-    row.date = object.value(QLatin1String("date")).toString();
+    row.date = date.toString();
     const QJsonValue description = object.value(QLatin1String("description"));
     if (!description.isString() || description.toString().trimmed().isEmpty())
         refuseCommit("a transaction has no description");

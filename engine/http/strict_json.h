@@ -3,7 +3,7 @@
 // Request bodies are read strictly: exactly one JSON object, valid UTF-8
 // throughout, no duplicate keys (QJsonDocument would silently keep the last
 // one, so two senders could disagree on what a body means), nesting at most
-// 32 deep. Only then does QJsonDocument build the value.
+// 32 deep, checked as the value is built.
 
 #include <QByteArray>
 #include <QJsonObject>

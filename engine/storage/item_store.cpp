@@ -1,5 +1,6 @@
 #include "storage/item_store.h"
 
+#include "json_text.h"
 #include "records_json.h"
 #include "storage/item_document.h"
 
@@ -27,14 +28,16 @@ StoredItem decodeStoredItem(qint64 id, const QString &kind, const QByteArray &do
                             const QByteArray &statementKeys)
 {
     StoredItem stored;
-    stored.document = QJsonDocument::fromJson(document).object();
+    // Stored documents are our own output, read exactly all the same: money
+    // never passes through double.
+    stored.document = parseJsonText(document, nullptr).toObject();
     stored.unknownKeys = unknownKeysOf(stored.document);
     QJsonObject fields = stored.document;
     for (auto it = stored.unknownKeys.begin(); it != stored.unknownKeys.end(); ++it)
         fields.remove(it.key());
     fields.insert(QStringLiteral("id"), id);
     fields.insert(QStringLiteral("kind"), kind);
-    const QJsonArray keys = QJsonDocument::fromJson(statementKeys).array();
+    const QJsonArray keys = parseJsonText(statementKeys, nullptr).toArray();
     if (!keys.isEmpty())
         fields.insert(QStringLiteral("statement_keys"), keys);
     stored.item = itemFromJson(fields);

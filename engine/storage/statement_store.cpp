@@ -2,6 +2,7 @@
 
 #include "discovery/regular_payments.h"
 #include "http/request.h"
+#include "json_text.h"
 #include "statements/payee_key.h"
 #include "storage/item_document.h"
 #include "storage/storage.h"
@@ -60,7 +61,7 @@ QStringList statementKeys(SQLite::Database &db, qint64 item)
     QStringList keys;
     if (!query.executeStep())
         return keys;
-    const QJsonArray stored = QJsonDocument::fromJson(QByteArray::fromStdString(query.getColumn(0).getString())).array();
+    const QJsonArray stored = parseJsonText(QByteArray::fromStdString(query.getColumn(0).getString()), nullptr).toArray();
     for (const QJsonValue &key : stored) {
         if (key.isString())
             keys.append(key.toString());
@@ -119,21 +120,31 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     QHash<QString, std::string> keys; // descriptions repeat within a statement
     std::map<QString, StatementSpan> spans;
     CommitCounts counts;
+    // Texts are bound without SQLite copying them: each lives until the row
+    // is inserted. A statement's rows nearly always share one file hash.
+    QString lastHash;
+    std::string lastHashText;
     for (const CommitRow &row : rows) {
         auto key = keys.constFind(row.description);
         if (key == keys.constEnd())
             key = keys.insert(row.description, utf8(payeeKey(row.description)));
+        if (row.fileHash != lastHash) {
+            lastHash = row.fileHash;
+            lastHashText = utf8(lastHash);
+        }
+        const std::string date = utf8(row.date);
+        const std::string description = utf8(row.description);
         insert.bind(1, static_cast<int64_t>(row.account));
-        insert.bind(2, utf8(row.date));
-        insert.bind(3, utf8(row.description));
+        insert.bindNoCopy(2, date);
+        insert.bindNoCopy(3, description);
         insert.bind(4, static_cast<int64_t>(row.amount));
         insert.bind(5, static_cast<int64_t>(row.occurrence));
         if (row.match && matchable.value(*row.match))
             insert.bind(6, static_cast<int64_t>(*row.match));
         else
             insert.bind(6);
-        insert.bind(7, utf8(row.fileHash));
-        insert.bind(8, *key);
+        insert.bindNoCopy(7, lastHashText);
+        insert.bindNoCopy(8, *key);
         if (insert.exec() > 0)
             ++counts.added;
         else

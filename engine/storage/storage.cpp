@@ -19,6 +19,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
 // The first schema, created whole; later versions are reached by migrations.
@@ -70,6 +72,11 @@ void configure(SQLite::Database &db)
     db.setBusyTimeout(10000);
     db.exec("PRAGMA foreign_keys=ON");
     db.exec("PRAGMA synchronous=FULL");
+    // A statement of 100,000 rows touches some 20 MB of table and index
+    // pages in one transaction; with SQLite's default 2 MB cache most of them
+    // would be spilled to the log and read back before the commit. The cache
+    // only grows as far as a write needs.
+    db.exec("PRAGMA cache_size=-32768");
 }
 
 qint64 pragmaInteger(SQLite::Database &db, const char *sql)
@@ -222,8 +229,11 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
 
     // Tens of thousands of rows: text comes straight from SQLite's buffers,
     // and dates and file hashes (few distinct values) share one string each.
-    const qint64 transactionCount = db.execAndGet("SELECT count(*) FROM transactions").getInt64();
-    records.household.transactions.reserve(std::size_t(transactionCount));
+    // count(*) would walk every page of a table read whole just below; the
+    // largest id (never reused) bounds the count at the cost of one lookup.
+    constexpr qint64 reservedAtMost = 1'000'000;
+    const qint64 largestId = db.execAndGet("SELECT coalesce(max(id), 0) FROM transactions").getInt64();
+    records.household.transactions.reserve(std::size_t(std::clamp<qint64>(largestId, 0, reservedAtMost)));
     QHash<QByteArrayView, QString> shared;
     std::vector<std::unique_ptr<QByteArray>> sharedKeys;
     auto sharedText = [&shared, &sharedKeys](const SQLite::Column &column) {
@@ -311,6 +321,10 @@ std::unique_ptr<SQLite::Database> Storage::takeReader()
     auto db = std::make_unique<SQLite::Database>(m_path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
     db->setBusyTimeout(10000);
     db->exec("PRAGMA query_only=ON");
+    // Every write by the writer connection empties a reader's page cache; the
+    // next snapshot then reads all of its pages again. Mapped, they come
+    // straight from the operating system's cache without a copy per page.
+    db->exec("PRAGMA mmap_size=268435456");
     return db;
 }
 

@@ -1,5 +1,7 @@
 #include "help_centre.h"
 
+#include "platform_words.h"
+
 #include "help_topic_row.h"
 #include "panel_frame.h"
 #include "sheet_host.h"
@@ -50,8 +52,8 @@ HelpCentre::HelpCentre(QWidget *parent) : QWidget(parent)
     header->addWidget(done);
     column->addLayout(header);
 
-    auto *intro = new QLabel(QStringLiteral("Choose a question below to show its answer, or search in your own words. "
-                                            "This help works privately on your Mac."),
+    auto *intro = new QLabel(withPlatformWords(QStringLiteral("Choose a question below to show its answer, or search in "
+                                                              "your own words. This help works privately on your Mac.")),
                              this);
     intro->setObjectName(QStringLiteral("helpIntro"));
     intro->setFont(uiFont(14));

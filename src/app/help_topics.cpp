@@ -1,5 +1,7 @@
 #include "help_topics.h"
 
+#include "platform_words.h"
+
 #include <QChar>
 #include <QSet>
 #include <QStringList>
@@ -92,7 +94,12 @@ bool isWordCharacter(char32_t c)
 
 const std::vector<HelpTopic> &homeHelp()
 {
-    static const std::vector<HelpTopic> table = buildTable();
+    static const std::vector<HelpTopic> table = [] {
+        std::vector<HelpTopic> topics = buildTable();
+        for (HelpTopic &topic : topics)
+            topic.answer = withPlatformWords(topic.answer);
+        return topics;
+    }();
     return table;
 }
 

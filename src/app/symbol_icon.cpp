@@ -17,6 +17,9 @@ static void ensureShellResources()
 
 namespace {
 
+// The colour the symbol files give the inner details of filled symbols.
+constexpr char detailColour[] = "#ffffff";
+
 QString symbolPath(const QString &name)
 {
     return QStringLiteral(":/shell/icons/") + name + QStringLiteral(".svg");
@@ -63,9 +66,22 @@ QPixmap symbolPixmap(const QString &name, int pixelSize, const QColor &colour, q
     QByteArray svg = symbolSource(name);
     if (svg.isEmpty())
         svg = symbolSource(QStringLiteral("_unknown"));
-    // The icons draw in "currentColor"; white details stay white.
-    svg.replace("currentColor", colour.name(QColor::HexRgb).toLatin1());
-    QPixmap pixmap = render(svg, pixelSize, devicePixelRatio);
+    const QByteArray ink = colour.name(QColor::HexRgb).toLatin1();
+    // The icons draw in "currentColor". A filled symbol draws its inner detail
+    // (a tick, a play triangle) in white; that detail is cut out of the shape
+    // rather than painted, so it shows whatever lies beneath. Painted white,
+    // it vanished whenever the symbol itself was drawn in white.
+    QByteArray shape = svg;
+    shape.replace("currentColor", ink).replace(detailColour, ink);
+    QPixmap pixmap = render(shape, pixelSize, devicePixelRatio);
+    if (svg.contains(detailColour)) {
+        QByteArray details = svg;
+        details.replace("currentColor", "none");
+        const QPixmap holes = render(details, pixelSize, devicePixelRatio);
+        QPainter painter(&pixmap);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.drawPixmap(0, 0, holes);
+    }
     if (colour.alphaF() < 1.0) {
         QPixmap faded(pixmap.size());
         faded.fill(Qt::transparent);

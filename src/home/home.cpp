@@ -9,6 +9,7 @@
 #include "welcome_page.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QSettings>
@@ -42,8 +43,9 @@ QCoro::Task<> importFiles(StoreApi *store, QList<QUrl> files)
 
 std::optional<QList<QUrl>> chooseWithDialog(QWidget *parent)
 {
+    // Opens in the home folder, not wherever the application was started from.
     const QList<QUrl> files = QFileDialog::getOpenFileUrls(
-        parent, QStringLiteral("Choose bank statements"), QUrl(),
+        parent, QStringLiteral("Choose bank statements"), QUrl::fromLocalFile(QDir::homePath()),
         QStringLiteral("Bank statements (*.pdf *.PDF *.csv *.CSV)"));
     if (files.isEmpty())
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "welcome_page.h"
 
+#include "platform_words.h"
+
 #include "home.h"
 #include "home_look.h"
 #include "rounded_panel.h"
@@ -213,7 +215,7 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     links->addStretch(1);
     column->addLayout(links);
     column->addWidget(symbolText(QStringLiteral("lock.fill"),
-                                 QStringLiteral("Your app. Your computer. Your financial information stays with you."),
+                                 privacyLine(),
                                  uiFont(12), qColor(palette::green, 0.8), card),
                       0, Qt::AlignHCenter);
 

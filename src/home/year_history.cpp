@@ -52,3 +52,18 @@ double chartPounds(Pence pence)
 {
     return double(pence) / 100.0;
 }
+
+ChartScale chartScale(double largestPounds)
+{
+    constexpr int steps = 4;
+    // Also catches a NaN, for which no step would ever be enough.
+    if (!(largestPounds > steps))
+        return {double(steps), steps};
+    for (double magnitude = 1;; magnitude *= 10) {
+        for (const double multiple : {1.0, 2.0, 5.0}) {
+            const double step = multiple * magnitude;
+            if (step * steps >= largestPounds)
+                return {step * steps, steps};
+        }
+    }
+}

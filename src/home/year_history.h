@@ -43,3 +43,12 @@ QString fullMonthName(int month);
 
 // Pence as pounds for the chart's bars.
 double chartPounds(Pence pence);
+
+// The chart's value axis: 0 to `top` pounds in `steps` equal steps of 1, 2 or
+// 5 times a power of ten, never below one pound, so the whole-pound labels
+// never repeat ("0 0 1 1") however small the bars.
+struct ChartScale {
+    double top = 0;
+    int steps = 0;
+};
+ChartScale chartScale(double largestPounds);

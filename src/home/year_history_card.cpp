@@ -186,8 +186,15 @@ void YearHistoryCard::refresh()
     m_outBars->append(out);
     m_months->clear();
     m_months->append(categories);
-    m_pounds->setRange(0, top > 0 ? top * 1.05 : 1);
-    m_pounds->applyNiceNumbers();
+    // A category axis left with no categories keeps drawing the labels and
+    // grid of its last ones (another year's months), so a year without
+    // records hides the axes and leaves an empty chart.
+    const bool recorded = !categories.isEmpty();
+    m_months->setVisible(recorded);
+    m_pounds->setLabelsVisible(recorded);
+    const ChartScale scale = chartScale(top);
+    m_pounds->setRange(0, scale.top);
+    m_pounds->setTickCount(scale.steps + 1);
 
     const bool pending = m_home.store().importFeedbackPending();
     std::vector<int> months;

@@ -33,6 +33,7 @@ public:
     QBarSet *moneyInBars() const { return m_inBars; }
     QBarSet *moneyOutBars() const { return m_outBars; }
     QBarCategoryAxis *monthAxis() const { return m_months; }
+    QValueAxis *poundsAxis() const { return m_pounds; }
     // Rows of the month table, the heading row not counted.
     int tableRows() const { return m_tableRows; }
 

@@ -2,12 +2,17 @@
 
 #include <QCborValue>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
-#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -17,10 +22,17 @@ constexpr int kMaxDepth = 512;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A byte that stands for itself inside a JSON string and needs no decoding:
+// printable ASCII other than the quote and the backslash.
+bool isPlainTextByte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+// One pass over the UTF-8 bytes, building the value as it goes. Strings of
+// plain ASCII, nearly all of them in practice, become a QString in one
+// conversion; object keys of plain ASCII are not copied at all.
 class Parser {
 public:
-    explicit Parser(const QByteArray &text)
-        : m_begin(text.constData()), m_pos(m_begin), m_end(m_begin + text.size())
+    Parser(const QByteArray &text, const JsonTextRules &rules)
+        : m_begin(text.constData()), m_pos(m_begin), m_end(m_begin + text.size()), m_rules(rules)
     {
     }
 
@@ -98,9 +110,17 @@ private:
         return true;
     }
 
+    // The end of a run of plain bytes starting at `from`.
+    const char *plainRunEnd(const char *from) const
+    {
+        while (from != m_end && isPlainTextByte(static_cast<unsigned char>(*from)))
+            ++from;
+        return from;
+    }
+
     bool object(QJsonValue &out, int depth)
     {
-        if (depth > kMaxDepth)
+        if (depth > m_rules.maxDepth)
             return setError("nesting too deep");
         ++m_pos; // '{'
         QJsonObject result;
@@ -114,9 +134,16 @@ private:
             skipSpace();
             if (m_pos == m_end || *m_pos != '"')
                 return setError("expected a quoted key");
-            QString key;
-            if (!string(key))
+            // A plain key is used straight from the text; any other is decoded.
+            const char *keyStart = m_pos + 1;
+            const char *keyEnd = plainRunEnd(keyStart);
+            QString decodedKey;
+            const bool plainKey = keyEnd != m_end && *keyEnd == '"';
+            if (plainKey) {
+                m_pos = keyEnd + 1;
+            } else if (!string(decodedKey)) {
                 return false;
+            }
             skipSpace();
             if (m_pos == m_end || *m_pos != ':')
                 return setError("expected ':'");
@@ -125,8 +152,15 @@ private:
             QJsonValue member;
             if (!value(member, depth))
                 return false;
-            // A repeated key keeps its last value, as Qt's own parser does.
-            result.insert(key, member);
+            const qsizetype before = result.size();
+            // A repeated key keeps its last value, as Qt's own parser does,
+            // unless the rules refuse it.
+            if (plainKey)
+                result.insert(QLatin1StringView(keyStart, keyEnd - keyStart), member);
+            else
+                result.insert(decodedKey, member);
+            if (m_rules.refuseDuplicateKeys && result.size() == before)
+                return setError("repeated key");
             skipSpace();
             if (m_pos == m_end)
                 return setError("unexpected end of text");
@@ -145,7 +179,7 @@ private:
 
     bool array(QJsonValue &out, int depth)
     {
-        if (depth > kMaxDepth)
+        if (depth > m_rules.maxDepth)
             return setError("nesting too deep");
         ++m_pos; // '['
         QJsonArray result;
@@ -177,25 +211,6 @@ private:
         }
     }
 
-    bool appendRaw(QString &out, const char *from, const char *to)
-    {
-        if (from == to)
-            return true;
-        bool ascii = true;
-        for (const char *c = from; c != to && ascii; ++c)
-            ascii = static_cast<unsigned char>(*c) < 0x80;
-        if (ascii) {
-            out += QLatin1String(from, to - from);
-            return true;
-        }
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString decoded = decoder.decode(QByteArrayView(from, to - from));
-        if (decoder.hasError())
-            return setError("invalid UTF-8 in text");
-        out += decoded;
-        return true;
-    }
-
     static int hexValue(char c)
     {
         if (c >= '0' && c <= '9')
@@ -207,26 +222,104 @@ private:
         return -1;
     }
 
+    // The length of the UTF-8 sequence at m_pos, checked strictly: no
+    // overlong forms, no surrogates, nothing above U+10FFFF. 0 when invalid.
+    int utf8SequenceLength() const
+    {
+        const auto lead = static_cast<unsigned char>(*m_pos);
+        int length;
+        char32_t code;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return 0;
+        }
+        if (m_end - m_pos < length)
+            return 0;
+        for (int i = 1; i < length; ++i) {
+            const auto next = static_cast<unsigned char>(m_pos[i]);
+            if ((next & 0xC0) != 0x80)
+                return 0;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+            || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return 0;
+        return length;
+    }
+
+    // Four hex digits after "\u" at m_pos (pointing at the 'u'); -1 if not.
+    int unicodeEscape() const
+    {
+        if (m_end - m_pos < 5)
+            return -1;
+        int code = 0;
+        for (int i = 1; i <= 4; ++i) {
+            const int digit = hexValue(m_pos[i]);
+            if (digit < 0)
+                return -1;
+            code = code * 16 + digit;
+        }
+        return code;
+    }
+
     bool string(QString &out)
     {
         ++m_pos; // opening quote
+        const char *plainEnd = plainRunEnd(m_pos);
+        if (plainEnd != m_end && *plainEnd == '"') {
+            out = QString::fromLatin1(m_pos, plainEnd - m_pos);
+            m_pos = plainEnd + 1;
+            return true;
+        }
+        return escapedString(out);
+    }
+
+    // A string with escapes or non-ASCII text: runs of raw bytes are checked
+    // and converted whole, escapes one by one.
+    bool escapedString(QString &out)
+    {
+        out.reserve(m_end - m_pos < 64 ? qsizetype(m_end - m_pos) : 64);
         const char *run = m_pos;
+        bool runAscii = true;
+        const auto flush = [&] {
+            if (run == m_pos)
+                return;
+            if (runAscii)
+                out += QLatin1StringView(run, m_pos - run);
+            else
+                out += QString::fromUtf8(run, m_pos - run); // checked byte by byte above
+        };
         while (m_pos != m_end) {
-            const char c = *m_pos;
-            if (c == '"') {
-                if (!appendRaw(out, run, m_pos))
-                    return false;
-                ++m_pos;
-                return true;
-            }
-            if (static_cast<unsigned char>(c) < 0x20)
-                return setError("control character in text");
-            if (c != '\\') {
+            const auto c = static_cast<unsigned char>(*m_pos);
+            if (isPlainTextByte(c)) {
                 ++m_pos;
                 continue;
             }
-            if (!appendRaw(out, run, m_pos))
-                return false;
+            if (c == '"') {
+                flush();
+                ++m_pos;
+                return true;
+            }
+            if (c < 0x20)
+                return setError("control character in text");
+            if (c >= 0x80) {
+                const int length = utf8SequenceLength();
+                if (length == 0)
+                    return setError("invalid UTF-8 in text");
+                runAscii = false;
+                m_pos += length;
+                continue;
+            }
+            // A backslash.
+            flush();
             ++m_pos;
             if (m_pos == m_end)
                 break;
@@ -242,12 +335,25 @@ private:
             case 'u': {
                 if (m_end - m_pos < 5)
                     return setError("incomplete \\u escape");
-                int code = 0;
-                for (int i = 1; i <= 4; ++i) {
-                    const int digit = hexValue(m_pos[i]);
-                    if (digit < 0)
-                        return setError("invalid \\u escape");
-                    code = code * 16 + digit;
+                const int code = unicodeEscape();
+                if (code < 0)
+                    return setError("invalid \\u escape");
+                if (m_rules.refuseLoneSurrogates && QChar::isSurrogate(char16_t(code))) {
+                    // Only a high surrogate directly followed by an escaped low
+                    // one is text.
+                    const bool high = QChar::isHighSurrogate(char16_t(code));
+                    const char *next = m_pos + 5;
+                    int low = -1;
+                    if (high && m_end - next >= 6 && next[0] == '\\' && next[1] == 'u') {
+                        m_pos = next + 1;
+                        low = unicodeEscape();
+                    }
+                    if (low < 0 || !QChar::isLowSurrogate(char16_t(low)))
+                        return setError("unpaired surrogate escape");
+                    out += QChar(char16_t(code));
+                    out += QChar(char16_t(low));
+                    m_pos += 4;
+                    break;
                 }
                 // Surrogate pairs arrive as two escapes and join up in UTF-16.
                 out += QChar(char16_t(code));
@@ -259,6 +365,7 @@ private:
             }
             ++m_pos;
             run = m_pos;
+            runAscii = true;
         }
         return setError("unterminated text");
     }
@@ -376,14 +483,346 @@ private:
     const char *m_begin;
     const char *m_pos;
     const char *m_end;
+    JsonTextRules m_rules;
     QString m_error;
 };
+
+// A first pass that builds nothing and decides whether Qt's own parser would
+// build exactly the value ours would from this text: valid under the rules,
+// every number a plain integer literal in the signed 64-bit range, no escaped
+// key, no lone surrogate escape. Qt's builder, several times faster than
+// QJsonObject::insert, then makes the tree; anything else (errors included)
+// goes through our own parser.
+class Checker {
+public:
+    Checker(const QByteArray &text, const JsonTextRules &rules)
+        : m_data(reinterpret_cast<const unsigned char *>(text.constData())), m_size(std::size_t(text.size()))
+        , m_rules(rules)
+    {
+    }
+
+    // True when the text is valid under the rules and Qt's parser builds the
+    // same value from it; false says nothing about validity.
+    bool run()
+    {
+        skipSpace();
+        if (m_pos >= m_size || !value(0))
+            return false;
+        skipSpace();
+        return m_pos == m_size && m_sameInQt;
+    }
+
+private:
+    bool peekIs(unsigned char c) const { return m_pos < m_size && m_data[m_pos] == c; }
+
+    void skipSpace()
+    {
+        while (m_pos < m_size
+               && (m_data[m_pos] == ' ' || m_data[m_pos] == '\t' || m_data[m_pos] == '\n' || m_data[m_pos] == '\r'))
+            ++m_pos;
+    }
+
+    bool value(int depth)
+    {
+        if (m_pos >= m_size)
+            return false;
+        switch (m_data[m_pos]) {
+        case '{':
+            return object(depth + 1);
+        case '[':
+            return array(depth + 1);
+        case '"':
+            return string();
+        case 't':
+            return literal("true");
+        case 'f':
+            return literal("false");
+        case 'n':
+            return literal("null");
+        default:
+            return number();
+        }
+    }
+
+    bool literal(const char *word)
+    {
+        for (const char *c = word; *c; ++c, ++m_pos) {
+            if (m_pos >= m_size || m_data[m_pos] != static_cast<unsigned char>(*c))
+                return false;
+        }
+        return true;
+    }
+
+    bool digits()
+    {
+        const std::size_t start = m_pos;
+        while (m_pos < m_size && m_data[m_pos] >= '0' && m_data[m_pos] <= '9')
+            ++m_pos;
+        return m_pos > start;
+    }
+
+    bool number()
+    {
+        const std::size_t start = m_pos;
+        if (peekIs('-'))
+            ++m_pos;
+        if (peekIs('0')) {
+            ++m_pos;
+        } else if (!digits()) {
+            return false;
+        }
+        if (peekIs('.')) {
+            ++m_pos;
+            if (!digits())
+                return false;
+        }
+        if (peekIs('e') || peekIs('E')) {
+            ++m_pos;
+            if (peekIs('+') || peekIs('-'))
+                ++m_pos;
+            if (!digits())
+                return false;
+        }
+        if (m_sameInQt) {
+            // Only a plain integer literal in range (not "-0") reads the same.
+            const char *begin = reinterpret_cast<const char *>(m_data + start);
+            const char *end = reinterpret_cast<const char *>(m_data + m_pos);
+            qint64 parsed = 0;
+            const auto [stop, ec] = std::from_chars(begin, end, parsed);
+            if (ec != std::errc() || stop != end || std::find_if(begin, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) != end
+                || (parsed == 0 && *begin == '-'))
+                m_sameInQt = false;
+        }
+        return true;
+    }
+
+    int hex4()
+    {
+        if (m_size - m_pos < 4)
+            return -1;
+        int value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const unsigned char c = m_data[m_pos++];
+            value <<= 4;
+            if (c >= '0' && c <= '9')
+                value |= c - '0';
+            else if (c >= 'a' && c <= 'f')
+                value |= c - 'a' + 10;
+            else if (c >= 'A' && c <= 'F')
+                value |= c - 'A' + 10;
+            else
+                return -1;
+        }
+        return value;
+    }
+
+    // One UTF-8 sequence starting at m_pos, strictly (no overlongs, no
+    // surrogates, nothing above U+10FFFF).
+    bool utf8Sequence()
+    {
+        const unsigned char lead = m_data[m_pos];
+        int length;
+        char32_t code;
+        if (lead < 0x80) {
+            length = 1;
+            code = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (m_size - m_pos < std::size_t(length))
+            return false;
+        for (int i = 1; i < length; ++i) {
+            const unsigned char next = m_data[m_pos + i];
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+            || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        m_pos += std::size_t(length);
+        return true;
+    }
+
+    bool string()
+    {
+        ++m_pos; // opening quote
+        while (m_pos < m_size) {
+            while (m_pos < m_size && isPlainTextByte(m_data[m_pos]))
+                ++m_pos;
+            if (m_pos == m_size)
+                break;
+            const unsigned char c = m_data[m_pos];
+            if (c == '"') {
+                ++m_pos;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c != '\\') {
+                if (!utf8Sequence())
+                    return false;
+                continue;
+            }
+            ++m_pos;
+            if (m_pos >= m_size)
+                return false;
+            const unsigned char escape = m_data[m_pos++];
+            switch (escape) {
+            case '"':
+            case '\\':
+            case '/':
+            case 'b':
+            case 'f':
+            case 'n':
+            case 'r':
+            case 't':
+                break;
+            case 'u': {
+                const int high = hex4();
+                if (high < 0)
+                    return false;
+                if (high >= 0xD800 && high <= 0xDFFF) {
+                    const bool paired = high <= 0xDBFF && m_size - m_pos >= 6 && m_data[m_pos] == '\\'
+                        && m_data[m_pos + 1] == 'u';
+                    int low = -1;
+                    if (paired) {
+                        m_pos += 2;
+                        low = hex4();
+                    }
+                    // A lone surrogate is left to our own parser.
+                    if (low < 0xDC00 || low > 0xDFFF)
+                        return false;
+                }
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+        return false;
+    }
+
+    bool object(int depth)
+    {
+        if (depth > m_rules.maxDepth)
+            return false;
+        ++m_pos; // {
+        // The keys of every open object, innermost last. Records have a few
+        // dozen keys at most: a scan beats a hash set.
+        const std::size_t firstKey = m_keys.size();
+        skipSpace();
+        if (peekIs('}')) {
+            ++m_pos;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (!peekIs('"'))
+                return false;
+            // A key with escapes or non-ASCII text is left to our own parser,
+            // which compares keys as decoded.
+            const std::size_t keyStart = ++m_pos;
+            while (m_pos < m_size && isPlainTextByte(m_data[m_pos]))
+                ++m_pos;
+            if (!peekIs('"'))
+                return false;
+            const std::string_view key(reinterpret_cast<const char *>(m_data + keyStart), m_pos - keyStart);
+            ++m_pos;
+            if (m_rules.refuseDuplicateKeys) {
+                if (std::find(m_keys.begin() + std::ptrdiff_t(firstKey), m_keys.end(), key) != m_keys.end())
+                    return false;
+                m_keys.push_back(key);
+            }
+            skipSpace();
+            if (!peekIs(':'))
+                return false;
+            ++m_pos;
+            skipSpace();
+            if (!value(depth))
+                return false;
+            skipSpace();
+            if (peekIs(',')) {
+                ++m_pos;
+                continue;
+            }
+            if (peekIs('}')) {
+                ++m_pos;
+                m_keys.resize(firstKey);
+                return true;
+            }
+            return false;
+        }
+    }
+
+    bool array(int depth)
+    {
+        if (depth > m_rules.maxDepth)
+            return false;
+        ++m_pos; // [
+        skipSpace();
+        if (peekIs(']')) {
+            ++m_pos;
+            return true;
+        }
+        for (;;) {
+            skipSpace();
+            if (!value(depth))
+                return false;
+            skipSpace();
+            if (peekIs(',')) {
+                ++m_pos;
+                continue;
+            }
+            if (peekIs(']')) {
+                ++m_pos;
+                return true;
+            }
+            return false;
+        }
+    }
+
+    const unsigned char *m_data;
+    std::size_t m_size;
+    std::size_t m_pos = 0;
+    JsonTextRules m_rules;
+    bool m_sameInQt = true;
+    std::vector<std::string_view> m_keys;
+};
+
+QJsonValue parseWithRules(const QByteArray &text, QString *error, const JsonTextRules &rules)
+{
+    if (Checker(text, rules).run()) {
+        QJsonParseError qtError;
+        const QJsonDocument document = QJsonDocument::fromJson(text, &qtError);
+        if (qtError.error == QJsonParseError::NoError && (document.isObject() || document.isArray())) {
+            if (error)
+                error->clear();
+            return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+        }
+    }
+    return Parser(text, rules).parse(error);
+}
 
 } // namespace
 
 QJsonValue parseJsonText(const QByteArray &text, QString *error)
 {
-    return Parser(text).parse(error);
+    return parseWithRules(text, error, JsonTextRules{kMaxDepth, false, false});
+}
+
+QJsonValue parseJsonText(const QByteArray &text, QString *error, const JsonTextRules &rules)
+{
+    return parseWithRules(text, error, rules);
 }
 
 std::optional<qint64> exactJsonInteger(const QJsonValue &value)

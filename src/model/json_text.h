@@ -29,7 +29,21 @@
 
 // The value of a complete JSON text (any top-level value, including null), or
 // an undefined value with *error set to a short reason naming the byte offset.
+// Text must be valid UTF-8 (no overlong forms, no encoded surrogates); nesting
+// may go 512 deep; a repeated key keeps its last value, and a lone surrogate
+// escape is kept as it is, as Qt's own parser does.
 QJsonValue parseJsonText(const QByteArray &text, QString *error);
+
+// What a stricter caller (a request body from outside) refuses beyond that.
+struct JsonTextRules {
+    // Objects and arrays inside one another; the top level counts as 1.
+    int maxDepth = 512;
+    // Two senders could disagree on which of two equal keys counts.
+    bool refuseDuplicateKeys = false;
+    // A \u escape of half a surrogate pair names no character.
+    bool refuseLoneSurrogates = false;
+};
+QJsonValue parseJsonText(const QByteArray &text, QString *error, const JsonTextRules &rules);
 
 // The exact integer held by a JSON value; nothing for a double, whatever its
 // value, and for every other type.

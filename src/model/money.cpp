@@ -56,7 +56,9 @@ QString currency(std::optional<Pence> pence)
     const QString number = locale.toString(qulonglong(magnitude / 100)) + locale.decimalPoint()
         + localPence(magnitude % 100, locale);
     const QString shown = positiveLayout(number, locale);
-    return *pence < 0 ? locale.negativeSign() + shown : shown;
+    // Always an ASCII hyphen-minus: some locales' minus sign (U+2212) would
+    // not be read back by the money parser or match the edit field's text.
+    return *pence < 0 ? QLatin1Char('-') + shown : shown;
 }
 
 QString editMoney(std::optional<Pence> pence)

@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <charconv>
+
 #include <cmath>
 #include <concepts>
 #include <type_traits>
@@ -561,7 +563,20 @@ void appendText(QByteArray &out, const QString &text)
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = data[i].unicode();
         if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\') {
-            out += char(c);
+            // A run of plain ASCII, nearly every text, goes in whole.
+            qsizetype end = i + 1;
+            while (end < size) {
+                const char16_t next = data[end].unicode();
+                if (next < 0x20 || next >= 0x80 || next == '"' || next == '\\')
+                    break;
+                ++end;
+            }
+            const qsizetype at = out.size();
+            out.resize(at + (end - i));
+            char *to = out.data() + at;
+            for (qsizetype k = i; k < end; ++k)
+                *to++ = char(data[k].unicode());
+            i = end - 1;
         } else if (c == '"' || c == '\\') {
             out += '\\';
             out += char(c);
@@ -609,7 +624,9 @@ template <class T>
 void appendValue(QByteArray &out, const T &value)
 {
     if constexpr (std::same_as<T, qint64>) {
-        out += QByteArray::number(value);
+        char digits[24];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        out.append(digits, written.ptr - digits);
     } else if constexpr (std::same_as<T, bool>) {
         out += value ? "true" : "false";
     } else if constexpr (std::same_as<T, QString>) {
@@ -784,6 +801,12 @@ QByteArray toJsonText(const T &value)
     return out;
 }
 
+template <class T>
+void appendJsonText(QByteArray &out, const T &value)
+{
+    appendRecord(out, value);
+}
+
 template QByteArray toJsonText<Item>(const Item &);
 template QByteArray toJsonText<Obligation>(const Obligation &);
 template QByteArray toJsonText<BillProgress>(const BillProgress &);
@@ -802,6 +825,25 @@ template QByteArray toJsonText<Response>(const Response &);
 template QByteArray toJsonText<ParsedRow>(const ParsedRow &);
 template QByteArray toJsonText<ParsedStatement>(const ParsedStatement &);
 template QByteArray toJsonText<BeforePaydayResult>(const BeforePaydayResult &);
+
+template void appendJsonText<Item>(QByteArray &, const Item &);
+template void appendJsonText<Obligation>(QByteArray &, const Obligation &);
+template void appendJsonText<BillProgress>(QByteArray &, const BillProgress &);
+template void appendJsonText<Transaction>(QByteArray &, const Transaction &);
+template void appendJsonText<SavedStatement>(QByteArray &, const SavedStatement &);
+template void appendJsonText<Snapshot>(QByteArray &, const Snapshot &);
+template void appendJsonText<PlanRow>(QByteArray &, const PlanRow &);
+template void appendJsonText<Totals>(QByteArray &, const Totals &);
+template void appendJsonText<HouseholdSummary>(QByteArray &, const HouseholdSummary &);
+template void appendJsonText<MonthPlan>(QByteArray &, const MonthPlan &);
+template void appendJsonText<Point>(QByteArray &, const Point &);
+template void appendJsonText<Forecast>(QByteArray &, const Forecast &);
+template void appendJsonText<RecurringCandidate>(QByteArray &, const RecurringCandidate &);
+template void appendJsonText<DiscoveredPlan>(QByteArray &, const DiscoveredPlan &);
+template void appendJsonText<Response>(QByteArray &, const Response &);
+template void appendJsonText<ParsedRow>(QByteArray &, const ParsedRow &);
+template void appendJsonText<ParsedStatement>(QByteArray &, const ParsedStatement &);
+template void appendJsonText<BeforePaydayResult>(QByteArray &, const BeforePaydayResult &);
 
 QByteArray toJsonBytes(const QJsonObject &object)
 {

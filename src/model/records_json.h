@@ -94,3 +94,7 @@ QByteArray toJsonBytes(const QJsonObject &object);
 // every record type.
 template <class T>
 QByteArray toJsonText(const T &value);
+
+// The same text appended to `out`, for replies made of many records.
+template <class T>
+void appendJsonText(QByteArray &out, const T &value);

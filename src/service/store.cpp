@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include "dates.h"
+#include "json_text.h"
 #include "loopback_http.h"
 #include "platform_words.h"
 #include "prior_funding.h"
@@ -279,9 +280,10 @@ QCoro::Task<QByteArray> Store::requestOnce(QString endpoint, std::optional<QByte
     const HttpReply reply = co_await send(std::move(endpoint), std::move(body), QByteArray());
     if (reply.status == 200)
         co_return reply.body;
-    const QJsonDocument document = QJsonDocument::fromJson(reply.body);
+    // Read with the exact parser, as every other reply body is.
+    const QJsonValue document = parseJsonText(reply.body, nullptr);
     if (document.isObject()) {
-        const QJsonValue message = document.object().value(QStringLiteral("error"));
+        const QJsonValue message = document.toObject().value(QStringLiteral("error"));
         if (message.isString())
             throw AppError(message.toString());
     }

@@ -87,6 +87,21 @@ TEST(HomeHelp, TableHasFourteenUniqueTopicsWithTheirTexts)
     EXPECT_EQ(helpTopic(QStringLiteral("nope")), nullptr);
 }
 
+#if !defined(Q_OS_MACOS)
+TEST(HomeHelp, AnswersNameThisDesktopsComputerNotAMac)
+{
+    for (const HelpTopic &topic : homeHelp()) {
+        EXPECT_FALSE(topic.answer.contains(QStringLiteral("Mac"))) << topic.id.toStdString();
+        EXPECT_FALSE(topic.answer.contains(QStringLiteral("iCloud"))) << topic.id.toStdString();
+    }
+    const HelpTopic *privacy = helpTopic(QStringLiteral("privacy"));
+    ASSERT_NE(privacy, nullptr);
+    EXPECT_TRUE(privacy->answer.startsWith(QStringLiteral("The app runs on your computer. ")));
+    EXPECT_TRUE(privacy->answer.contains(QStringLiteral("kept separately on this computer:")));
+    EXPECT_TRUE(privacy->answer.contains(QStringLiteral("store in a cloud folder or share")));
+}
+#endif
+
 TEST(HelpCentreState, SearchOpensExactlyTheMatchedTopics)
 {
     HelpCentreState state;

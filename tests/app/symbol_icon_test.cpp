@@ -52,6 +52,17 @@ TEST(SymbolIcons, DrawnInTheAskedColour)
     EXPECT_EQ(image.pixelColor(12, 12), QColor(200, 10, 10));
 }
 
+// A filled symbol's inner detail is a hole, so a white play button on a green
+// button shows a green triangle instead of a blank white disc.
+TEST(SymbolIcons, FilledSymbolDetailsAreCutOutInAnyColour)
+{
+    for (const QColor &colour : {QColor(Qt::white), qColor(palette::green)}) {
+        const QImage image = symbolPixmap(QStringLiteral("play.circle.fill"), 24, colour).toImage();
+        EXPECT_EQ(qAlpha(image.pixel(12, 12)), 0) << qPrintable(colour.name()); // inside the triangle
+        EXPECT_EQ(image.pixel(12, 4), colour.rgb()) << qPrintable(colour.name()); // the disc around it
+    }
+}
+
 TEST(AppIcon, ArtworkRendersAtTheOpeningSize)
 {
     const QPixmap artwork = appArtwork(300);

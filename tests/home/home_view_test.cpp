@@ -20,6 +20,7 @@
 #include <QBarSet>
 #include <QCheckBox>
 #include <QChart>
+#include <QValueAxis>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -522,6 +523,17 @@ TEST_F(HomeView, PlannerColumnShowsErrorOrLoadingOrTheMonth)
     EXPECT_DOUBLE_EQ(history->moneyInBars()->at(1), 99.0);
     EXPECT_DOUBLE_EQ(history->moneyOutBars()->at(0), 13.0);
     EXPECT_EQ(history->tableRows(), 2);
+
+    // A year without records shows an empty chart, not the last year's months.
+    EXPECT_TRUE(history->monthAxis()->isVisible());
+    store.publishPlan(planFor(QStringLiteral("2027-01")));
+    EXPECT_TRUE(history->monthAxis()->categories().isEmpty());
+    EXPECT_FALSE(history->monthAxis()->isVisible());
+    EXPECT_FALSE(history->poundsAxis()->labelsVisible());
+    EXPECT_EQ(history->tableRows(), 0);
+    store.publishPlan(planFor(QStringLiteral("2026-03")));
+    EXPECT_TRUE(history->monthAxis()->isVisible());
+    EXPECT_TRUE(history->poundsAxis()->labelsVisible());
 
     store.publishLoading(true);
     EXPECT_TRUE(find<QWidget>(&h, "loadingIndicator")->isVisible());

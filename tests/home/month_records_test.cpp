@@ -102,4 +102,30 @@ TEST(YearHistory, NothingRecordedGivesZerosAndNoMonths)
     EXPECT_EQ(fullMonthName(9), QStringLiteral("September"));
 }
 
+struct ScaleCase {
+    const char *name;
+    double largestPounds;
+    double top;
+};
+
+void PrintTo(const ScaleCase &c, std::ostream *out) { *out << c.name; }
+
+class ChartScaleOf : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ChartScaleOf, FourWholePoundStepsCoverTheLargestBar)
+{
+    const ScaleCase &c = GetParam();
+    const ChartScale scale = chartScale(c.largestPounds);
+    EXPECT_EQ(scale.steps, 4);
+    EXPECT_DOUBLE_EQ(scale.top, c.top);
+    EXPECT_GE(scale.top, c.largestPounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChartScaleOf,
+    ::testing::Values(ScaleCase{"NothingRecorded", 0, 4}, ScaleCase{"PenniesOnly", 0.5, 4},
+                      ScaleCase{"ExactlyFourPounds", 4, 4}, ScaleCase{"JustOverFourPounds", 4.01, 8},
+                      ScaleCase{"ASalaryMonth", 2650, 4000}, ScaleCase{"ALargeYear", 123456.78, 200000}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

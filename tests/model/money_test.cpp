@@ -61,6 +61,15 @@ TEST(Currency, FollowsTheDefaultLocalesSeparatorsAndSymbolPlace)
     EXPECT_TRUE(shown.endsWith(QStringLiteral("£"))) << shown.toStdString();
 }
 
+TEST(Currency, WritesAnAsciiMinusWhateverTheLocalesMinusSign)
+{
+    // Swedish uses U+2212 MINUS SIGN for negative numbers.
+    const DefaultLocaleScope swedish(QLocale(QLocale::Swedish, QLocale::Sweden));
+    const QString shown = currency(-5);
+    EXPECT_TRUE(shown.startsWith(QLatin1Char('-'))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QChar(0x2212))) << shown.toStdString();
+}
+
 struct EditCase {
     const char *name;
     std::optional<Pence> pence;

@@ -1,5 +1,7 @@
 #include "fake_engine_server.h"
 
+#include "json_text.h"
+
 #include <QCryptographicHash>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -8,7 +10,8 @@
 
 QJsonObject FakeRequest::json() const
 {
-    return QJsonDocument::fromJson(body).object();
+    // The exact parser, as the engine reads bodies: money never passes through double.
+    return parseJsonText(body, nullptr).toObject();
 }
 
 FakeEngineServer::FakeEngineServer()

@@ -23,29 +23,29 @@ using Strings = std::vector<std::string>;
 // cell left-aligned at x or, for amounts, right-aligned on x. The same
 // layout becomes synthetic word boxes (for the assembly) and a drawn PDF
 // (for the whole reader, Poppler and the reader process included).
-struct CellSpec {
+struct CellLayout {
     double x;
     const char *text;
     bool right = false;
 };
-struct LineSpec {
+struct LineLayout {
     double y;
-    std::vector<CellSpec> cells;
+    std::vector<CellLayout> cells;
 };
-using PageSpec = std::vector<LineSpec>;
+using PageLayout = std::vector<LineLayout>;
 
 constexpr double charWidth = 5.0;
 constexpr double wordHeight = 10.0;
 
-std::vector<PdfPageWords> syntheticWords(const std::vector<PageSpec> &pages)
+std::vector<PdfPageWords> syntheticWords(const std::vector<PageLayout> &pages)
 {
     std::vector<PdfPageWords> out;
-    for (const PageSpec &page : pages) {
+    for (const PageLayout &page : pages) {
         PdfPageWords words;
         words.width = 595;
         words.height = 842;
-        for (const LineSpec &line : page) {
-            for (const CellSpec &cell : line.cells) {
+        for (const LineLayout &line : page) {
+            for (const CellLayout &cell : line.cells) {
                 const QString text = QString::fromUtf8(cell.text);
                 double x = cell.right ? cell.x - text.size() * charWidth : cell.x;
                 for (const QString &word : text.split(QLatin1Char(' '))) {
@@ -59,7 +59,7 @@ std::vector<PdfPageWords> syntheticWords(const std::vector<PageSpec> &pages)
     return out;
 }
 
-QByteArray drawnPdf(const std::vector<PageSpec> &pages)
+QByteArray drawnPdf(const std::vector<PageLayout> &pages)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -77,8 +77,8 @@ QByteArray drawnPdf(const std::vector<PageSpec> &pages)
         for (size_t p = 0; p < pages.size(); ++p) {
             if (p > 0)
                 writer.newPage();
-            for (const LineSpec &line : pages[p]) {
-                for (const CellSpec &cell : line.cells) {
+            for (const LineLayout &line : pages[p]) {
+                for (const CellLayout &cell : line.cells) {
                     const QString text = QString::fromUtf8(cell.text);
                     const double x = cell.right ? cell.x - metrics.horizontalAdvance(text) : cell.x;
                     painter.drawText(QPointF(x, line.y + metrics.ascent()), text);
@@ -94,7 +94,7 @@ QByteArray drawnPdf(const std::vector<PageSpec> &pages)
 // undated row taking the date above, a continuation line, an FX note, a
 // dated line with no amount, page furniture, and a second page without a
 // header followed by notes that end the table.
-const std::vector<PageSpec> moneyColumns = {
+const std::vector<PageLayout> moneyColumns = {
     {
         {40, {{40, "Everyday account statement"}}},
         {55, {{40, "1 November 2026 to 30 November 2026"}}},
@@ -131,7 +131,7 @@ const Strings moneyColumnsRows = {
 
 // Withdrawals / deposits with full dates, opening and closing balance lines,
 // a header on every page and a continuation line after a row.
-const std::vector<PageSpec> fullDates = {
+const std::vector<PageLayout> fullDates = {
     {
         {60, {{40, "Statement period: 01/11/2026 - 30/11/2026"}}},
         {150, {{40, "Date"}, {120, "Details"}, {400, "Withdrawals", true}, {470, "Deposits", true},
@@ -193,7 +193,7 @@ TEST(PdfAssembly, SummaryBoxAboveTheTableGivesOpeningAndClosing)
 {
     // The closing balance is printed first, above the table: its date, not
     // its place, makes it the closing one.
-    const std::vector<PageSpec> pages = {{
+    const std::vector<PageLayout> pages = {{
         {55, {{40, "Your statement 1 November 2026 to 30 November 2026"}}},
         {75, {{40, "Balance on 30 November 2026"}, {300, "\u00A3940.00", true}}},
         {90, {{40, "Balance on 1 November 2026"}, {300, "\u00A31,000.00", true}}},
@@ -211,7 +211,7 @@ TEST(PdfAssembly, SummaryBoxAboveTheTableGivesOpeningAndClosing)
 
 TEST(PdfAssembly, YearlessDatesAcrossTheYearEndTakeTheYearBefore)
 {
-    const std::vector<PageSpec> pages = {{
+    const std::vector<PageLayout> pages = {{
         {55, {{40, "15 Dec 2025 to 14 Jan 2026"}}},
         {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {470, "Paid in", true},
                {550, "Balance", true}}},
@@ -228,7 +228,7 @@ TEST(PdfAssembly, YearlessDatesAcrossTheYearEndTakeTheYearBefore)
 
 TEST(PdfAssembly, YearlessDatesWithoutAnyPeriodAreUnreadable)
 {
-    const std::vector<PageSpec> pages = {{
+    const std::vector<PageLayout> pages = {{
         {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {550, "Balance", true}}},
         {165, {{40, "20 Dec"}, {110, "WINTER COATS LTD"}, {400, "80.00", true}}},
     }};
@@ -243,7 +243,7 @@ TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
     // No header anywhere: the last amount of a line is the balance. A change
     // that fits neither sign is not guessed; an amount after a foreign
     // currency code is an FX note, not the transaction.
-    const std::vector<PageSpec> pages = {{
+    const std::vector<PageLayout> pages = {{
         {100, {{110, "Balance brought forward"}, {550, "100.00", true}}},
         {115, {{40, "01/11/2026"}, {110, "SHOP"}, {470, "10.00", true}, {550, "90.00", true}}},
         {130, {{40, "02/11/2026"}, {110, "ACME"}, {470, "50.00", true}, {550, "140.00", true}}},
@@ -260,7 +260,7 @@ TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
 
 TEST(PdfAssembly, PagesWithAlmostNoTextAreAScan)
 {
-    const std::vector<PageSpec> pages = {{{40, {{40, "Scanned"}}}}, {{40, {{40, "Page 2"}}}}};
+    const std::vector<PageLayout> pages = {{{40, {{40, "Scanned"}}}}, {{40, {{40, "Page 2"}}}}};
     const ReadResult result = assemblePdfStatement(syntheticWords(pages));
     EXPECT_EQ(result.error.toStdString(),
               "This PDF has no readable text (it may be a scan). Use a CSV export or a PDF statement "
@@ -310,9 +310,9 @@ QByteArray lockedCopy(const QByteArray &pdf)
 
 QByteArray blankPages(int count, bool withText)
 {
-    std::vector<PageSpec> pages(static_cast<size_t>(count));
+    std::vector<PageLayout> pages(static_cast<size_t>(count));
     if (withText) {
-        for (PageSpec &page : pages)
+        for (PageLayout &page : pages)
             page.push_back({40, {{40, "x"}}});
     }
     return drawnPdf(pages);
