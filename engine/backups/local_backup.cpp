@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -108,7 +107,9 @@ std::optional<QString> restoredCopyProblem(const QString &copy, const QString &c
                 return QStringLiteral("A record in the backup is not valid.");
         }
         const QByteArray snapshot = snapshotJson(records, today);
-        snapshotFromJson(QJsonDocument::fromJson(snapshot).object());
+        // The strict reader the application uses: exact integers, every
+        // required field present.
+        decodeReply<Snapshot>(snapshot);
     } catch (const StorageOpenError &) {
         return QStringLiteral("The backup could not be opened.");
     } catch (const std::exception &) {

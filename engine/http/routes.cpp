@@ -14,8 +14,8 @@ constexpr qint64 MiB = 1024 * KiB;
 // 16,000,000 base64 characters (12,000,000 bytes) plus the JSON wrapper.
 constexpr qint64 statementFileLimit = 16'001'024;
 
-// One line an endpoint. Each endpoint not served yet answers notAvailable
-// until its handler replaces that one entry.
+// One line an endpoint: name, method, body limit, whether it writes (writing
+// replies close their connection), handler.
 constexpr Route routeTable[] = {
     {"state", "GET", 0, false, stateRoute},
     {"month", "POST", 64 * KiB, false, monthRoute},
@@ -46,7 +46,3 @@ const Route *findRoute(const QString &name)
     return found == std::end(routeTable) ? nullptr : &*found;
 }
 
-Reply notAvailable(const Request &, EngineContext &)
-{
-    return errorReply(501, QString::fromUtf8(ReplyText::notAvailable));
-}

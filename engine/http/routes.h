@@ -22,5 +22,3 @@ struct Route {
 std::span<const Route> routes();
 const Route *findRoute(const QString &name);
 
-// Answer of an endpoint this build does not serve yet.
-Reply notAvailable(const Request &, EngineContext &);
