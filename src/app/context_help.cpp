@@ -62,11 +62,7 @@ void ContextHelp::togglePopover()
     // The press on "Help" that closes an open popover must not reopen it.
     popover->setAttribute(Qt::WA_NoMouseReplay);
     popover->setFixedWidth(popoverWidth);
-    popover->setAutoFillBackground(true);
-    QPalette colours = popover->palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    colours.setColor(QPalette::WindowText, qColor(palette::green));
-    popover->setPalette(colours);
+    fillBackground(popover, Qt::white, qColor(palette::green));
     auto *column = new QVBoxLayout(popover);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(12);

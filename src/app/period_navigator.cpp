@@ -210,11 +210,7 @@ void PeriodNavigator::openChooser()
     chooser->setObjectName(QStringLiteral("monthChooser"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setFixedWidth(chooserWidth);
-    chooser->setAutoFillBackground(true);
-    QPalette colours = chooser->palette();
-    colours.setColor(QPalette::Window, Qt::white);
-    colours.setColor(QPalette::WindowText, qColor(palette::green));
-    chooser->setPalette(colours);
+    fillBackground(chooser, Qt::white, qColor(palette::green));
     m_chooser = chooser;
 
     auto *column = new QVBoxLayout(chooser);

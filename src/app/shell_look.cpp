@@ -4,11 +4,22 @@
 #include <QLocale>
 #include <QPalette>
 #include <QStyleFactory>
+#include <QWidget>
 
 QColor qColor(const PaletteColour &colour, qreal opacity)
 {
     return QColor::fromRgbF(float(colour.red), float(colour.green), float(colour.blue),
                             float(colour.opacity * opacity));
+}
+
+void fillBackground(QWidget *widget, const QColor &window, const QColor &text)
+{
+    widget->setAutoFillBackground(true);
+    QPalette colours = widget->palette();
+    colours.setColor(QPalette::Window, window);
+    if (text.isValid())
+        colours.setColor(QPalette::WindowText, text);
+    widget->setPalette(colours);
 }
 
 QColor whiteAt(qreal opacity)

@@ -13,6 +13,12 @@ class QApplication;
 // A palette colour, optionally at a lower opacity (multiplied with its own).
 QColor qColor(const PaletteColour &colour, qreal opacity = 1.0);
 
+class QWidget;
+
+// Paints the widget's own background in `window` (and its text in `text`, when
+// given), so a page or popover never shows through to what lies beneath.
+void fillBackground(QWidget *widget, const QColor &window, const QColor &text = QColor());
+
 // White or black at an opacity, for translucent layers.
 QColor whiteAt(qreal opacity);
 

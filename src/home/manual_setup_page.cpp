@@ -35,10 +35,7 @@ SetupProgress progressOf(const Home &home)
 ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent), m_home(home)
 {
     setObjectName(QStringLiteral("manualSetupPage"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, qColor(palette::canvas));
-    setPalette(background);
+    fillBackground(this, qColor(palette::canvas));
     StoreApi &store = home.store();
     const QColor green = qColor(palette::green);
 
@@ -49,8 +46,7 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
     auto *content = new QWidget;
-    content->setAutoFillBackground(true);
-    content->setPalette(background);
+    fillBackground(content, qColor(palette::canvas));
     scroll->setWidget(content);
     auto *centre = new QHBoxLayout(content);
     centre->setContentsMargins(0, 0, 0, 0);

@@ -47,10 +47,7 @@ QLabel *symbolLabel(const QString &symbol, int side, const QColor &colour, QWidg
 PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(home)
 {
     setObjectName(QStringLiteral("plannerPage"));
-    setAutoFillBackground(true);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, qColor(palette::canvas));
-    setPalette(background);
+    fillBackground(this, qColor(palette::canvas));
     StoreApi &store = home.store();
     const QColor green = qColor(palette::green);
 
@@ -67,8 +64,7 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     outer->addWidget(scroll, 1);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("plannerColumn"));
-    content->setAutoFillBackground(true);
-    content->setPalette(background);
+    fillBackground(content, qColor(palette::canvas));
     scroll->setWidget(content);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(14, 14, 14, 24);
