@@ -1,5 +1,7 @@
 #include "backups/private_files.h"
 
+#include "process/write_all.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
@@ -35,21 +37,6 @@ public:
 private:
     int m_fd;
 };
-
-bool writeAll(int fd, const char *data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= std::size_t(written);
-    }
-    return true;
-}
 
 int openNew(const QString &path)
 {

@@ -1,5 +1,6 @@
 #include "pdftext/pdf_text_process.h"
 
+#include "process/write_all.h"
 #include "statements/read_result.h"
 
 #include <QCoreApplication>
@@ -117,21 +118,6 @@ PdfExtraction decodeExtraction(const QByteArray &json)
         extraction.pages.push_back(std::move(out));
     }
     return extraction;
-}
-
-bool writeAll(int fd, const char *data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
 }
 
 // Closes a descriptor once, on every path.
