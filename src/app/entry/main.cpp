@@ -13,6 +13,8 @@
 #include <QApplication>
 #include <QObject>
 
+#include <vector>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -33,7 +35,23 @@ int main(int argc, char *argv[])
     options.sound = &sound;
     Store store(std::move(options));
 
-    auto *home = new Home(store);
+    // Each view hands the home screen its factories here. A panel factory
+    // answers only the ids it owns and returns nullptr for the rest.
+    using PanelFactory = QWidget *(*)(Home &, const QString &, const PanelRoute &);
+    const std::vector<PanelFactory> panelFactories = {
+    };
+
+    HomeOptions homeOptions;
+    HomeParts &parts = homeOptions.parts;
+    parts.panel = [panelFactories](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
+        for (const PanelFactory make : panelFactories) {
+            if (QWidget *panel = make(home, id, route))
+                return panel;
+        }
+        return nullptr;
+    };
+
+    auto *home = new Home(store, std::move(homeOptions));
     MainWindow window(home, [&store] { return store.loading(); });
     home->setSheetHost(window.sheetHost());
     QObject::connect(&window, &MainWindow::helpRequested, home, &Home::showHelp);
