@@ -27,25 +27,27 @@ Tones tonesFor(ButtonStyle style, Surface surface)
         switch (style) {
         case ButtonStyle::Primary:
             return {qColor(palette::green), qColor(palette::sunshine), qColor(palette::gold), qColor(palette::gold),
-                    transparent, qColor(palette::green, 0.55), qColor(palette::sunshine, 0.45), Qt::white};
+                    transparent, qColor(palette::green, 0.55), qColor(palette::sunshine, 0.45),
+                    focusRingColour(Surface::Light)};
         case ButtonStyle::Secondary:
             return {Qt::white, whiteAt(0.11), whiteAt(0.19), whiteAt(0.25), whiteAt(0.22), whiteAt(0.55), whiteAt(0.06),
-                    qColor(palette::sunshine)};
+                    focusRingColour(Surface::Dark)};
         case ButtonStyle::Link:
             return {Qt::white, transparent, whiteAt(0.08), whiteAt(0.14), transparent, whiteAt(0.55), transparent,
-                    qColor(palette::sunshine)};
+                    focusRingColour(Surface::Dark)};
         }
     }
     switch (style) {
     case ButtonStyle::Primary:
         return {Qt::white, green, green.lighter(125), qColor(palette::ink), transparent, whiteAt(0.8),
-                qColor(palette::green, 0.35), qColor(palette::sunshine)};
+                qColor(palette::green, 0.35), focusRingColour(Surface::Dark)};
     case ButtonStyle::Secondary:
         return {green, qColor(palette::mint), qColor(palette::parchment), qColor(palette::peach),
-                qColor(palette::green, 0.25), qColor(palette::green, 0.4), qColor(palette::mint, 0.6), green};
+                qColor(palette::green, 0.25), qColor(palette::green, 0.4), qColor(palette::mint, 0.6),
+                focusRingColour(Surface::Light)};
     case ButtonStyle::Link:
         return {green, transparent, qColor(palette::green, 0.07), qColor(palette::green, 0.12), transparent,
-                qColor(palette::green, 0.4), transparent, green};
+                qColor(palette::green, 0.4), transparent, focusRingColour(Surface::Light)};
     }
     return {};
 }

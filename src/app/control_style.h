@@ -28,8 +28,9 @@ void applyButtonStyle(QAbstractButton *button, ButtonStyle style, Surface surfac
 // message box's) that cannot be handed over.
 QString buttonStyleSheet(ButtonStyle style, Surface surface = Surface::Light);
 
-// The focus ring's colour against a fill: green on light fills, sunshine on
-// dark ones (green fills, the header band).
+// The focus ring's colour against what it is drawn on: green on light fills,
+// sunshine on dark ones (green fills, the header band). A primary button's
+// ring follows its own fill: sunshine around green, green around sunshine.
 QColor focusRingColour(Surface under);
 
 inline constexpr double focusRingWidth = 2.0;
