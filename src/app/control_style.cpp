@@ -60,10 +60,10 @@ QString buttonStyleSheet(ButtonStyle style, Surface surface)
     const bool link = style == ButtonStyle::Link;
     // The border is always two pixels wide, transparent or fine until the
     // focus colours it, so taking the focus never moves the layout.
-    const QString padding = link ? QStringLiteral("2px 4px") : QStringLiteral("6px 14px");
+    const QString padding = link ? QStringLiteral("2px 4px") : QStringLiteral("5px 12px");
     const int radius = link ? 5 : 8;
     return QStringLiteral("QAbstractButton { color: %1; background: %2; border: 2px solid %3; border-radius: %4px;"
-                          " padding: %5; text-align: center; }"
+                          " padding: %5; text-align: center; outline: none; }"
                           "QAbstractButton:hover { background: %6; }"
                           "QAbstractButton:pressed { background: %7; }"
                           "QAbstractButton:focus { border-color: %8; }"

@@ -29,6 +29,9 @@ NavigationRow::NavigationRow(Home &home, QWidget *parent)
     m_return->setObjectName(QStringLiteral("returnMonthButton"));
     m_return->setFont(uiFont(12, QFont::DemiBold));
     applyButtonStyle(m_return, ButtonStyle::Primary, Surface::Dark);
+    // Its place in the row is fixed and narrow: the title needs the room more
+    // than the usual side padding does.
+    m_return->setStyleSheet(m_return->styleSheet() + QStringLiteral("QAbstractButton { padding: 4px 2px; }"));
 
     connect(m_forecast, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("forecast")); });
     connect(m_return, &QPushButton::clicked, &home, &Home::returnToPresent);

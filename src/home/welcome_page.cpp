@@ -118,11 +118,8 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     tagRow->addWidget(optionTag(QStringLiteral("OPTION 1"), card));
     auto *recommended = new QLabel(QStringLiteral("RECOMMENDED · EASIEST WAY"), card);
     recommended->setFont(uiFont(11, QFont::ExtraBold));
-    const QColor sunshine = qColor(palette::sunshine);
-    recommended->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3); background: rgb(%4,%5,%6); border-radius: 13px;"
-                                              " padding: 7px 13px;")
-                                   .arg(green.red()).arg(green.green()).arg(green.blue())
-                                   .arg(sunshine.red()).arg(sunshine.green()).arg(sunshine.blue()));
+    recommended->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 13px; padding: 7px 13px;")
+                                   .arg(cssColour(green), cssColour(qColor(palette::sunshine))));
     tagRow->addWidget(recommended);
     tagRow->addStretch(1);
     column->addLayout(tagRow);
