@@ -226,6 +226,7 @@ void PeriodNavigator::openChooser()
     for (const int year : navigatorYears(shownYear))
         years->addItem(QString::number(year), year); // plain digits, never "2,026"
     years->setCurrentIndex(years->findData(shownYear));
+    years->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     framePopup(years->view()->window());
     titleRow->addWidget(years);
     column->addLayout(titleRow);

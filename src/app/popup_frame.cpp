@@ -14,22 +14,38 @@
 namespace {
 
 // Pop-ups are opaque windows: a shadow outside them would need a compositing
-// desktop. The edge is drawn inside instead: a border darker along the
-// bottom and right than along the top and left, as if lit from above, with a
-// soft band inside the lower edges.
-class PopupEdgePainter : public QObject
+// desktop. The edge is drawn inside instead, by a see-through layer over the
+// whole pop-up: a border darker along the bottom and right than along the
+// top and left, as if lit from above, with a soft band inside the lower edges.
+class PopupEdge : public QWidget
 {
 public:
-    using QObject::QObject;
+    explicit PopupEdge(QWidget *popup) : QWidget(popup)
+    {
+        setObjectName(QStringLiteral("popupEdge"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        popup->installEventFilter(this);
+        setGeometry(popup->rect());
+        raise();
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::Paint)
-            return false;
-        auto *popup = static_cast<QWidget *>(watched);
-        QPainter painter(popup);
-        const QRect box = popup->rect();
+        // Follow the pop-up's size, and stay above content added later.
+        if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+            setGeometry(parentWidget()->rect());
+            raise();
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect box = rect();
         for (int i = 1; i < popupEdge; ++i) {
             painter.setPen(qColor(palette::ink, 0.05 * (popupEdge - i)));
             painter.drawLine(box.left() + i, box.bottom() - i, box.right() - i, box.bottom() - i);
@@ -41,8 +57,6 @@ protected:
         painter.setPen(qColor(palette::ink, 0.45));
         painter.drawLine(box.bottomLeft(), box.bottomRight());
         painter.drawLine(box.topRight(), box.bottomRight());
-        // The widget paints its own content after this.
-        return false;
     }
 };
 
@@ -50,8 +64,8 @@ protected:
 
 void framePopup(QWidget *popup)
 {
-    popup->installEventFilter(new PopupEdgePainter(popup));
-    popup->update();
+    if (!popup->findChild<PopupEdge *>(QString(), Qt::FindDirectChildrenOnly))
+        new PopupEdge(popup);
 }
 
 void frameAlert(QMessageBox *box)

@@ -4,6 +4,8 @@
 #include "qt_print.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QScrollBar>
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
@@ -109,6 +111,24 @@ TEST(PeriodNavigator, ChooserPicksAMonthOfAnotherYear)
     QTest::mouseClick(button(*chooser, "monthCell5"), Qt::LeftButton);
     EXPECT_EQ(host.moves, (std::vector<int>{-24}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.chooser() == nullptr; }));
+}
+
+TEST(PeriodNavigator, YearListShowsAtMostADozenRowsAndScrolls)
+{
+    PeriodNavigator navigator;
+    navigator.setDisplayedMonth(QDate(2026, 3, 1));
+    navigator.show();
+    QTest::mouseClick(button(navigator, "monthButton"), Qt::LeftButton);
+    ASSERT_NE(navigator.chooser(), nullptr);
+    auto *years = navigator.chooser()->findChild<QComboBox *>(QStringLiteral("yearPicker"));
+    ASSERT_NE(years, nullptr);
+    ASSERT_GT(years->count(), 12);
+    years->showPopup();
+    QAbstractItemView *list = years->view();
+    const int row = list->sizeHintForRow(0);
+    EXPECT_LE(list->viewport()->height(), 12 * row + 2) << "rows of " << row << " pixels";
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    years->hidePopup();
 }
 
 TEST(PeriodNavigator, ThisMonthMovesBackToThePresent)

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // Renders the pages a household meets at the window's default and smallest
@@ -26,6 +28,7 @@ protected:
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
     FakeStore store;
+    std::unique_ptr<Home> m_home;
 
     QString shotPath(const QString &name) const
     {
@@ -35,6 +38,20 @@ protected:
         QDir().mkpath(folder);
         const QSize size = GetParam();
         return folder + u'/' + name + QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+    }
+
+    // The home screen in March 2026, shown at the row's window size.
+    Home &openHome()
+    {
+        store.publishMonth(QDate(2026, 3, 1));
+        store.publishLoading(false);
+        HomeOptions options;
+        options.settings = &settings;
+        options.today = [] { return QDate(2026, 3, 14); };
+        m_home = std::make_unique<Home>(store, std::move(options));
+        m_home->resize(GetParam());
+        m_home->show();
+        return *m_home;
     }
 
     void shoot(Home &home, const QString &name)
@@ -51,14 +68,7 @@ TEST_P(HomeScreens, WelcomeSetupPlannerAndHelpRender)
 {
     // Without a font every glyph would be a box and nothing would say so.
     ASSERT_TRUE(QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")));
-    store.publishMonth(QDate(2026, 3, 1));
-    store.publishLoading(false);
-    HomeOptions options;
-    options.settings = &settings;
-    options.today = [] { return QDate(2026, 3, 14); };
-    Home home(store, std::move(options));
-    home.resize(GetParam());
-    home.show();
+    Home &home = openHome();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
     shoot(home, QStringLiteral("welcome"));
 
@@ -97,14 +107,7 @@ TEST_P(HomeScreens, WelcomeSetupPlannerAndHelpRender)
 
 TEST_P(HomeScreens, ErrorLineStaysInSightWhenThePlannerIsScrolled)
 {
-    store.publishMonth(QDate(2026, 3, 1));
-    store.publishLoading(false);
-    HomeOptions options;
-    options.settings = &settings;
-    options.today = [] { return QDate(2026, 3, 14); };
-    Home home(store, std::move(options));
-    home.resize(GetParam());
-    home.show();
+    Home &home = openHome();
     Snapshot snapshot;
     snapshot.items = {bankAccount(1, 124'000, QStringLiteral("2026-03-01")), item(QStringLiteral("bill"), 2)};
     snapshot.transactions = {transaction(QStringLiteral("2026-03-12"), 185'000)};
