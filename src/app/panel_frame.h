@@ -6,11 +6,14 @@
 // how a click outside its sheet behaves: it closes the sheet while the panel
 // can finish, and asks first when the panel handles "Done" itself.
 
+#include "control_style.h"
+
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QPushButton;
 class QShortcut;
@@ -51,3 +54,10 @@ private:
     std::function<void()> m_onDone;
     bool m_canFinish;
 };
+
+// The primary button of the style set, under the name panels written before
+// the set existed still call.
+inline void stylePrimaryButton(QAbstractButton *button)
+{
+    applyButtonStyle(button, ButtonStyle::Primary);
+}

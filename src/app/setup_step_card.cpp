@@ -1,5 +1,6 @@
 #include "setup_step_card.h"
 
+#include "control_style.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -104,6 +105,8 @@ void SetupStepCard::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.setPen(QPen(withOpacity(m_shade, 0.55), 1));
     painter.drawRoundedRect(card, radius, radius);
+    if (hasFocus())
+        drawFocusRing(painter, card, radius);
 
     const QRectF inner = card.adjusted(padding, padding, -padding, -padding);
     // The badge.

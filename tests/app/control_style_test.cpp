@@ -5,6 +5,7 @@
 #include "month_wheel.h"
 #include "period_navigator.h"
 #include "qt_print.h"
+#include "setup_step_card.h"
 #include "shell_look.h"
 
 #include <QAbstractButton>
@@ -114,7 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
         RingCase{"ContextHelp", Surface::Light, Surface::Light, [] { return new ContextHelp(QStringLiteral("dates")); }},
         RingCase{"HeaderControl", Surface::Dark, Surface::Dark,
                  [] { return new HeaderControl(QStringLiteral("gearshape"), QStringLiteral("Settings")); }},
-        RingCase{"MonthWheel", Surface::Light, Surface::Light, [] { return new MonthWheel(true); }}),
+        RingCase{"MonthWheel", Surface::Light, Surface::Light, [] { return new MonthWheel(true); }},
+        RingCase{"SetupStepCard", Surface::Light, Surface::Light,
+                 [] {
+                     return new SetupStepCard(1, QStringLiteral("Add bank account"), QStringLiteral("Bank balance saved"),
+                                              QStringLiteral("building.columns"), qColor(palette::gold), false);
+                 }}),
     [](const testing::TestParamInfo<RingCase> &info) { return std::string(info.param.name); });
 
 TEST(FocusRing, NavigatorButtonsShowWhichOneHasTheFocus)
