@@ -36,10 +36,11 @@
 struct ChecklistMarkQueue {
     std::deque<std::pair<QString, QString>> pending;
     bool saving = false;
-    // The settings record as the engine stored it, for when the Store could
-    // not publish it: the next mark then builds on it instead of creating a
-    // second settings record or dropping the first mark.
-    std::optional<Item> unpublished;
+    // The settings record as the engine last stored it. The Store may not
+    // have published it yet (a failed refresh, or the month changed while it
+    // ran); the next mark builds on it, so it never creates a second settings
+    // record or drops an earlier mark.
+    std::optional<Item> lastSaved;
 };
 
 namespace {
@@ -153,18 +154,19 @@ QCoro::Task<> saveMarks(std::shared_ptr<ChecklistMarkQueue> queue, StoreApi *sto
         // Read the settings record when this mark's turn comes, so that it
         // carries every earlier mark and any other setting saved meanwhile.
         std::optional<Item> settings;
-        if (queue->unpublished) {
-            settings = queue->unpublished;
-        } else {
-            const std::vector<Item> current = store->items(QStringLiteral("settings"));
-            if (!current.empty())
-                settings = current.front();
+        const std::vector<Item> current = store->items(QStringLiteral("settings"));
+        if (!current.empty())
+            settings = current.front();
+        if (queue->lastSaved) {
+            if (settings && settings->id == queue->lastSaved->id)
+                settings->home_checklist = queue->lastSaved->home_checklist;
+            else
+                settings = queue->lastSaved;
         }
         try {
-            co_await store->save(settingsWithMark(settings, key, mark));
-            queue->unpublished.reset();
+            queue->lastSaved = co_await store->save(settingsWithMark(settings, key, mark));
         } catch (const SavedButNotRefreshed &error) {
-            queue->unpublished = error.savedRecord();
+            queue->lastSaved = error.savedRecord();
             if (guide)
                 PaydayCheck::issue(guide, error.message());
         } catch (const AppError &error) {
