@@ -12,6 +12,7 @@
 #include "planner_bill_header.h"
 #include "platform_words.h"
 #include "rounded_panel.h"
+#include "sheet_fit.h"
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
@@ -97,6 +98,7 @@ QWidget *moneyCell(const QString &content, int width, int height, const QColor &
 ExamplePreview::ExamplePreview(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("examplePreview"));
+    fitSheetToWindow(this, {sheetWidth, sheetHeight});
     fillBackground(this, qColor(palette::warmPaper), qColor(palette::green));
 
     auto *layout = new QVBoxLayout(this);

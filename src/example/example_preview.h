@@ -26,8 +26,6 @@ public:
 
     explicit ExamplePreview(QWidget *parent = nullptr);
 
-    QSize sizeHint() const override { return {sheetWidth, sheetHeight}; }
-    QSize minimumSizeHint() const override { return {sheetWidth, 320}; }
 
     int month() const { return m_month; }
     const std::optional<QString> &detail() const { return m_detail; }

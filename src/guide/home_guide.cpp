@@ -13,6 +13,7 @@
 #include "panel_routes.h"
 #include "payday_answer.h"
 #include "rounded_panel.h"
+#include "sheet_fit.h"
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "store_api.h"
@@ -184,6 +185,7 @@ HomeGuide::HomeGuide(Home &home, const QString &initialTab, QWidget *parent)
       m_marks(std::make_shared<ChecklistMarkQueue>())
 {
     setObjectName(QStringLiteral("homeGuide"));
+    fitSheetToWindow(this, {sheetWidth, sheetHeight});
     fillBackground(this, qColor(palette::warmPaper), qColor(palette::green));
 
     auto *layout = new QVBoxLayout(this);
@@ -223,7 +225,7 @@ HomeGuide::HomeGuide(Home &home, const QString &initialTab, QWidget *parent)
         "QPushButton:checked { color: white; background: %1; }"
         "QPushButton:focus { border: 2px solid %3; }");
     for (const GuideTab &tab : guideTabs()) {
-        auto *segmentButton = new QPushButton(tab.title);
+        auto *segmentButton = new QPushButton(QString(tab.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         segmentButton->setObjectName(QStringLiteral("tab_") + tab.id);
         segmentButton->setCheckable(true);
         segmentButton->setFont(uiFont(13, QFont::DemiBold));

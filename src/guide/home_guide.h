@@ -36,8 +36,6 @@ public:
     HomeGuide(Home &home, const QString &initialTab, QWidget *parent = nullptr);
     ~HomeGuide() override;
 
-    QSize sizeHint() const override { return {sheetWidth, sheetHeight}; }
-    QSize minimumSizeHint() const override { return {sheetWidth, 320}; }
 
     const QString &tab() const { return m_tab; }
     void setTab(const QString &tab);
