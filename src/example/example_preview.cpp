@@ -30,11 +30,15 @@
 namespace {
 
 // The ledger's fixed columns, lined up with the planner's column headings.
-constexpr int dueWidth = 100;
-constexpr int paidWidth = 100;
-constexpr int leftWidth = 110;
-constexpr int overallWidth = 115;
-constexpr int statusWidth = 140;
+int columnWidth(size_t heading)
+{
+    return plannerBillHeadings()[heading].width;
+}
+const int dueWidth = columnWidth(0);
+const int paidWidth = columnWidth(1);
+const int leftWidth = columnWidth(2);
+const int overallWidth = columnWidth(3);
+const int statusWidth = columnWidth(4);
 constexpr int rowCellHeight = 42;
 constexpr int totalCellHeight = 38;
 constexpr int columnMargin = 22;

@@ -1,5 +1,7 @@
 #include "bill_checklist.h"
 
+#include "guide_cards.h"
+
 namespace {
 
 QStringList words(const QString &text)
@@ -127,11 +129,7 @@ ChecklistCard checklistCard(const HomeBillTemplate &entry, const std::vector<Ite
 
 Item newChecklistBill(const HomeBillTemplate &entry)
 {
-    Item bill;
-    bill.kind = QStringLiteral("bill");
-    bill.name = QStringLiteral("");
-    bill.active = true;
-    bill.frequency = entry.once ? QStringLiteral("once") : QStringLiteral("monthly");
+    Item bill = newUnsavedRecord(QStringLiteral("bill"), entry.once ? QStringLiteral("once") : QStringLiteral("monthly"));
     bill.checklist_key = entry.id;
     bill.category = QStringLiteral("Household");
     return bill;

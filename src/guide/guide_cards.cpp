@@ -130,24 +130,24 @@ std::vector<GuideCard> contributionCards(const std::vector<Item> &incomes, const
     return cards;
 }
 
+Item newUnsavedRecord(const QString &kind, const QString &frequency)
+{
+    Item record;
+    record.kind = kind;
+    record.name = QStringLiteral("");
+    record.active = true;
+    record.frequency = frequency;
+    return record;
+}
+
 Item newOneOffBill()
 {
-    Item bill;
-    bill.kind = QStringLiteral("bill");
-    bill.name = QStringLiteral("");
-    bill.active = true;
-    bill.frequency = QStringLiteral("once");
-    return bill;
+    return newUnsavedRecord(QStringLiteral("bill"), QStringLiteral("once"));
 }
 
 Item newExpectedIncome()
 {
-    Item income;
-    income.kind = QStringLiteral("income");
-    income.name = QStringLiteral("");
-    income.active = true;
-    income.frequency = QStringLiteral("monthly");
-    return income;
+    return newUnsavedRecord(QStringLiteral("income"), QStringLiteral("monthly"));
 }
 
 Item newHouseholdContribution()

@@ -50,7 +50,9 @@ ChangeCards changeCards(const std::vector<Item> &bills);
 std::vector<GuideCard> contributionCards(const std::vector<Item> &incomes, const std::vector<Item> &bills,
                                          const std::vector<PlanRow> &rows);
 
-// Unsaved records the guide opens in the editor.
+// Unsaved records the guide opens in the editor: a kind and frequency, an
+// empty name (present, not absent) and `active`, nothing else.
+Item newUnsavedRecord(const QString &kind, const QString &frequency);
 Item newOneOffBill();
 Item newExpectedIncome();
 Item newHouseholdContribution();
