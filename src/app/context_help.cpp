@@ -1,6 +1,8 @@
 #include "context_help.h"
 
+#include "control_style.h"
 #include "help_topics.h"
+#include "popup_frame.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -41,6 +43,8 @@ void ContextHelp::paintEvent(QPaintEvent *)
     painter.setBrush(qColor(palette::sunshine, 0.3));
     const qreal radius = height() / 2.0;
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    if (hasFocus())
+        drawFocusRing(painter, QRectF(rect()), radius);
     const QColor green = qColor(palette::green);
     painter.drawPixmap(inset, (height() - iconSide) / 2,
                        symbolPixmap(QStringLiteral("questionmark.circle"), iconSide, green, devicePixelRatioF()));
@@ -63,6 +67,7 @@ void ContextHelp::togglePopover()
     popover->setAttribute(Qt::WA_NoMouseReplay);
     popover->setFixedWidth(popoverWidth);
     fillBackground(popover, Qt::white, qColor(palette::green));
+    framePopup(popover);
     auto *column = new QVBoxLayout(popover);
     column->setContentsMargins(22, 22, 22, 22);
     column->setSpacing(12);
@@ -80,6 +85,7 @@ void ContextHelp::togglePopover()
         column->addWidget(answer);
         auto *gotIt = new QPushButton(QStringLiteral("Got it"), popover);
         gotIt->setObjectName(QStringLiteral("gotItButton"));
+        applyButtonStyle(gotIt, ButtonStyle::Secondary);
         connect(gotIt, &QPushButton::clicked, popover, &QWidget::close);
         column->addWidget(gotIt, 0, Qt::AlignLeft);
     }

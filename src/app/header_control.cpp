@@ -1,5 +1,6 @@
 #include "header_control.h"
 
+#include "control_style.h"
 #include "motion.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
@@ -85,6 +86,8 @@ void HeaderControl::paintEvent(QPaintEvent *)
     painter.setPen(QPen(whiteAt(border), 1));
     painter.setBrush(whiteAt(fill));
     painter.drawRoundedRect(tile, 8, 8);
+    if (hasFocus())
+        drawFocusRing(painter, QRectF(rect()), 8, Surface::Dark);
 
     const QColor label = whiteAt(isEnabled() ? 1.0 : 0.55);
     const QFontMetrics metrics(font());

@@ -3,11 +3,12 @@
 #include "platform_words.h"
 
 #include "help_topic_row.h"
-#include "panel_frame.h"
+#include "control_style.h"
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 HelpCentre::HelpCentre(QWidget *parent) : QWidget(parent)
@@ -42,13 +42,13 @@ HelpCentre::HelpCentre(QWidget *parent) : QWidget(parent)
     title->setTextInteractionFlags(Qt::TextSelectableByMouse);
     header->addWidget(title);
     header->addStretch(1);
+    // Escape closes the sheet from anywhere inside it (the sheet host sees to
+    // that), as "Done" does.
     auto *done = new QPushButton(QStringLiteral("Done"), this);
     done->setObjectName(QStringLiteral("doneButton"));
     done->setAutoDefault(false);
+    applyButtonStyle(done, ButtonStyle::Secondary);
     connect(done, &QPushButton::clicked, this, [this] { dismissSheet(this); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, done, &QPushButton::click);
     header->addWidget(done);
     column->addLayout(header);
 
@@ -72,12 +72,13 @@ HelpCentre::HelpCentre(QWidget *parent) : QWidget(parent)
     auto *find = new QPushButton(QStringLiteral("Find help"), this);
     find->setObjectName(QStringLiteral("findHelpButton"));
     find->setAutoDefault(false);
-    stylePrimaryButton(find);
+    applyButtonStyle(find, ButtonStyle::Primary);
     connect(find, &QPushButton::clicked, this, &HelpCentre::search);
     searchRow->addWidget(find);
     m_allTopics = new QPushButton(QStringLiteral("All topics"), this);
     m_allTopics->setObjectName(QStringLiteral("allTopicsButton"));
     m_allTopics->setAutoDefault(false);
+    applyButtonStyle(m_allTopics, ButtonStyle::Secondary);
     connect(m_allTopics, &QPushButton::clicked, this, &HelpCentre::showAll);
     searchRow->addWidget(m_allTopics);
     column->addLayout(searchRow);
@@ -97,6 +98,8 @@ HelpCentre::HelpCentre(QWidget *parent) : QWidget(parent)
     m_scroll->setWidget(m_list);
     column->addWidget(m_scroll, 1);
 
+    // The sheet opens with the search field ready for typing.
+    setFocusProxy(m_question);
     render();
 }
 
@@ -132,6 +135,15 @@ void HelpCentre::toggle(const QString &id)
 void HelpCentre::render()
 {
     const int scrolled = m_scroll->verticalScrollBar()->value();
+    // A row toggled from the keyboard is rebuilt; the focus follows it to
+    // its new row rather than falling out of the list.
+    QString focusedTopic;
+    for (QWidget *widget = QApplication::focusWidget(); widget && widget != m_list; widget = widget->parentWidget()) {
+        if (widget->objectName().startsWith(topicRowPrefix) && widget->parentWidget() == m_list) {
+            focusedTopic = widget->objectName().mid(topicRowPrefix.size());
+            break;
+        }
+    }
     m_allTopics->setVisible(!m_state.submitted.isEmpty());
     while (QLayoutItem *item = m_rows->takeAt(0)) {
         // A row may be the sender of the click that led here, so it goes later;
@@ -157,6 +169,8 @@ void HelpCentre::render()
         const QString id = topic.id;
         connect(row, &HelpTopicRow::toggled, this, [this, id] { toggle(id); });
         m_rows->addWidget(row);
+        if (id == focusedTopic)
+            row->toggleButton()->setFocus(Qt::OtherFocusReason);
     }
     m_rows->addStretch(1);
     m_scroll->verticalScrollBar()->setValue(scrolled);

@@ -1,5 +1,6 @@
 #include "help_topic_row.h"
 
+#include "control_style.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -54,6 +55,8 @@ void HelpTopicToggle::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (hasFocus())
+        drawFocusRing(painter, QRectF(rect()), 12);
     const QColor green = qColor(palette::green);
     painter.setPen(green);
     const QRect question = questionRect(width());
@@ -74,14 +77,14 @@ void HelpTopicToggle::paintEvent(QPaintEvent *)
 
 HelpTopicRow::HelpTopicRow(const HelpTopic &topic, bool open, QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("helpTopic_") + topic.id);
+    setObjectName(topicRowPrefix + topic.id);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *toggle = new HelpTopicToggle(topic.question, open, this);
-    toggle->setObjectName(QStringLiteral("topicToggle"));
-    column->addWidget(toggle);
-    connect(toggle, &QAbstractButton::clicked, this, &HelpTopicRow::toggled);
+    m_toggle = new HelpTopicToggle(topic.question, open, this);
+    m_toggle->setObjectName(QStringLiteral("topicToggle"));
+    column->addWidget(m_toggle);
+    connect(m_toggle, &QAbstractButton::clicked, this, &HelpTopicRow::toggled);
     if (open) {
         auto *answer = new QLabel(topic.answer, this);
         answer->setObjectName(QStringLiteral("topicAnswer"));

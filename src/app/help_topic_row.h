@@ -31,6 +31,9 @@ private:
     bool m_open;
 };
 
+// Rows are named this prefix followed by the topic's id.
+inline const QString topicRowPrefix = QStringLiteral("helpTopic_");
+
 class HelpTopicRow : public QWidget
 {
     Q_OBJECT
@@ -38,9 +41,14 @@ class HelpTopicRow : public QWidget
 public:
     HelpTopicRow(const HelpTopic &topic, bool open, QWidget *parent = nullptr);
 
+    HelpTopicToggle *toggleButton() const { return m_toggle; }
+
 Q_SIGNALS:
     void toggled();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    HelpTopicToggle *m_toggle;
 };

@@ -46,6 +46,15 @@ MainWindow::MainWindow(QWidget *content, std::function<bool()> loading, QWidget 
     setCentralWidget(m_stack);
     resize(defaultSize);
 
+    auto *file = menuBar()->addMenu(QStringLiteral("&File"));
+    auto *quit = file->addAction(QStringLiteral("&Quit"));
+    quit->setObjectName(QStringLiteral("quitAction"));
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setMenuRole(QAction::QuitRole);
+    // Closing the window is the one way out, so quitting stops the records
+    // engine exactly as closing does.
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
     auto *view = menuBar()->addMenu(QStringLiteral("&View"));
     auto *replay = view->addAction(QStringLiteral("Replay Opening Animation"));
     replay->setObjectName(QStringLiteral("replayOpeningAction"));

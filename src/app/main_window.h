@@ -2,8 +2,8 @@
 
 // The one window: the content (the home screen) under the sheet overlay and,
 // while the application opens or the opening is replayed, the opening
-// animation on top. The menus hold "Tallowmere Help" and "Replay Opening
-// Animation"; there is no command that opens a second window.
+// animation on top. The menus hold "Quit" (Ctrl+Q), "Tallowmere Help" and
+// "Replay Opening Animation"; there is no command that opens a second window.
 
 #include <QMainWindow>
 #include <QPointer>

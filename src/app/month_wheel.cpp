@@ -1,8 +1,10 @@
 #include "month_wheel.h"
 
+#include "control_style.h"
 #include "dates.h"
 #include "month_bounds.h"
 #include "month_wheel_slots.h"
+#include "month_wheel_accessible.h"
 #include "motion.h"
 #include "shell_look.h"
 
@@ -45,6 +47,7 @@ MonthWheel::MonthWheel(bool light, bool compact, QWidget *parent)
     setFixedSize(fixedSize);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Month"));
+    installMonthWheelAccessibility();
     const QDate today = QDate::currentDate();
     m_month = m_anchor = QDate(today.year(), today.month(), 1);
 
@@ -177,6 +180,12 @@ void MonthWheel::paintEvent(QPaintEvent *)
     }
     QPainter painter(this);
     painter.drawImage(0, 0, layer);
+    if (hasFocus()) {
+        // Around the plate, where the displayed month stands.
+        const QPointF centre = QRectF(rect()).center();
+        const QRectF plate(centre - QPointF(plateSize.width() / 2, plateSize.height() / 2), plateSize);
+        drawFocusRing(painter, plate.adjusted(-3, -3, 3, 3), 19, m_light ? Surface::Light : Surface::Dark);
+    }
 }
 
 void MonthWheel::mousePressEvent(QMouseEvent *event)
@@ -215,12 +224,19 @@ void MonthWheel::clickAt(QPointF point)
     for (const int k : {0, -1, 1}) {
         if (!wheelSlotTakesClicks(k, m_turning) || !slotRect(k).contains(point))
             continue;
-        if (k == 0)
-            Q_EMIT chooseMonth();
-        else
-            spin(k);
+        activateSlot(k);
         return;
     }
+}
+
+void MonthWheel::activateSlot(int k)
+{
+    if (!wheelSlotTakesClicks(k, m_turning) || !wheelSlotMonth(m_anchor, k))
+        return;
+    if (k == 0)
+        Q_EMIT chooseMonth();
+    else
+        spin(k);
 }
 
 void MonthWheel::keyPressEvent(QKeyEvent *event)

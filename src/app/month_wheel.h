@@ -29,6 +29,9 @@ public:
 
     void setMonth(QDate displayedMonth);
     void spin(int step);
+    // What a click on slot k does: the middle one asks for the chooser, its
+    // neighbours turn the wheel. Slots that take no clicks do nothing.
+    void activateSlot(int k);
 
     QDate anchor() const { return m_anchor; }
     double phase() const { return m_phase; }

@@ -1,5 +1,6 @@
 #include "panel_frame.h"
 
+#include "control_style.h"
 #include "sheet_host.h"
 #include "shell_look.h"
 
@@ -8,17 +9,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-void stylePrimaryButton(QPushButton *button)
-{
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; border: none; border-radius: 6px;"
-        " padding: 5px 14px; font-weight: 600; }"
-        "QPushButton:pressed { background: %2; }"
-        "QPushButton:disabled { background: %3; color: rgba(255,255,255,0.8); }")
-                              .arg(qColor(palette::green).name(), qColor(palette::ink).name(),
-                                   qColor(palette::green, 0.35).name(QColor::HexArgb)));
-}
 
 PanelFrame::PanelFrame(const QString &title, QWidget *content, PanelFrameOptions options, QWidget *parent)
     : QWidget(parent), m_content(content), m_onDone(std::move(options.onDone)), m_canFinish(options.canFinish)
@@ -44,6 +34,7 @@ PanelFrame::PanelFrame(const QString &title, QWidget *content, PanelFrameOptions
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setAutoDefault(false);
+    applyButtonStyle(m_cancel, ButtonStyle::Secondary);
     titleRow->addWidget(m_cancel, 0, Qt::AlignTop);
     column->addLayout(titleRow);
 
@@ -55,7 +46,7 @@ PanelFrame::PanelFrame(const QString &title, QWidget *content, PanelFrameOptions
     m_primary = new QPushButton(options.buttonTitle, this);
     m_primary->setObjectName(QStringLiteral("primaryButton"));
     m_primary->setAutoDefault(false);
-    stylePrimaryButton(m_primary);
+    applyButtonStyle(m_primary, ButtonStyle::Primary);
     buttonRow->addWidget(m_primary);
     column->addLayout(buttonRow);
 

@@ -51,6 +51,3 @@ private:
     std::function<void()> m_onDone;
     bool m_canFinish;
 };
-
-// The look of a bordered, prominent button: white on `green`.
-void stylePrimaryButton(QPushButton *button);

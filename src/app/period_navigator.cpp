@@ -1,12 +1,16 @@
 #include "period_navigator.h"
 
+#include "busy_spinner.h"
+#include "control_style.h"
 #include "dates.h"
 #include "month_bounds.h"
+#include "popup_frame.h"
 #include "period_months.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -14,7 +18,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,6 +26,7 @@ constexpr int monthWidth = 174;
 constexpr int buttonHeight = 38;
 constexpr int gap = 6;
 constexpr int chooserWidth = 350;
+constexpr int yearRowsShown = 12;
 } // namespace
 
 // One of the navigator's three buttons, painted to its own look.
@@ -36,14 +40,11 @@ public:
         QFont font;
     };
 
-    NavigatorButton(Look look, QWidget *parent) : QAbstractButton(parent), m_look(std::move(look))
+    NavigatorButton(Look look, Surface surface, QWidget *parent)
+        : QAbstractButton(parent), m_look(std::move(look)), m_surface(surface), m_spin(this)
     {
         setCursor(Qt::PointingHandCursor);
-        m_spin.setInterval(40);
-        connect(&m_spin, &QTimer::timeout, this, [this] {
-            m_spinAngle = (m_spinAngle + 30) % 360;
-            update();
-        });
+        setFocusPolicy(Qt::StrongFocus);
     }
 
     void setSymbol(const QString &symbol, bool before)
@@ -54,12 +55,7 @@ public:
     }
 
     // In place of the symbol, a small turning progress mark.
-    void setBusy(bool busy)
-    {
-        m_busy = busy;
-        busy ? m_spin.start() : m_spin.stop();
-        update();
-    }
+    void setBusy(bool busy) { m_spin.setRunning(busy); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -70,32 +66,27 @@ protected:
         painter.setPen(QPen(m_look.border, 1));
         painter.setBrush(m_look.fill);
         painter.drawRoundedRect(box, 8, 8);
+        if (hasFocus())
+            drawFocusRing(painter, QRectF(rect()), 8, m_surface);
 
         painter.setOpacity(isEnabled() ? 1.0 : 0.45);
         painter.setFont(m_look.font);
-        QFontMetrics metrics(m_look.font);
+        const QFontMetrics metrics(m_look.font);
         const bool large = m_symbol == QStringLiteral("calendar");
         const int iconSide = large ? 18 : 11;
         const int spacing = large ? 6 : 3;
-        QString label = text();
+        // One size for every month: a long name is cut short, never shrunk,
+        // so the label does not change size from month to month.
         const int available = width() - iconSide - spacing - 8;
-        QFont font = m_look.font;
-        // The month name may shrink to 0.8 of its size before it is cut short.
-        if (metrics.horizontalAdvance(label) > available && large) {
-            font.setPixelSize(qMax(1, int(m_look.font.pixelSize() * 0.8)));
-            painter.setFont(font);
-            metrics = QFontMetrics(font);
-            label = metrics.elidedText(label, Qt::ElideRight, available);
-        }
+        const QString label = metrics.elidedText(text(), Qt::ElideRight, available);
         const int textWidth = metrics.horizontalAdvance(label);
         const int total = textWidth + spacing + iconSide;
         int x = (width() - total) / 2;
         const int iconY = (height() - iconSide) / 2;
         const auto drawIcon = [&](int at) {
-            if (m_busy) {
-                painter.setPen(QPen(m_look.text, 2, Qt::SolidLine, Qt::RoundCap));
-                painter.setBrush(Qt::NoBrush);
-                painter.drawArc(QRectF(at + 2, iconY + 2, iconSide - 4, iconSide - 4), -m_spinAngle * 16, 270 * 16);
+            if (m_spin.running()) {
+                paintSpinner(painter, QRectF(at + 1, iconY + 1, iconSide - 2, iconSide - 2), m_look.text,
+                             m_spin.angle());
             } else if (!m_symbol.isEmpty()) {
                 const int side = large ? 13 : iconSide;
                 painter.drawPixmap(at + (iconSide - side) / 2, (height() - side) / 2,
@@ -114,11 +105,10 @@ protected:
 
 private:
     Look m_look;
+    Surface m_surface;
     QString m_symbol;
     bool m_symbolBefore = false;
-    bool m_busy = false;
-    int m_spinAngle = 0;
-    QTimer m_spin;
+    SpinnerClock m_spin;
 };
 
 PeriodNavigator::PeriodNavigator(bool onGreen, QWidget *parent)
@@ -136,14 +126,15 @@ PeriodNavigator::PeriodNavigator(bool onGreen, QWidget *parent)
     const NavigatorButton::Look monthLook{qColor(palette::ink), qColor(palette::parchment), qColor(palette::gold, 0.65),
                                           uiFont(17, QFont::DemiBold)};
 
-    m_previous = new NavigatorButton(stepLook, this);
+    const Surface stepSurface = onGreen ? Surface::Dark : Surface::Light;
+    m_previous = new NavigatorButton(stepLook, stepSurface, this);
     m_previous->setObjectName(QStringLiteral("previousMonthButton"));
     m_previous->setSymbol(QStringLiteral("chevron.left"), true);
-    m_month = new NavigatorButton(monthLook, this);
+    m_month = new NavigatorButton(monthLook, Surface::Light, this);
     m_month->setObjectName(QStringLiteral("monthButton"));
     m_month->setSymbol(QStringLiteral("calendar"), false);
     m_month->setToolTip(QStringLiteral("Choose month and year"));
-    m_next = new NavigatorButton(stepLook, this);
+    m_next = new NavigatorButton(stepLook, stepSurface, this);
     m_next->setObjectName(QStringLiteral("nextMonthButton"));
     m_next->setSymbol(QStringLiteral("chevron.right"), false);
 
@@ -211,6 +202,7 @@ void PeriodNavigator::openChooser()
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setFixedWidth(chooserWidth);
     fillBackground(chooser, Qt::white, qColor(palette::green));
+    framePopup(chooser);
     m_chooser = chooser;
 
     auto *column = new QVBoxLayout(chooser);
@@ -226,10 +218,16 @@ void PeriodNavigator::openChooser()
     years->setObjectName(QStringLiteral("yearPicker"));
     years->setAccessibleName(QStringLiteral("Year"));
     years->setFixedWidth(100);
+    // A list of years, not a menu over the page: at most a dozen rows, then
+    // it scrolls.
+    years->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    years->setMaxVisibleItems(yearRowsShown);
     const int shownYear = shown().year();
     for (const int year : navigatorYears(shownYear))
         years->addItem(QString::number(year), year); // plain digits, never "2,026"
     years->setCurrentIndex(years->findData(shownYear));
+    years->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    framePopup(years->view()->window());
     titleRow->addWidget(years);
     column->addLayout(titleRow);
 
@@ -255,6 +253,7 @@ void PeriodNavigator::openChooser()
     auto *thisMonth = new QPushButton(QStringLiteral("This month"), chooser);
     thisMonth->setObjectName(QStringLiteral("thisMonthButton"));
     thisMonth->setFont(uiFont(12, QFont::DemiBold));
+    applyButtonStyle(thisMonth, ButtonStyle::Secondary);
     connect(thisMonth, &QPushButton::clicked, this, [this] { choose(m_present); });
     column->addWidget(thisMonth, 0, Qt::AlignLeft);
 
@@ -279,11 +278,12 @@ void PeriodNavigator::fillMonthGrid(int year)
         const bool marked = monthKey(date) == markedKey;
         cell->setText(QLocale().monthName(m, QLocale::LongFormat));
         cell->setProperty("marked", marked);
-        cell->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 7px; padding: 10px 0;"
-                                           " color: %1; background: %2; }")
-                                .arg(marked ? QStringLiteral("white") : qColor(palette::green).name(),
-                                     marked ? qColor(palette::green).name()
-                                            : qColor(palette::mint, 0.65).name(QColor::HexArgb)));
+        cell->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 7px;"
+                                           " padding: 8px 0; color: %1; background: %2; }"
+                                           "QPushButton:focus { border-color: %3; }")
+                                .arg(cssColour(marked ? QColor(Qt::white) : qColor(palette::green)),
+                                     cssColour(marked ? qColor(palette::green) : qColor(palette::mint, 0.65)),
+                                     cssColour(focusRingColour(marked ? Surface::Dark : Surface::Light))));
     }
 }
 

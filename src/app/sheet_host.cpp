@@ -1,15 +1,19 @@
 #include "sheet_host.h"
 
+#include "popup_frame.h"
 #include "shell_look.h"
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,6 +24,46 @@ const char *const dismissConfirmProperty = "tallowmereOutsideDismissConfirm";
 constexpr int cardTopMargin = 28;
 constexpr int cardBottomMargin = 28;
 constexpr qreal cardRadius = 12;
+
+std::vector<QWidget *> tabStops(QWidget *area)
+{
+    // The window's focus chain, in order, restricted to the area: the order a
+    // user tabbing through it would follow.
+    std::vector<QWidget *> stops;
+    for (QWidget *widget = area->nextInFocusChain(); widget && widget != area; widget = widget->nextInFocusChain()) {
+        if (!area->isAncestorOf(widget))
+            continue;
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()
+            && !widget->focusProxy())
+            stops.push_back(widget);
+    }
+    return stops;
+}
+
+void focusStep(QWidget *area, bool next)
+{
+    const std::vector<QWidget *> stops = tabStops(area);
+    if (stops.empty()) {
+        area->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    QWidget *current = QApplication::focusWidget();
+    auto at = std::find(stops.begin(), stops.end(), current);
+    QWidget *target = nullptr;
+    if (at == stops.end())
+        target = next ? stops.front() : stops.back();
+    else if (next)
+        target = std::next(at) == stops.end() ? stops.front() : *std::next(at);
+    else
+        target = at == stops.begin() ? stops.back() : *std::prev(at);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // A stop inside a scrolling list is brought into view.
+    for (QWidget *ancestor = target->parentWidget(); ancestor && ancestor != area;
+         ancestor = ancestor->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(ancestor))
+            scroll->ensureWidgetVisible(target);
+    }
+}
 
 } // namespace
 
@@ -42,6 +86,10 @@ public:
 
     QWidget *content() const { return m_content; }
     QWidget *card() const { return m_card; }
+
+    // Where the focus was before this sheet opened, to go back to when it
+    // closes.
+    QPointer<QWidget> returnFocus;
 
     void placeCard()
     {
@@ -84,6 +132,26 @@ protected:
 
     void resizeEvent(QResizeEvent *) override { placeCard(); }
 
+    // Tab and Shift+Tab from anywhere in the sheet end up here (every widget
+    // hands the move to its parent), so the focus cycles within the card and
+    // never reaches what lies behind the sheet.
+    bool focusNextPrevChild(bool next) override
+    {
+        focusStep(m_card, next);
+        return true;
+    }
+
+    // Escape that nothing inside the sheet used closes the sheet.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            event->accept();
+            m_host->escapePressed(this);
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
+
     void mousePressEvent(QMouseEvent *event) override
     {
         // Presses on the card's blank areas bubble up to here too; only those
@@ -112,7 +180,9 @@ void setOutsideDismiss(QWidget *content, bool enabled, bool confirm)
     content->setProperty(dismissConfirmProperty, confirm);
 }
 
-OutsideDismiss outsideDismissOf(const QWidget *content)
+namespace {
+
+const QWidget *dismissRuleHolder(const QWidget *content)
 {
     // The sheet's outermost view decides; a frame nested inside content that
     // says nothing itself (a panel frame inside a host's wrapper) decides next.
@@ -126,9 +196,25 @@ OutsideDismiss outsideDismissOf(const QWidget *content)
             }
         }
     }
+    return holder;
+}
+
+} // namespace
+
+OutsideDismiss outsideDismissOf(const QWidget *content)
+{
+    const QWidget *holder = dismissRuleHolder(content);
     if (!holder)
         return {};
     return {holder->property(dismissEnabledProperty).toBool(), holder->property(dismissConfirmProperty).toBool()};
+}
+
+OutsideDismiss escapeDismissOf(const QWidget *content)
+{
+    // A sheet that says nothing about closing can always be left by Escape.
+    if (!dismissRuleHolder(content))
+        return {true, false};
+    return outsideDismissOf(content);
 }
 
 bool dismissSheet(QWidget *inside)
@@ -150,6 +236,69 @@ SheetHost::SheetHost(QWidget *parent) : QWidget(parent)
     parent->installEventFilter(this);
     setGeometry(parent->rect());
     hide();
+    connect(qApp, &QApplication::focusChanged, this, &SheetHost::focusMoved);
+}
+
+SheetHost::~SheetHost()
+{
+    // Tearing down the window moves the focus while this host is already
+    // half destroyed; it must not hear of it.
+    disconnect(qApp, nullptr, this, nullptr);
+}
+
+SheetLayer *SheetHost::topLayer() const
+{
+    for (auto it = m_layers.rbegin(); it != m_layers.rend(); ++it)
+        if (*it)
+            return *it;
+    return nullptr;
+}
+
+bool SheetHost::behindSheets(const QWidget *widget) const
+{
+    // Find which of the host's siblings holds the widget: one stacked below
+    // the host lies behind the sheets; one above (the opening animation) is
+    // not the sheets' business, and neither is anything outside the parent
+    // (the menu bar, other windows).
+    if (widget->window() != window())
+        return false; // a dialog or pop-up of its own, such as the confirmation
+    const QWidget *area = parentWidget();
+    const QWidget *child = widget;
+    while (child && child->parentWidget() != area)
+        child = child->parentWidget();
+    if (!child)
+        return false;
+    if (child == this)
+        return true; // inside the host: a lower sheet, unless the caller saw it is the top one
+    const QObjectList &stack = area->children();
+    return stack.indexOf(const_cast<QWidget *>(child)) < stack.indexOf(const_cast<SheetHost *>(this));
+}
+
+void SheetHost::focusMoved(QWidget *, QWidget *now)
+{
+    SheetLayer *top = topLayer();
+    if (!top || !now || top->isAncestorOf(now) || !behindSheets(now))
+        return;
+    // The focus left the top sheet some other way than Tab (the focused
+    // widget was hidden or deleted, or code moved it): it goes back into the
+    // sheet, so nothing behind can be typed into or pressed.
+    focusInto(top);
+}
+
+void SheetHost::focusInto(SheetLayer *layer)
+{
+    QWidget *inside = layer->card()->focusWidget();
+    if (inside && inside != layer->card() && inside->isVisible() && inside->isEnabled())
+        inside->setFocus(Qt::OtherFocusReason);
+    else
+        layer->content()->setFocus(Qt::OtherFocusReason);
+}
+
+void SheetHost::escapePressed(SheetLayer *layer)
+{
+    if (layer != topLayer() || m_confirm)
+        return;
+    closeByRule(layer, escapeDismissOf(layer->content()));
 }
 
 bool SheetHost::eventFilter(QObject *watched, QEvent *event)
@@ -166,6 +315,7 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 void SheetHost::present(QWidget *content)
 {
     auto *layer = new SheetLayer(this, content);
+    layer->returnFocus = QApplication::focusWidget();
     m_layers.push_back(layer);
     layer->setGeometry(rect());
     // No raise(): the opening animation, when showing, stays above sheets.
@@ -184,21 +334,28 @@ void SheetHost::dismiss(QWidget *content)
     if (found == m_layers.end())
         return;
     // Sheets opened from this one go with it, top first.
+    QPointer<QWidget> returnTo;
     while (!m_layers.empty()) {
         QPointer<SheetLayer> layer = m_layers.back();
         m_layers.pop_back();
         if (!layer)
             continue;
         const bool last = layer->content() == content;
+        if (last)
+            returnTo = layer->returnFocus;
         layer->hide();
         Q_EMIT dismissed(layer->content());
         layer->deleteLater();
         if (last)
             break;
     }
+    // The focus goes back where it was when the closed sheet opened, if that
+    // can still take it.
     if (m_layers.empty())
         hide();
-    else
+    if (returnTo && returnTo->isVisible() && returnTo->isEnabled() && returnTo->window() == window())
+        returnTo->setFocus(Qt::OtherFocusReason);
+    else if (!m_layers.empty())
         focusTop();
 }
 
@@ -231,15 +388,19 @@ QRect SheetHost::topCardGeometry() const
 
 void SheetHost::focusTop()
 {
-    if (QWidget *content = topContent())
-        content->setFocus(Qt::OtherFocusReason);
+    if (SheetLayer *top = topLayer())
+        focusInto(top);
 }
 
 void SheetHost::outsideClick(SheetLayer *layer)
 {
     if (m_layers.empty() || m_layers.back() != layer || m_confirm)
         return;
-    const OutsideDismiss rule = outsideDismissOf(layer->content());
+    closeByRule(layer, outsideDismissOf(layer->content()));
+}
+
+void SheetHost::closeByRule(SheetLayer *layer, OutsideDismiss rule)
+{
     if (!rule.enabled)
         return;
     QPointer<QWidget> content = layer->content();
@@ -258,6 +419,7 @@ void SheetHost::outsideClick(SheetLayer *layer)
     box->setDefaultButton(keep);
     box->setEscapeButton(keep);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    frameAlert(box);
     m_confirm = box;
     connect(box, &QMessageBox::buttonClicked, this, [this, content, discard](QAbstractButton *button) {
         // The sheet may have gone meanwhile; then there is nothing to close.

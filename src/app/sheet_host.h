@@ -9,6 +9,11 @@
 // Sheets are overlays rather than modal dialogs because a window blocked by a
 // modal dialog receives no clicks at all, so a click outside could never be
 // seen.
+//
+// The keyboard stays in the top sheet: it takes the focus when it opens, Tab
+// and Shift+Tab cycle through its controls, the focus cannot be moved behind
+// it, and Escape closes it (asking first where a click outside would ask).
+// When it closes the focus goes back to where it was.
 
 #include <QPointer>
 #include <QWidget>
@@ -29,6 +34,9 @@ struct OutsideDismiss {
 // changed at any time (a panel that is saving switches it off).
 void setOutsideDismiss(QWidget *content, bool enabled = true, bool confirm = false);
 OutsideDismiss outsideDismissOf(const QWidget *content);
+// What Escape does in the sheet: the same as a click outside, or closing
+// without asking for a sheet that sets no rule.
+OutsideDismiss escapeDismissOf(const QWidget *content);
 
 // Closes the sheet that holds `inside` (any widget within a sheet's content).
 // Returns false when `inside` is in no sheet.
@@ -42,6 +50,7 @@ public:
     // The host covers `parent` and follows its size; it is hidden, and lets
     // everything through, while no sheet is shown.
     explicit SheetHost(QWidget *parent);
+    ~SheetHost() override;
 
     // Shows `content` as a new top sheet; the host takes ownership.
     void present(QWidget *content);
@@ -64,7 +73,13 @@ protected:
 private:
     friend class SheetLayer;
     void outsideClick(SheetLayer *layer);
+    void escapePressed(SheetLayer *layer);
+    void closeByRule(SheetLayer *layer, OutsideDismiss rule);
+    void focusMoved(QWidget *old, QWidget *now);
+    void focusInto(SheetLayer *layer);
     void focusTop();
+    SheetLayer *topLayer() const;
+    bool behindSheets(const QWidget *widget) const;
 
     std::vector<QPointer<SheetLayer>> m_layers;
     QPointer<QMessageBox> m_confirm;

@@ -27,10 +27,19 @@ QColor whiteAt(qreal opacity)
     return QColor::fromRgbF(1, 1, 1, float(opacity));
 }
 
+QString cssColour(const QColor &colour)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alphaF(), 0, 'f', 3);
+}
+
 QFont uiFont(qreal pixelSize, QFont::Weight weight)
 {
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(qMax(1, qRound(pixelSize)));
+    font.setPixelSize(qMax(minimumTextPixels, qRound(pixelSize)));
     font.setWeight(weight);
     return font;
 }
@@ -60,4 +69,20 @@ void applyShellLook(QApplication &app)
         light.setColor(QPalette::Disabled, role, qColor(palette::ink, 0.4));
     app.setPalette(light);
     app.setFont(uiFont(13));
+    app.setStyleSheet(scrollBarStyleSheet());
+}
+
+QString scrollBarStyleSheet()
+{
+    // Slim bars in the planner's green on a clear track, without arrow
+    // buttons, in place of the desktop's grey ones.
+    return QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 1px; }"
+                          "QScrollBar:horizontal { background: transparent; height: 10px; margin: 1px 2px; }"
+                          "QScrollBar::handle { background: %1; border-radius: 4px; }"
+                          "QScrollBar::handle:vertical { min-height: 32px; }"
+                          "QScrollBar::handle:horizontal { min-width: 32px; }"
+                          "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
+                          "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                          "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
+        .arg(cssColour(qColor(palette::green, 0.28)), cssColour(qColor(palette::green, 0.5)));
 }

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QString>
 
 class QApplication;
 
@@ -22,11 +23,22 @@ void fillBackground(QWidget *widget, const QColor &window, const QColor &text = 
 // White or black at an opacity, for translucent layers.
 QColor whiteAt(qreal opacity);
 
+// A colour as style-sheet text ("rgba(r,g,b,a)"): the one way colours enter
+// style sheets.
+QString cssColour(const QColor &colour);
+
+// No text is drawn smaller than this; below it the sans stops being readable.
+inline constexpr int minimumTextPixels = 11;
+
 // The system sans at a size in logical pixels: design sizes are pixels, and a
-// point size would come out about a third too large.
+// point size would come out about a third too large. Sizes below
+// minimumTextPixels are raised to it.
 QFont uiFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
 
 // Fusion with an explicit light palette (the look stays light whatever the
-// desktop's scheme), en_GB as the default locale and DejaVu Sans, whose digits
-// are all the same width, so money figures line up.
+// desktop's scheme), en_GB as the default locale, DejaVu Sans, whose digits
+// are all the same width, so money figures line up, and the scroll bars.
 void applyShellLook(QApplication &app);
+
+// The application's scroll bars, in the palette (part of applyShellLook).
+QString scrollBarStyleSheet();

@@ -1,5 +1,7 @@
 #include "statement_drop_label.h"
 
+#include "busy_spinner.h"
+#include "control_style.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -13,7 +15,8 @@ const QString compactDetail = QStringLiteral("Statements from one account · PDF
 const QString fullDetail = QStringLiteral("Bank statement PDFs or CSV files from one account");
 const QString chooseLine = QStringLiteral("or click to choose files");
 
-constexpr int compactHeight = 40;
+// Three lines of readable text (none under the minimum size) need 48 pixels.
+constexpr int compactHeight = 48;
 constexpr int compactIconWidth = 28;
 constexpr int compactSpacing = 9;
 constexpr int fullPadding = 30;
@@ -26,14 +29,15 @@ QFont underlined(QFont font)
     return font;
 }
 
-// One line of text that may shrink to 0.85 of its size before it is cut short.
+// One line of text that may shrink to 0.85 of its size, and never under the
+// minimum text size, before it is cut short.
 void drawFittedLine(QPainter &painter, const QRectF &line, QFont font, const QString &text)
 {
     QFontMetricsF metrics(font);
     const double width = metrics.horizontalAdvance(text);
     if (width > line.width() && width > 0) {
         const double factor = std::max(minimumShrink, line.width() / width);
-        font.setPixelSize(std::max(1, int(std::floor(font.pixelSize() * factor))));
+        font.setPixelSize(std::max(minimumTextPixels, int(std::floor(font.pixelSize() * factor))));
         metrics = QFontMetricsF(font);
     }
     painter.setFont(font);
@@ -59,14 +63,10 @@ QColor StatementDropLabel::restingFill()
     return QColor::fromRgbF(0.91f, 0.82f, 0.61f);
 }
 
-StatementDropLabel::StatementDropLabel(bool compact, QWidget *parent) : QWidget(parent), m_compact(compact)
+StatementDropLabel::StatementDropLabel(bool compact, QWidget *parent)
+    : QWidget(parent), m_compact(compact), m_spin(this)
 {
     setObjectName(QStringLiteral("statementDropLabel"));
-    m_spin.setInterval(40);
-    connect(&m_spin, &QTimer::timeout, this, [this] {
-        m_spinAngle = (m_spinAngle + 30) % 360;
-        update();
-    });
     if (compact) {
         setFixedHeight(compactHeight);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -81,7 +81,13 @@ void StatementDropLabel::setImporting(bool importing, const QString &activity)
 {
     m_importing = importing;
     m_activity = activity;
-    importing ? m_spin.start() : m_spin.stop();
+    m_spin.setRunning(importing);
+    update();
+}
+
+void StatementDropLabel::setFocusRing(bool shown)
+{
+    m_focusRing = shown;
     update();
 }
 
@@ -130,6 +136,8 @@ void StatementDropLabel::paintEvent(QPaintEvent *)
     painter.setPen(border);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box, radius, radius);
+    if (m_focusRing)
+        drawFocusRing(painter, QRectF(rect()), radius + 1);
 
     painter.setPen(qColor(palette::ink));
     if (m_compact)
@@ -142,11 +150,7 @@ void StatementDropLabel::paintIcon(QPainter &painter, const QRectF &area, int si
 {
     const QRectF icon(area.center() - QPointF(side / 2.0, side / 2.0), QSizeF(side, side));
     if (m_importing) {
-        painter.save();
-        painter.setPen(QPen(qColor(palette::ink), std::max(2.0, side / 10.0), Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(icon.adjusted(side * 0.15, side * 0.15, -side * 0.15, -side * 0.15), -m_spinAngle * 16,
-                        270 * 16);
-        painter.restore();
+        paintSpinner(painter, icon, qColor(palette::ink), m_spin.angle());
         return;
     }
     painter.drawPixmap(icon.topLeft(), symbolPixmap(QStringLiteral("tray.and.arrow.down.fill"), side,
@@ -160,17 +164,18 @@ void StatementDropLabel::paintCompact(QPainter &painter, const QRectF &box)
     const QRectF column(inner.left() + compactIconWidth + compactSpacing, inner.top(),
                         inner.width() - compactIconWidth - compactSpacing, inner.height());
     const QFont titleFont = uiFont(13, QFont::Bold);
-    const QFont detailFont = uiFont(8.5);
-    const QFont chooseFont = underlined(uiFont(9, QFont::DemiBold));
-    const double heights[3] = {QFontMetricsF(titleFont).height(), QFontMetricsF(detailFont).height(),
-                               QFontMetricsF(chooseFont).height()};
-    // The three lines sit tight together, centred in the 40 pixels.
-    const double total = heights[0] + heights[1] + heights[2] - 4;
-    double y = column.top() + (column.height() - total) / 2 - 2;
+    const QFont detailFont = uiFont(minimumTextPixels);
+    const QFont chooseFont = underlined(uiFont(minimumTextPixels, QFont::DemiBold));
+    // The three lines sit tight together (font line heights include some
+    // leading), centred in the zone's height.
+    const double heights[3] = {QFontMetricsF(titleFont).height() - 1, QFontMetricsF(detailFont).height() - 1,
+                               QFontMetricsF(chooseFont).height() - 1};
+    const double total = heights[0] + heights[1] + heights[2];
+    double y = column.top() + (column.height() - total) / 2;
     drawFittedLine(painter, QRectF(column.left(), y, column.width(), heights[0]), titleFont, title());
-    y += heights[0] - 2;
+    y += heights[0];
     drawFittedLine(painter, QRectF(column.left(), y, column.width(), heights[1]), detailFont, compactDetail);
-    y += heights[1] - 1;
+    y += heights[1];
     drawFittedLine(painter, QRectF(column.left(), y, column.width(), heights[2]), chooseFont, chooseLine);
 }
 

@@ -5,9 +5,10 @@
 // manual setup. Display only: the host wraps it, takes the drop and the
 // click, and tells it whether an import runs and whether files hover over it.
 
+#include "busy_spinner.h"
+
 #include <QColor>
 #include <QString>
-#include <QTimer>
 #include <QWidget>
 
 // The running import's text wins over the drag-over text.
@@ -24,6 +25,8 @@ public:
 
     void setImporting(bool importing, const QString &activity);
     void setTargeted(bool targeted);
+    // The host holds the keyboard focus: the label draws the focus ring.
+    void setFocusRing(bool shown);
 
     QString title() const { return statementDropTitle(m_importing, m_activity, m_targeted); }
     QColor fill() const;
@@ -45,6 +48,6 @@ private:
     bool m_importing = false;
     QString m_activity;
     bool m_targeted = false;
-    int m_spinAngle = 0;
-    QTimer m_spin;
+    bool m_focusRing = false;
+    SpinnerClock m_spin;
 };

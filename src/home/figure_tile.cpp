@@ -1,5 +1,6 @@
 #include "figure_tile.h"
 
+#include "control_style.h"
 #include "shell_look.h"
 
 #include <QPainter>
@@ -56,6 +57,8 @@ void FigureTile::paintEvent(QPaintEvent *)
     painter.fillPath(shape, whiteAt(isDown() ? 0.2 : (m_hovering ? 0.15 : 0.09)));
     painter.setPen(QPen(whiteAt(0.18), 1));
     painter.drawPath(shape);
+    if (hasFocus())
+        drawFocusRing(painter, card, 12, Surface::Dark);
 
     const QRectF text = card.adjusted(inset, inset - 2, -inset, -inset + 2);
     const QFont titleFont = uiFont(12, QFont::DemiBold);

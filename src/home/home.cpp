@@ -4,6 +4,7 @@
 #include "help_centre.h"
 #include "manual_setup_page.h"
 #include "planner_page.h"
+#include "popup_frame.h"
 #include "sheet_host.h"
 #include "store_api.h"
 #include "welcome_page.h"
@@ -349,6 +350,7 @@ void Home::noticeChanged()
     auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tallowmere"), notice, QMessageBox::Ok, this);
     box->setObjectName(QStringLiteral("noticeAlert"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    frameAlert(box);
     m_noticeBox = box;
     // However the alert goes (OK, Escape, closed), the notice is dismissed
     // once; after "OK" emptied it, closing calls nothing more.

@@ -142,7 +142,6 @@ private:
     WelcomePage *m_welcomePage;
     PlannerPage *m_plannerPage;
     QPointer<QWidget> m_overviewPage;
-    QDate m_overviewMonth;
 
     QPointer<QWidget> m_editorSheet;
     QPointer<QWidget> m_panelSheet;

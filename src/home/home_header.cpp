@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int titleRowHeight = 40;
+constexpr int titleRowHeight = 48; // the compact drop zone's height
 constexpr int figuresHeight = 116;
 constexpr int loadingHeight = 75;
 
@@ -56,7 +56,7 @@ HomeHeader::HomeHeader(Home &home, QWidget *parent) : QWidget(parent), m_home(ho
     setObjectName(QStringLiteral("homeHeader"));
     StoreApi &store = home.store();
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(14, 30, 14, 10);
+    column->setContentsMargins(14, 12, 14, 10);
     column->setSpacing(10);
 
     // Title row.
@@ -84,8 +84,7 @@ HomeHeader::HomeHeader(Home &home, QWidget *parent) : QWidget(parent), m_home(ho
     m_help->setIconSize(QSize(24, 24));
     m_help->setToolTip(QStringLiteral("Ask for help"));
     m_help->setAccessibleName(QStringLiteral("Ask for help"));
-    m_help->setCursor(Qt::PointingHandCursor);
-    m_help->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    applyButtonStyle(m_help, ButtonStyle::Link, Surface::Dark);
     titleRow->addWidget(m_help);
     m_overview = new HeaderControl(QStringLiteral("square.grid.2x2.fill"), QStringLiteral("Overview"), this);
     m_overview->setObjectName(QStringLiteral("overviewButton"));
@@ -104,9 +103,7 @@ HomeHeader::HomeHeader(Home &home, QWidget *parent) : QWidget(parent), m_home(ho
     m_backup->setIcon(symbolIcon(QStringLiteral("externaldrive.badge.plus"), Qt::white));
     m_backup->setIconSize(QSize(14, 14));
     m_backup->setToolTip(QStringLiteral("Create a local records backup now · keeps the newest five"));
-    m_backup->setStyleSheet(QStringLiteral("QPushButton { color: white; background: rgba(255,255,255,0.11);"
-                                           " border: 1px solid rgba(255,255,255,0.22); border-radius: 8px; }"
-                                           "QPushButton:disabled { color: rgba(255,255,255,0.55); }"));
+    applyButtonStyle(m_backup, ButtonStyle::Secondary, Surface::Dark);
     m_backupSpinner = new BusySpinner(14, Qt::white, m_backup);
     m_backupSpinner->move(14, 11);
     m_backupSpinner->hide();
@@ -129,10 +126,10 @@ HomeHeader::HomeHeader(Home &home, QWidget *parent) : QWidget(parent), m_home(ho
     m_bannerText->setObjectName(QStringLiteral("backupBannerText"));
     bannerRow->addWidget(m_bannerText, 1);
     m_reveal = plainButton(QStringLiteral("Show in ") + QString::fromUtf16(platformWords.fileManager), QString(),
-                           uiFont(12, QFont::DemiBold), Qt::white, m_banner);
+                           uiFont(12, QFont::DemiBold), Surface::Dark, m_banner);
     m_reveal->setObjectName(QStringLiteral("showBackupButton"));
     bannerRow->addWidget(m_reveal);
-    m_dismiss = plainButton(QString(), QStringLiteral("xmark"), uiFont(12), Qt::white, m_banner);
+    m_dismiss = plainButton(QString(), QStringLiteral("xmark"), uiFont(12), Surface::Dark, m_banner);
     m_dismiss->setObjectName(QStringLiteral("dismissBackupButton"));
     m_dismiss->setToolTip(QStringLiteral("Dismiss backup confirmation"));
     m_dismiss->setAccessibleName(QStringLiteral("Dismiss backup confirmation"));

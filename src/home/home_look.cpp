@@ -6,19 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
-QString cssColour(const QColor &colour)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alphaF(), 0, 'f', 3);
-}
-
-} // namespace
-
 QLabel *homeLabel(const QString &text, const QFont &font, const QColor &colour, bool wrap, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
@@ -31,33 +18,18 @@ QLabel *homeLabel(const QString &text, const QFont &font, const QColor &colour, 
     return label;
 }
 
-QPushButton *plainButton(const QString &title, const QString &symbol, const QFont &font, const QColor &colour,
+QPushButton *plainButton(const QString &title, const QString &symbol, const QFont &font, Surface surface,
                          QWidget *parent)
 {
     // A button title reads "&" as a shortcut marker; the titles here are plain.
     auto *button = new QPushButton(QString(title).replace(u'&', QStringLiteral("&&")), parent);
     button->setFont(font);
     button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
+    applyButtonStyle(button, ButtonStyle::Link, surface);
     if (!symbol.isEmpty()) {
         const int side = std::max(12, font.pixelSize());
-        button->setIcon(symbolIcon(symbol, colour));
+        button->setIcon(symbolIcon(symbol, surface == Surface::Dark ? QColor(Qt::white) : qColor(palette::green)));
         button->setIconSize(QSize(side, side));
     }
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; color: %1; padding: 2px; }"
-                                         "QPushButton:disabled { color: %2; }")
-                              .arg(cssColour(colour), cssColour(QColor(colour.red(), colour.green(), colour.blue(), 110))));
     return button;
-}
-
-void stylePromptButton(QPushButton *button, const QFont &font)
-{
-    button->setFont(font);
-    button->setCursor(Qt::PointingHandCursor);
-    const QColor green = qColor(palette::green);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: 9px; padding: 10px 18px; }"
-                       "QPushButton:hover { background: %2; }"
-                       "QPushButton:disabled { background: %3; color: rgba(255,255,255,0.7); }")
-            .arg(cssColour(green), cssColour(green.lighter(125)), cssColour(QColor(green.red(), green.green(), green.blue(), 90))));
 }

@@ -3,6 +3,8 @@
 // Small builders for the home screen's plain texts and buttons, so every page
 // sets fonts in pixels and colours from the palette the same way.
 
+#include "control_style.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -15,9 +17,7 @@ class QWidget;
 QLabel *homeLabel(const QString &text, const QFont &font, const QColor &colour, bool wrap = false,
                   QWidget *parent = nullptr);
 
-// A button without chrome: an optional symbol before the title, in `colour`.
-QPushButton *plainButton(const QString &title, const QString &symbol, const QFont &font, const QColor &colour,
-                         QWidget *parent = nullptr);
-
-// The bordered, prominent look: white on `green`, rounded.
-void stylePromptButton(QPushButton *button, const QFont &font);
+// A link-style button: an optional symbol before the title, green on light
+// surfaces and white on the dark header band.
+QPushButton *plainButton(const QString &title, const QString &symbol, const QFont &font,
+                         Surface surface = Surface::Light, QWidget *parent = nullptr);

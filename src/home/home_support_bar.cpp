@@ -33,7 +33,7 @@ HomeSupportBar::HomeSupportBar(Home &home, QWidget *parent)
     for (const Entry &entry : entries) {
         if (entry.panel == u"help")
             row->addStretch(1);
-        QPushButton *button = plainButton(entry.title, entry.symbol, font, colour, this);
+        QPushButton *button = plainButton(entry.title, entry.symbol, font, Surface::Light, this);
         button->setObjectName(QString::fromLatin1(entry.objectName));
         const QString panel = entry.panel;
         connect(button, &QPushButton::clicked, &home, [&home, panel] { home.openPanel(panel); });

@@ -120,7 +120,8 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
     auto *preview = new QPushButton(QStringLiteral("Preview an example plan"), invitation);
     preview->setObjectName(QStringLiteral("previewExampleButton"));
     preview->setIcon(symbolIcon(QStringLiteral("play.circle.fill"), Qt::white));
-    stylePromptButton(preview, uiFont(14, QFont::Bold));
+    preview->setFont(uiFont(14, QFont::Bold));
+    applyButtonStyle(preview, ButtonStyle::Primary);
     invitationRow->addWidget(preview);
     column->addWidget(invitation);
 
@@ -143,7 +144,7 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
     statements->addWidget(homeLabel(QStringLiteral("Use bank statement PDFs or bank-exported CSV files from one account. "
                                                    "We suggest regular bills and income, and use a verified balance "
                                                    "where available. You review the suggestions before creating your plan."),
-                                    uiFont(12), QColor(110, 110, 110), true, columnBox));
+                                    uiFont(12), qColor(palette::secondaryGrey), true, columnBox));
     column->addLayout(statements);
 
     // 6. The finish block.
@@ -161,7 +162,8 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
     finishRow->addLayout(finishText, 1);
     m_finish = new QPushButton(QStringLiteral("Finish"), finish);
     m_finish->setObjectName(QStringLiteral("finishSetupButton"));
-    stylePromptButton(m_finish, uiFont(18, QFont::Bold));
+    m_finish->setFont(uiFont(18, QFont::Bold));
+    applyButtonStyle(m_finish, ButtonStyle::Primary);
     finishRow->addWidget(m_finish);
     column->addWidget(finish);
 

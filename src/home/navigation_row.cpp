@@ -16,7 +16,7 @@ NavigationRow::NavigationRow(Home &home, QWidget *parent)
       m_home(home),
       m_note(homeLabel(navigationNote, uiFont(11), whiteAt(0.9), true, this)),
       m_forecast(plainButton(QStringLiteral("Cash forecast"), QStringLiteral("chart.line.uptrend.xyaxis"),
-                             uiFont(12, QFont::DemiBold), Qt::white, this)),
+                             uiFont(12, QFont::DemiBold), Surface::Dark, this)),
       m_navigator(new PeriodNavigator(true, this)),
       m_return(new QPushButton(QStringLiteral("This Month"), this))
 {
@@ -28,14 +28,10 @@ NavigationRow::NavigationRow(Home &home, QWidget *parent)
     m_navigator->setObjectName(QStringLiteral("periodNavigator"));
     m_return->setObjectName(QStringLiteral("returnMonthButton"));
     m_return->setFont(uiFont(12, QFont::DemiBold));
-    m_return->setCursor(Qt::PointingHandCursor);
-    const QColor ink = qColor(palette::ink);
-    const QColor gold = qColor(palette::gold);
-    m_return->setStyleSheet(QStringLiteral("QPushButton { background: rgb(%1,%2,%3); color: rgb(%4,%5,%6);"
-                                           " border: 1px solid rgba(255,255,255,0.35); border-radius: 8px; }"
-                                           "QPushButton:disabled { color: rgba(%4,%5,%6,0.5); }")
-                                .arg(gold.red()).arg(gold.green()).arg(gold.blue())
-                                .arg(ink.red()).arg(ink.green()).arg(ink.blue()));
+    applyButtonStyle(m_return, ButtonStyle::Primary, Surface::Dark);
+    // Its place in the row is fixed and narrow: the title needs the room more
+    // than the usual side padding does.
+    m_return->setStyleSheet(m_return->styleSheet() + QStringLiteral("QAbstractButton { padding: 4px 2px; }"));
 
     connect(m_forecast, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("forecast")); });
     connect(m_return, &QPushButton::clicked, &home, &Home::returnToPresent);

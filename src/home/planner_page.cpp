@@ -56,6 +56,25 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     outer->setSpacing(0);
     m_header = new HomeHeader(home, this);
     outer->addWidget(m_header);
+
+    // A′. Error line: pinned under the header rather than at the top of the
+    // scrolling column, so it stays in sight however far the page is
+    // scrolled.
+    m_errorLine = new QWidget(this);
+    m_errorLine->setObjectName(QStringLiteral("errorLine"));
+    fillBackground(m_errorLine, qColor(palette::peach, 0.55));
+    auto *errorRow = new QHBoxLayout(m_errorLine);
+    errorRow->setContentsMargins(18, 8, 18, 8);
+    m_errorText = homeLabel(QString(), uiFont(13), qColor(palette::errorRed), true, m_errorLine);
+    m_errorText->setObjectName(QStringLiteral("errorText"));
+    errorRow->addWidget(m_errorText, 1);
+    auto *reconnectButton = new QPushButton(QStringLiteral("Reconnect"), m_errorLine);
+    reconnectButton->setObjectName(QStringLiteral("reconnectButton"));
+    applyButtonStyle(reconnectButton, ButtonStyle::Secondary);
+    errorRow->addWidget(reconnectButton);
+    outer->addWidget(m_errorLine);
+    connect(reconnectButton, &QPushButton::clicked, &store, [&store] { reconnect(&store); });
+
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("plannerScroll"));
     scroll->setWidgetResizable(true);
@@ -80,20 +99,6 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
                                          m_reconnecting));
     reconnectingRow->addStretch(1);
     m_column->addWidget(m_reconnecting);
-
-    // A′. Error line.
-    m_errorLine = new QWidget(content);
-    m_errorLine->setObjectName(QStringLiteral("errorLine"));
-    auto *errorRow = new QHBoxLayout(m_errorLine);
-    errorRow->setContentsMargins(0, 0, 0, 0);
-    m_errorText = homeLabel(QString(), uiFont(13), QColor(200, 30, 30), true, m_errorLine);
-    m_errorText->setObjectName(QStringLiteral("errorText"));
-    errorRow->addWidget(m_errorText, 1);
-    auto *reconnectButton = new QPushButton(QStringLiteral("Reconnect"), m_errorLine);
-    reconnectButton->setObjectName(QStringLiteral("reconnectButton"));
-    errorRow->addWidget(reconnectButton);
-    m_column->addWidget(m_errorLine);
-    connect(reconnectButton, &QPushButton::clicked, &store, [&store] { reconnect(&store); });
 
     // B. Loading line.
     m_loading = new QWidget(content);
@@ -125,6 +130,7 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
                                    uiFont(13), green, true, m_importBanner), 1);
     auto *review = new QPushButton(QStringLiteral("Review regular payments"), m_importBanner);
     review->setObjectName(QStringLiteral("reviewPaymentsButton"));
+    applyButtonStyle(review, ButtonStyle::Primary);
     bannerRow->addWidget(review);
     connect(review, &QPushButton::clicked, &store, [&store] { reviewPlan(&store); });
     m_plannerColumn->addWidget(m_importBanner);
@@ -140,7 +146,10 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     m_everyday->setObjectName(QStringLiteral("everydayButton"));
     m_everyday->setFlat(true);
     m_everyday->setCursor(Qt::PointingHandCursor);
-    m_everyday->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    m_everyday->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 12px;"
+                                             " background: transparent; }"
+                                             "QPushButton:focus { border-color: %1; }")
+                                  .arg(cssColour(focusRingColour(Surface::Light))));
     m_everyday->setMinimumHeight(52);
     auto *everydayRow = new QHBoxLayout(m_everyday);
     everydayRow->setContentsMargins(16, 16, 16, 16);
@@ -149,7 +158,7 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     everydayRow->addWidget(symbolLabel(QStringLiteral("basket"), 15, ink, m_everyday));
     QLabel *everydayTitle = homeLabel(QStringLiteral("Everyday & one-off spending"), rowFont, ink, false, m_everyday);
     everydayRow->addWidget(everydayTitle);
-    m_everydayCount = homeLabel(QString(), rowFont, QColor(120, 120, 120), false, m_everyday);
+    m_everydayCount = homeLabel(QString(), rowFont, qColor(palette::secondaryGrey), false, m_everyday);
     m_everydayCount->setObjectName(QStringLiteral("everydayCount"));
     everydayRow->addWidget(m_everydayCount);
     everydayRow->addStretch(1);
@@ -182,7 +191,7 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     m_plannerColumn->addWidget(m_yearHistory);
 
     auto *footer = new QHBoxLayout;
-    const QColor grey(120, 120, 120);
+    const QColor grey = qColor(palette::secondaryGrey);
     footer->addWidget(symbolLabel(QStringLiteral("lock.fill"), 11, grey, m_planner));
     footer->addWidget(homeLabel(QStringLiteral("Private on ") + QString::fromUtf16(platformWords.thisComputer),
                                 uiFont(11), grey, false, m_planner));

@@ -1,6 +1,5 @@
 #include "rounded_panel.h"
 
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -12,13 +11,6 @@ RoundedPanel::RoundedPanel(const QColor &fill, double radius, QWidget *parent)
 void RoundedPanel::setFill(const QColor &fill)
 {
     m_fill = fill;
-    m_gradient.reset();
-    update();
-}
-
-void RoundedPanel::setGradient(const QColor &from, const QColor &to)
-{
-    m_gradient = std::make_pair(from, to);
     update();
 }
 
@@ -36,14 +28,7 @@ void RoundedPanel::paintEvent(QPaintEvent *)
     const QRectF box = rect();
     QPainterPath shape;
     shape.addRoundedRect(box, m_radius, m_radius);
-    if (m_gradient) {
-        QLinearGradient gradient(box.topLeft(), box.bottomRight());
-        gradient.setColorAt(0, m_gradient->first);
-        gradient.setColorAt(1, m_gradient->second);
-        painter.fillPath(shape, gradient);
-    } else {
-        painter.fillPath(shape, m_fill);
-    }
+    painter.fillPath(shape, m_fill);
     if (m_border) {
         // Qt centres a stroke on the path: inset by half the pen to keep the
         // border inside the edge.

@@ -1,8 +1,8 @@
 #pragma once
 
-// A container drawn as a rounded rectangle: a fill (a colour or a diagonal
-// gradient) and an optional one-pixel border inside its edge. The home
-// screen's cards, banners and strips stand on it.
+// A container drawn as a rounded rectangle: a fill and an optional one-pixel
+// border inside its edge. The home screen's cards, banners and strips stand on
+// it.
 
 #include <QColor>
 #include <QWidget>
@@ -17,8 +17,6 @@ public:
     RoundedPanel(const QColor &fill, double radius, QWidget *parent = nullptr);
 
     void setFill(const QColor &fill);
-    // A gradient from the top-left corner to the bottom-right, in place of the fill.
-    void setGradient(const QColor &from, const QColor &to);
     void setBorder(const QColor &colour, double width = 1);
 
 protected:
@@ -26,7 +24,6 @@ protected:
 
 private:
     QColor m_fill;
-    std::optional<std::pair<QColor, QColor>> m_gradient;
     std::optional<QColor> m_border;
     double m_borderWidth = 1;
     double m_radius;

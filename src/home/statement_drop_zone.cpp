@@ -91,6 +91,18 @@ void StatementDropZone::mouseReleaseEvent(QMouseEvent *event)
     QWidget::mouseReleaseEvent(event);
 }
 
+void StatementDropZone::focusInEvent(QFocusEvent *event)
+{
+    m_label->setFocusRing(true);
+    QWidget::focusInEvent(event);
+}
+
+void StatementDropZone::focusOutEvent(QFocusEvent *event)
+{
+    m_label->setFocusRing(false);
+    QWidget::focusOutEvent(event);
+}
+
 void StatementDropZone::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && !m_importing) {

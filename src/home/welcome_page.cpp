@@ -5,6 +5,7 @@
 #include "home.h"
 #include "home_look.h"
 #include "rounded_panel.h"
+#include "control_style.h"
 #include "shell_look.h"
 #include "statement_drop_zone.h"
 #include "store_api.h"
@@ -30,9 +31,8 @@ QLabel *optionTag(const QString &text, QWidget *parent)
     tag->setFont(uiFont(20, QFont::ExtraBold));
     tag->setAlignment(Qt::AlignCenter);
     tag->setFixedSize(143, 35);
-    const QColor green = qColor(palette::green);
-    tag->setStyleSheet(QStringLiteral("color: white; background: rgb(%1,%2,%3); border-radius: 17px;")
-                           .arg(green.red()).arg(green.green()).arg(green.blue()));
+    tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 17px;")
+                           .arg(cssColour(qColor(palette::green))));
     return tag;
 }
 
@@ -54,8 +54,9 @@ QFrame *dividerLine(const QColor &colour, QWidget *parent)
 {
     auto *line = new QFrame(parent);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: rgba(%1,%2,%3,0.75);")
-                            .arg(colour.red()).arg(colour.green()).arg(colour.blue()));
+    QColor faded = colour;
+    faded.setAlphaF(0.75f);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColour(faded)));
     return line;
 }
 
@@ -117,11 +118,8 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     tagRow->addWidget(optionTag(QStringLiteral("OPTION 1"), card));
     auto *recommended = new QLabel(QStringLiteral("RECOMMENDED · EASIEST WAY"), card);
     recommended->setFont(uiFont(11, QFont::ExtraBold));
-    const QColor sunshine = qColor(palette::sunshine);
-    recommended->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3); background: rgb(%4,%5,%6); border-radius: 13px;"
-                                              " padding: 7px 13px;")
-                                   .arg(green.red()).arg(green.green()).arg(green.blue())
-                                   .arg(sunshine.red()).arg(sunshine.green()).arg(sunshine.blue()));
+    recommended->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 13px; padding: 7px 13px;")
+                                   .arg(cssColour(green), cssColour(qColor(palette::sunshine))));
     tagRow->addWidget(recommended);
     tagRow->addStretch(1);
     column->addLayout(tagRow);
@@ -166,10 +164,15 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     m_manual->setAccessibleName(QStringLiteral("Option 2, Enter my details manually. Add your bank account, regular "
                                                "income and bills in three simple steps."));
     m_manual->setMinimumHeight(96);
-    m_manual->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 20px; background: qlineargradient("
-                                           "x1:0, y1:0, x2:1, y2:1, stop:0 rgb(%1,%2,%3), stop:1 rgb(5,71,46)); }"
-                                           "QPushButton:disabled { background: rgba(%1,%2,%3,0.5); }")
-                                .arg(green.red()).arg(green.green()).arg(green.blue()));
+    // A card more than a button, so it keeps its own gradient; its focus ring
+    // is the one of every control on a dark fill.
+    m_manual->setFocusPolicy(Qt::StrongFocus);
+    m_manual->setStyleSheet(QStringLiteral("QPushButton { border: 3px solid transparent; border-radius: 20px;"
+                                           " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }"
+                                           "QPushButton:focus { border-color: %3; }"
+                                           "QPushButton:disabled { background: %4; }")
+                                .arg(cssColour(green), cssColour(QColor(5, 71, 46)), cssColour(focusRingColour(Surface::Dark)),
+                                     cssColour(qColor(palette::green, 0.5))));
     auto *manualRow = new QHBoxLayout(m_manual);
     manualRow->setContentsMargins(25, 12, 25, 12);
     manualRow->setSpacing(18);
@@ -206,9 +209,9 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     links->addStretch(1);
     QFont linkFont = uiFont(13, QFont::DemiBold);
     linkFont.setUnderline(true);
-    QPushButton *example = plainButton(QStringLiteral("Explore an example planner"), QString(), linkFont, green, card);
+    QPushButton *example = plainButton(QStringLiteral("Explore an example planner"), QString(), linkFont, Surface::Light, card);
     example->setObjectName(QStringLiteral("explorePlannerButton"));
-    QPushButton *help = plainButton(QStringLiteral("Ask for help"), QString(), linkFont, green, card);
+    QPushButton *help = plainButton(QStringLiteral("Ask for help"), QString(), linkFont, Surface::Light, card);
     help->setObjectName(QStringLiteral("welcomeHelpButton"));
     links->addWidget(example);
     links->addWidget(help);

@@ -35,7 +35,7 @@ QWidget *annualFigure(const QString &caption, QLabel **figure, QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
-    column->addWidget(homeLabel(caption, uiFont(11), QColor(110, 110, 110), false, box));
+    column->addWidget(homeLabel(caption, uiFont(11), qColor(palette::secondaryGrey), false, box));
     *figure = homeLabel(QString(), uiFont(20), qColor(palette::ink), false, box);
     column->addWidget(*figure);
     return box;
@@ -78,7 +78,7 @@ YearHistoryCard::YearHistoryCard(Home &home, QWidget *parent)
     m_title->setObjectName(QStringLiteral("yearHistoryTitle"));
     titleRow->addWidget(m_title);
     titleRow->addStretch(1);
-    QPushButton *all = plainButton(QStringLiteral("All transactions"), QString(), uiFont(13, QFont::DemiBold), green, this);
+    QPushButton *all = plainButton(QStringLiteral("All transactions"), QString(), uiFont(13, QFont::DemiBold), Surface::Light, this);
     all->setObjectName(QStringLiteral("allTransactionsButton"));
     connect(all, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("history")); });
     titleRow->addWidget(all);
@@ -151,7 +151,7 @@ YearHistoryCard::YearHistoryCard(Home &home, QWidget *parent)
     column->addWidget(homeLabel(QStringLiteral("Cash movements from saved transactions; months without records are omitted. "
                                                "Transfers may appear in both income and spending. These figures are not "
                                                "your available bank balance."),
-                                uiFont(10), QColor(110, 110, 110), true, this));
+                                uiFont(11), qColor(palette::secondaryGrey), true, this));
 
     StoreApi &store = home.store();
     connect(&store, &StoreApi::snapshotChanged, this, &YearHistoryCard::refresh);
@@ -223,7 +223,7 @@ void YearHistoryCard::rebuildTable(const std::vector<int> &months)
     m_rowMonths = months;
     const QFont headingFont = uiFont(10, QFont::DemiBold);
     const QColor ink = qColor(palette::ink);
-    const QColor grey(110, 110, 110);
+    const QColor grey = qColor(palette::secondaryGrey);
     const QStringList headings{QStringLiteral("IN"), QStringLiteral("OUT"), QStringLiteral("+ / −")};
     QLabel *monthHeading = homeLabel(QStringLiteral("MONTH"), headingFont, grey, false, m_table);
     monthHeading->setContentsMargins(0, 0, 0, 7);
@@ -248,7 +248,7 @@ void YearHistoryCard::rebuildTable(const std::vector<int> &months)
         m_rowFigures.push_back(figures);
         auto *divider = new QFrame(m_table);
         divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: rgba(0,0,0,0.16)"));
+        divider->setStyleSheet(QStringLiteral("color: %1").arg(cssColour(QColor(0, 0, 0, 41))));
         divider->setFixedHeight(1);
         m_tableGrid->addWidget(divider, row + 1, 0, 1, 5);
         row += 2;

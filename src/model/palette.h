@@ -24,5 +24,9 @@ inline constexpr PaletteColour mist{0.91, 0.94, 0.96, 1.0};
 inline constexpr PaletteColour gold{0.96, 0.73, 0.23, 1.0};
 inline constexpr PaletteColour sunshine{1.0, 0.79, 0.18, 1.0};
 inline constexpr PaletteColour warmPaper{1.0, 0.98, 0.92, 1.0};
+// The quiet grey of captions, column headings and footnotes on light surfaces.
+inline constexpr PaletteColour secondaryGrey{0.45, 0.45, 0.45, 1.0};
+// Error text on light surfaces.
+inline constexpr PaletteColour errorRed{0.78, 0.12, 0.12, 1.0};
 
 } // namespace palette

@@ -101,6 +101,32 @@ TEST(HelpCentreView, DoneAndClickOutsideCloseItsSheet)
     EXPECT_EQ(host.count(), 0) << "help closes on a click outside without asking";
 }
 
+TEST(HelpCentreView, KeyboardOpensARowKeepsItsFocusAndEscapeClosesFromThere)
+{
+    QWidget window;
+    window.resize(1280, 900);
+    SheetHost host(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    host.present(new HelpCentre);
+    auto *centre = host.findChild<HelpCentre *>();
+    EXPECT_EQ(QApplication::focusWidget(), centre->findChild<QLineEdit *>(QStringLiteral("questionField")))
+        << "the sheet opens ready for a question";
+
+    // Tab down to the first topic and open it with Space: the row is rebuilt
+    // open, and the focus stays on it rather than falling out of the sheet.
+    while (!qobject_cast<HelpTopicToggle *>(QApplication::focusWidget()))
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(openTopics(*centre).size(), 1);
+    auto *toggle = qobject_cast<HelpTopicToggle *>(QApplication::focusWidget());
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->accessibleName().startsWith(QStringLiteral("Hide answer: ")));
+
+    QTest::keyClick(toggle, Qt::Key_Escape);
+    EXPECT_EQ(host.count(), 0);
+}
+
 TEST(ContextHelpButton, OpensItsTopicAndClosesWithGotIt)
 {
     QWidget window;

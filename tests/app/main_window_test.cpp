@@ -97,6 +97,18 @@ TEST_F(MainWindowTest, HelpCommandAsksForHelp)
     EXPECT_EQ(help.count(), 1);
 }
 
+TEST_F(MainWindowTest, CtrlQQuitsByClosingTheWindow)
+{
+    auto *action = window->findChild<QAction *>(QStringLiteral("quitAction"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Closing the one window is the road that stops the records engine.
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+}
+
 TEST_F(MainWindowTest, OpeningStaysAboveSheets)
 {
     window->sheetHost()->present(new QLineEdit);

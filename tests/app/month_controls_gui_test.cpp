@@ -4,6 +4,9 @@
 #include "qt_print.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QScrollBar>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
@@ -108,6 +111,24 @@ TEST(PeriodNavigator, ChooserPicksAMonthOfAnotherYear)
     QTest::mouseClick(button(*chooser, "monthCell5"), Qt::LeftButton);
     EXPECT_EQ(host.moves, (std::vector<int>{-24}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.chooser() == nullptr; }));
+}
+
+TEST(PeriodNavigator, YearListShowsAtMostADozenRowsAndScrolls)
+{
+    PeriodNavigator navigator;
+    navigator.setDisplayedMonth(QDate(2026, 3, 1));
+    navigator.show();
+    QTest::mouseClick(button(navigator, "monthButton"), Qt::LeftButton);
+    ASSERT_NE(navigator.chooser(), nullptr);
+    auto *years = navigator.chooser()->findChild<QComboBox *>(QStringLiteral("yearPicker"));
+    ASSERT_NE(years, nullptr);
+    ASSERT_GT(years->count(), 12);
+    years->showPopup();
+    QAbstractItemView *list = years->view();
+    const int row = list->sizeHintForRow(0);
+    EXPECT_LE(list->viewport()->height(), 12 * row + 2) << "rows of " << row << " pixels";
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+    years->hidePopup();
 }
 
 TEST(PeriodNavigator, ThisMonthMovesBackToThePresent)
@@ -225,6 +246,51 @@ TEST_F(MonthWheelTest, RefusedMoveJumpsBackAndOutsideChangesRecentre)
     EXPECT_EQ(wheel.anchor(), QDate(2030, 3, 1)) << "the move applies on top of the outside change";
     host.set(QDate(2031, 1, 1));
     EXPECT_EQ(wheel.anchor(), QDate(2031, 1, 1));
+}
+
+TEST_F(MonthWheelTest, AssistiveTechnologyNamesTheMonthsAndTurnsTheWheel)
+{
+    setReduceMotion(true);
+    MonthWheel wheel(true);
+    MonthHost host(wheel, QDate(2026, 1, 1));
+    wheel.show();
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(&wheel);
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->text(QAccessible::Value), QStringLiteral("January 2026"));
+    ASSERT_EQ(access->childCount(), 3);
+    QStringList names;
+    for (int i = 0; i < access->childCount(); ++i)
+        names.append(access->child(i)->text(QAccessible::Name));
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Previous month, December 2025"),
+                                  QStringLiteral("Choose month, January 2026"),
+                                  QStringLiteral("Next month, February 2026")}));
+
+    QAccessibleActionInterface *actions = access->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::increaseAction()));
+    ASSERT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::decreaseAction()));
+    actions->doAction(QAccessibleActionInterface::increaseAction());
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    actions->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_EQ(host.moves, (std::vector<int>{1, -1, -1}));
+    EXPECT_EQ(access->child(1)->text(QAccessible::Name), QStringLiteral("Choose month, December 2025"))
+        << "the names follow the turns";
+
+    QSignalSpy choose(&wheel, &MonthWheel::chooseMonth);
+    access->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(choose.count(), 1);
+}
+
+TEST_F(MonthWheelTest, January2000OffersNoEarlierMonthToAssistiveTechnology)
+{
+    setReduceMotion(true);
+    MonthWheel wheel(true);
+    MonthHost host(wheel, QDate(2000, 1, 1));
+    QAccessibleInterface *access = QAccessible::queryAccessibleInterface(&wheel);
+    EXPECT_TRUE(access->child(0)->text(QAccessible::Name).isEmpty());
+    EXPECT_TRUE(access->child(0)->state().disabled);
+    access->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+    EXPECT_TRUE(host.moves.empty());
 }
 
 } // namespace

@@ -186,7 +186,7 @@ TEST(StatementDropLabelView, DragOverTurnsMintEvenWhileImporting)
     label.setTargeted(true);
     EXPECT_EQ(label.fill(), qColor(palette::mint));
     EXPECT_EQ(label.title(), QStringLiteral("Reading file 1 of 1…"));
-    EXPECT_EQ(label.height(), 40);
+    EXPECT_EQ(label.height(), 48) << "three readable lines, whatever the state";
 }
 
 TEST(SetupStepCardView, CompleteSwapsOnlyTheSymbolAndStillClicks)

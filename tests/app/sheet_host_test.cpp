@@ -3,14 +3,17 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -157,5 +160,119 @@ TEST_F(SheetHostTest, ContentWithoutARuleSwallowsOutsideClicksWithoutClosing)
     EXPECT_EQ(host->count(), 0);
     EXPECT_FALSE(host->isVisible()) << "an empty host lets clicks through";
 }
+
+} // namespace
+
+namespace {
+
+// A sheet with a few controls of its own, and the keyboard's view of it.
+class SheetKeyboardTest : public SheetHostTest {
+protected:
+    void SetUp() override
+    {
+        SheetHostTest::SetUp();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        underneath->setFocus();
+    }
+
+    // Content with a field and two buttons, optionally with a click-outside rule.
+    QWidget *presentForm(std::optional<OutsideDismiss> rule = std::nullopt)
+    {
+        auto *form = new QWidget;
+        form->setObjectName(QStringLiteral("form"));
+        auto *column = new QVBoxLayout(form);
+        column->addWidget(new QLineEdit(form));
+        column->addWidget(new QPushButton(QStringLiteral("One"), form));
+        column->addWidget(new QPushButton(QStringLiteral("Two"), form));
+        if (rule)
+            setOutsideDismiss(form, rule->enabled, rule->confirm);
+        host->present(form);
+        QApplication::processEvents();
+        return form;
+    }
+
+    static QWidget *focused() { return QApplication::focusWidget(); }
+};
+
+TEST_F(SheetKeyboardTest, TabAndShiftTabCycleInsideTheTopSheetAndNothingBehindCanBePressed)
+{
+    QSignalSpy pressed(underneath, &QPushButton::clicked);
+    presentForm();
+    QWidget *form = presentForm(); // two sheets: only the top one counts
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QSet<QWidget *> visited;
+        for (int step = 0; step < 8; ++step) {
+            QTest::keyClick(focused(), key);
+            ASSERT_TRUE(form->isAncestorOf(focused()))
+                << "key " << key << " step " << step << " left the sheet for " << qPrintable(focused()->objectName());
+            visited.insert(focused());
+            QTest::keyClick(focused(), Qt::Key_Space);
+        }
+        EXPECT_EQ(visited.size(), 3) << "every control of the sheet is reached, key " << key;
+    }
+    EXPECT_EQ(pressed.count(), 0);
+}
+
+TEST_F(SheetKeyboardTest, FocusGoesIntoTheSheetAndBackWhereItWasWhenItCloses)
+{
+    QWidget *lower = presentForm();
+    EXPECT_TRUE(lower == focused() || lower->isAncestorOf(focused()));
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QWidget *inLower = focused();
+    QWidget *upper = presentForm();
+    EXPECT_TRUE(upper == focused() || upper->isAncestorOf(focused()));
+
+    host->dismiss(upper);
+    EXPECT_EQ(focused(), inLower) << "back to the lower sheet's control";
+    host->dismiss(lower);
+    EXPECT_EQ(focused(), underneath);
+}
+
+TEST_F(SheetKeyboardTest, FocusThatFallsOutOfTheSheetIsPulledBackIn)
+{
+    QWidget *form = presentForm();
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QWidget *button = focused();
+    ASSERT_TRUE(form->isAncestorOf(button));
+    button->hide(); // as a rebuilt list drops its rows
+    EXPECT_TRUE(form == focused() || form->isAncestorOf(focused()));
+    underneath->setFocus(); // code reaching behind the sheet
+    EXPECT_TRUE(form == focused() || form->isAncestorOf(focused()));
+}
+
+struct EscapeCase {
+    const char *name;
+    std::optional<OutsideDismiss> rule;
+    bool closes;
+    bool asks;
+};
+
+class SheetEscape : public SheetKeyboardTest, public testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(SheetEscape, FromAControlDeepInsideTheSheet)
+{
+    const EscapeCase &row = GetParam();
+    presentForm();
+    QWidget *form = presentForm(row.rule);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    QTest::keyClick(focused(), Qt::Key_Tab);
+    ASSERT_NE(focused()->parentWidget(), nullptr);
+    QTest::keyClick(focused(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(host->count(), row.closes ? 1 : 2);
+    EXPECT_EQ(host->topContent() == form, !row.closes);
+    EXPECT_EQ(confirmation() != nullptr, row.asks);
+    if (QMessageBox *box = confirmation())
+        box->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SheetEscape,
+    testing::Values(EscapeCase{"NoRuleCloses", std::nullopt, true, false},
+                    EscapeCase{"OutsideCloseCloses", OutsideDismiss{true, false}, true, false},
+                    EscapeCase{"ConfirmAsksFirst", OutsideDismiss{true, true}, false, true},
+                    EscapeCase{"BusySheetStays", OutsideDismiss{false, false}, false, false}),
+    [](const testing::TestParamInfo<EscapeCase> &info) { return std::string(info.param.name); });
 
 } // namespace

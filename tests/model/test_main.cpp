@@ -1,12 +1,13 @@
+#include "../support/pinned_world.h"
+
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
-// Model tests run in the household's own locale; the time zone is pinned to
-// Europe/London by ctest.
+// Model tests run in the household's own time zone and locale.
 int main(int argc, char **argv)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    pinHouseholdWorld();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,3 +1,5 @@
+#include "../support/pinned_world.h"
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QStandardPaths>
@@ -6,9 +8,9 @@
 
 int main(int argc, char **argv)
 {
+    pinHouseholdWorld();
     // Pinned world: British formats, and Qt's test locations in place of the
     // user's real folders.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QStandardPaths::setTestModeEnabled(true);
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,3 +1,4 @@
+#include "pinned_world.h"
 #include "shell_look.h"
 
 #include <QApplication>
@@ -6,20 +7,15 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 // View tests drive real widgets, so they need a QApplication. The binary pins
 // the household's time zone and locale itself, so it passes when run on its
 // own as well as under ctest. Test discovery runs it at build time without the
 // test environment, so it falls back to the offscreen platform.
 int main(int argc, char **argv)
 {
-    qputenv("TZ", "Europe/London");
-    tzset();
-    qputenv("LANG", "en_GB.UTF-8");
+    pinHouseholdWorld();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     applyShellLook(app);

@@ -20,7 +20,9 @@
 #include "statement_drop_label.h"
 #include "welcome_backdrop.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -145,8 +147,14 @@ void monthShots()
 
     // The chooser is a popup window of its own.
     QTest::mouseClick(navigator->findChild<QAbstractButton *>(QStringLiteral("monthButton")), Qt::LeftButton);
-    if (QWidget *chooser = navigator->chooser())
+    if (QWidget *chooser = navigator->chooser()) {
         save(*chooser, QStringLiteral("month-chooser"));
+        if (auto *years = chooser->findChild<QComboBox *>(QStringLiteral("yearPicker"))) {
+            years->showPopup();
+            save(*years->view()->window(), QStringLiteral("year-picker"));
+            years->hidePopup();
+        }
+    }
 }
 
 void galleryShot()

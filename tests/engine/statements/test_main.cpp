@@ -2,6 +2,8 @@
 // ("pdf-text"), so the isolated reader is exercised exactly as the engine
 // runs it. Drawing PDF fixtures needs a QGuiApplication.
 
+#include "../../support/pinned_world.h"
+
 #include "pdftext/pdf_text_process.h"
 
 #include <QGuiApplication>
@@ -13,13 +15,13 @@
 
 int main(int argc, char **argv)
 {
+    pinHouseholdWorld();
     if (argc > 1 && std::strcmp(argv[1], "pdf-text") == 0)
         return runPdfTextCommand(argc, argv);
     // Test discovery runs this binary at build time without the test
     // environment, where there may be no display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     QGuiApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,107 @@
+#include "control_style.h"
+
+#include "shell_look.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+struct Tones {
+    QColor text;
+    QColor fill;
+    QColor hoverFill;
+    QColor pressedFill;
+    QColor border;
+    QColor disabledText;
+    QColor disabledFill;
+    QColor ring;
+};
+
+Tones tonesFor(ButtonStyle style, Surface surface)
+{
+    const QColor green = qColor(palette::green);
+    const QColor transparent(0, 0, 0, 0);
+    if (surface == Surface::Dark) {
+        switch (style) {
+        case ButtonStyle::Primary:
+            return {qColor(palette::green), qColor(palette::sunshine), qColor(palette::gold), qColor(palette::gold),
+                    transparent, qColor(palette::green, 0.55), qColor(palette::sunshine, 0.45),
+                    focusRingColour(Surface::Light)};
+        case ButtonStyle::Secondary:
+            return {Qt::white, whiteAt(0.11), whiteAt(0.19), whiteAt(0.25), whiteAt(0.22), whiteAt(0.55), whiteAt(0.06),
+                    focusRingColour(Surface::Dark)};
+        case ButtonStyle::Link:
+            return {Qt::white, transparent, whiteAt(0.08), whiteAt(0.14), transparent, whiteAt(0.55), transparent,
+                    focusRingColour(Surface::Dark)};
+        }
+    }
+    switch (style) {
+    case ButtonStyle::Primary:
+        return {Qt::white, green, green.lighter(125), qColor(palette::ink), transparent, whiteAt(0.8),
+                qColor(palette::green, 0.35), focusRingColour(Surface::Dark)};
+    case ButtonStyle::Secondary:
+        return {green, qColor(palette::mint), qColor(palette::parchment), qColor(palette::peach),
+                qColor(palette::green, 0.25), qColor(palette::green, 0.4), qColor(palette::mint, 0.6),
+                focusRingColour(Surface::Light)};
+    case ButtonStyle::Link:
+        return {green, transparent, qColor(palette::green, 0.07), qColor(palette::green, 0.12), transparent,
+                qColor(palette::green, 0.4), transparent, focusRingColour(Surface::Light)};
+    }
+    return {};
+}
+
+} // namespace
+
+QString buttonStyleSheet(ButtonStyle style, Surface surface)
+{
+    const Tones tones = tonesFor(style, surface);
+    const bool link = style == ButtonStyle::Link;
+    // The border is always two pixels wide, transparent or fine until the
+    // focus colours it, so taking the focus never moves the layout.
+    const QString padding = link ? QStringLiteral("2px 4px") : QStringLiteral("5px 12px");
+    const int radius = link ? 5 : 8;
+    return QStringLiteral("QAbstractButton { color: %1; background: %2; border: 2px solid %3; border-radius: %4px;"
+                          " padding: %5; text-align: center; outline: none; }"
+                          "QAbstractButton:hover { background: %6; }"
+                          "QAbstractButton:pressed { background: %7; }"
+                          "QAbstractButton:focus { border-color: %8; }"
+                          "QAbstractButton:disabled { color: %9; background: %10; }")
+        .arg(cssColour(tones.text), cssColour(tones.fill), cssColour(tones.border), QString::number(radius), padding,
+             cssColour(tones.hoverFill), cssColour(tones.pressedFill), cssColour(tones.ring),
+             cssColour(tones.disabledText))
+        .arg(cssColour(tones.disabledFill));
+}
+
+void applyButtonStyle(QAbstractButton *button, ButtonStyle style, Surface surface)
+{
+    QFont font = button->font();
+    if (font.pixelSize() < 12)
+        font = uiFont(13);
+    font.setWeight(style == ButtonStyle::Link ? QFont::Medium : QFont::DemiBold);
+    font.setUnderline(false);
+    button->setFont(font);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setProperty("buttonStyle", int(style));
+    button->setStyleSheet(buttonStyleSheet(style, surface));
+}
+
+QColor focusRingColour(Surface under)
+{
+    return under == Surface::Dark ? qColor(palette::sunshine) : qColor(palette::green);
+}
+
+void drawFocusRing(QPainter &painter, const QRectF &box, double radius, Surface under)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Qt centres a stroke on its path: inset by half the width to keep the
+    // ring inside the control.
+    const double half = focusRingWidth / 2;
+    painter.setPen(QPen(focusRingColour(under), focusRingWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(box.adjusted(half, half, -half, -half), qMax(0.0, radius - half), qMax(0.0, radius - half));
+    painter.restore();
+}
