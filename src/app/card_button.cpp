@@ -1,6 +1,6 @@
 #include "card_button.h"
 
-#include "shell_look.h"
+#include "control_style.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -63,9 +63,6 @@ void CardButton::paintEvent(QPaintEvent *)
         edge.addRoundedRect(area.adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
         painter.strokePath(edge, QPen(*m_border, m_borderWidth));
     }
-    if (hasFocus()) {
-        QPainterPath ring;
-        ring.addRoundedRect(area.adjusted(2, 2, -2, -2), std::max(0.0, m_radius - 2), std::max(0.0, m_radius - 2));
-        painter.strokePath(ring, QPen(qColor(palette::gold), 2.5));
-    }
+    if (hasFocus())
+        drawFocusRing(painter, area, m_radius);
 }

@@ -1,7 +1,7 @@
 #include "example_preview.h"
 
-#include "bordered_button.h"
 #include "card_button.h"
+#include "control_style.h"
 #include "example_ledger_rows.h"
 #include "example_story.h"
 #include "home.h"
@@ -45,11 +45,6 @@ constexpr int columnMargin = 22;
 
 const QColor paidTick = QColor::fromRgbF(0.16, 0.52, 0.30);
 
-QString css(const QColor &colour)
-{
-    return colour.name(QColor::HexArgb);
-}
-
 QLabel *text(const QString &content, qreal pixelSize, QFont::Weight weight = QFont::Normal,
              const QColor &colour = qColor(palette::green), bool wrap = false)
 {
@@ -70,16 +65,15 @@ QWidget *symbolText(const QString &name, const QString &content, qreal pixelSize
 QPushButton *namedButton(const QString &title, const QString &symbolName, const QString &objectName,
                          qreal pixelSize = 13)
 {
-    QPushButton *button = borderedButton(title, symbolName, pixelSize);
+    QPushButton *button = styledButton(title, ButtonStyle::Secondary, symbolName, pixelSize);
     button->setObjectName(objectName);
     return button;
 }
 
 QPushButton *prominentButton(const QString &title, const QString &objectName)
 {
-    auto *button = new QPushButton(title);
+    QPushButton *button = styledButton(title, ButtonStyle::Primary, QString(), 14);
     button->setObjectName(objectName);
-    stylePromptButton(button, uiFont(14, QFont::DemiBold));
     return button;
 }
 
@@ -91,8 +85,8 @@ QWidget *moneyCell(const QString &content, int width, int height, const QColor &
     cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     cell->setFont(uiFont(14, weight));
     cell->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; padding-right: 8px; %3 }")
-                            .arg(css(colour), css(fill),
-                                 leadingRule ? QStringLiteral("border-left: 1px solid %1;").arg(css(qColor(palette::ink, 0.15)))
+                            .arg(cssColour(colour), cssColour(fill),
+                                 leadingRule ? QStringLiteral("border-left: 1px solid %1;").arg(cssColour(qColor(palette::ink, 0.15)))
                                              : QString()));
     return cell;
 }
@@ -294,11 +288,7 @@ QWidget *ExamplePreview::buildBanner()
     close->setIcon(symbolIcon(QStringLiteral("xmark")));
     close->setToolTip(QStringLiteral("Back to setup"));
     close->setAccessibleName(QStringLiteral("Back to setup"));
-    close->setFlat(true);
-    close->setCursor(Qt::PointingHandCursor);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 6px; border-radius: 6px; }"
-                                        "QPushButton:focus { border: 2px solid %1; }")
-                             .arg(css(qColor(palette::gold))));
+    applyButtonStyle(close, ButtonStyle::Link);
     connect(close, &QPushButton::clicked, this, &ExamplePreview::finish);
     layout->addWidget(close);
     return banner;
@@ -427,10 +417,7 @@ QWidget *ExamplePreview::buildDetailCard(const ExampleMonth &month)
     close->setIcon(symbolIcon(QStringLiteral("xmark.circle.fill")));
     close->setToolTip(QStringLiteral("Close card details"));
     close->setAccessibleName(QStringLiteral("Close card details"));
-    close->setFlat(true);
-    close->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 4px; border-radius: 6px; }"
-                                        "QPushButton:focus { border: 2px solid %1; }")
-                             .arg(css(qColor(palette::gold))));
+    applyButtonStyle(close, ButtonStyle::Link);
     connect(close, &QPushButton::clicked, this, &ExamplePreview::closeDetail);
     header->addWidget(close);
     layout->addLayout(header);
@@ -570,7 +557,7 @@ void ExamplePreview::addLedger(QVBoxLayout *column, const ExampleMonth &month)
         row->setObjectName(QStringLiteral("totalRow"));
         row->setAccessibleName(title);
         row->setStyleSheet(QStringLiteral("QFrame#totalRow { background: %1; border-top: 1px solid %2; }")
-                               .arg(css(qColor(palette::green, 0.07)), css(qColor(palette::green, 0.3))));
+                               .arg(cssColour(qColor(palette::green, 0.07)), cssColour(qColor(palette::green, 0.3))));
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(8, 7, 0, 7);
         layout->setSpacing(8);
@@ -626,7 +613,7 @@ void ExamplePreview::addLedger(QVBoxLayout *column, const ExampleMonth &month)
             day->setAlignment(Qt::AlignCenter);
             day->setFont(uiFont(16, QFont::Bold));
             day->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; }")
-                                   .arg(css(tone), css(qColor(palette::parchment))));
+                                   .arg(cssColour(tone), cssColour(qColor(palette::parchment))));
             day->setToolTip(QStringLiteral("Payment day ") + QString::number(bill.day)
                             + QStringLiteral(": money is expected to leave the bank on this day of the example month."));
             supplierLayout->addWidget(day);

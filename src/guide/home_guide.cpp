@@ -1,9 +1,9 @@
 #include "home_guide.h"
 
 #include "bill_checklist.h"
-#include "bordered_button.h"
 #include "card_button.h"
 #include "context_help.h"
+#include "control_style.h"
 #include "dates.h"
 #include "guide_cards.h"
 #include "help_centre.h"
@@ -96,7 +96,7 @@ QWidget *sectionTitle(const QString &title, const QString &topic)
 QPushButton *button(const QString &title, const QString &objectName, const QString &symbol = QString(),
                     qreal pixelSize = 13)
 {
-    QPushButton *result = borderedButton(title, symbol, pixelSize);
+    QPushButton *result = styledButton(title, ButtonStyle::Secondary, symbol, pixelSize);
     result->setObjectName(objectName);
     return result;
 }
@@ -230,9 +230,8 @@ HomeGuide::HomeGuide(Home &home, const QString &initialTab, QWidget *parent)
         segmentButton->setCheckable(true);
         segmentButton->setFont(uiFont(13, QFont::DemiBold));
         segmentButton->setCursor(Qt::PointingHandCursor);
-        segmentButton->setStyleSheet(segment.arg(qColor(palette::green).name(QColor::HexArgb),
-                                                 qColor(palette::green, 0.35).name(QColor::HexArgb),
-                                                 qColor(palette::gold).name(QColor::HexArgb)));
+        segmentButton->setStyleSheet(segment.arg(cssColour(qColor(palette::green)), cssColour(qColor(palette::green, 0.35)),
+                                                 cssColour(focusRingColour(Surface::Light))));
         m_tabs->addButton(segmentButton);
         tabLayout->addWidget(segmentButton, 1);
         const QString id = tab.id;
@@ -599,10 +598,9 @@ QWidget *HomeGuide::shareContent()
     layout->addWidget(text(QStringLiteral("Keep the full bill as an outgoing. Record each person’s contribution once "
                                           "as income, with the date it should arrive."),
                            14));
-    auto *add = new QPushButton(QStringLiteral("Add a household contribution"));
+    QPushButton *add = styledButton(QStringLiteral("Add a household contribution"), ButtonStyle::Primary,
+                                    QStringLiteral("person.badge.plus"), 14);
     add->setObjectName(QStringLiteral("addContributionButton"));
-    add->setIcon(symbolIcon(QStringLiteral("person.badge.plus"), Qt::white));
-    stylePromptButton(add, uiFont(14, QFont::DemiBold));
     connect(add, &QPushButton::clicked, this, [this] { openEditor(newHouseholdContribution()); });
     layout->addWidget(add, 0, Qt::AlignLeft);
     if (cards.empty()) {
