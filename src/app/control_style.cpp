@@ -1,10 +1,12 @@
 #include "control_style.h"
 
 #include "shell_look.h"
+#include "symbol_icon.h"
 
 #include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 namespace {
 
@@ -104,4 +106,14 @@ void drawFocusRing(QPainter &painter, const QRectF &box, double radius, Surface 
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box.adjusted(half, half, -half, -half), qMax(0.0, radius - half), qMax(0.0, radius - half));
     painter.restore();
+}
+
+QPushButton *styledButton(const QString &title, ButtonStyle style, const QString &symbol, qreal pixelSize)
+{
+    auto *button = new QPushButton(title);
+    button->setFont(uiFont(pixelSize));
+    if (!symbol.isEmpty())
+        button->setIcon(symbolIcon(symbol, style == ButtonStyle::Primary ? QColor(Qt::white) : qColor(palette::green)));
+    applyButtonStyle(button, style);
+    return button;
 }

@@ -15,6 +15,8 @@
 #include <QRectF>
 
 class QAbstractButton;
+class QPushButton;
+class QString;
 class QPainter;
 
 enum class ButtonStyle { Primary, Secondary, Link };
@@ -23,6 +25,10 @@ enum class Surface { Light, Dark };
 // Gives `button` its look: font, cursor, colours, hover, pressed, disabled and
 // focus states. The button's text, icon and size stay the caller's.
 void applyButtonStyle(QAbstractButton *button, ButtonStyle style, Surface surface = Surface::Light);
+
+// A new button with a title, an optional symbol before it and `style`.
+QPushButton *styledButton(const QString &title, ButtonStyle style, const QString &symbol = QString(),
+                          qreal pixelSize = 13);
 
 // The style sheet behind applyButtonStyle, for buttons made elsewhere (a
 // message box's) that cannot be handed over.

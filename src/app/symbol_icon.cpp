@@ -1,6 +1,9 @@
 #include "symbol_icon.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -118,4 +121,30 @@ QIcon appIcon()
     for (const int side : {16, 32, 64, 128, 256, 512})
         icon.addPixmap(appArtwork(side));
     return icon;
+}
+
+QLabel *symbolLabel(const QString &name, int pixelSize, const QColor &colour)
+{
+    auto *label = new QLabel;
+    label->setPixmap(symbolPixmap(name, pixelSize, colour, qApp->devicePixelRatio()));
+    label->setFixedSize(pixelSize + 2, pixelSize + 2);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QWidget *symbolTextRow(const QString &name, const QString &text, const QFont &font, const QColor &colour)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(symbolLabel(name, qRound(font.pixelSize() * 1.1), colour));
+    auto *label = new QLabel(text);
+    label->setFont(font);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    layout->addWidget(label);
+    layout->addStretch();
+    return row;
 }

@@ -12,6 +12,10 @@
 #include <QPixmap>
 #include <QString>
 
+class QFont;
+class QLabel;
+class QWidget;
+
 bool hasSymbol(const QString &name);
 
 // The symbol at a side of `pixelSize` logical pixels in `colour`.
@@ -22,3 +26,9 @@ QIcon symbolIcon(const QString &name, const QColor &colour = qColor(palette::gre
 // The application's own icon (the window icon and the opening artwork).
 QIcon appIcon();
 QPixmap appArtwork(int pixelSize, qreal devicePixelRatio = 1.0);
+
+// A label showing one symbol at a side of `pixelSize` logical pixels.
+QLabel *symbolLabel(const QString &name, int pixelSize, const QColor &colour = qColor(palette::green));
+// A symbol before a text, as one row: the planner's labelled symbols.
+QWidget *symbolTextRow(const QString &name, const QString &text, const QFont &font,
+                       const QColor &colour = qColor(palette::green));

@@ -17,6 +17,7 @@ const std::vector<RouteRow> &routeTable()
         {QStringLiteral("help"), PanelView::Help, true},
         {QStringLiteral("home-guide"), PanelView::HomeGuide, true},
         {QStringLiteral("before-payday"), PanelView::HomeGuide, true},
+        {QStringLiteral("home-checklist"), PanelView::HomeGuide, true},
         {QStringLiteral("forecast"), PanelView::Forecast, false},
         {QStringLiteral("saved-statements"), PanelView::SavedStatements, false},
         {QStringLiteral("everyday"), PanelView::History, false},
@@ -43,6 +44,8 @@ PanelRoute panelRoute(const QString &id, const QString &displayedMonthKey)
         route.closesOnOutsideClick = row.closesOnOutsideClick;
         if (id == u"before-payday")
             route.guideTab = QStringLiteral("spend");
+        if (id == u"home-checklist")
+            route.guideTab = QStringLiteral("checklist");
         if (id == u"everyday") {
             route.historyCategory = QStringLiteral("Everyday & one-off");
             route.historyMonth = displayedMonthKey;

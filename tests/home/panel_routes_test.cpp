@@ -30,6 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"Help", QStringLiteral("help"), PanelView::Help, true},
                       RouteCase{"HomeGuide", QStringLiteral("home-guide"), PanelView::HomeGuide, true},
                       RouteCase{"BeforePayday", QStringLiteral("before-payday"), PanelView::HomeGuide, true},
+                      RouteCase{"HomeChecklist", QStringLiteral("home-checklist"), PanelView::HomeGuide, true},
                       RouteCase{"Forecast", QStringLiteral("forecast"), PanelView::Forecast, false},
                       RouteCase{"SavedStatements", QStringLiteral("saved-statements"), PanelView::SavedStatements, false},
                       RouteCase{"Everyday", QStringLiteral("everyday"), PanelView::History, false},
@@ -47,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PanelRoutes, ArgumentsOfGuideHistoryAndCollections)
 {
     EXPECT_EQ(panelRoute(QStringLiteral("before-payday"), QString()).guideTab, QStringLiteral("spend"));
+    EXPECT_EQ(panelRoute(QStringLiteral("home-checklist"), QString()).guideTab, QStringLiteral("checklist"));
     EXPECT_TRUE(panelRoute(QStringLiteral("home-guide"), QString()).guideTab.isEmpty());
 
     const PanelRoute everyday = panelRoute(QStringLiteral("everyday"), QStringLiteral("2026-09"));
@@ -58,7 +60,7 @@ TEST(PanelRoutes, ArgumentsOfGuideHistoryAndCollections)
     EXPECT_FALSE(history.historyMonth.has_value());
 
     EXPECT_EQ(panelRoute(QStringLiteral("reserves"), QString()).collectionKind, QStringLiteral("reserves"));
-    EXPECT_EQ(routedPanelIds().size(), 14u);
+    EXPECT_EQ(routedPanelIds().size(), 15u);
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // Store; quitting stops the engine the Store started.
 
 #include "desktop_integration.h"
+#include "example_preview.h"
 #include "home.h"
+#include "home_guide.h"
 #include "main_window.h"
 #include "opening_overlay.h"
 #include "shell_look.h"
@@ -39,6 +41,8 @@ int main(int argc, char *argv[])
     // answers only the ids it owns and returns nullptr for the rest.
     using PanelFactory = QWidget *(*)(Home &, const QString &, const PanelRoute &);
     const std::vector<PanelFactory> panelFactories = {
+        &guidePanel,
+        &examplePanel,
     };
 
     HomeOptions homeOptions;

@@ -1,0 +1,39 @@
+#pragma once
+
+// A button drawn as a rounded card that holds a layout of its own: the
+// planner's clickable cards and rows. The children only show; a click
+// anywhere on the card presses it, and keyboard focus draws a ring inside its
+// edge.
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <optional>
+
+class CardButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit CardButton(const QColor &fill, double radius, QWidget *parent = nullptr);
+
+    void setFill(const QColor &fill);
+    void setBorder(const QColor &colour, double width = 1);
+    void clearBorder();
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    // Children added after construction must not take the clicks: call this
+    // once the card's layout is filled.
+    void passClicksThroughChildren();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_fill;
+    std::optional<QColor> m_border;
+    double m_borderWidth = 1;
+    double m_radius;
+};

@@ -1,0 +1,241 @@
+// The home guide sheet on the home screen, against a stand-in Store: which
+// tab it opens on, the before-payday checks it makes, the failure line, the
+// editor it opens and the checklist marks it saves.
+
+#include "fake_store.h"
+#include "home.h"
+#include "home_guide.h"
+#include "panel_routes.h"
+#include "sheet_host.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <QCoroSignal>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+int count(const FakeStore &store, const QString &endpoint)
+{
+    return static_cast<int>(std::count_if(store.calls.cbegin(), store.calls.cend(),
+                                          [&endpoint](const auto &call) { return call.first == endpoint; }));
+}
+
+class HomeGuideTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    FakeStore store;
+    std::unique_ptr<Home> home;
+    std::vector<EditTarget> editors;
+
+    void SetUp() override
+    {
+        store.publishMonth(QDate(2026, 11, 1));
+        store.publishLoading(false);
+        store.callReplies.insert(QStringLiteral("before-payday"),
+                                 R"({"ready":true,"safe":12345,"reserved":1000,"buffer":0,"reasons":[]})");
+        HomeOptions options;
+        options.settings = &settings;
+        options.today = [] { return QDate(2026, 11, 14); };
+        options.parts.editor = [this](Home &, const EditTarget &target, const QString &, bool) -> QWidget * {
+            editors.push_back(target);
+            auto *editor = new QLabel(QStringLiteral("editor"));
+            editor->setObjectName(QStringLiteral("fakeEditor"));
+            return editor;
+        };
+        options.parts.panel = &guidePanel;
+        home = std::make_unique<Home>(store, std::move(options));
+        home->resize(1280, 900);
+        home->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(home.get()));
+    }
+
+    HomeGuide *open(const QString &id)
+    {
+        home->openPanel(id);
+        QCoreApplication::processEvents();
+        return qobject_cast<HomeGuide *>(home->sheetHost()->topContent());
+    }
+
+    static void click(HomeGuide *guide, const QString &name)
+    {
+        auto *button = guide->findChild<QAbstractButton *>(name);
+        ASSERT_NE(button, nullptr) << name.toStdString();
+        button->click();
+        QCoreApplication::processEvents();
+    }
+
+    static QString titleOf(HomeGuide *guide)
+    {
+        auto *title = guide->findChild<QLabel *>(QStringLiteral("sectionTitle"));
+        return title ? title->text() : QString();
+    }
+};
+
+TEST_F(HomeGuideTest, OpensOnTheRoutedTabAndAsksForTheAnswerOnce)
+{
+    HomeGuide *guide = open(QStringLiteral("before-payday"));
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->tab(), "spend");
+    EXPECT_EQ(titleOf(guide), "What’s left before your next income?");
+    EXPECT_EQ(count(store, "before-payday"), 1);
+    auto *figure = guide->findChild<QLabel *>(QStringLiteral("paydayFigure"));
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->text(), "£123.45 left after planned bills");
+    EXPECT_EQ(figure->property("tone").toString(), "green");
+
+    HomeGuide *today = open(QStringLiteral("home-guide"));
+    ASSERT_NE(today, nullptr);
+    EXPECT_EQ(today->tab(), "today");
+    EXPECT_EQ(open(QStringLiteral("home-checklist"))->tab(), "checklist");
+}
+
+TEST_F(HomeGuideTest, AnUnknownTabShowsChangesAndRenewals)
+{
+    HomeGuide *guide = open(QStringLiteral("home-guide"));
+    guide->setTab(QStringLiteral("elsewhere"));
+    EXPECT_EQ(titleOf(guide), "See what’s changing before it arrives");
+    EXPECT_TRUE(guide->findChild<QPushButton *>(QStringLiteral("tab_changes"))->isChecked());
+}
+
+TEST_F(HomeGuideTest, AFailureStaysAcrossTabsAndALaterSuccessKeepsIt)
+{
+    store.failure = QStringLiteral("Could not load your figures.");
+    HomeGuide *guide = open(QStringLiteral("before-payday"));
+    EXPECT_EQ(guide->issue(), "Could not load your figures.");
+    click(guide, QStringLiteral("tab_share"));
+    auto *issue = guide->findChild<QLabel *>(QStringLiteral("issueLine"));
+    ASSERT_NE(issue, nullptr);
+    EXPECT_EQ(issue->text(), "Could not load your figures.");
+
+    store.failure.reset();
+    guide->loadPayday();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(guide->payday());
+    EXPECT_EQ(guide->issue(), "Could not load your figures.");
+}
+
+TEST_F(HomeGuideTest, ClosingTheEditorUnsavedAsksForTheAnswerAgain)
+{
+    HomeGuide *guide = open(QStringLiteral("before-payday"));
+    click(guide, QStringLiteral("addIncomeButton"));
+    ASSERT_EQ(editors.size(), 1u);
+    EXPECT_EQ(editors[0].item.kind, "income");
+    EXPECT_EQ(editors[0].item.frequency, "monthly");
+    EXPECT_FALSE(editors[0].item.id);
+    EXPECT_EQ(count(store, "before-payday"), 1);
+    home->sheetHost()->dismissTop(); // the editor, closed without saving
+    QCoreApplication::processEvents();
+    EXPECT_EQ(home->sheetHost()->topContent(), guide);
+    EXPECT_EQ(count(store, "before-payday"), 2);
+}
+
+TEST_F(HomeGuideTest, TheFirstMarksMakeOneSettingsRecordHoldingEveryMark)
+{
+    HomeGuide *guide = open(QStringLiteral("home-checklist"));
+    auto *water = guide->findChild<QWidget *>(QStringLiteral("checklistCard_water"));
+    ASSERT_NE(water, nullptr);
+    water->findChild<QPushButton *>(QStringLiteral("markButton"))->click();
+    guide->saveChecklist(QStringLiteral("licence"), QStringLiteral("not_needed"));
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(store.saved.size(), 2u);
+    EXPECT_EQ(store.saved[0].kind, "settings");
+    EXPECT_FALSE(store.saved[0].buffer);
+    EXPECT_EQ(store.saved[0].home_checklist, (QMap<QString, QString>{{"water", "not_needed"}}));
+    // The Store did not publish the first record; the second mark builds on
+    // it rather than making a second settings record.
+    EXPECT_EQ(store.saved[1].id, store.saved[0].id);
+    EXPECT_EQ(store.saved[1].home_checklist,
+              (QMap<QString, QString>{{"water", "not_needed"}, {"licence", "not_needed"}}));
+}
+
+TEST_F(HomeGuideTest, EscapeAndDoneCloseTheGuide)
+{
+    HomeGuide *guide = open(QStringLiteral("home-guide"));
+    auto *done = guide->findChild<QPushButton *>(QStringLiteral("doneButton"));
+    done->setFocus();
+    QTest::keyClick(done, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(home->sheetHost()->count(), 0);
+
+    guide = open(QStringLiteral("home-guide"));
+    click(guide, QStringLiteral("doneButton"));
+    EXPECT_EQ(home->sheetHost()->count(), 0);
+}
+
+// A Store whose before-payday calls wait until the test answers them, in any
+// order, so that overlapping checks can be played out.
+class HeldStore final : public StoreApi {
+public:
+    struct Pending {
+        bool answered = false;
+        QByteArray reply;
+    };
+    std::vector<std::shared_ptr<Pending>> pending;
+
+    QCoro::Task<> connectService() override { co_return; }
+    QCoro::Task<> refresh(bool) override { co_return; }
+    void moveMonth(int) override {}
+    QCoro::Task<Item> save(Item record) override { co_return record; }
+    QCoro::Task<Forecast> forecast(int, Pence) override { co_return Forecast{}; }
+    QCoro::Task<QByteArray> call(QString, std::optional<QByteArray>) override
+    {
+        auto entry = std::make_shared<Pending>();
+        pending.push_back(entry);
+        QTimer tick;
+        tick.start(5);
+        while (!entry->answered)
+            co_await qCoro(&tick, &QTimer::timeout);
+        co_return entry->reply;
+    }
+    QCoro::Task<> backup() override { co_return; }
+    QCoro::Task<> verify() override { co_return; }
+    QCoro::Task<> exportPortableBackup() override { co_return; }
+    void showLastBackup() override {}
+    QCoro::Task<> importStatements(QList<QUrl>) override { co_return; }
+    QCoro::Task<> reviewImportedPlan() override { co_return; }
+    void dismissNotice() override {}
+    void shutdown() override {}
+};
+
+QByteArray answerWithSafe(Pence safe)
+{
+    return QStringLiteral(R"({"ready":true,"safe":%1,"reserved":0,"buffer":0,"reasons":[]})").arg(safe).toUtf8();
+}
+
+TEST(HomeGuideOverlap, OnlyTheNewestCheckIsShownAndCheckingEndsWithTheLast)
+{
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    HeldStore store;
+    HomeOptions options;
+    options.settings = &settings;
+    Home home(store, std::move(options));
+    HomeGuide guide(home, QStringLiteral("spend"));
+    guide.loadPayday();
+    guide.loadPayday();
+    ASSERT_EQ(store.pending.size(), 2u);
+    EXPECT_TRUE(guide.checking());
+
+    // The newer check answers first, then the older one arrives late.
+    store.pending[1]->reply = answerWithSafe(200);
+    store.pending[1]->answered = true;
+    ASSERT_TRUE(QTest::qWaitFor([&guide] { return guide.payday().has_value(); }, 5000));
+    EXPECT_TRUE(guide.checking());
+    store.pending[0]->reply = answerWithSafe(100);
+    store.pending[0]->answered = true;
+    ASSERT_TRUE(QTest::qWaitFor([&guide] { return !guide.checking(); }, 5000));
+    EXPECT_EQ(guide.payday()->safe, 200);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// Renders the home guide's five tabs and the example preview to PNG files for
+// a visual review (not a test), over a household made through the real
+// engine on a scratch data folder:
+//   guide_shots <engine> <directory> [width height]
+
+#include "dates.h"
+#include "example_preview.h"
+#include "home.h"
+#include "home_guide.h"
+#include "sheet_host.h"
+#include "shell_look.h"
+#include "store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <cstdio>
+
+namespace {
+
+bool g_done = false;
+
+QCoro::Task<> seed(Store *store)
+{
+    co_await store->connectService();
+    if (!store->primaryAccount()) {
+        std::fprintf(stderr, "the engine did not start: %s\n", qPrintable(store->error()));
+        co_return;
+    }
+    const QDate today = QDate::currentDate();
+    Item account = *store->primaryAccount();
+    account.balance = 184250;
+    account.balance_date = iso(today);
+    co_await store->save(account);
+
+    const auto monthly = [](const QString &kind, const QString &name, Pence amount, int day) {
+        Item record;
+        record.kind = kind;
+        record.name = name;
+        record.amount = amount;
+        record.day = day;
+        record.frequency = QStringLiteral("monthly");
+        record.payment_account = QStringLiteral("Bills account");
+        return record;
+    };
+    Item salary = monthly(QStringLiteral("income"), QStringLiteral("Salary"), 245000, 28);
+    co_await store->save(salary);
+    Item rent = monthly(QStringLiteral("bill"), QStringLiteral("Rent"), 95000, 1);
+    co_await store->save(rent);
+    Item council = monthly(QStringLiteral("bill"), QStringLiteral("Council tax"), 16500, 10);
+    council.total = 165000;
+    council.paid = 49500;
+    co_await store->save(council);
+    Item energy = monthly(QStringLiteral("bill"), QStringLiteral("North-West Energy"), 11800, 12);
+    energy.review_date = iso(today.addDays(9));
+    co_await store->save(energy);
+    Item broadband = monthly(QStringLiteral("bill"), QStringLiteral("Broadband"), 3200, 18);
+    broadband.future_from = iso(today.addMonths(1));
+    broadband.future_amount = 4200;
+    co_await store->save(broadband);
+    Item water = monthly(QStringLiteral("bill"), QStringLiteral("Water"), 3900, 20);
+    co_await store->save(water);
+    Item insurance = monthly(QStringLiteral("bill"), QStringLiteral("Home insurance"), 2450, 22);
+    insurance.review_date = iso(today.addDays(-2));
+    co_await store->save(insurance);
+    Item sam = monthly(QStringLiteral("income"), QStringLiteral("Sam"), 45000, 27);
+    sam.contribution_for = 0;
+    co_await store->save(sam);
+    Item settings;
+    settings.kind = QStringLiteral("settings");
+    settings.home_checklist = QMap<QString, QString>{{QStringLiteral("licence"), QStringLiteral("not_needed")}};
+    co_await store->save(settings);
+    g_done = true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "Europe/London");
+    QApplication app(argc, argv);
+    applyShellLook(app);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: guide_shots <engine> <directory> [width height]\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    const int width = argc > 4 ? QString::fromLocal8Bit(argv[3]).toInt() : 1280;
+    const int height = argc > 4 ? QString::fromLocal8Bit(argv[4]).toInt() : 900;
+    QDir().mkpath(out);
+
+    QTemporaryDir scratch;
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    StoreOptions options;
+    options.environment = QProcessEnvironment::systemEnvironment();
+    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
+    options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), scratch.filePath(QStringLiteral("data")));
+    options.engineExecutable = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    options.applicationDirectory = scratch.path();
+    Store store(options);
+    seed(&store);
+    if (!QTest::qWaitFor([] { return g_done; }, 60'000)) {
+        std::fprintf(stderr, "could not seed the household: %s\n", qPrintable(store.error()));
+        return 1;
+    }
+
+    HomeOptions homeOptions;
+    homeOptions.parts.panel = [](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
+        if (QWidget *guide = guidePanel(home, id, route))
+            return guide;
+        return examplePanel(home, id, route);
+    };
+    Home home(store, std::move(homeOptions));
+    home.resize(width, height);
+    home.show();
+    QTest::qWait(300);
+
+    const auto shoot = [&](const QString &name) {
+        QTest::qWait(400);
+        home.grab().save(out + QStringLiteral("/") + name + QStringLiteral("-%1x%2.png").arg(width).arg(height));
+    };
+    home.openPanel(QStringLiteral("home-guide"));
+    auto *guide = qobject_cast<HomeGuide *>(home.sheetHost()->topContent());
+    for (const QString &tab : {QStringLiteral("today"), QStringLiteral("checklist"), QStringLiteral("spend"),
+                               QStringLiteral("share"), QStringLiteral("changes")}) {
+        guide->setTab(tab);
+        shoot(QStringLiteral("guide-") + tab);
+    }
+    home.openPanel(QStringLiteral("example-preview"));
+    auto *preview = qobject_cast<ExamplePreview *>(home.sheetHost()->topContent());
+    shoot(QStringLiteral("example-november"));
+    preview->toggleDetail(QStringLiteral("attention"));
+    shoot(QStringLiteral("example-attention"));
+    preview->openBillStep();
+    shoot(QStringLiteral("example-council-tax"));
+    preview->changeMonth(0);
+    shoot(QStringLiteral("example-october"));
+    store.shutdown();
+    QTest::qWait(500);
+    return 0;
+}
