@@ -1,0 +1,65 @@
+#include "editor_look.h"
+
+#include "shell_look.h"
+#include "symbol_icon.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+QString cssColour(const QColor &colour)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .arg(colour.alphaF(), 0, 'f', 3);
+}
+
+QColor secondaryColour()
+{
+    return qColor(palette::ink, 0.62);
+}
+
+QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(uiFont(pixelSize, weight));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    const QColor shown = colour.isValid() ? colour : qColor(palette::green);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColour(shown)));
+    return label;
+}
+
+QLabel *secondaryText(const QString &text, qreal pixelSize, QWidget *parent)
+{
+    return formText(text, pixelSize, QFont::Normal, secondaryColour(), parent);
+}
+
+QPushButton *editorTextButton(const QString &title, const QString &symbol, qreal pixelSize, const QColor &colour,
+                              QWidget *parent)
+{
+    auto *button = new QPushButton(QString(title).replace(u'&', QStringLiteral("&&")), parent);
+    button->setFont(uiFont(pixelSize, QFont::Medium));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAutoDefault(true);
+    if (!symbol.isEmpty()) {
+        const int side = int(std::max<qreal>(12, pixelSize));
+        button->setIcon(symbolIcon(symbol, colour));
+        button->setIconSize(QSize(side, side));
+    }
+    setEditorTextButtonColour(button, colour);
+    return button;
+}
+
+void setEditorTextButtonColour(QPushButton *button, const QColor &colour)
+{
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 6px; background: transparent;"
+                       " color: %1; padding: 2px 4px; text-align: left; }"
+                       "QPushButton:focus { border-color: %2; }"
+                       "QPushButton:disabled { color: %3; }")
+            .arg(cssColour(colour), cssColour(qColor(palette::gold)),
+                 cssColour(QColor(colour.red(), colour.green(), colour.blue(), 110))));
+}
