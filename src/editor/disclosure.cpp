@@ -14,7 +14,7 @@ Disclosure::Disclosure(const QString &title, QWidget *parent) : QWidget(parent)
     column->setSpacing(0);
     m_header = new QToolButton(this);
     m_header->setObjectName(QStringLiteral("disclosureHeader"));
-    m_header->setText(title);
+    m_header->setText(QString(title).replace(u'&', QStringLiteral("&&")));
     m_header->setCheckable(true);
     m_header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_header->setFont(uiFont(14, QFont::DemiBold));

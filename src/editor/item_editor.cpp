@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -98,8 +99,18 @@ ItemEditor::ItemEditor(StoreApi &store, Item item, QString month, bool onboardin
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: white; }"));
+    // The form stands on the sheet's white, not on the window's colour.
+    QPalette white = m_scroll->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_scroll->setPalette(white);
+    m_scroll->viewport()->setPalette(white);
+    m_scroll->viewport()->setAutoFillBackground(true);
     m_formHost = new QWidget;
+    m_formHost->setPalette(white);
+    m_formHost->setAutoFillBackground(true);
+    // The sheet grows with the form (up to its largest height): every change
+    // of the form's layout is a change of this widget's preferred size.
+    m_formHost->installEventFilter(this);
     m_formHost->setObjectName(QStringLiteral("form"));
     auto *rows = new QVBoxLayout(m_formHost);
     rows->setContentsMargins(0, 0, 8, 0);
@@ -145,8 +156,12 @@ QSize ItemEditor::minimumSizeHint() const
 
 QSize ItemEditor::sizeHint() const
 {
-    const int content = padding * 2 + m_header->sizeHint().height() + rowSpacing
-        + m_formHost->sizeHint().height() + rowSpacing + m_bar->sizeHint().height();
+    // Wrapped texts make the form's height depend on its width.
+    const int formWidth = sheetWidth - 2 * padding - m_scroll->verticalScrollBar()->sizeHint().width();
+    const int formHeight = m_formHost->hasHeightForWidth() ? m_formHost->heightForWidth(formWidth)
+                                                           : m_formHost->sizeHint().height();
+    const int content = padding * 2 + m_header->sizeHint().height() + rowSpacing + formHeight + rowSpacing
+        + m_bar->sizeHint().height();
     return {sheetWidth, qBound(minimumSizeHint().height(), content, maxHeight)};
 }
 
@@ -863,6 +878,19 @@ QCoro::Task<> ItemEditor::togglePlannerPresence()
     // The session closes the sheet through `finished` on success; the sheet
     // may be gone by the time this resumes, and nothing here touches it.
     co_await m_session->setPlannerPresence(!m_session->item().current());
+}
+
+bool ItemEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_formHost && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ItemEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateGeometry();
 }
 
 void ItemEditor::keyPressEvent(QKeyEvent *event)

@@ -60,6 +60,8 @@ public:
     QString title() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The sheet's height follows sizeHint(): the form scrolls inside it.
+    bool hasHeightForWidth() const override { return false; }
 
     // "Cancel": closes at once, without saving or asking.
     void cancel();
@@ -71,6 +73,8 @@ Q_SIGNALS:
     void closeRequested();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -5,6 +5,8 @@
 #include "shell_look.h"
 #include "symbol_icon.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -44,9 +46,20 @@ PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
     m_button->setFocusPolicy(Qt::TabFocus);
     m_button->setAutoDefault(true);
     m_button->setCursor(Qt::PointingHandCursor);
-    m_button->setLayoutDirection(Qt::RightToLeft); // the chevron at the right edge
-    m_button->setIcon(symbolIcon(QStringLiteral("chevron.down")));
-    m_button->setIconSize(QSize(13, 13));
+    // The date at the left and the chevron at the right edge.
+    auto *inside = new QHBoxLayout(m_button);
+    inside->setContentsMargins(12, 0, 12, 0);
+    m_buttonText = new QLabel(m_button);
+    m_buttonText->setFont(uiFont(17, QFont::Medium));
+    m_buttonText->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                    .arg(cssColour(qColor(palette::green))));
+    inside->addWidget(m_buttonText, 1);
+    auto *chevron = new QLabel(m_button);
+    chevron->setPixmap(symbolPixmap(QStringLiteral("chevron.down"), 13, qColor(palette::green), devicePixelRatioF()));
+    chevron->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    inside->addWidget(chevron);
+    for (QLabel *label : {m_buttonText, chevron})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_button->setStyleSheet(QStringLiteral("QPushButton { %1 color: %2; padding: 0 12px; text-align: right; }"
                                            "QPushButton:focus { border: 2px solid %3; }")
                                 .arg(frame, cssColour(qColor(palette::green)), cssColour(qColor(palette::gold))));
@@ -122,7 +135,7 @@ void PaymentDateChooser::rowActivated(int row)
 
 void PaymentDateChooser::refresh()
 {
-    m_button->setText(dateText(m_date));
+    m_buttonText->setText(dateText(m_date));
     m_button->setAccessibleName(QStringLiteral("Choose payment date, ") + dateText(m_date));
     const int row = int(m_options.indexOf(m_date));
     for (int i = 0; i < m_list->count(); ++i) {

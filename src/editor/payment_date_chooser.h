@@ -9,6 +9,7 @@
 #include <QList>
 #include <QWidget>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
 
@@ -36,5 +37,6 @@ private:
     QList<QDate> m_options;
     QDate m_date;
     QPushButton *m_button;
+    QLabel *m_buttonText;
     QListWidget *m_list;
 };
