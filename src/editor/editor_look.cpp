@@ -6,15 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-QString cssColour(const QColor &colour)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alphaF(), 0, 'f', 3);
-}
-
 QColor secondaryColour()
 {
     return qColor(palette::ink, 0.62);

@@ -3,6 +3,8 @@
 // The entry editor's fonts, colours and style sheets, in one place so the
 // controls of the form look alike.
 
+#include "home_look.h"
+
 #include <QColor>
 #include <QFont>
 #include <QString>
@@ -10,9 +12,6 @@
 class QLabel;
 class QPushButton;
 class QWidget;
-
-// A style-sheet colour with its opacity.
-QString cssColour(const QColor &colour);
 
 // A wrapped text row of the form in `colour` (the sheet's green by default).
 QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight = QFont::Normal,

@@ -6,8 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-namespace {
-
 QString cssColour(const QColor &colour)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)")
@@ -16,8 +14,6 @@ QString cssColour(const QColor &colour)
         .arg(colour.blue())
         .arg(colour.alphaF(), 0, 'f', 3);
 }
-
-} // namespace
 
 QLabel *homeLabel(const QString &text, const QFont &font, const QColor &colour, bool wrap, QWidget *parent)
 {

@@ -11,6 +11,9 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
+// A style-sheet colour with its opacity ("rgba(r,g,b,a)").
+QString cssColour(const QColor &colour);
+
 // A label in `font` and `colour`; `wrap` lets it take as many lines as it needs.
 QLabel *homeLabel(const QString &text, const QFont &font, const QColor &colour, bool wrap = false,
                   QWidget *parent = nullptr);
