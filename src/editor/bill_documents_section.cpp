@@ -116,8 +116,12 @@ void BillDocumentsSection::openDocument(const QString &storedPath)
 void BillDocumentsSection::rebuildRows()
 {
     while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Later, not now: the row may hold the button whose click led here.
+            widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
+        }
         delete item;
     }
     for (int i = 0; i < m_paths.size(); ++i) {

@@ -834,13 +834,13 @@ void ItemEditor::focusChanged(QWidget *old, QWidget *now)
 {
     // Only a move of the keyboard within this sheet commits a field. Focus
     // that leaves the sheet (the "discard?" box, another window, the window
-    // losing focus, the sheet closing) is the user leaving, not committing,
-    // and Cancel is never a reason to save what it discards.
-    if (m_closing || !isVisible() || !now || !isAncestorOf(now) || now == m_cancel)
+    // losing focus, the sheet closing) is the user leaving, not committing;
+    // focus coming back ("Keep editing", the window active again) commits
+    // nothing either; and Cancel is never a reason to save what it discards.
+    const auto inside = [this](QWidget *widget) { return widget && (widget == this || isAncestorOf(widget)); };
+    if (m_closing || !isVisible() || !inside(old) || !inside(now) || now == m_cancel)
         return;
     const auto isEntryField = [this](QWidget *widget) {
-        if (!widget || !isAncestorOf(widget))
-            return false;
         for (const LabelledEntry *entry : std::as_const(m_entries)) {
             if (entry->field() == widget)
                 return true;

@@ -6,6 +6,7 @@
 #include "symbol_icon.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -84,13 +85,26 @@ PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
         row->setSizeHint(QSize(chooserWidth - 4, rowHeight));
     }
     m_list->hide();
+    // Return picks the current row here and goes no further: the list would
+    // pass it on to the sheet, which reads it as "Save and close".
+    m_list->installEventFilter(this);
     column->addWidget(m_list);
 
     connect(m_button, &QPushButton::clicked, this, &PaymentDateChooser::open);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { rowActivated(m_list->row(item)); });
-    connect(m_list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *item) { rowActivated(m_list->row(item)); });
+}
+
+bool PaymentDateChooser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            rowActivated(m_list->currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PaymentDateChooser::setDate(QDate date)

@@ -29,6 +29,9 @@ public:
 Q_SIGNALS:
     void picked(QDate date);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void open();
     void rowActivated(int row);

@@ -4,6 +4,7 @@
 
 #include "item_editor.h"
 
+#include "bill_documents_section.h"
 #include "choice_grid.h"
 #include "disclosure.h"
 #include "editor_session.h"
@@ -14,6 +15,9 @@
 #include "sheet_host.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -347,6 +351,101 @@ TEST(EditorWhileSaving, ClickOutsideDoesNothingAndClosingMidSaveIsSafe)
     store.succeed(0);
     QTest::qWait(100);
     EXPECT_EQ(store.saves.size(), 1u);
+}
+
+TEST_F(EditorCommit, AnotherWindowTakingFocusIsNoCommit)
+{
+    sheet = std::make_unique<EditorSheet>(store, record("bill"));
+    type(QStringLiteral("nameField"), QStringLiteral("half typed"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::qWait(50);
+    // Coming back to the sheet is no commit either.
+    sheet->window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet->window));
+    QTest::qWait(50);
+    EXPECT_TRUE(store.saved.empty());
+}
+
+TEST_F(EditorCommit, ReturnInThePaymentDateListPicksWithoutClosing)
+{
+    sheet = std::make_unique<EditorSheet>(store, record("bill"));
+    auto *chooser = sheet->find<PaymentDateChooser>(QStringLiteral("paymentDateChooser"));
+    chooser->button()->click();
+    QListWidget *list = chooser->list();
+    list->setCurrentRow(31 + 4); // 5 March
+    QTest::keyClick(list, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 1; }));
+    EXPECT_EQ(store.saved[0].day, 5);
+    QTest::qWait(50);
+    EXPECT_TRUE(sheet->open());
+}
+
+TEST(EditorDocuments, LinksCountAsChangesAndOnlySafePathsOpen)
+{
+    QTemporaryDir data;
+    QTemporaryDir chosen;
+    QFile letter(chosen.filePath(QStringLiteral("letter.pdf")));
+    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+    letter.write("%PDF-1.4\n");
+    letter.close();
+
+    FakeStore store;
+    QStringList opened;
+    ItemEditorOptions withDocuments = options();
+    withDocuments.dataDirectory = data.path();
+    withDocuments.documents.chooseFiles = [&](QWidget *) { return QStringList{letter.fileName()}; };
+    withDocuments.documents.openFile = [&](const QString &path) { opened.append(path); };
+    Item item = record("bill");
+    item.document_paths = QStringList{QStringLiteral("bill-documents/../../secret.pdf")};
+    auto *editor = new ItemEditor(store, item, march, false, withDocuments);
+    std::unique_ptr<ItemEditor> owner(editor);
+
+    auto *section = editor->findChild<BillDocumentsSection *>(QStringLiteral("billDocuments"));
+    section->disclosure()->setOpen(true);
+    editor->findChild<QPushButton *>(QStringLiteral("addDocumentButton"))->click();
+    const QStringList paths = editor->session().item().document_paths.value();
+    ASSERT_EQ(paths.size(), 2);
+    EXPECT_TRUE(editor->session().hasUnsavedChanges()); // sent with the next save
+    EXPECT_TRUE(store.saved.empty());
+
+    const QList<QPushButton *> opens = editor->findChildren<QPushButton *>(QStringLiteral("openDocumentButton"));
+    ASSERT_EQ(opens.size(), 2);
+    EXPECT_EQ(opens[1]->text(), QStringLiteral("letter.pdf"));
+    opens[0]->click(); // the unsafe stored path: nothing
+    opens[1]->click();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].endsWith(QStringLiteral("-letter.pdf")));
+
+    editor->findChildren<QPushButton *>(QStringLiteral("unlinkDocumentButton"))[1]->click();
+    EXPECT_EQ(editor->session().item().document_paths, QStringList{paths[0]});
+    EXPECT_TRUE(QFile::exists(data.filePath(paths[1]))); // the kept copy stays
+}
+
+TEST(EditorContribution, OffersCurrentBillsAndKeepsALinkToAnother)
+{
+    FakeStore store;
+    Snapshot snapshot;
+    Item bill = record("bill", 3);
+    bill.name = QStringLiteral("Rent");
+    Item untitled = record("bill", 4);
+    untitled.name = std::nullopt;
+    snapshot.items = {bill, untitled};
+    store.publishSnapshot(snapshot);
+    Item income = record("income", 9);
+    income.contribution_for = 77; // a bill no longer current
+    ItemEditor editor(store, income, march, false, options());
+    auto *picker = editor.findChild<QComboBox *>(QStringLiteral("contributionPicker"));
+    ASSERT_EQ(picker->count(), 4);
+    EXPECT_EQ(picker->itemText(2), QStringLiteral("Rent"));
+    EXPECT_EQ(picker->itemText(3), QStringLiteral("Untitled"));
+    EXPECT_EQ(picker->currentIndex(), -1);
+    EXPECT_EQ(editor.session().form().contributionFor, 77);
+
+    store.publishSnapshot(Snapshot{});
+    EXPECT_EQ(picker->count(), 2);
 }
 
 TEST(EditorBar, DeletesAndRestores)
