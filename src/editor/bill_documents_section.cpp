@@ -36,8 +36,7 @@ BillDocumentsSection::BillDocumentsSection(QString dataDirectory, BillDocumentsH
                                    "on your Mac; adding one here does not read transactions or mark a bill paid.")),
                                12));
 
-    auto *add = editorTextButton(QStringLiteral("Add a bill document"), QStringLiteral("paperclip"), 13,
-                                 qColor(palette::green));
+    auto *add = editorBorderedButton(QStringLiteral("Add a bill document"), QStringLiteral("paperclip"));
     add->setObjectName(QStringLiteral("addDocumentButton"));
     column->addWidget(add, 0, Qt::AlignLeft);
     connect(add, &QPushButton::clicked, this, [this] {

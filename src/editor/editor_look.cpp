@@ -54,3 +54,15 @@ void setEditorTextButtonColour(QPushButton *button, const QColor &colour)
             .arg(cssColour(colour), cssColour(qColor(palette::gold)),
                  cssColour(QColor(colour.red(), colour.green(), colour.blue(), 110))));
 }
+
+QPushButton *editorBorderedButton(const QString &title, const QString &symbol, QWidget *parent)
+{
+    const QColor green = qColor(palette::green);
+    QPushButton *button = editorTextButton(title, symbol, 13, green, parent);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 7px; background: white;"
+                                         " color: %2; padding: 6px 12px; }"
+                                         "QPushButton:focus { border: 2px solid %3; }")
+                              .arg(cssColour(qColor(palette::green, 0.35)), cssColour(green),
+                                   cssColour(qColor(palette::gold))));
+    return button;
+}

@@ -25,6 +25,9 @@ QLabel *secondaryText(const QString &text, qreal pixelSize, QWidget *parent = nu
 QPushButton *editorTextButton(const QString &title, const QString &symbol, qreal pixelSize,
                               const QColor &colour, QWidget *parent = nullptr);
 
+// The same with a thin green border, for an action that stands on its own row.
+QPushButton *editorBorderedButton(const QString &title, const QString &symbol, QWidget *parent = nullptr);
+
 // Recolours a button made by editorTextButton.
 void setEditorTextButtonColour(QPushButton *button, const QColor &colour);
 

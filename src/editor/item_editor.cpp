@@ -629,8 +629,7 @@ void ItemEditor::buildAccount(QVBoxLayout *rows)
                                  + QStringLiteral(". There is no need to enter this balance again. Import a newer "
                                                   "statement or CSV to update it."),
                              12));
-    auto *confirm = editorTextButton(QStringLiteral("Confirm a newer balance manually"), QString(), 13,
-                                     qColor(palette::green));
+    auto *confirm = editorBorderedButton(QStringLiteral("Confirm a newer balance manually"), QString());
     confirm->setObjectName(QStringLiteral("confirmManualBalanceButton"));
     read->addWidget(confirm, 0, Qt::AlignLeft);
     rows->addWidget(m_statementsBalance);

@@ -57,7 +57,13 @@ Snapshot household()
     return snapshot;
 }
 
-void render(FakeStore &store, const Item &item, QSize size, const QString &path, bool openDetails)
+Item statementsAccount(Item account)
+{
+    account.balance_source = QStringLiteral("statements");
+    return account;
+}
+
+void render(FakeStore &store, const Item &item, QSize size, const QString &path, bool openDetails, bool onboarding)
 {
     QWidget window;
     fillBackground(&window, qColor(palette::canvas));
@@ -66,7 +72,7 @@ void render(FakeStore &store, const Item &item, QSize size, const QString &path,
     host->resize(size);
     ItemEditorOptions options;
     options.today = [] { return QDate(2026, 3, 10); };
-    auto *editor = new ItemEditor(store, item, QStringLiteral("2026-03"), false, options);
+    auto *editor = new ItemEditor(store, item, QStringLiteral("2026-03"), onboarding, options);
     host->present(editor);
     if (openDetails) {
         for (Disclosure *group : editor->findChildren<Disclosure *>())
@@ -104,17 +110,20 @@ int main(int argc, char *argv[])
         const char *name;
         Item item;
         bool details;
+        bool onboarding;
     } shots[] = {
-        {"bill", snapshot.items[1], false},
-        {"bill-details", snapshot.items[1], true},
-        {"income", snapshot.items[3], false},
-        {"account", snapshot.items[0], false},
+        {"bill", snapshot.items[1], false, false},
+        {"bill-details", snapshot.items[1], true, false},
+        {"income", snapshot.items[3], false, false},
+        {"account", snapshot.items[0], false, false},
+        {"setup-bill", Item{.kind = QStringLiteral("bill")}, false, true},
+        {"statements-account", statementsAccount(snapshot.items[0]), false, false},
     };
     for (const auto &shot : shots) {
         for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
             render(store, shot.item, size,
                    QStringLiteral("%1/%2-%3.png").arg(directory, QString::fromLatin1(shot.name)).arg(size.width()),
-                   shot.details);
+                   shot.details, shot.onboarding);
         }
     }
     return 0;
