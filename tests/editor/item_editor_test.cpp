@@ -193,6 +193,36 @@ TEST(EditorRows, FollowTheFormsChoicesAtOnce)
               QStringLiteral("Annual bill for this period"));
 }
 
+TEST(EditorRows, ProgressShowsTheEnginesFiguresOnly)
+{
+    FakeStore store;
+    Item item = record("bill");
+    item.bill_type = QStringLiteral("debt");
+    item.payment_progress = BillProgress{}; // both amounts absent
+    Obligation obligation;
+    obligation.payments_left = 1;
+    obligation.expected_final = QStringLiteral("not a date");
+    obligation.alerts = {QStringLiteral("Check the opening amount.")};
+    item.obligation = obligation;
+    EditorSheet sheet(store, item);
+    sheet.find<Disclosure>(QStringLiteral("progressDisclosure"))->setOpen(true);
+    EXPECT_EQ(sheet.find<QLabel>(QStringLiteral("progressHeading"))->text(), QStringLiteral("Old balance repayments"));
+    EXPECT_EQ(sheet.find<QLabel>(QStringLiteral("progressFigures"))->text(),
+              QStringLiteral("Paid to date: —     Left overall: —"));
+    QStringList lines;
+    for (QLabel *label : sheet.find(QStringLiteral("obligationLines"))->findChildren<QLabel *>())
+        lines.append(label->text());
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("1 payments left at the current regular amount"),
+                                  QStringLiteral("Expected final payment: not a date"),
+                                  QStringLiteral("Check the opening amount.")}));
+    // Typing a new total changes none of the figures until a save returns.
+    QLineEdit *total = sheet.find<QLineEdit>(QStringLiteral("totalField"));
+    total->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(total, QStringLiteral("900"));
+    EXPECT_EQ(sheet.find<QLabel>(QStringLiteral("progressFigures"))->text(),
+              QStringLiteral("Paid to date: —     Left overall: —"));
+}
+
 TEST(EditorRows, ConfirmingANewerBalanceShowsTheEntriesForGood)
 {
     FakeStore store;
