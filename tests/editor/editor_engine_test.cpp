@@ -3,12 +3,19 @@
 // deleting and restoring a record of every kind.
 
 #include "editor_session.h"
+#include "home.h"
+#include "item_editor_sheet.h"
+#include "sheet_host.h"
 #include "dates.h"
 #include "store.h"
 
 #include "../service/task_wait.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -108,6 +115,47 @@ TEST_F(EditorWithEngine, ANewUserFinishesTheManualSetup)
     EXPECT_EQ(bill.monthly_paid->value(monthKey(store->month())), 18000);
 
     EXPECT_EQ(store->items(QStringLiteral("income")).size(), 1u);
+    EXPECT_EQ(store->items(QStringLiteral("bill")).size(), 1u);
+}
+
+// The same three steps through the home screen's setup page and the editor
+// sheet, as a new user goes through them.
+TEST_F(EditorWithEngine, ManualSetupThroughTheSheets)
+{
+    QSettings settings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+    HomeOptions options;
+    options.settings = &settings;
+    options.parts.editor = itemEditorSheet;
+    Home home(*store, std::move(options));
+    home.resize(1280, 900);
+    home.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->loading(); }, 20'000));
+    home.setManualStart(true);
+    ASSERT_EQ(home.page()->objectName(), QStringLiteral("manualSetupPage"));
+
+    const auto step = [&](const char *card, const QList<std::pair<const char *, QString>> &typed) {
+        QTest::mouseClick(home.findChild<QWidget *>(QString::fromLatin1(card)), Qt::LeftButton);
+        QWidget *editor = home.sheetHost()->topContent();
+        ASSERT_TRUE(editor);
+        for (const auto &[field, text] : typed) {
+            auto *edit = editor->findChild<QLineEdit *>(QString::fromLatin1(field));
+            edit->clear();
+            QTest::keyClicks(edit, text);
+        }
+        editor->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return home.sheetHost()->count() == 0; }, 20'000))
+            << editor->findChild<QLabel *>(QStringLiteral("messageLine"))->text().toStdString();
+    };
+    step("setupStep1", {{"nameField", QStringLiteral("Joint account")}, {"balanceField", QStringLiteral("900")}});
+    step("setupStep2", {{"nameField", QStringLiteral("Employer")}, {"amountField", QStringLiteral("2400")}});
+    step("setupStep3", {{"nameField", QStringLiteral("Rent")}, {"amountField", QStringLiteral("950")}});
+
+    auto *finish = home.findChild<QPushButton *>(QStringLiteral("finishSetupButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finish->isEnabled(); }, 5000));
+    finish->click();
+    EXPECT_EQ(home.page()->objectName(), QStringLiteral("plannerPage"));
+    EXPECT_EQ(store->primaryAccount()->name, QStringLiteral("Joint account"));
     EXPECT_EQ(store->items(QStringLiteral("bill")).size(), 1u);
 }
 
