@@ -750,22 +750,28 @@ void ItemEditor::refresh()
                                        + QStringLiteral("     Left overall: ")
                                        + currency(item.payment_progress->remaining));
         }
-        while (QLayoutItem *old = m_obligationLines->takeAt(0)) {
-            delete old->widget();
-            delete old;
-        }
+        // The engine's lines change only when a save returns a new record.
+        QStringList lines;
+        QStringList alerts;
         if (item.obligation) {
             const Obligation &obligation = *item.obligation;
-            if (obligation.payments_left) {
-                m_obligationLines->addWidget(formText(QString::number(*obligation.payments_left)
-                                                          + QStringLiteral(" payments left at the current regular amount"),
-                                                      12));
+            if (obligation.payments_left)
+                lines.append(QString::number(*obligation.payments_left)
+                             + QStringLiteral(" payments left at the current regular amount"));
+            if (obligation.expected_final)
+                lines.append(QStringLiteral("Expected final payment: ") + ukDate(obligation.expected_final));
+            alerts = obligation.alerts;
+        }
+        const QStringList shown = lines + QStringList{QStringLiteral("\x1f")} + alerts;
+        if (shown != m_shownObligation) {
+            m_shownObligation = shown;
+            while (QLayoutItem *old = m_obligationLines->takeAt(0)) {
+                delete old->widget();
+                delete old;
             }
-            if (obligation.expected_final) {
-                m_obligationLines->addWidget(
-                    formText(QStringLiteral("Expected final payment: ") + ukDate(obligation.expected_final), 12));
-            }
-            for (const QString &alert : obligation.alerts)
+            for (const QString &line : std::as_const(lines))
+                m_obligationLines->addWidget(formText(line, 12));
+            for (const QString &alert : std::as_const(alerts))
                 m_obligationLines->addWidget(formText(alert, 12, QFont::Normal, QColor(Qt::red)));
         }
     }
@@ -782,8 +788,10 @@ void ItemEditor::refresh()
 
     const bool presence = offersPlannerPresence(item, session.onboarding());
     m_presenceButton->setVisible(presence);
-    if (presence) {
+    m_presenceButton->setEnabled(!session.removing());
+    if (presence && m_presenceShowsDelete != item.current()) {
         const bool current = item.current();
+        m_presenceShowsDelete = current;
         m_presenceButton->setText(current ? deleteTitle(item.kind) : QStringLiteral("Restore to planner"));
         const QColor colour = current ? qColor(palette::coral) : qColor(palette::green);
         m_presenceButton->setIcon(symbolIcon(current ? QStringLiteral("trash")
@@ -791,7 +799,6 @@ void ItemEditor::refresh()
                                              colour));
         setEditorTextButtonColour(m_presenceButton, colour);
         m_presenceButton->setProperty("destructive", current);
-        m_presenceButton->setEnabled(!session.removing());
     }
 
     // A click outside closes the sheet at once unless it holds unsaved edits,

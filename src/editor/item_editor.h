@@ -21,6 +21,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class ChoiceGrid;
 class Disclosure;
@@ -143,7 +144,9 @@ private:
     QWidget *m_manualBalance = nullptr;
     QLabel *m_message = nullptr;
 
+    QStringList m_shownObligation;
     QPushButton *m_presenceButton = nullptr;
+    std::optional<bool> m_presenceShowsDelete;
     QLabel *m_status = nullptr;
     QPushButton *m_save = nullptr;
 };
