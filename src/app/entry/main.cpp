@@ -6,6 +6,7 @@
 #include "example_preview.h"
 #include "home.h"
 #include "home_guide.h"
+#include "item_editor_sheet.h"
 #include "main_window.h"
 #include "opening_overlay.h"
 #include "shell_look.h"
@@ -47,6 +48,7 @@ int main(int argc, char *argv[])
 
     HomeOptions homeOptions;
     HomeParts &parts = homeOptions.parts;
+    parts.editor = itemEditorSheet;
     parts.panel = [panelFactories](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
         for (const PanelFactory make : panelFactories) {
             if (QWidget *panel = make(home, id, route))

@@ -1,0 +1,68 @@
+#include "editor_look.h"
+
+#include "shell_look.h"
+#include "symbol_icon.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+QColor secondaryColour()
+{
+    return qColor(palette::ink, 0.62);
+}
+
+QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight, const QColor &colour, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(uiFont(pixelSize, weight));
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    const QColor shown = colour.isValid() ? colour : qColor(palette::green);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColour(shown)));
+    return label;
+}
+
+QLabel *secondaryText(const QString &text, qreal pixelSize, QWidget *parent)
+{
+    return formText(text, pixelSize, QFont::Normal, secondaryColour(), parent);
+}
+
+QPushButton *editorTextButton(const QString &title, const QString &symbol, qreal pixelSize, const QColor &colour,
+                              QWidget *parent)
+{
+    auto *button = new QPushButton(QString(title).replace(u'&', QStringLiteral("&&")), parent);
+    button->setFont(uiFont(pixelSize, QFont::Medium));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setAutoDefault(true);
+    if (!symbol.isEmpty()) {
+        const int side = int(std::max<qreal>(12, pixelSize));
+        button->setIcon(symbolIcon(symbol, colour));
+        button->setIconSize(QSize(side, side));
+    }
+    setEditorTextButtonColour(button, colour);
+    return button;
+}
+
+void setEditorTextButtonColour(QPushButton *button, const QColor &colour)
+{
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 6px; background: transparent;"
+                       " color: %1; padding: 2px 4px; text-align: left; }"
+                       "QPushButton:focus { border-color: %2; }"
+                       "QPushButton:disabled { color: %3; }")
+            .arg(cssColour(colour), cssColour(qColor(palette::gold)),
+                 cssColour(QColor(colour.red(), colour.green(), colour.blue(), 110))));
+}
+
+QPushButton *editorBorderedButton(const QString &title, const QString &symbol, QWidget *parent)
+{
+    const QColor green = qColor(palette::green);
+    QPushButton *button = editorTextButton(title, symbol, 13, green, parent);
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 7px; background: white;"
+                                         " color: %2; padding: 6px 12px; }"
+                                         "QPushButton:focus { border: 2px solid %3; }")
+                              .arg(cssColour(qColor(palette::green, 0.35)), cssColour(green),
+                                   cssColour(qColor(palette::gold))));
+    return button;
+}

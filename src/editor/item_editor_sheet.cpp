@@ -1,0 +1,35 @@
+#include "item_editor_sheet.h"
+
+#include "bill_document_paths.h"
+#include "home.h"
+#include "item_editor.h"
+#include "store.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QProcessEnvironment>
+#include <QUrl>
+
+namespace {
+
+// Worked out once, like the Store's: the folder the engine keeps its records in.
+const QString &dataDirectory()
+{
+    static const QString path = dataDirectoryFrom(QProcessEnvironment::systemEnvironment()).path;
+    return path;
+}
+
+} // namespace
+
+QWidget *itemEditorSheet(Home &home, const EditTarget &target, const QString &monthKey, bool onboarding)
+{
+    ItemEditorOptions options;
+    options.dataDirectory = dataDirectory();
+    options.today = [] { return QDate::currentDate(); };
+    options.documents.chooseFiles = [](QWidget *parent) {
+        return QFileDialog::getOpenFileNames(parent, QStringLiteral("Add a bill document"), QString(),
+                                             QStringLiteral("Documents (*.pdf *.png *.jpg *.jpeg *.PDF *.PNG *.JPG *.JPEG)"));
+    };
+    options.documents.openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    return new ItemEditor(home.store(), target.item, monthKey, onboarding, std::move(options));
+}

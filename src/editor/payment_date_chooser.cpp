@@ -1,0 +1,161 @@
+#include "payment_date_chooser.h"
+
+#include "dates.h"
+#include "editor_look.h"
+#include "shell_look.h"
+#include "symbol_icon.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int rowHeight = 42;
+constexpr int visibleRows = 6;
+constexpr int chooserWidth = 220;
+// The list scrolls to the picked date once it has been laid out.
+constexpr int scrollDelayMs = 50;
+
+QString dateText(QDate date)
+{
+    return displayRecordDate(iso(date));
+}
+
+} // namespace
+
+PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
+    : QWidget(parent), m_options(std::move(options))
+{
+    setObjectName(QStringLiteral("paymentDateChooser"));
+    setFixedWidth(chooserWidth);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const QString frame = QStringLiteral("background: rgb(245,247,245); border: 1px solid %1; border-radius: 8px;")
+                              .arg(cssColour(qColor(palette::green, 0.4)));
+
+    m_button = new QPushButton(this);
+    m_button->setObjectName(QStringLiteral("paymentDateButton"));
+    m_button->setFixedHeight(rowHeight);
+    m_button->setFont(uiFont(17, QFont::Medium));
+    m_button->setFocusPolicy(Qt::TabFocus);
+    m_button->setAutoDefault(true);
+    m_button->setCursor(Qt::PointingHandCursor);
+    // The date at the left and the chevron at the right edge.
+    auto *inside = new QHBoxLayout(m_button);
+    inside->setContentsMargins(12, 0, 12, 0);
+    m_buttonText = new QLabel(m_button);
+    m_buttonText->setFont(uiFont(17, QFont::Medium));
+    m_buttonText->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
+                                    .arg(cssColour(qColor(palette::green))));
+    inside->addWidget(m_buttonText, 1);
+    auto *chevron = new QLabel(m_button);
+    chevron->setPixmap(symbolPixmap(QStringLiteral("chevron.down"), 13, qColor(palette::green), devicePixelRatioF()));
+    chevron->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    inside->addWidget(chevron);
+    for (QLabel *label : {m_buttonText, chevron})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_button->setStyleSheet(QStringLiteral("QPushButton { %1 color: %2; padding: 0 12px; text-align: right; }"
+                                           "QPushButton:focus { border: 2px solid %3; }")
+                                .arg(frame, cssColour(qColor(palette::green)), cssColour(qColor(palette::gold))));
+    column->addWidget(m_button);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("paymentDateList"));
+    m_list->setFixedHeight(rowHeight * visibleRows + 2);
+    m_list->setUniformItemSizes(true);
+    m_list->setFont(uiFont(17, QFont::Medium));
+    m_list->setFocusPolicy(Qt::TabFocus);
+    m_list->setStyleSheet(QStringLiteral("QListWidget { %1 color: %2; }"
+                                         "QListWidget::item { height: %3px; padding: 0 12px; }"
+                                         "QListWidget::item:selected { background: %2; color: white; }"
+                                         "QListWidget:focus { border: 2px solid %4; }")
+                              .arg(frame, cssColour(qColor(palette::green)))
+                              .arg(rowHeight)
+                              .arg(cssColour(qColor(palette::gold))));
+    for (const QDate &date : m_options) {
+        auto *row = new QListWidgetItem(dateText(date), m_list);
+        row->setData(Qt::UserRole, iso(date));
+        row->setSizeHint(QSize(chooserWidth - 4, rowHeight));
+    }
+    m_list->hide();
+    // Return picks the current row here and goes no further: the list would
+    // pass it on to the sheet, which reads it as "Save and close".
+    m_list->installEventFilter(this);
+    column->addWidget(m_list);
+
+    connect(m_button, &QPushButton::clicked, this, &PaymentDateChooser::open);
+    connect(m_list, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { rowActivated(m_list->row(item)); });
+}
+
+bool PaymentDateChooser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            rowActivated(m_list->currentRow());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PaymentDateChooser::setDate(QDate date)
+{
+    m_date = date;
+    refresh();
+}
+
+bool PaymentDateChooser::isListOpen() const
+{
+    return !m_list->isHidden();
+}
+
+void PaymentDateChooser::open()
+{
+    m_button->hide();
+    m_list->show();
+    refresh();
+    m_list->setFocus(Qt::TabFocusReason);
+    // Rows are compared by their record dates, so a picked date outside the
+    // list leaves it at its first row.
+    const int row = int(m_options.indexOf(m_date));
+    m_list->scrollToTop();
+    if (row >= 0) {
+        QTimer::singleShot(scrollDelayMs, m_list, [list = m_list, row] {
+            list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
+        });
+    }
+}
+
+void PaymentDateChooser::rowActivated(int row)
+{
+    if (row < 0 || row >= m_options.size())
+        return;
+    m_date = m_options.at(row);
+    m_list->hide();
+    m_button->show();
+    refresh();
+    m_button->setFocus(Qt::TabFocusReason);
+    Q_EMIT picked(m_date);
+}
+
+void PaymentDateChooser::refresh()
+{
+    m_buttonText->setText(dateText(m_date));
+    m_button->setAccessibleName(QStringLiteral("Choose payment date, ") + dateText(m_date));
+    const int row = int(m_options.indexOf(m_date));
+    for (int i = 0; i < m_list->count(); ++i) {
+        QListWidgetItem *item = m_list->item(i);
+        const bool picked = i == row;
+        item->setIcon(picked ? symbolIcon(QStringLiteral("checkmark"), Qt::white) : QIcon());
+    }
+    m_list->setCurrentRow(row);
+}

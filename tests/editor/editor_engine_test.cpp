@@ -1,0 +1,211 @@
+// The editor's saves against the real records engine on a temporary data
+// folder: the three steps of the manual setup, and creating, editing,
+// deleting and restoring a record of every kind.
+
+#include "editor_session.h"
+#include "home.h"
+#include "item_editor_sheet.h"
+#include "sheet_host.h"
+#include "dates.h"
+#include "store.h"
+
+#include "../service/task_wait.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifdef TALLOWMERE_ENGINE_PATH
+
+namespace {
+
+const QDate today(2026, 3, 10);
+
+quint16 freePort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+class EditorWithEngine : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        StoreOptions options;
+        options.environment = QProcessEnvironment::systemEnvironment();
+        options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freePort()));
+        options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dir.filePath(QStringLiteral("data")));
+        options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
+        options.applicationDirectory = dir.filePath(QStringLiteral("app"));
+        QDir(dir.path()).mkpath(QStringLiteral("app"));
+        store = std::make_unique<Store>(options);
+        awaitTask(store->connectService());
+        ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
+    }
+
+    void TearDown() override { store->shutdown(); }
+
+    std::unique_ptr<EditorSession> open(const Item &item, bool onboarding = false)
+    {
+        auto session = std::make_unique<EditorSession>(*store, item, monthKey(store->month()), onboarding);
+        session->load(today);
+        return session;
+    }
+
+    bool save(EditorSession &session)
+    {
+        const bool saved = awaitTask(session.save());
+        EXPECT_TRUE(session.message().isEmpty()) << session.message().toStdString();
+        return saved;
+    }
+
+    std::optional<Item> stored(qint64 id) const
+    {
+        for (const Item &item : store->snapshot()->items) {
+            if (item.id == id)
+                return item;
+        }
+        return std::nullopt;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Store> store;
+};
+
+Item newRecord(const QString &kind)
+{
+    Item item;
+    item.kind = kind;
+    return item;
+}
+
+TEST_F(EditorWithEngine, ANewUserFinishesTheManualSetup)
+{
+    // Step 1: the bills account the engine starts with.
+    const std::optional<Item> account = store->primaryAccount();
+    ASSERT_TRUE(account);
+    auto step1 = open(*account, true);
+    EXPECT_EQ(step1->form().name, QString()); // the placeholder name is offered for replacing
+    step1->form().name = QStringLiteral("Household current account");
+    step1->form().balance = QStringLiteral("1,250.00");
+    ASSERT_TRUE(save(*step1));
+    EXPECT_EQ(stored(*account->id)->balance, 125000);
+
+    auto step2 = open(newRecord(QStringLiteral("income")), true);
+    step2->form().name = QStringLiteral("Employer");
+    step2->form().amount = QStringLiteral("2400");
+    ASSERT_TRUE(save(*step2));
+
+    auto step3 = open(newRecord(QStringLiteral("bill")), true);
+    step3->form().name = QStringLiteral("Council tax");
+    step3->form().amount = QStringLiteral("180");
+    step3->form().paymentAlreadyRecorded = true;
+    ASSERT_TRUE(save(*step3));
+    const Item bill = *stored(*step3->item().id);
+    EXPECT_EQ(bill.amount, 18000);
+    EXPECT_EQ(bill.monthly_paid->value(monthKey(store->month())), 18000);
+
+    EXPECT_EQ(store->items(QStringLiteral("income")).size(), 1u);
+    EXPECT_EQ(store->items(QStringLiteral("bill")).size(), 1u);
+}
+
+// The same three steps through the home screen's setup page and the editor
+// sheet, as a new user goes through them.
+TEST_F(EditorWithEngine, ManualSetupThroughTheSheets)
+{
+    QSettings settings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+    HomeOptions options;
+    options.settings = &settings;
+    options.parts.editor = itemEditorSheet;
+    Home home(*store, std::move(options));
+    home.resize(1280, 900);
+    home.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->loading(); }, 20'000));
+    home.setManualStart(true);
+    ASSERT_EQ(home.page()->objectName(), QStringLiteral("manualSetupPage"));
+
+    const auto step = [&](const char *card, const QList<std::pair<const char *, QString>> &typed) {
+        QTest::mouseClick(home.findChild<QWidget *>(QString::fromLatin1(card)), Qt::LeftButton);
+        QWidget *editor = home.sheetHost()->topContent();
+        ASSERT_TRUE(editor);
+        for (const auto &[field, text] : typed) {
+            auto *edit = editor->findChild<QLineEdit *>(QString::fromLatin1(field));
+            edit->clear();
+            QTest::keyClicks(edit, text);
+        }
+        editor->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return home.sheetHost()->count() == 0; }, 20'000))
+            << editor->findChild<QLabel *>(QStringLiteral("messageLine"))->text().toStdString();
+    };
+    step("setupStep1", {{"nameField", QStringLiteral("Joint account")}, {"balanceField", QStringLiteral("900")}});
+    step("setupStep2", {{"nameField", QStringLiteral("Employer")}, {"amountField", QStringLiteral("2400")}});
+    step("setupStep3", {{"nameField", QStringLiteral("Rent")}, {"amountField", QStringLiteral("950")}});
+
+    auto *finish = home.findChild<QPushButton *>(QStringLiteral("finishSetupButton"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finish->isEnabled(); }, 5000));
+    finish->click();
+    EXPECT_EQ(home.page()->objectName(), QStringLiteral("plannerPage"));
+    EXPECT_EQ(store->primaryAccount()->name, QStringLiteral("Joint account"));
+    EXPECT_EQ(store->items(QStringLiteral("bill")).size(), 1u);
+}
+
+struct KindCase {
+    const char *name;
+    const char *kind;
+    std::function<void(EditorForm &)> fill;
+};
+
+class EveryKind : public EditorWithEngine, public testing::WithParamInterface<KindCase> {};
+
+TEST_P(EveryKind, IsCreatedEditedDeletedAndRestored)
+{
+    auto session = open(newRecord(QString::fromLatin1(GetParam().kind)));
+    session->form().name = QStringLiteral("First name");
+    GetParam().fill(session->form());
+    ASSERT_TRUE(save(*session));
+    ASSERT_TRUE(session->item().id);
+    const qint64 id = *session->item().id;
+
+    session->form().name = QStringLiteral("Second name");
+    ASSERT_TRUE(save(*session));
+    EXPECT_EQ(stored(id)->name, QStringLiteral("Second name"));
+    EXPECT_EQ(session->item().id, id);
+
+    awaitTask(session->setPlannerPresence(false));
+    EXPECT_TRUE(session->message().isEmpty()) << session->message().toStdString();
+    EXPECT_FALSE(stored(id)->current());
+
+    auto restore = open(*stored(id));
+    awaitTask(restore->setPlannerPresence(true));
+    EXPECT_TRUE(stored(id)->current());
+    EXPECT_EQ(stored(id)->name, QStringLiteral("Second name"));
+}
+
+const KindCase kinds[] = {
+    {"Bill", "bill",
+     [](EditorForm &f) {
+         f.amount = QStringLiteral("45.50");
+         f.supplierNotes = QStringLiteral("Paper bill in the drawer");
+     }},
+    {"Income", "income", [](EditorForm &f) { f.amount = QStringLiteral("2000"); }},
+    {"Account", "account", [](EditorForm &f) { f.balance = QStringLiteral("300"); }},
+    {"Goal", "goal", [](EditorForm &f) { f.target = QStringLiteral("1000"); }},
+    {"MoneyKeptBack", "allocation", [](EditorForm &f) { f.amount = QStringLiteral("150"); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Editor, EveryKind, testing::ValuesIn(kinds),
+                         [](const testing::TestParamInfo<KindCase> &info) { return info.param.name; });
+
+} // namespace
+
+#endif

@@ -1,0 +1,130 @@
+// Renders the entry editor to PNG files for a visual review (not a test):
+//   editor_shots <directory>
+// A bill, an income and a bank account of a realistic household, each as the
+// home screen presents it, at the window's default and minimum sizes.
+
+#include "disclosure.h"
+#include "fake_store.h"
+#include "item_editor.h"
+#include "sheet_host.h"
+#include "shell_look.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QScrollBar>
+#include <QDir>
+#include <QLocale>
+#include <QTest>
+
+namespace {
+
+Snapshot household()
+{
+    Snapshot snapshot;
+    snapshot.today = QStringLiteral("2026-03-10");
+    Item account;
+    account.id = 1;
+    account.kind = QStringLiteral("account");
+    account.name = QStringLiteral("Household current account");
+    account.balance = 184250;
+    account.balance_date = QStringLiteral("2026-03-08");
+    account.is_primary = true;
+    Item energy;
+    energy.id = 4;
+    energy.kind = QStringLiteral("bill");
+    energy.name = QStringLiteral("Octopus Energy");
+    energy.amount = 14200;
+    energy.day = 14;
+    energy.category = QStringLiteral("Household");
+    energy.payment_account = QStringLiteral("Bills account");
+    energy.payment_method = QStringLiteral("Direct Debit");
+    energy.statement_paid = QMap<QString, Pence>{{QStringLiteral("2026-03"), 6000}};
+    energy.document_paths = QStringList{QStringLiteral("bill-documents/3F2504E0-4F89-11D3-9A0C-0305E82C3301-March-statement.pdf")};
+    energy.supplier_reference = QStringLiteral("A-1234567");
+    Item council;
+    council.id = 5;
+    council.kind = QStringLiteral("bill");
+    council.name = QStringLiteral("Council tax");
+    council.amount = 18700;
+    council.day = 1;
+    Item salary;
+    salary.id = 7;
+    salary.kind = QStringLiteral("income");
+    salary.name = QStringLiteral("Employer salary");
+    salary.amount = 268000;
+    salary.day = 28;
+    snapshot.items = {account, energy, council, salary};
+    return snapshot;
+}
+
+Item statementsAccount(Item account)
+{
+    account.balance_source = QStringLiteral("statements");
+    return account;
+}
+
+void render(FakeStore &store, const Item &item, QSize size, const QString &path, bool openDetails, bool onboarding)
+{
+    QWidget window;
+    fillBackground(&window, qColor(palette::canvas));
+    window.resize(size);
+    auto *host = new SheetHost(&window);
+    host->resize(size);
+    ItemEditorOptions options;
+    options.today = [] { return QDate(2026, 3, 10); };
+    auto *editor = new ItemEditor(store, item, QStringLiteral("2026-03"), onboarding, options);
+    host->present(editor);
+    if (openDetails) {
+        for (Disclosure *group : editor->findChildren<Disclosure *>())
+            if (group->objectName() == QLatin1String("supplierDisclosure"))
+                group->setOpen(true);
+    }
+    window.show();
+    QTest::qWait(120);
+    if (openDetails) {
+        // The lower half of the form, where the details are.
+        auto *area = editor->findChild<QAbstractScrollArea *>(QStringLiteral("formArea"));
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+        QTest::qWait(50);
+    }
+    window.grab().save(path);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("TZ", "Europe/London");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyShellLook(app);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    const QString directory = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/editor-shots");
+    QDir().mkpath(directory);
+
+    FakeStore store;
+    store.publishSnapshot(household());
+    const Snapshot &snapshot = *store.snapshot();
+    const struct {
+        const char *name;
+        Item item;
+        bool details;
+        bool onboarding;
+    } shots[] = {
+        {"bill", snapshot.items[1], false, false},
+        {"bill-details", snapshot.items[1], true, false},
+        {"income", snapshot.items[3], false, false},
+        {"account", snapshot.items[0], false, false},
+        {"setup-bill", Item{.kind = QStringLiteral("bill")}, false, true},
+        {"statements-account", statementsAccount(snapshot.items[0]), false, false},
+    };
+    for (const auto &shot : shots) {
+        for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
+            render(store, shot.item, size,
+                   QStringLiteral("%1/%2-%3.png").arg(directory, QString::fromLatin1(shot.name)).arg(size.width()),
+                   shot.details, shot.onboarding);
+        }
+    }
+    return 0;
+}
