@@ -32,7 +32,7 @@ AccountsCard::AccountsCard(Home &home, QWidget *parent) : RoundedPanel(Qt::white
     auto *chevron = new QLabel(header);
     chevron->setPixmap(symbolPixmap(QStringLiteral("chevron.right"), 11, ink, devicePixelRatioF()));
     headerRow->addWidget(chevron);
-    letClicksThrough(header);
+    finishRowButton(header);
     column->addWidget(header);
 
     m_rowsBox = new QWidget(this);
@@ -88,7 +88,7 @@ void AccountsCard::refresh()
         line->addWidget(homeLabel(account.title(), uiFont(14), ink, false, row));
         line->addStretch(1);
         line->addWidget(homeLabel(balance, uiFont(15), ink, false, row));
-        letClicksThrough(row);
+        finishRowButton(row);
         connect(row, &QPushButton::clicked, &home, [&home, account] { home.openEditor(EditTarget{account}); });
         m_rows->addWidget(row);
     }

@@ -1,6 +1,7 @@
 #include "card_row_button.h"
 
 #include <QLabel>
+#include <QLayout>
 
 namespace {
 const QString ringStyle = QStringLiteral("QPushButton:focus { border: 2px solid rgb(245, 186, 59); border-radius: 6px; }");
@@ -17,10 +18,12 @@ QPushButton *cardRowButton(const QString &accessibleName, QWidget *parent)
     return button;
 }
 
-void letClicksThrough(QWidget *button)
+void finishRowButton(QPushButton *button)
 {
     for (QLabel *label : button->findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (QLayout *row = button->layout())
+        button->setMinimumHeight(row->totalMinimumSize().height() + 4);
 }
 
 void addFocusRing(QPushButton *button)

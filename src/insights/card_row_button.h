@@ -9,7 +9,8 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 QPushButton *cardRowButton(const QString &accessibleName, QWidget *parent);
-// Makes the labels inside a row button pass their clicks to it.
-void letClicksThrough(QWidget *button);
+// Once its row is laid out: the labels pass their clicks to the button, and
+// the button is as tall as its row (a push button's own size ignores it).
+void finishRowButton(QPushButton *button);
 // Focus ring for the plain buttons of the cards.
 void addFocusRing(QPushButton *button);

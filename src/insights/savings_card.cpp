@@ -75,7 +75,7 @@ SavingsCard::SavingsCard(Home &home, QWidget *parent) : RoundedPanel(qColor(pale
     auto *chevron = new QLabel(reserves);
     chevron->setPixmap(symbolPixmap(QStringLiteral("chevron.right"), 12, ink, devicePixelRatioF()));
     reservesRow->addWidget(chevron);
-    letClicksThrough(reserves);
+    finishRowButton(reserves);
     column->addWidget(reserves);
 
     connect(add, &QPushButton::clicked, &home, [&home] { home.openEditor(EditTarget{newSavingsGoal()}); });
@@ -114,8 +114,7 @@ void SavingsCard::refresh()
         lines->addWidget(bar);
         lines->addWidget(homeLabel(QStringLiteral("of ") + currency(goal.target), uiFont(11), qColor(palette::ink, 0.62),
                                    false, row));
-        letClicksThrough(row);
-        row->setMinimumHeight(row->sizeHint().height());
+        finishRowButton(row);
         connect(row, &QPushButton::clicked, &home, [&home, goal] { home.openEditor(EditTarget{goal}); });
         m_rows->addWidget(row);
     }
