@@ -7,6 +7,7 @@
 #include "home.h"
 #include "home_guide.h"
 #include "item_editor_sheet.h"
+#include "insight_parts.h"
 #include "main_window.h"
 #include "opening_overlay.h"
 #include "shell_look.h"
@@ -44,11 +45,20 @@ int main(int argc, char *argv[])
     const std::vector<PanelFactory> panelFactories = {
         &guidePanel,
         &examplePanel,
+        insightPanel,
     };
 
     HomeOptions homeOptions;
     HomeParts &parts = homeOptions.parts;
     parts.editor = itemEditorSheet;
+    parts.householdAnswer = householdAnswerCard;
+    parts.accountsCard = accountsCard;
+    parts.savingsCard = savingsCard;
+    parts.primaryHeadline = primaryHeadline;
+    parts.selectedPrimaryHeadline = selectedPrimaryHeadline;
+    parts.weeklyHeadline = weeklyHeadline;
+    parts.monthEndPrimary = insightMonthEnd;
+    parts.otherMonthInsights = insightOtherMonth;
     parts.panel = [panelFactories](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
         for (const PanelFactory make : panelFactories) {
             if (QWidget *panel = make(home, id, route))

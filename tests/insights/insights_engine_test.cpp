@@ -1,0 +1,89 @@
+// The month-end figures from records saved through the real engine: the plan
+// it computes for the current month feeds the projection and the week
+// buckets. Amounts are chosen so the figures do not depend on the day of the
+// month the test runs on (a bill before today counts on today; income on the
+// month's last day is always still to come).
+
+#include "month_end.h"
+#include "shortfalls.h"
+#include "weekly_outgoings.h"
+
+#include "../service/task_wait.h"
+#include "dates.h"
+#include "store.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#ifdef TALLOWMERE_ENGINE_PATH
+
+namespace {
+
+quint16 freePort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+Item monthly(const char *kind, const QString &name, Pence amount, int day, const char *account = nullptr)
+{
+    Item item;
+    item.kind = QString::fromLatin1(kind);
+    item.name = name;
+    item.amount = amount;
+    item.day = day;
+    item.frequency = QStringLiteral("monthly");
+    item.start = QStringLiteral("2020-01-01");
+    if (account)
+        item.payment_account = QString::fromLatin1(account);
+    return item;
+}
+
+TEST(InsightsWithEngine, CurrentMonthFiguresFollowTheEnginesPlan)
+{
+    QTemporaryDir dir;
+    StoreOptions options;
+    options.environment = QProcessEnvironment::systemEnvironment();
+    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freePort()));
+    options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dir.filePath(QStringLiteral("data")));
+    options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
+    options.applicationDirectory = dir.path();
+    Store store(options);
+    awaitTask(store.connectService());
+    ASSERT_TRUE(store.error().isEmpty()) << store.error().toStdString();
+
+    const QDate today = QDate::currentDate();
+    Item account;
+    account.kind = QStringLiteral("account");
+    account.name = QStringLiteral("Joint current");
+    account.is_primary = true;
+    account.balance = 100000;
+    account.balance_date = iso(today);
+    awaitTask(store.save(account));
+    awaitTask(store.save(monthly("bill", QStringLiteral("Rent"), 30000, 1, "Bills account")));
+    awaitTask(store.save(monthly("bill", QStringLiteral("Car insurance"), 20000, 31, "Other bank")));
+    awaitTask(store.save(monthly("income", QStringLiteral("Salary"), 50000, 31)));
+
+    const QDate month(today.year(), today.month(), 1);
+    const FundingRecords records = fundingRecords(store, month, today);
+    ASSERT_NE(records.plan, nullptr);
+    const MonthEndProjection projection = monthEndPrimary(records);
+    EXPECT_EQ(projection.bills, 30000) << "another bank's bill is not the Bills account's";
+    EXPECT_EQ(projection.income, 50000);
+    EXPECT_EQ(projection.amount, 100000 - 30000 + 50000);
+    EXPECT_EQ(projection.add, 0);
+
+    Pence weekly = 0;
+    for (const WeeklyOutgoing &week : weeklyOutgoings(records.plan, month))
+        weekly += week.amount;
+    EXPECT_EQ(weekly, 50000) << "every bank's bills";
+    EXPECT_TRUE(paymentFundingShortfalls(records).empty());
+    store.shutdown();
+}
+
+} // namespace
+
+#endif

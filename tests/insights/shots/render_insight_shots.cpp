@@ -1,0 +1,198 @@
+// Renders the planner page with its insight tiles and cards, and each insight
+// panel, for a household saved through the real records engine on a
+// temporary data folder. One PNG per view and window size, for review.
+//
+//   insight_shots <directory>
+
+#include "home.h"
+#include "insight_parts.h"
+#include "main_window.h"
+#include "opening_overlay.h"
+#include "sheet_host.h"
+#include "shell_look.h"
+#include "store.h"
+
+#include <QApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QHostAddress>
+#include <QLocale>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+QCoro::Task<> saveAll(Store *store, std::vector<Item> records, bool *done, QString *error)
+{
+    try {
+        for (Item &record : records)
+            co_await store->save(record);
+    } catch (const AppError &e) {
+        *error = e.message();
+    }
+    *done = true;
+}
+
+QCoro::Task<> connectStore(Store *store, bool *done)
+{
+    co_await store->connectService();
+    *done = true;
+}
+
+Item record(const char *kind, const QString &name)
+{
+    Item item;
+    item.kind = QString::fromLatin1(kind);
+    item.name = name;
+    item.active = true;
+    return item;
+}
+
+Item bill(const QString &name, Pence amount, int day, const char *account, const char *method = "Direct Debit")
+{
+    Item item = record("bill", name);
+    item.amount = amount;
+    item.day = day;
+    item.frequency = QStringLiteral("monthly");
+    item.payment_account = QString::fromLatin1(account);
+    item.payment_method = QString::fromLatin1(method);
+    item.start = QStringLiteral("2025-01-01");
+    return item;
+}
+
+std::vector<Item> household(QDate today)
+{
+    Item bills = record("account", QStringLiteral("Joint current"));
+    bills.is_primary = true;
+    bills.balance = 184250;
+    bills.balance_date = today.addDays(-3).toString(Qt::ISODate);
+    Item savings = record("account", QStringLiteral("Easy saver"));
+    savings.balance = 520000;
+    savings.balance_date = today.addDays(-9).toString(Qt::ISODate);
+    Item salary = record("income", QStringLiteral("Salary"));
+    salary.amount = 285000;
+    salary.day = 25;
+    salary.frequency = QStringLiteral("monthly");
+    salary.start = QStringLiteral("2025-01-01");
+    Item benefit = record("income", QStringLiteral("Child benefit"));
+    benefit.amount = 10240;
+    benefit.day = 8;
+    benefit.frequency = QStringLiteral("monthly");
+    benefit.start = QStringLiteral("2025-01-01");
+    Item holiday = record("goal", QStringLiteral("Summer holiday"));
+    holiday.paid = 60000;
+    holiday.target = 150000;
+    Item rainyDay = record("goal", QStringLiteral("Rainy day fund"));
+    rainyDay.paid = 250000;
+    rainyDay.target = 300000;
+    return {bills, savings, salary, benefit,
+            bill(QStringLiteral("Rent"), 95000, 1, "Bills account", "Standing order"),
+            bill(QStringLiteral("Council tax"), 16800, 15, "Bills account"),
+            bill(QStringLiteral("Octopus energy"), 12000, 20, "Bills account"),
+            bill(QStringLiteral("Thames water"), 4500, 22, "Bills account"),
+            bill(QStringLiteral("Broadband"), 3200, 28, "Bills account"),
+            bill(QStringLiteral("Car insurance"), 4800, 5, "Other bank"),
+            bill(QStringLiteral("Netflix"), 1099, 12, "Bills account", "Card"),
+            bill(QStringLiteral("giffgaff"), 1000, 18, "Unknown", "Unknown"),
+            bill(QStringLiteral("Gym"), 3500, 30, "Bills account"),
+            holiday, rainyDay};
+}
+
+void save(QWidget &widget, const QString &path)
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    widget.grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+quint16 freePort()
+{
+    QTcpServer server;
+    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    applyShellLook(app);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/insight-shots");
+    QDir().mkpath(out);
+
+    QTemporaryDir data;
+    StoreOptions options;
+    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freePort()));
+    options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), data.filePath(QStringLiteral("data")));
+    options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
+    options.applicationDirectory = data.path();
+    Store store(std::move(options));
+
+    bool connected = false;
+    connectStore(&store, &connected);
+    QTest::qWaitFor([&] { return connected; }, 60000);
+    bool saved = false;
+    QString error;
+    saveAll(&store, household(QDate::currentDate()), &saved, &error);
+    QTest::qWaitFor([&] { return saved; }, 60000);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+
+    QTemporaryDir prefs;
+    QSettings settings(prefs.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("setupComplete"), true);
+    HomeOptions homeOptions;
+    homeOptions.settings = &settings;
+    HomeParts &parts = homeOptions.parts;
+    parts.panel = insightPanel;
+    parts.householdAnswer = householdAnswerCard;
+    parts.accountsCard = accountsCard;
+    parts.savingsCard = savingsCard;
+    parts.primaryHeadline = primaryHeadline;
+    parts.selectedPrimaryHeadline = selectedPrimaryHeadline;
+    parts.weeklyHeadline = weeklyHeadline;
+    parts.monthEndPrimary = insightMonthEnd;
+    parts.otherMonthInsights = insightOtherMonth;
+    auto *home = new Home(store, std::move(homeOptions));
+    MainWindow window(home, [&store] { return store.loading(); });
+    home->setSheetHost(window.sheetHost());
+    window.resize(1280, 900);
+    window.show();
+    QTest::qWaitForWindowExposed(&window);
+    QTest::qWaitFor([&] { return !window.opening() && store.plan().has_value(); }, 60000);
+
+    const auto month = [&](int move, const QString &name) {
+        if (move != 0) {
+            store.moveMonth(move);
+            QTest::qWaitFor([&] { return !store.changingMonth() && store.plan(); }, 30000);
+        }
+        for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
+            window.resize(size);
+            save(window, QStringLiteral("%1/%2-%3.png").arg(out, name).arg(size.width()));
+        }
+    };
+    const auto panel = [&](const QString &id) {
+        home->openPanel(id);
+        save(window, QStringLiteral("%1/panel-%2-%3.png").arg(out, id).arg(window.width()));
+        window.sheetHost()->dismissTop();
+    };
+    month(0, QStringLiteral("planner-current"));
+    for (const QString &id : {QStringLiteral("month-funding"), QStringLiteral("weekly-outgoings"),
+                              QStringLiteral("bill-insights")})
+        panel(id);
+    month(1, QStringLiteral("planner-next"));
+    panel(QStringLiteral("monthly-gap"));
+    month(-2, QStringLiteral("planner-past"));
+    panel(QStringLiteral("month-funding"));
+    store.shutdown();
+    return 0;
+}
