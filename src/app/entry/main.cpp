@@ -4,6 +4,7 @@
 
 #include "desktop_integration.h"
 #include "home.h"
+#include "ledger_card.h"
 #include "main_window.h"
 #include "opening_overlay.h"
 #include "shell_look.h"
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
 
     HomeOptions homeOptions;
     HomeParts &parts = homeOptions.parts;
+    parts.billCard = ledgerBillCard;
     parts.panel = [panelFactories](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
         for (const PanelFactory make : panelFactories) {
             if (QWidget *panel = make(home, id, route))
