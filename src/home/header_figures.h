@@ -29,6 +29,9 @@ struct MonthEndProjection {
     Pence bills = 0;             // Bills-account bills still to pay
     std::optional<Pence> amount; // the balance expected at month end
     bool incomplete = false;     // the figures rest on incomplete data: "*"
+    Pence income = 0;            // income still to come this month
+    std::optional<Pence> add;    // money to add so the balance never goes below zero
+    std::optional<QString> by;   // the first day the balance would be below zero
 };
 
 // The current month's first and third tiles.

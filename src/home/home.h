@@ -60,6 +60,8 @@ public:
     // Month helpers.
     QDate displayedMonth() const;
     QDate presentMonth() const;
+    // The device's date, as the month helpers read it.
+    QDate today() const { return m_options.today(); }
     int periodRelation() const;
     QString periodDetail() const;
     void returnToPresent();

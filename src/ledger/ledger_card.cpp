@@ -76,7 +76,7 @@ LedgerCard::LedgerCard(Home &home, MonthPlan plan, LedgerCardOptions options, QW
 {
     setObjectName(QStringLiteral("ledgerCard"));
     if (!m_options.today)
-        m_options.today = [] { return QDate::currentDate(); };
+        m_options.today = [&home] { return home.today(); };
     if (!m_options.insights)
         m_options.insights = ledgerInsights;
 

@@ -28,7 +28,7 @@ class QLabel;
 class QVBoxLayout;
 
 struct LedgerCardOptions {
-    // Today's date; the system clock when empty.
+    // Today's date; the home screen's when empty.
     std::function<QDate()> today;
     // The insights the rows and the filter read; ledgerInsights when empty.
     std::function<LedgerInsights(const Home &, QDate today)> insights;

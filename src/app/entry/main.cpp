@@ -4,6 +4,7 @@
 
 #include "desktop_integration.h"
 #include "home.h"
+#include "insight_parts.h"
 #include "ledger_card.h"
 #include "main_window.h"
 #include "opening_overlay.h"
@@ -40,10 +41,19 @@ int main(int argc, char *argv[])
     // answers only the ids it owns and returns nullptr for the rest.
     using PanelFactory = QWidget *(*)(Home &, const QString &, const PanelRoute &);
     const std::vector<PanelFactory> panelFactories = {
+        insightPanel,
     };
 
     HomeOptions homeOptions;
     HomeParts &parts = homeOptions.parts;
+    parts.householdAnswer = householdAnswerCard;
+    parts.accountsCard = accountsCard;
+    parts.savingsCard = savingsCard;
+    parts.primaryHeadline = primaryHeadline;
+    parts.selectedPrimaryHeadline = selectedPrimaryHeadline;
+    parts.weeklyHeadline = weeklyHeadline;
+    parts.monthEndPrimary = insightMonthEnd;
+    parts.otherMonthInsights = insightOtherMonth;
     parts.billCard = ledgerBillCard;
     parts.panel = [panelFactories](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
         for (const PanelFactory make : panelFactories) {

@@ -1,0 +1,100 @@
+#include "accounts_card.h"
+
+#include "card_row_button.h"
+#include "home.h"
+#include "home_look.h"
+#include "money.h"
+#include "palette.h"
+#include "planner_cards.h"
+#include "shell_look.h"
+#include "store_api.h"
+#include "symbol_icon.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+AccountsCard::AccountsCard(Home &home, QWidget *parent) : RoundedPanel(Qt::white, 18, parent), m_home(home)
+{
+    setObjectName(QStringLiteral("accountsCard"));
+    const QColor ink = qColor(palette::ink);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(21, 21, 21, 21);
+    column->setSpacing(12);
+
+    QPushButton *header = cardRowButton(QStringLiteral("In your accounts"), this);
+    header->setObjectName(QStringLiteral("accountsHeader"));
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(0, 0, 0, 0);
+    headerRow->addWidget(homeLabel(QStringLiteral("In your accounts"), uiFont(16, QFont::Medium), ink, false, header));
+    headerRow->addStretch(1);
+    auto *chevron = new QLabel(header);
+    chevron->setPixmap(symbolPixmap(QStringLiteral("chevron.right"), 11, ink, devicePixelRatioF()));
+    headerRow->addWidget(chevron);
+    letClicksThrough(header);
+    column->addWidget(header);
+
+    m_rowsBox = new QWidget(this);
+    m_rows = new QVBoxLayout(m_rowsBox);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(8);
+    column->addWidget(m_rowsBox);
+
+    auto *rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setStyleSheet(QStringLiteral("QFrame { color: rgba(0, 0, 0, 30); }"));
+    column->addWidget(rule);
+    QPushButton *history =
+        plainButton(QStringLiteral("All money in & out"), QStringLiteral("list.bullet.rectangle"), uiFont(12), ink, this);
+    history->setObjectName(QStringLiteral("historyButton"));
+    addFocusRing(history);
+    column->addWidget(history, 0, Qt::AlignLeft);
+
+    connect(header, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("accounts")); });
+    connect(history, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("history")); });
+    connect(&home.store(), &StoreApi::snapshotChanged, this, &AccountsCard::refresh);
+    refresh();
+}
+
+void AccountsCard::refresh()
+{
+    // Rebuilt whole: a household has a handful of accounts.
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    Home &home = m_home;
+    const QColor ink = qColor(palette::ink);
+    const std::vector<Item> accounts = home.store().items(QStringLiteral("account"));
+    if (accounts.empty()) {
+        QPushButton *add = plainButton(QStringLiteral("Add your bank balance"), QString(), uiFont(13),
+                                       qColor(palette::ink, 0.62), m_rowsBox);
+        add->setObjectName(QStringLiteral("addAccountButton"));
+        addFocusRing(add);
+        connect(add, &QPushButton::clicked, &home, [&home] { home.openEditor(EditTarget{newBankAccount(home.today())}); });
+        m_rows->addWidget(add, 0, Qt::AlignLeft);
+        return;
+    }
+    for (const Item &account : accounts) {
+        const QString balance = currency(account.balance);
+        QPushButton *row = cardRowButton(account.title() + QStringLiteral(", ") + balance, m_rowsBox);
+        row->setObjectName(QStringLiteral("accountRow"));
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(homeLabel(account.title(), uiFont(14), ink, false, row));
+        line->addStretch(1);
+        line->addWidget(homeLabel(balance, uiFont(15), ink, false, row));
+        letClicksThrough(row);
+        connect(row, &QPushButton::clicked, &home, [&home, account] { home.openEditor(EditTarget{account}); });
+        m_rows->addWidget(row);
+    }
+}
+
+QWidget *accountsCard(Home &home)
+{
+    return new AccountsCard(home);
+}

@@ -1,0 +1,135 @@
+#include "household_answer_card.h"
+
+#include "card_row_button.h"
+#include "home.h"
+#include "home_look.h"
+#include "household_answer.h"
+#include "palette.h"
+#include "panel_lines_view.h"
+#include "shell_look.h"
+#include "store_api.h"
+#include "symbol_icon.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void setTone(QLabel *label, Tone tone)
+{
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(toneColour(tone).name()));
+}
+
+QLabel *named(QLabel *label, const QString &name)
+{
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+HouseholdAnswerCard::HouseholdAnswerCard(Home &home, QWidget *parent)
+    : RoundedPanel(Qt::white, 14, parent), m_home(home)
+{
+    setObjectName(QStringLiteral("householdAnswer"));
+    setBorder(qColor(palette::gold, 0.6));
+    const QColor ink = qColor(palette::ink);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+
+    auto *titleRow = new QHBoxLayout;
+    auto *house = new QLabel(this);
+    house->setPixmap(symbolPixmap(QStringLiteral("house.fill"), 16, ink, devicePixelRatioF()));
+    titleRow->addWidget(house);
+    m_title = named(homeLabel(QString(), uiFont(16, QFont::Bold), ink, false, this), QStringLiteral("answerTitle"));
+    titleRow->addWidget(m_title);
+    titleRow->addStretch(1);
+    QPushButton *setup = plainButton(QStringLiteral("Setup"), QString(), uiFont(12), qColor(palette::green), this);
+    setup->setObjectName(QStringLiteral("setupButton"));
+    addFocusRing(setup);
+    titleRow->addWidget(setup);
+    column->addLayout(titleRow);
+
+    auto *answers = new QHBoxLayout;
+    answers->setSpacing(24);
+    auto *left = new QVBoxLayout;
+    left->setSpacing(6);
+    left->addWidget(homeLabel(QStringLiteral("After my bills, how much will I have left?"), uiFont(17, QFont::DemiBold),
+                              ink, true, this));
+    m_left = named(homeLabel(QString(), uiFont(28, QFont::Bold), ink, false, this), QStringLiteral("leftFigure"));
+    left->addWidget(m_left);
+    m_breakdown = named(homeLabel(QString(), uiFont(13), ink, true, this), QStringLiteral("breakdownLine"));
+    left->addWidget(m_breakdown);
+    left->addStretch(1);
+    answers->addLayout(left, 1);
+    auto *rule = new QWidget(this);
+    rule->setFixedSize(1, 85);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(qColor(palette::green, 0.15).name(QColor::HexArgb)));
+    answers->addWidget(rule, 0, Qt::AlignTop);
+    auto *right = new QVBoxLayout;
+    right->setSpacing(6);
+    right->addWidget(homeLabel(QStringLiteral("When do I need to put money in?"), uiFont(17, QFont::DemiBold), ink, true,
+                               this));
+    m_right = named(homeLabel(QString(), uiFont(25, QFont::Bold), ink, false, this), QStringLiteral("rightFigure"));
+    right->addWidget(m_right);
+    m_date = named(homeLabel(QString(), uiFont(13), ink, true, this), QStringLiteral("dateLine"));
+    right->addWidget(m_date);
+    m_request = named(homeLabel(QString(), uiFont(14), ink, true, this), QStringLiteral("requestLine"));
+    right->addWidget(m_request);
+    right->addStretch(1);
+    answers->addLayout(right, 1);
+    column->addLayout(answers);
+
+    m_account = named(homeLabel(QString(), uiFont(12), ink, true, this), QStringLiteral("accountLine"));
+    column->addWidget(m_account);
+    m_estimate = new QWidget(this);
+    m_estimate->setObjectName(QStringLiteral("estimateLine"));
+    auto *estimateRow = new QHBoxLayout(m_estimate);
+    estimateRow->setContentsMargins(0, 0, 0, 0);
+    auto *warning = new QLabel(m_estimate);
+    warning->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.triangle"), 12, qColor(palette::coral), devicePixelRatioF()));
+    estimateRow->addWidget(warning);
+    estimateRow->addWidget(homeLabel(QStringLiteral("Estimate: check your balance date, payment matches and any missing "
+                                                    "bill or income details."),
+                                     uiFont(12, QFont::Medium), qColor(palette::coral), true, m_estimate),
+                           1);
+    column->addWidget(m_estimate);
+
+    connect(setup, &QPushButton::clicked, &home, [&home] {
+        home.preferences().setSetupComplete(false);
+        Q_EMIT home.stateChanged();
+    });
+    StoreApi &store = home.store();
+    for (auto signal : {&StoreApi::snapshotChanged, &StoreApi::planChanged, &StoreApi::monthChanged})
+        connect(&store, signal, this, &HouseholdAnswerCard::refresh);
+    refresh();
+}
+
+void HouseholdAnswerCard::refresh()
+{
+    const StoreApi &store = m_home.store();
+    const HouseholdAnswer answer =
+        householdAnswer(store.plan() ? &*store.plan() : nullptr, store.primaryAccount(), m_home.displayedMonth());
+    m_title->setText(answer.title);
+    m_left->setText(answer.leftFigure);
+    setTone(m_left, answer.leftTone);
+    m_breakdown->setVisible(answer.breakdown.has_value());
+    m_breakdown->setText(answer.breakdown.value_or(QString()));
+    m_right->setVisible(!answer.request);
+    m_right->setText(answer.rightFigure);
+    setTone(m_right, answer.rightTone);
+    m_date->setVisible(answer.dateLine.has_value());
+    m_date->setText(answer.dateLine.value_or(QString()));
+    m_request->setVisible(answer.request.has_value());
+    m_request->setText(answer.request.value_or(QString()));
+    m_account->setText(answer.accountLine);
+    m_estimate->setVisible(answer.estimate);
+}
+
+QWidget *householdAnswerCard(Home &home)
+{
+    return new HouseholdAnswerCard(home);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// "Your household bill plan": the engine's summary of the displayed month,
+// following each new plan.
+
+#include "rounded_panel.h"
+
+class Home;
+class QLabel;
+
+class HouseholdAnswerCard : public RoundedPanel
+{
+    Q_OBJECT
+
+public:
+    explicit HouseholdAnswerCard(Home &home, QWidget *parent = nullptr);
+
+    void refresh();
+
+private:
+    Home &m_home;
+    QLabel *m_title;
+    QLabel *m_left;
+    QLabel *m_breakdown;
+    QLabel *m_right;
+    QLabel *m_date;
+    QLabel *m_request;
+    QLabel *m_account;
+    QWidget *m_estimate;
+};
+
+QWidget *householdAnswerCard(Home &home);

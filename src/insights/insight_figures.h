@@ -1,0 +1,16 @@
+#pragma once
+
+// The money figures of the month the home screen shows, read from its Store
+// at the moment of drawing, with the home screen's idea of today.
+
+#include "funding_records.h"
+#include "header_figures.h"
+
+class Home;
+
+FundingRecords homeFundingRecords(const Home &home);
+
+// The header's values: the current month's projection and the figures its
+// other-month tiles quote.
+MonthEndProjection insightMonthEnd(const Home &home);
+OtherMonthInsights insightOtherMonth(const Home &home);

@@ -1,0 +1,43 @@
+#pragma once
+
+// "Put a little aside": the savings goals with their progress, a button for a
+// new goal, and the way to the money kept back.
+
+#include "rounded_panel.h"
+
+class Home;
+class QVBoxLayout;
+
+class SavingsCard : public RoundedPanel
+{
+    Q_OBJECT
+
+public:
+    explicit SavingsCard(Home &home, QWidget *parent = nullptr);
+
+    void refresh();
+
+private:
+    Home &m_home;
+    QVBoxLayout *m_rows;
+    QWidget *m_rowsBox;
+};
+
+// A thin bar filled to a fraction in [0, 1].
+class ProgressLine : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ProgressLine(double fraction, QWidget *parent = nullptr);
+    double fraction() const { return m_fraction; }
+    QSize sizeHint() const override { return {120, 6}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    double m_fraction;
+};
+
+QWidget *savingsCard(Home &home);

@@ -1,0 +1,58 @@
+#include "selected_month.h"
+
+#include "dates.h"
+#include "month_end.h"
+
+SelectedMonthDeposit selectedDeposit(const FundingRecords &records)
+{
+    SelectedMonthDeposit deposit;
+    if (!records.primary || !records.primary->balance || !records.priorFundingBills || !records.plan)
+        return deposit;
+    const MonthEndProjection current = monthEndPrimary(records);
+    const Pence available = *records.primary->balance - current.bills + current.income - *records.priorFundingBills
+        + records.priorFundingIncome;
+    bool unplanned = false;
+    for (const PlanRow &row : records.plan->rows) {
+        if (row.kind == u"bill" && rowFundsFromPrimary(row, records.snapshot)) {
+            deposit.bills += row.left.value_or(0);
+            unplanned = unplanned || !row.planned;
+        } else if (row.kind == u"income") {
+            deposit.income += row.left.value_or(0);
+        }
+    }
+    deposit.available = available;
+    deposit.amount = std::max<Pence>(0, deposit.bills - available - deposit.income);
+    deposit.incomplete = current.incomplete || records.priorFundingIncomplete || unplanned;
+    return deposit;
+}
+
+Pence currentAllBills(const FundingRecords &records)
+{
+    const QString currentKey = monthKey(records.today);
+    Pence sum = 0;
+    for (const MonthPlan &plan : records.safetyPlans) {
+        if (plan.month != currentKey)
+            continue;
+        for (const PlanRow &row : plan.rows) {
+            if (row.kind == u"bill")
+                sum += row.left.value_or(0);
+        }
+    }
+    return sum;
+}
+
+std::optional<Pence> selectedAllCarry(const FundingRecords &records)
+{
+    if (!records.primary || !records.primary->balance || !records.priorAllFundingBills)
+        return std::nullopt;
+    return *records.primary->balance - currentAllBills(records) + monthEndPrimary(records).income
+        - *records.priorAllFundingBills + records.priorFundingIncome;
+}
+
+std::optional<Pence> selectedAllClosing(const FundingRecords &records)
+{
+    const std::optional<Pence> carry = selectedAllCarry(records);
+    if (!carry || !records.plan)
+        return std::nullopt;
+    return *carry + selectedDeposit(records).income - records.plan->bills.left;
+}
