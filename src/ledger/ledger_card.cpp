@@ -52,7 +52,12 @@ QComboBox *picker(const QString &name, const QStringList &choices, QWidget *pare
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->addItems(choices);
-    combo->setFixedWidth(180);
+    // 180 wide, giving way at the window's minimum width so the card never
+    // runs past the page.
+    combo->setMaximumWidth(180);
+    combo->setMinimumWidth(120);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(16);
     combo->setFont(uiFont(12));
     return combo;
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <vector>
 
 void paintFocusRing(QPainter &painter, const QRectF &bounds, double radius)
@@ -46,13 +47,28 @@ double monthColumnOpacity(const QString &column)
     return 0.22;
 }
 
+namespace {
+
+// A figure wider than its fixed column shrinks (to 11 px at least) rather
+// than losing digits to an ellipsis.
+QFont fittedFigure(const QString &text, double width)
+{
+    QFont font = LedgerType::figure();
+    const double natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural > width && natural > 0)
+        font.setPixelSize(std::max(11, int(font.pixelSize() * width / natural)));
+    return font;
+}
+
+} // namespace
+
 void paintMonthCell(QPainter &painter, const QRectF &cell, const QString &text, const QString &column, bool atRisk)
 {
     const PaletteColour &tone = atRisk ? palette::coral : palette::green;
     painter.fillRect(cell, qColor(tone, monthColumnOpacity(column)));
     painter.fillRect(QRectF(cell.left(), cell.top(), 1, cell.height()), qColor(palette::ink, 0.18));
-    QFont font = LedgerType::figure();
-    paintText(painter, cell.adjusted(4, 0, -6, 0), text, font, atRisk ? qColor(palette::coral) : qColor(palette::ink),
+    const QRectF box = cell.adjusted(4, 0, -6, 0);
+    paintText(painter, box, text, fittedFigure(text, box.width()), atRisk ? qColor(palette::coral) : qColor(palette::ink),
               Qt::AlignRight | Qt::AlignVCenter);
 }
 
@@ -61,7 +77,8 @@ void paintValueCell(QPainter &painter, const QRectF &cell, const QString &text, 
     if (fill.alpha() > 0)
         painter.fillRect(cell, fill);
     painter.fillRect(QRectF(cell.left(), cell.top() + 3, 1, cell.height() - 6), qColor(palette::ink, 0.1));
-    paintText(painter, cell.adjusted(4, 0, -6, 0), text, LedgerType::figure(), qColor(palette::ink),
+    const QRectF box = cell.adjusted(4, 0, -6, 0);
+    paintText(painter, box, text, fittedFigure(text, box.width()), qColor(palette::ink),
               Qt::AlignRight | Qt::AlignVCenter);
 }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -66,7 +67,7 @@ int main(int argc, char **argv)
         settle();
         if (auto *card = home.findChild<LedgerCard *>()) {
             if (auto *scroll = home.findChild<QScrollArea *>(QStringLiteral("plannerScroll")))
-                scroll->ensureWidgetVisible(card, 0, 0);
+                scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 8);
         }
         save(home, out + QStringLiteral("/planner-%1x%2.png").arg(size.width()).arg(size.height()));
     }
