@@ -8,6 +8,7 @@
 #include "home_guide.h"
 #include "item_editor_sheet.h"
 #include "insight_parts.h"
+#include "ledger_card.h"
 #include "main_window.h"
 #include "opening_overlay.h"
 #include "shell_look.h"
@@ -59,6 +60,7 @@ int main(int argc, char *argv[])
     parts.weeklyHeadline = weeklyHeadline;
     parts.monthEndPrimary = insightMonthEnd;
     parts.otherMonthInsights = insightOtherMonth;
+    parts.billCard = ledgerBillCard;
     parts.panel = [panelFactories](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
         for (const PanelFactory make : panelFactories) {
             if (QWidget *panel = make(home, id, route))

@@ -1,0 +1,301 @@
+#include "bill_row.h"
+
+#include "bill_move.h"
+#include "depth_surface.h"
+#include "ledger_paint.h"
+#include "ledger_type.h"
+#include "money.h"
+#include "shell_look.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QHelpEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace {
+
+constexpr int spacing = 8;
+constexpr int everydayHeight = 44;
+constexpr int historyHeight = 50;
+const QColor brown = QColor::fromRgbF(0.55, 0.3, 0.05);
+const QColor amberText = QColor::fromRgbF(0.42, 0.2, 0.035);
+const QColor amberFill = QColor::fromRgbF(1.0, 0.77, 0.37);
+
+bool carriesBill(const QMimeData *data)
+{
+    return data && data->hasText() && billIdFromPayload(data->text()).has_value();
+}
+
+QColor chipText(StatusGroup group)
+{
+    switch (group) {
+    case StatusGroup::Shortfall:
+        return qColor(palette::coral);
+    case StatusGroup::Settled:
+        return qColor(palette::green);
+    case StatusGroup::Waiting:
+        return qColor(palette::ink);
+    case StatusGroup::Other:
+        break;
+    }
+    return brown;
+}
+
+QColor chipFill(StatusGroup group)
+{
+    switch (group) {
+    case StatusGroup::Shortfall:
+        return qColor(palette::coral, 0.1);
+    case StatusGroup::Settled:
+        return qColor(palette::mint, 0.65);
+    case StatusGroup::Waiting:
+        return qColor(palette::mist, 0.6);
+    case StatusGroup::Other:
+        break;
+    }
+    return qColor(palette::gold, 0.18);
+}
+
+} // namespace
+
+std::vector<int> everydayRowWidths()
+{
+    return {100, 100, 110, 115, 140};
+}
+
+std::vector<int> historyRowWidths()
+{
+    return {85, 85, 85, 90, 100, 85, 105, 115};
+}
+
+struct BillRow::Geometry {
+    QRectF line;
+    std::vector<QRectF> cells;
+    QRectF nameCell;
+    QRectF tile;
+    QRectF icon;
+    QRectF warning;
+    QRectF toPlan;
+    QRectF indicator;
+    QRectF text;
+};
+
+BillRow::BillRow(BillRowModel model, QWidget *parent) : QAbstractButton(parent), m_model(std::move(model))
+{
+    setObjectName(QStringLiteral("billRow"));
+    setProperty("billId", m_model.row.id);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(m_model.accessibleName);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAcceptDrops(m_model.bill);
+}
+
+QSize BillRow::sizeHint() const
+{
+    return {600, m_model.detailed ? historyHeight : everydayHeight};
+}
+
+BillRow::Geometry BillRow::geometry() const
+{
+    Geometry g;
+    g.line = QRectF(rect()).adjusted(0, 2, 0, -2);
+    const QRectF cellsBand(g.line.left(), g.line.center().y() - 20, g.line.width() - 2, 40);
+    const ColumnRects columns =
+        columnsFromRight(cellsBand, m_model.detailed ? historyRowWidths() : everydayRowWidths(), spacing);
+    g.cells = columns.cells;
+    g.nameCell = QRectF(g.line.left() + 5, g.line.top(), columns.left - spacing - g.line.left() - 5, g.line.height());
+    const double middle = g.line.center().y();
+    g.tile = QRectF(g.nameCell.left() + 2, middle - 15.5, 61, 31);
+    g.icon = QRectF(g.tile.right() + 7, middle - 13.5, 27, 27);
+    double right = g.nameCell.right() - 4;
+    g.indicator = QRectF(right - 14, middle - 7, 14, 14);
+    right = g.indicator.left() - 7;
+    if (!m_model.row.planned) {
+        const double width = QFontMetricsF(uiFont(11, QFont::Bold)).horizontalAdvance(QStringLiteral("TO PLAN")) + 10;
+        g.toPlan = QRectF(right - width, middle - 9, width, 18);
+        right = g.toPlan.left() - 7;
+    }
+    if (m_model.shortfall) {
+        g.warning = QRectF(right - 14, middle - 7, 14, 14);
+        right = g.warning.left() - 7;
+    }
+    g.text = QRectF(g.icon.right() + 7, g.line.top(), std::max(0.0, right - 2 - g.icon.right() - 7), g.line.height());
+    return g;
+}
+
+void BillRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Geometry g = geometry();
+    const double ratio = devicePixelRatioF();
+    const QColor ink = qColor(palette::ink);
+    const bool atRisk = m_model.shortfall.has_value();
+    const PlanRow &row = m_model.row;
+
+    paintBillRowSurface(painter, g.line);
+    if (isDown())
+        painter.fillRect(g.line.adjusted(1, 1, -1, -1), qColor(palette::green, 0.04));
+
+    // Day tile.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_model.nextDue ? amberFill : qColor(palette::parchment));
+    painter.drawRoundedRect(g.tile, 6, 6);
+    const std::optional<int> day = firstDay(row);
+    const QColor tileText = m_model.nextDue ? amberText : ink;
+    const QString second = m_model.nextDue ? QStringLiteral("NEXT DUE") : (day ? QString() : QStringLiteral("Not set"));
+    const QRectF dayBox = second.isEmpty() ? g.tile : QRectF(g.tile.left(), g.tile.top() + 1, g.tile.width(), 17);
+    paintText(painter, dayBox, day ? QString::number(*day) : QStringLiteral("\u2014"), uiFont(16, QFont::Medium),
+              tileText, Qt::AlignCenter);
+    if (!second.isEmpty()) {
+        paintText(painter, QRectF(g.tile.left(), g.tile.top() + 17, g.tile.width(), 13), second,
+                  uiFont(11, m_model.nextDue ? QFont::Medium : QFont::Normal), tileText, Qt::AlignCenter);
+    }
+
+    // Icon tile.
+    const QColor accent = qColor(billAccent(row.name));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(accent.red(), accent.green(), accent.blue(), 26));
+    painter.drawRoundedRect(g.icon, 8, 8);
+    paintSymbol(painter, billSymbol(row.name), g.icon.center(), 15, accent, ratio);
+
+    // Name, subtitle and, in the history set, the status word.
+    QStringList lines{row.name};
+    if (m_model.bill)
+        lines.append(m_model.subtitle);
+    if (m_model.detailed)
+        lines.append(m_model.statusWord);
+    const double nameHeight = 18;
+    const double smallHeight = 14;
+    const double block = nameHeight + (lines.size() - 1) * (smallHeight + 1);
+    double y = g.text.center().y() - block / 2;
+    paintText(painter, QRectF(g.text.left(), y, g.text.width(), nameHeight), row.name, uiFont(14, QFont::Medium),
+              atRisk ? qColor(palette::coral) : ink, Qt::AlignLeft | Qt::AlignVCenter);
+    y += nameHeight + 1;
+    if (m_model.bill) {
+        paintText(painter, QRectF(g.text.left(), y, g.text.width(), smallHeight), m_model.subtitle, uiFont(11),
+                  m_model.quietSubtitle ? qColor(palette::ink, 0.6) : brown, Qt::AlignLeft | Qt::AlignVCenter);
+        y += smallHeight + 1;
+    }
+    if (m_model.detailed) {
+        paintText(painter, QRectF(g.text.left(), y, g.text.width(), smallHeight), m_model.statusWord, uiFont(11),
+                  qColor(palette::ink, 0.6), Qt::AlignLeft | Qt::AlignVCenter);
+    }
+
+    if (atRisk)
+        paintSymbol(painter, QStringLiteral("exclamationmark.triangle.fill"), g.warning.center(), 13,
+                    qColor(palette::coral), ratio);
+    if (!row.planned) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(qColor(palette::peach));
+        painter.drawRoundedRect(g.toPlan, 9, 9);
+        paintText(painter, g.toPlan, QStringLiteral("TO PLAN"), uiFont(11, QFont::Bold), qColor(palette::coral),
+                  Qt::AlignCenter);
+    }
+    paintSymbol(painter, m_model.expanded ? QStringLiteral("minus.circle.fill") : QStringLiteral("plus.circle"),
+                g.indicator.center(), 14, qColor(palette::ink, 0.5), ratio);
+
+    // Money cells.
+    std::size_t cell = 0;
+    if (m_model.detailed)
+        paintValueCell(painter, g.cells[cell++], currency(m_model.previousPaid), qColor(palette::mist, 0.45));
+    paintMonthCell(painter, g.cells[cell++], currency(row.planned), QStringLiteral("Due"), atRisk);
+    paintMonthCell(painter, g.cells[cell++], currency(row.paid), QStringLiteral("Paid"), false);
+    paintMonthCell(painter, g.cells[cell++], currency(row.left), QStringLiteral("Left to pay"), atRisk);
+    if (m_model.detailed) {
+        paintValueCell(painter, g.cells[cell++], currency(m_model.yearPaid), qColor(palette::parchment, 0.7));
+        paintValueCell(painter, g.cells[cell++], currency(m_model.nextPlanned), qColor(palette::mist, 0.45));
+        paintValueCell(painter, g.cells[cell++], currency(m_model.paidToDate), QColor(Qt::transparent));
+    }
+    paintValueCell(painter, g.cells[cell++], currency(m_model.remaining), qColor(palette::mint));
+
+    if (!m_model.detailed) {
+        const QRectF chip = g.cells[cell];
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(chipFill(m_model.chip.group));
+        painter.drawRoundedRect(chip, 6, 6);
+        QRectF textBox = chip.adjusted(5, 0, -5, 0);
+        if (m_model.chip.tick) {
+            const QFont tickFont = uiFont(11, QFont::Medium);
+            const double textWidth =
+                std::min(QFontMetricsF(tickFont).horizontalAdvance(m_model.chip.text), textBox.width() - 21);
+            const double start = chip.center().x() - (16 + 5 + textWidth) / 2;
+            paintSymbol(painter, QStringLiteral("checkmark"), QPointF(start + 8, chip.center().y()), 16,
+                        QColor::fromRgbF(0.16, 0.52, 0.3), ratio);
+            textBox = QRectF(start + 21, chip.top(), textWidth + 1, chip.height());
+        }
+        paintText(painter, textBox, m_model.chip.text, uiFont(11, QFont::Medium), chipText(m_model.chip.group),
+                  Qt::AlignCenter | Qt::TextWordWrap);
+    }
+
+    if (hasFocus())
+        paintFocusRing(painter, QRectF(rect()), 8);
+}
+
+bool BillRow::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const Geometry g = geometry();
+        QString text;
+        if (g.tile.contains(help->pos()))
+            text = m_model.tileHelp;
+        else if (m_model.shortfall && g.warning.adjusted(-3, -3, 3, 3).contains(help->pos()))
+            text = shortfallHelp(*m_model.shortfall);
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
+void BillRow::mousePressEvent(QMouseEvent *event)
+{
+    m_pressAt = event->position().toPoint();
+    m_pressed = event->button() == Qt::LeftButton;
+    QAbstractButton::mousePressEvent(event);
+}
+
+void BillRow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressed && (event->buttons() & Qt::LeftButton)
+        && (event->position().toPoint() - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+        m_pressed = false;
+        setDown(false);
+        Q_EMIT dragRequested(m_model.row.id);
+        return;
+    }
+    QAbstractButton::mouseMoveEvent(event);
+}
+
+void BillRow::dragEnterEvent(QDragEnterEvent *event)
+{
+    // Only a dragged bill is taken; text from other programs is refused here.
+    if (m_model.bill && carriesBill(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void BillRow::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (m_model.bill && carriesBill(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void BillRow::dropEvent(QDropEvent *event)
+{
+    if (!m_model.bill || !carriesBill(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    Q_EMIT dropped(event->mimeData()->text(), m_model.category, m_model.row.id);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+// One ledger row line: day tile, icon, name and subtitle, the money cells of
+// the chosen column set and, in the everyday set, the payment-status chip.
+// Painted in one piece; a button for the keyboard and screen readers, which
+// toggles the row's details. Bill rows start drags and take dropped bills.
+
+#include "records.h"
+#include "row_marks.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QPoint>
+
+#include <optional>
+
+struct BillRowModel {
+    PlanRow row;
+    bool bill = true; // the OUTGOINGS section
+    QString category; // the group's category, where a dropped bill goes
+    bool detailed = false;
+    bool expanded = false;
+    std::optional<Pence> shortfall;
+    bool nextDue = false;
+    QString tileHelp;
+    QString subtitle;
+    bool quietSubtitle = false;
+    QString statusWord;
+    StatusChip chip;
+    std::optional<Pence> previousPaid;
+    std::optional<Pence> yearPaid;
+    std::optional<Pence> nextPlanned;
+    std::optional<Pence> paidToDate;
+    std::optional<Pence> remaining;
+    QString accessibleName;
+};
+
+class BillRow : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit BillRow(BillRowModel model, QWidget *parent = nullptr);
+
+    const BillRowModel &model() const { return m_model; }
+    qint64 billId() const { return m_model.row.id; }
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The pointer moved far enough with the button held to start a drag.
+    void dragRequested(qint64 id);
+    // Text dropped on this bill row.
+    void dropped(const QString &text, const QString &category, qint64 before);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    struct Geometry;
+    Geometry geometry() const;
+
+    BillRowModel m_model;
+    QPoint m_pressAt;
+    bool m_pressed = false;
+};
+
+// Column widths of the fixed cells of a row or totals line, left to right,
+// after the flexible name cell.
+std::vector<int> everydayRowWidths();
+std::vector<int> historyRowWidths();

@@ -1,0 +1,115 @@
+#include "history_header.h"
+
+#include "bill_row.h"
+#include "depth_surface.h"
+#include "ledger_paint.h"
+#include "ledger_sections.h"
+#include "ledger_type.h"
+#include "shell_look.h"
+
+#include <QLocale>
+#include <QPainter>
+
+namespace {
+
+constexpr int headingHeight = 53;
+
+} // namespace
+
+std::vector<HistoryHeading> historyHeadings(QDate displayedMonth)
+{
+    const QLocale locale;
+    const QDate previous = displayedMonth.addMonths(-1);
+    const QDate next = displayedMonth.addMonths(1);
+    return {
+        {QStringLiteral("DAY / SUPPLIER"), QString()},
+        {locale.monthName(previous.month(), QLocale::LongFormat), QStringLiteral("Paid")},
+        {QStringLiteral("Due"), QStringLiteral("Planned")},
+        {QStringLiteral("Paid"), QStringLiteral("Recorded")},
+        {QStringLiteral("Left this\nmonth"), QStringLiteral("Plan less paid")},
+        {locale.toString(displayedMonth.year()).remove(locale.groupSeparator()),
+         QStringLiteral("Paid Jan\u2013") + locale.monthName(displayedMonth.month(), QLocale::ShortFormat)},
+        {locale.monthName(next.month(), QLocale::LongFormat), QStringLiteral("Planned")},
+        {QStringLiteral("Paid to date"), QStringLiteral("All recorded")},
+        {QStringLiteral("Left to pay"), QStringLiteral("Overall \u00b7 as of today")},
+    };
+}
+
+QString orderCaption(const QString &sortMode)
+{
+    return sortMode == myOrder ? QStringLiteral("Drag to arrange") : QStringLiteral("In payment-date order");
+}
+
+HistoryHeader::HistoryHeader(QDate displayedMonth, const QString &sortMode, QWidget *parent)
+    : QWidget(parent), m_headings(historyHeadings(displayedMonth)), m_orderCaption(orderCaption(sortMode))
+{
+    setObjectName(QStringLiteral("historyHeader"));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QStringList spoken;
+    for (const HistoryHeading &heading : m_headings)
+        spoken.append(QString(heading.title).replace(u'\n', u' ') + u' ' + heading.caption);
+    setAccessibleName(spoken.join(QStringLiteral(", ")));
+}
+
+QSize HistoryHeader::sizeHint() const
+{
+    return {600, headingHeight + 8};
+}
+
+void HistoryHeader::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = qColor(palette::ink);
+    const QRectF band(0, height() - headingHeight, width() - 2, headingHeight);
+    const ColumnRects columns = columnsFromRight(band, historyRowWidths(), 8);
+
+    // Supplier heading and the order caption.
+    const QFont heading = LedgerType::heading();
+    const double headingWidth = QFontMetricsF(heading).horizontalAdvance(m_headings[0].title);
+    const QRectF supplier(8, band.top(), columns.left - 16, band.height());
+    paintText(painter, supplier, m_headings[0].title, heading, ink, Qt::AlignLeft | Qt::AlignVCenter);
+    paintText(painter, supplier.adjusted(headingWidth + 10, 1, 0, 0), m_orderCaption, uiFont(11), qColor(palette::ink, 0.7),
+              Qt::AlignLeft | Qt::AlignVCenter);
+
+    const auto card = [&](const QRectF &box, const HistoryHeading &text, const QColor &fill, const QColor &colour) {
+        paintDepthSurface(painter, box, fill, 9, 2);
+        const QRectF title(box.left() + 2, box.center().y() - 17, box.width() - 4, 18);
+        paintText(painter, title, text.title, heading, colour, Qt::AlignCenter);
+        paintText(painter, title.translated(0, 21), text.caption, LedgerType::caption(), colour, Qt::AlignCenter);
+    };
+    const auto current = [&](const QRectF &box, const HistoryHeading &text) {
+        const double opacity = monthColumnOpacity(text.title == QLatin1String("Due") || text.title == QLatin1String("Paid")
+                                                      ? text.title
+                                                      : QStringLiteral("other"));
+        painter.fillRect(box, qColor(palette::green, opacity));
+        painter.fillRect(QRectF(box.left(), box.top(), 1, box.height()), qColor(palette::ink, 0.18));
+        const QStringList lines = text.title.split(u'\n');
+        const double lineHeight = 16;
+        double y = box.center().y() - (lines.size() * lineHeight + 14) / 2;
+        for (const QString &line : lines) {
+            paintText(painter, QRectF(box.left() + 2, y, box.width() - 4, lineHeight), line, heading, ink,
+                      Qt::AlignCenter);
+            y += lineHeight;
+        }
+        paintText(painter, QRectF(box.left() + 2, y + 1, box.width() - 4, 13), text.caption, uiFont(11),
+                  qColor(palette::ink, 0.7), Qt::AlignCenter);
+    };
+
+    card(columns.cells[0], m_headings[1], qColor(palette::mist), ink);
+    current(columns.cells[1], m_headings[2]);
+    current(columns.cells[2], m_headings[3]);
+    current(columns.cells[3], m_headings[4]);
+    card(columns.cells[4], m_headings[5], qColor(palette::parchment), ink);
+    card(columns.cells[5], m_headings[6], qColor(palette::mist), ink);
+    card(columns.cells[6], m_headings[7], QColor(Qt::white), ink);
+
+    const QRectF overall = columns.cells[7];
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(qColor(palette::mint));
+    painter.drawRoundedRect(overall, 9, 9);
+    const QColor green = qColor(palette::green);
+    const QRectF title(overall.left() + 2, overall.center().y() - 16, overall.width() - 4, 17);
+    paintText(painter, title, m_headings[8].title, heading, green, Qt::AlignCenter);
+    paintText(painter, title.translated(0, 20), m_headings[8].caption, LedgerType::caption(), green, Qt::AlignCenter);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+// What the ledger takes from the money insights: the bills the bills account
+// is forecast to fall short on, the rule for bills that need checking and
+// the wording of a near due date.
+
+#include "ledger_sections.h"
+#include "row_marks.h"
+
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+class Home;
+
+struct LedgerInsights {
+    Shortfalls shortfalls;
+    NeedsChecking needsChecking;
+    // "Today", "Tomorrow" or the day and month of a "yyyy-MM-dd" date.
+    std::function<QString(const QString &date)> dueSoonLabel;
+};
+
+LedgerInsights ledgerInsights(const Home &home, QDate today);

@@ -1,0 +1,40 @@
+#pragma once
+
+// Drawing shared by the ledger's painted rows and headings: text in a box,
+// a symbol, the money cells with their column washes, and the focus ring.
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// The keyboard focus ring around a control.
+void paintFocusRing(QPainter &painter, const QRectF &bounds, double radius);
+
+void paintText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, const QColor &colour,
+               int alignment);
+
+void paintSymbol(QPainter &painter, const QString &symbol, const QPointF &centre, int side, const QColor &colour,
+                 double devicePixelRatio);
+
+// The wash of a displayed-month column: lighter for "Due", darker for the
+// third column.
+double monthColumnOpacity(const QString &column);
+
+// A displayed-month money cell: its wash (coral when at risk) and a rule
+// along the leading edge.
+void paintMonthCell(QPainter &painter, const QRectF &cell, const QString &text, const QString &column, bool atRisk);
+
+// A plain money cell on an optional fill, with a short rule at its leading
+// edge.
+void paintValueCell(QPainter &painter, const QRectF &cell, const QString &text, const QColor &fill);
+
+// The widths of fixed columns laid out from the right edge, `spacing` apart;
+// returns their rectangles left to right and the x where they begin.
+struct ColumnRects {
+    std::vector<QRectF> cells;
+    double left = 0;
+};
+ColumnRects columnsFromRight(const QRectF &row, const std::vector<int> &widths, double spacing);

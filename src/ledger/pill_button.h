@@ -1,0 +1,27 @@
+#pragma once
+
+// The ledger's pill control: an optional symbol and a title on a white
+// rounded pill, or white on ink when selected. A real button: it takes focus
+// by Tab, shows a focus ring and presses with Space.
+
+#include <QAbstractButton>
+
+class PillButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    PillButton(const QString &title, const QString &symbol = QString(), QWidget *parent = nullptr);
+
+    void setSelected(bool selected);
+    bool selected() const { return m_selected; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString m_symbol;
+    bool m_selected = false;
+};

@@ -1,0 +1,411 @@
+#include "category_heading.h"
+#include "fake_store.h"
+#include "held_store.h"
+#include "home.h"
+#include "ledger_card.h"
+#include "ledger_fixtures.h"
+#include "pill_button.h"
+#include "records_json.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate today(2026, 3, 10);
+
+// A March household: rent and water (Household), a car tax bill
+// (Transport), Netflix (a subscription), a bill without a record and
+// a salary.
+Snapshot household()
+{
+    Snapshot snapshot;
+    snapshot.today = QStringLiteral("2026-03-10");
+    Item rent = billRecord(1, QStringLiteral("Rent"), QStringLiteral("Household"));
+    rent.supplier_reference = QStringLiteral("LET-7");
+    rent.monthly_amounts = QMap<QString, Pence>{{"2026-01", 90000}};
+    rent.document_paths = QStringList{"bill-documents/abc-lease.pdf"};
+    Item water = billRecord(2, QStringLiteral("Water"));
+    Item car = billRecord(3, QStringLiteral("Car Tax"));
+    Item netflix = billRecord(4, QStringLiteral("Netflix"));
+    Item salary = record(10, QStringLiteral("income"), QStringLiteral("Salary"));
+    snapshot.items = {rent, water, car, netflix, salary};
+    return snapshot;
+}
+
+MonthPlan march()
+{
+    MonthPlan plan;
+    plan.month = QStringLiteral("2026-03");
+    plan.rows = {billRow(1, "Rent", {"2026-03-01"}), billRow(2, "Water", {"2026-03-12"}),
+                 billRow(3, "Car Tax", {"2026-03-20"}), billRow(4, "Netflix", {"2026-03-15"}),
+                 billRow(9, "Orphan", {"2026-03-02"}), planRow(10, "income", "Salary", {"2026-03-25"})};
+    return plan;
+}
+
+// A redraw leaves the old rows hidden until control returns to the event
+// loop; only the shown ones count.
+const QWidget *visibleSections(const QWidget &card)
+{
+    for (const QWidget *sections : card.findChildren<QWidget *>(QStringLiteral("ledgerSections"))) {
+        if (!sections->isHidden())
+            return sections;
+    }
+    return nullptr;
+}
+
+std::vector<qint64> shownRows(const QWidget &card)
+{
+    std::vector<qint64> ids;
+    const QWidget *sections = visibleSections(card);
+    if (!sections)
+        return ids;
+    // Children come in layout order: the order the ledger lists them.
+    for (const BillRow *row : sections->findChildren<BillRow *>(QString(), Qt::FindDirectChildrenOnly))
+        ids.push_back(row->billId());
+    return ids;
+}
+
+QStringList headings(const QWidget &card)
+{
+    QStringList titles;
+    const QWidget *sections = visibleSections(card);
+    for (const CategoryHeading *heading : sections->findChildren<CategoryHeading *>())
+        titles.append(heading->category());
+    return titles;
+}
+
+// Qt hands a drop to the widget that took the drag's entry, so a drop
+// enters first, as a real one does.
+void drop(QWidget *target, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent event(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+bool acceptsDragOf(QWidget *target, const QString &text)
+{
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent event(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    event.ignore();
+    QApplication::sendEvent(target, &event);
+    return event.isAccepted();
+}
+
+class LedgerCardView : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    FakeStore store;
+    std::unique_ptr<Home> home;
+    std::unique_ptr<LedgerCard> card;
+    std::vector<EditTarget> editorsOpened;
+    QStringList documentsOpened;
+
+    void SetUp() override
+    {
+        store.publishMonth(QDate(2026, 3, 1));
+        store.publishSnapshot(household());
+        store.publishPlan(march());
+        store.publishLoading(false);
+        makeHome();
+    }
+
+    void makeHome()
+    {
+        card.reset();
+        HomeOptions options;
+        options.settings = &settings;
+        options.today = [] { return today; };
+        options.parts.editor = [this](Home &, const EditTarget &target, const QString &, bool) {
+            editorsOpened.push_back(target);
+            return new QLabel(QStringLiteral("editor"));
+        };
+        home = std::make_unique<Home>(store, std::move(options));
+    }
+
+    LedgerCard &makeCard()
+    {
+        LedgerCardOptions options;
+        options.today = [] { return today; };
+        options.insights = [](const Home &, QDate) {
+            LedgerInsights insights;
+            insights.shortfalls.insert(3, 4200);
+            insights.needsChecking = [](const PlanRow &row) { return row.id == 2; };
+            insights.dueSoonLabel = [](const QString &date) { return QStringLiteral("soon ") + date; };
+            return insights;
+        };
+        options.openDocument = [this](const QString &path) { documentsOpened.append(path); };
+        card = std::make_unique<LedgerCard>(*home, *store.plan(), std::move(options));
+        card->resize(1200, 900);
+        card->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(card.get()));
+        return *card;
+    }
+
+    template <class T = QWidget>
+    T *child(const QString &name, const QString &property = QString(), const QVariant &value = QVariant())
+    {
+        for (T *widget : card->findChildren<T *>(name)) {
+            if (widget->isVisible() && (property.isEmpty() || widget->property(property.toUtf8()) == value))
+                return widget;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(LedgerCardView, FiltersListTheirBillsAndEachButtonCountsItsOwn)
+{
+    makeCard();
+    // By category, then date; the bill without a record is in no group.
+    EXPECT_EQ(shownRows(*card), (std::vector<qint64>{1, 2, 3, 4, 10}));
+    EXPECT_EQ(child<PillButton>("allBillsFilter")->text(), QStringLiteral("All bills  5"));
+    EXPECT_EQ(child<PillButton>("needsCheckingFilter")->text(), QStringLiteral("Needs checking  1"));
+    EXPECT_EQ(child<PillButton>("subscriptionsFilter")->text(), QStringLiteral("Subscriptions  1"));
+
+    QTest::mouseClick(child<PillButton>("subscriptionsFilter"), Qt::LeftButton);
+    EXPECT_EQ(shownRows(*card), (std::vector<qint64>{4, 10}));
+    EXPECT_TRUE(child<PillButton>("subscriptionsFilter")->selected());
+    EXPECT_EQ(child<PillButton>("allBillsFilter")->text(), QStringLiteral("All bills  5"));
+    EXPECT_NE(child("ledgerTotal", "title", QStringLiteral("Filtered outgoings")), nullptr);
+
+    QTest::mouseClick(child<PillButton>("needsCheckingFilter"), Qt::LeftButton);
+    EXPECT_EQ(shownRows(*card), (std::vector<qint64>{2, 10}));
+    EXPECT_EQ(home->billFilter, QStringLiteral("Needs checking"));
+}
+
+TEST_F(LedgerCardView, RowsCarryTheShortfallAndNextDueMarks)
+{
+    makeCard();
+    const BillRow *car = child<BillRow>("billRow", "billId", 3);
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->model().chip.text, QStringLiteral("Insufficient funds"));
+    EXPECT_TRUE(car->accessibleName().endsWith(QStringLiteral(". Insufficient funds, projected shortfall £42.00")));
+    // Today is the 10th: rent (1st) has passed, water (12th) is next.
+    EXPECT_FALSE(child<BillRow>("billRow", "billId", 1)->model().nextDue);
+    const BillRow *water = child<BillRow>("billRow", "billId", 2);
+    EXPECT_TRUE(water->model().nextDue);
+    EXPECT_EQ(water->model().tileHelp, QStringLiteral("Next unpaid bill in this category \u00b7 soon 2026-03-12"));
+}
+
+TEST_F(LedgerCardView, TappingARowOpensItsDetailsAndTheEditor)
+{
+    makeCard();
+    QTest::mouseClick(child<BillRow>("billRow", "billId", 1), Qt::LeftButton);
+    EXPECT_EQ(home->expandedBill, 1);
+    QWidget *details = child("billDetails");
+    ASSERT_NE(details, nullptr);
+    QTest::mouseClick(details->findChild<QWidget *>("documentButton"), Qt::LeftButton);
+    EXPECT_EQ(documentsOpened, QStringList{"bill-documents/abc-lease.pdf"});
+    QTest::mouseClick(details->findChild<QWidget *>("editBillButton"), Qt::LeftButton);
+    ASSERT_EQ(editorsOpened.size(), 1u);
+    EXPECT_EQ(editorsOpened[0].item.id, 1);
+
+    // Another row moves the details; tapping it again closes them.
+    QTest::mouseClick(child<BillRow>("billRow", "billId", 2), Qt::LeftButton);
+    EXPECT_EQ(home->expandedBill, 2);
+    QTest::mouseClick(child<BillRow>("billRow", "billId", 2), Qt::LeftButton);
+    EXPECT_EQ(home->expandedBill, std::nullopt);
+    EXPECT_EQ(child("billDetails"), nullptr);
+}
+
+TEST_F(LedgerCardView, NewBillAndNewIncomeOpenTheEditorOnFreshRecords)
+{
+    makeCard();
+    QTest::mouseClick(child<PillButton>("newBillButton"), Qt::LeftButton);
+    QTest::mouseClick(child<PillButton>("newIncomeButton"), Qt::LeftButton);
+    ASSERT_EQ(editorsOpened.size(), 2u);
+    EXPECT_EQ(editorsOpened[0].id(), QStringLiteral("new-bill"));
+    EXPECT_EQ(editorsOpened[0].item.name, QString(""));
+    EXPECT_EQ(editorsOpened[0].item.frequency, QStringLiteral("monthly"));
+    EXPECT_EQ(editorsOpened[0].item.essential, true);
+    EXPECT_EQ(editorsOpened[1].id(), QStringLiteral("new-income"));
+    EXPECT_EQ(editorsOpened[1].item.essential, std::nullopt);
+}
+
+TEST_F(LedgerCardView, ADroppedBillMovesSavesItsWholeRecordAndTheOrderSurvivesARestart)
+{
+    makeCard();
+    QWidget *finance = child("categoryHeading", "category", QStringLiteral("Finance"));
+    EXPECT_EQ(finance, nullptr); // empty categories show only during a drag
+
+    EXPECT_EQ(card->beginDrag(2), QStringLiteral("money-bill:2"));
+    card->render();
+    EXPECT_EQ(headings(*card), (QStringList{"Household", "Transport", "Finance", "Subscriptions & leisure", "Other"}));
+    finance = child("categoryHeading", "category", QStringLiteral("Finance"));
+    ASSERT_NE(finance, nullptr);
+    drop(finance, QStringLiteral("money-bill:2"));
+
+    ASSERT_EQ(store.saved.size(), 1u);
+    Item expected = household().items[1];
+    expected.category = QStringLiteral("Finance");
+    EXPECT_EQ(toJson(store.saved[0]), toJson(expected));
+    EXPECT_EQ(home->preferences().billSortMode(), QStringLiteral("My order"));
+    // The plan's bills by date with water at the end: no Finance bill yet.
+    const QList<qint64> order{1, 9, 4, 3, 2};
+    EXPECT_EQ(home->manualBillOrder, order);
+    EXPECT_EQ(home->draggingBill, std::nullopt);
+
+    makeHome();
+    EXPECT_EQ(home->manualBillOrder, order);
+    EXPECT_EQ(home->preferences().billSortMode(), QStringLiteral("My order"));
+}
+
+TEST_F(LedgerCardView, ABillDroppedOnAnotherGoesBeforeItAndTakesItsCategory)
+{
+    makeCard();
+    card->beginDrag(4);
+    drop(child<BillRow>("billRow", "billId", 2), QStringLiteral("money-bill:4"));
+    ASSERT_EQ(store.saved.size(), 1u);
+    EXPECT_EQ(store.saved[0].category, QStringLiteral("Household"));
+    EXPECT_EQ(home->manualBillOrder, (QList<qint64>{1, 9, 4, 2, 3}));
+    // The records still hold the old category until the Store refreshes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownRows(*card) == std::vector<qint64>{1, 2, 3, 4, 10}; }));
+}
+
+TEST_F(LedgerCardView, OnlyABillPayloadIsTakenByADropTarget)
+{
+    makeCard();
+    QWidget *household = child("categoryHeading", "category", QStringLiteral("Household"));
+    EXPECT_TRUE(acceptsDragOf(household, QStringLiteral("money-bill:3")));
+    EXPECT_FALSE(acceptsDragOf(household, QStringLiteral("Hello from another program")));
+    EXPECT_FALSE(acceptsDragOf(household, QString()));
+    EXPECT_TRUE(acceptsDragOf(child<BillRow>("billRow", "billId", 1), QStringLiteral("money-bill:3")));
+    EXPECT_FALSE(acceptsDragOf(child<BillRow>("billRow", "billId", 10), QStringLiteral("money-bill:3")));
+
+    drop(household, QStringLiteral("money-bill:x"));
+    drop(child<BillRow>("billRow", "billId", 10), QStringLiteral("money-bill:3"));
+    EXPECT_TRUE(store.saved.empty());
+}
+
+TEST_F(LedgerCardView, ADragThatEndsWithoutAMoveLeavesNoEmptyCategories)
+{
+    makeCard();
+    card->beginDrag(1);
+    card->render();
+    // Dropped on itself: nothing moves.
+    drop(child<BillRow>("billRow", "billId", 1), QStringLiteral("money-bill:1"));
+    EXPECT_TRUE(store.saved.empty());
+    EXPECT_EQ(headings(*card).size(), 5);
+    card->endDrag();
+    EXPECT_EQ(home->draggingBill, std::nullopt);
+    EXPECT_EQ(home->dropCategory, std::nullopt);
+    EXPECT_EQ(headings(*card), (QStringList{"Household", "Transport", "Subscriptions & leisure"}));
+    EXPECT_EQ(child("dropHint"), nullptr);
+
+    // An income row carries nothing to move.
+    EXPECT_EQ(card->beginDrag(10), QString());
+    EXPECT_EQ(home->draggingBill, std::nullopt);
+}
+
+TEST_F(LedgerCardView, AFailedMoveKeepsTheOldOrderAndSaysWhy)
+{
+    home->manualBillOrder = {3, 2, 1};
+    makeCard();
+    store.failure = QStringLiteral("The records service stopped.");
+    card->beginDrag(1);
+    drop(child("categoryHeading", "category", QStringLiteral("Transport")), QStringLiteral("money-bill:1"));
+    EXPECT_EQ(store.error(), QStringLiteral("Could not move bill: The records service stopped."));
+    EXPECT_EQ(home->manualBillOrder, (QList<qint64>{3, 2, 1}));
+    EXPECT_FALSE(settings.contains(QStringLiteral("billDisplayOrder")));
+    EXPECT_EQ(home->preferences().billSortMode(), QStringLiteral("My order"));
+}
+
+TEST_F(LedgerCardView, FollowsANewPlanOfTheSameMonth)
+{
+    makeCard();
+    MonthPlan plan = march();
+    plan.rows.push_back(billRow(2, "Water", {"2026-03-28"}));
+    plan.rows.erase(plan.rows.begin()); // rent gone
+    store.publishPlan(plan);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownRows(*card).front() == 2; }));
+    EXPECT_EQ(card->plan().rows.size(), plan.rows.size());
+}
+
+TEST_F(LedgerCardView, PickersStoreTheViewAndTheOrder)
+{
+    makeCard();
+    auto *view = child<QComboBox>("viewPicker");
+    ASSERT_NE(view, nullptr);
+    view->setCurrentIndex(1);
+    Q_EMIT view->activated(1);
+    EXPECT_TRUE(home->preferences().ledgerDetailed());
+    EXPECT_NE(child("historyHeader"), nullptr);
+    EXPECT_TRUE(child<BillRow>("billRow", "billId", 1)->model().detailed);
+    auto *order = child<QComboBox>("orderPicker");
+    order->setCurrentIndex(1);
+    Q_EMIT order->activated(1);
+    EXPECT_EQ(settings.value(QStringLiteral("billSortMode")).toString(), QStringLiteral("My order"));
+}
+
+TEST_F(LedgerCardView, RecordedCashSumsTheMonthsTransactions)
+{
+    Snapshot snapshot = household();
+    const auto add = [&](const char *date, Pence amount) {
+        Transaction t;
+        t.date = QString::fromLatin1(date);
+        t.amount = amount;
+        snapshot.transactions.push_back(t);
+    };
+    add("2026-03-01", 250000);
+    add("2026-03-31", -300000);
+    add("2026-03-15", 0);
+    add("2026-04-01", -999);
+    store.publishSnapshot(snapshot);
+    makeCard();
+    EXPECT_EQ(child<QLabel>("cashIn")->text(), QStringLiteral("In  £2,500.00"));
+    EXPECT_EQ(child<QLabel>("cashOut")->text(), QStringLiteral("Out  £3,000.00"));
+    EXPECT_EQ(child<QLabel>("cashNet")->text(), QStringLiteral("Net  -£500.00"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(LedgerMovesInFlight, ASecondDropWhileTheFirstSavesBuildsOnItsOrder)
+{
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    HeldStore store;
+    store.publishMonth(QDate(2026, 3, 1));
+    store.publishSnapshot(household());
+    store.publishPlan(march());
+    HomeOptions options;
+    options.settings = &settings;
+    options.today = [] { return today; };
+    Home home(store, std::move(options));
+    LedgerCardOptions cardOptions;
+    cardOptions.today = [] { return today; };
+    cardOptions.insights = [](const Home &, QDate) { return LedgerInsights{}; };
+    LedgerCard card(home, *store.plan(), std::move(cardOptions));
+
+    // Plan order by date: 1, 9, 2, 4, 3.
+    card.beginDrag(3);
+    ASSERT_TRUE(card.moveDraggedBill(QStringLiteral("Household"), 1)); // 3, 1, 9, 2, 4
+    card.beginDrag(4);
+    ASSERT_TRUE(card.moveDraggedBill(QStringLiteral("Household"), 9)); // 3, 1, 4, 9, 2
+    ASSERT_EQ(store.saved.size(), 2u);
+    EXPECT_TRUE(home.manualBillOrder.isEmpty());
+
+    store.finishNextSave();
+    EXPECT_EQ(home.manualBillOrder, (QList<qint64>{3, 1, 9, 2, 4}));
+    store.finishNextSave();
+    EXPECT_EQ(home.manualBillOrder, (QList<qint64>{3, 1, 4, 9, 2}));
+    EXPECT_EQ(home.preferences().billDisplayOrder(), (QList<qint64>{3, 1, 4, 9, 2}));
+}
+
+} // namespace
