@@ -5,8 +5,11 @@
 #include "desktop_integration.h"
 #include "home.h"
 #include "main_window.h"
+#include "month_overview_page.h"
 #include "opening_overlay.h"
+#include "plan_review.h"
 #include "shell_look.h"
+#include "statement_panels.h"
 #include "store.h"
 #include "symbol_icon.h"
 
@@ -39,6 +42,7 @@ int main(int argc, char *argv[])
     // answers only the ids it owns and returns nullptr for the rest.
     using PanelFactory = QWidget *(*)(Home &, const QString &, const PanelRoute &);
     const std::vector<PanelFactory> panelFactories = {
+        statementPanel,
     };
 
     HomeOptions homeOptions;
@@ -50,6 +54,8 @@ int main(int argc, char *argv[])
         }
         return nullptr;
     };
+    parts.planReview = planReviewSheet;
+    parts.overview = monthOverview;
 
     auto *home = new Home(store, std::move(homeOptions));
     MainWindow window(home, [&store] { return store.loading(); });

@@ -1,0 +1,169 @@
+#include "saved_statements_panel.h"
+
+#include "history_panel.h"
+#include "panel_frame.h"
+#include "saved_statement_rows.h"
+#include "shell_look.h"
+#include "statement_buttons.h"
+#include "store_api.h"
+#include "symbol_icon.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int dateColumnWidth = 125;
+
+QLabel *line(const QString &text, qreal size, QFont::Weight weight, QWidget *parent, const QColor &colour,
+             const QString &name = QString())
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(uiFont(size, weight));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    return label;
+}
+
+} // namespace
+
+SavedStatementsPanel::SavedStatementsPanel(StoreApi &store, SavedStatementsActions actions, QWidget *parent)
+    : QWidget(parent), m_store(store), m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("savedStatementsPanel"));
+    const QColor green = qColor(palette::green);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+    column->addWidget(line(QStringLiteral("Your imported statements. Duplicate transactions are automatically skipped."),
+                           12, QFont::Normal, this, qColor(palette::green, 0.65)));
+
+    m_heading = new QWidget(this);
+    m_heading->setObjectName(QStringLiteral("statementsHeading"));
+    auto *heading = new QHBoxLayout(m_heading);
+    heading->setContentsMargins(0, 0, 0, 0);
+    heading->addWidget(line(QStringLiteral("Statement"), 13, QFont::DemiBold, m_heading, green));
+    heading->addStretch(1);
+    QLabel *uploaded = line(QStringLiteral("Date uploaded"), 13, QFont::DemiBold, m_heading, green);
+    uploaded->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    uploaded->setFixedWidth(dateColumnWidth);
+    heading->addWidget(uploaded);
+    column->addWidget(m_heading);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("statementsScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setMaximumHeight(listMaxHeight);
+    auto *list = new QWidget;
+    fillBackground(list, qColor(palette::canvas));
+    m_rows = new QVBoxLayout(list);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(18);
+    scroll->setWidget(list);
+    m_scroll = scroll;
+    column->addWidget(scroll, 1);
+
+    QLabel *empty = line(QStringLiteral("No statements saved yet. Drop PDF or CSV files into the green banner to import "
+                                        "automatically."),
+                         14, QFont::Normal, this, green, QStringLiteral("statementsEmpty"));
+    empty->setContentsMargins(0, 20, 0, 20);
+    m_empty = empty;
+    column->addWidget(empty);
+
+    connect(&m_store, &StoreApi::snapshotChanged, this, &SavedStatementsPanel::refresh);
+    refresh();
+}
+
+void SavedStatementsPanel::refresh()
+{
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    const std::optional<Snapshot> &snapshot = m_store.snapshot();
+    const bool any = snapshot && snapshot->statements && !snapshot->statements->empty();
+    m_heading->setVisible(any);
+    m_scroll->setVisible(any);
+    m_empty->setVisible(!any);
+    if (!any)
+        return;
+
+    const QColor green = qColor(palette::green);
+    QWidget *list = m_rows->parentWidget();
+    for (const SavedStatement &statement : *snapshot->statements) {
+        auto *row = new QWidget(list);
+        row->setObjectName(QStringLiteral("statementRow"));
+        auto *rowLayout = new QVBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(7);
+
+        auto *top = new QHBoxLayout;
+        auto *tick = new QLabel(row);
+        tick->setPixmap(symbolPixmap(QStringLiteral("checkmark.circle.fill"), 16, green, devicePixelRatioF()));
+        top->addWidget(tick, 0, Qt::AlignTop);
+        top->addWidget(line(statement.name, 14, QFont::DemiBold, row, green, QStringLiteral("statementName")), 1,
+                       Qt::AlignTop);
+        QLabel *date = line(uploadDate(statement.saved_at), 13, QFont::Medium, row, green, QStringLiteral("uploadDate"));
+        date->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        date->setFixedWidth(dateColumnWidth);
+        top->addWidget(date, 0, Qt::AlignTop);
+        rowLayout->addLayout(top);
+
+        rowLayout->addWidget(line(statementAccountLine(statementAccountName(snapshot, statement.account),
+                                                       statement.transaction_count),
+                                  12, QFont::Normal, row, qColor(palette::ink), QStringLiteral("accountLine")));
+        if (const std::optional<QString> span = statementSpanLine(statement))
+            rowLayout->addWidget(line(*span, 11, QFont::Normal, row, qColor(palette::green, 0.65), QStringLiteral("spanLine")));
+
+        auto *buttons = new QHBoxLayout;
+        auto *view = new QPushButton(QStringLiteral("View transactions"), row);
+        view->setObjectName(QStringLiteral("viewTransactionsButton"));
+        styleQuietButton(view);
+        connect(view, &QPushButton::clicked, this, [this, statement] {
+            HistoryPanelOptions options;
+            options.statement = statement;
+            if (m_actions.presentSheet)
+                m_actions.presentSheet(historyPanelSheet(m_store, options));
+        });
+        buttons->addWidget(view);
+        if (canOpenOriginalPdf(statement.original_path)) {
+            auto *open = new QPushButton(QStringLiteral("Open original PDF"), row);
+            open->setObjectName(QStringLiteral("openPdfButton"));
+            styleQuietButton(open);
+            const QString path = *statement.original_path;
+            connect(open, &QPushButton::clicked, this, [this, path] {
+                // Checked again: the file may have gone since the row was drawn.
+                // A file URL, never a command line, so no part of the path is
+                // ever read as an instruction.
+                if (canOpenOriginalPdf(path) && m_actions.openFile)
+                    m_actions.openFile(QUrl::fromLocalFile(path));
+            });
+            buttons->addWidget(open);
+        }
+        buttons->addStretch(1);
+        rowLayout->addLayout(buttons);
+
+        auto *divider = new QFrame(row);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setStyleSheet(QStringLiteral("color: rgba(0,0,0,0.12);"));
+        rowLayout->addWidget(divider);
+        m_rows->addWidget(row);
+    }
+    m_rows->addStretch(1);
+}
+
+QWidget *savedStatementsSheet(StoreApi &store, SavedStatementsActions actions)
+{
+    return new PanelFrame(QStringLiteral("Saved statements"), new SavedStatementsPanel(store, std::move(actions)));
+}
