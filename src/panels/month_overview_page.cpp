@@ -165,14 +165,20 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
     auto *lock = new QLabel(content);
     lock->setPixmap(symbolPixmap(QStringLiteral("lock.fill"), 11, secondary(), devicePixelRatioF()));
     footer->addWidget(lock);
-    footer->addWidget(caption(QStringLiteral("Private on this Mac"), QString(), content));
+    QLabel *privacy = caption(QStringLiteral("Private on this Mac"), QString(), content);
+    privacy->setWordWrap(false);
+    footer->addWidget(privacy);
     footer->addStretch(1);
-    footer->addWidget(
-        caption(QStringLiteral("Estimates exclude unconfirmed bills, other spending and bank balance."), QString(), content));
+    QLabel *estimates =
+        caption(QStringLiteral("Estimates exclude unconfirmed bills, other spending and bank balance."), QString(), content);
+    estimates->setWordWrap(false);
+    footer->addWidget(estimates);
     m_column->addLayout(footer);
     m_column->addStretch(0);
 
     scroll->setWidget(content);
+    // setWidget turns the fill on; the page's own wash shows through instead.
+    content->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
@@ -313,7 +319,9 @@ QWidget *MonthOverviewPage::buildCards()
             QLabel *tile = text(line.date, 12, QFont::DemiBold, QStringLiteral("dateTile"), row, green);
             tile->setWordWrap(false);
             tile->setAlignment(Qt::AlignCenter);
-            tile->setFixedSize(76, 30);
+            tile->setMinimumWidth(76);
+            tile->setFixedHeight(30);
+            tile->setContentsMargins(6, 0, 6, 0);
             tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(qColor(palette::mint).name()));
             layout->addWidget(tile);
             QLabel *name = text(line.name, 12, QFont::Medium, QStringLiteral("upcomingName"), row);

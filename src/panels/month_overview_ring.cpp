@@ -42,7 +42,11 @@ void MonthOverviewRing::paintEvent(QPaintEvent *)
     }
 
     painter.setPen(qColor(palette::ink));
+    // The percentage fits inside the ring: "100%" at full size would touch it.
+    const double inner = width() - 2.0 * lineWidth - 8;
     QFont big = uiFont(28, QFont::Bold);
+    while (big.pixelSize() > 14 && QFontMetricsF(big).horizontalAdvance(m_percent) > inner)
+        big.setPixelSize(big.pixelSize() - 1);
     QFont small = uiFont(11, QFont::Medium);
     const QFontMetricsF bigMetrics(big);
     const QFontMetricsF smallMetrics(small);

@@ -95,7 +95,8 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
     m_segments = new QButtonGroup(this);
     m_segments->setExclusive(true);
     for (const Segment &segment : segments) {
-        auto *button = new QPushButton(segment.text, this);
+        // "&" would mark a keyboard mnemonic; doubled it shows as itself.
+        auto *button = new QPushButton(QString(segment.text).replace(u'&', QStringLiteral("&&")), this);
         button->setObjectName(segment.name);
         button->setCheckable(true);
         button->setAutoDefault(false);
@@ -146,8 +147,7 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
     m_list->setEditTriggers(QAbstractItemView::EditKeyPressed);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setMaximumHeight(listMaxHeight);
-    m_list->setMinimumHeight(HistoryRowDelegate::rowHeight * 2);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fillBackground(m_list->viewport(), qColor(palette::canvas));
     // A row is mostly its picker: a click anywhere on it opens the picker.
     connect(m_list, &QListView::clicked, m_list, [this](const QModelIndex &index) { m_list->edit(index); });
@@ -228,6 +228,24 @@ void HistoryPanel::updateSummary()
 {
     m_summary->setText(historySummary(m_model->totals()));
     m_empty->setVisible(m_model->rowCount() == 0);
+    updateListHeight();
+}
+
+void HistoryPanel::updateListHeight()
+{
+    // As tall as its rows, up to the list's limit, and short enough that the
+    // sheet's buttons stay in a small window.
+    constexpr int besideTheList = 360;
+    int limit = listMaxHeight;
+    if (window() != this)
+        limit = std::clamp(window()->height() - besideTheList, HistoryRowDelegate::rowHeight * 2, listMaxHeight);
+    m_list->setFixedHeight(std::min(limit, m_model->rowCount() * HistoryRowDelegate::rowHeight));
+}
+
+void HistoryPanel::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateListHeight();
 }
 
 void HistoryPanel::showIssue(QObject *origin, const QString &message)

@@ -49,7 +49,11 @@ public:
 Q_SIGNALS:
     void titleChanged(const QString &title);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void updateListHeight();
     void applyFilter();
     void fillAccounts();
     void updateSummary();

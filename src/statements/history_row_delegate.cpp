@@ -65,7 +65,8 @@ QRect HistoryRowDelegate::pickerRect(const QRect &row)
 
 QSize HistoryRowDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {560, rowHeight};
+    // The width is the view's: rows never scroll sideways.
+    return {1, rowHeight};
 }
 
 void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
