@@ -7,6 +7,7 @@
 #include "panel_frame.h"
 #include "saved_statement_rows.h"
 #include "shell_look.h"
+#include "statement_look.h"
 #include "store_api.h"
 
 #include <QButtonGroup>
@@ -31,19 +32,6 @@ const Segment segments[] = {
     {historyCategory::regular, QStringLiteral("Regular bills & income"), QStringLiteral("regularSegment")},
     {historyCategory::everyday, QStringLiteral("Everyday & one-off"), QStringLiteral("everydaySegment")},
 };
-
-QLabel *line(const QString &text, qreal size, const QString &name, QWidget *parent, const QColor &colour)
-{
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setFont(uiFont(size));
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
 
 QString segmentStyle()
 {
@@ -82,7 +70,7 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
     if (m_options.statement)
         m_account = m_options.statement->account;
     const QColor green = qColor(palette::green);
-    const QColor secondary = qColor(palette::green, 0.65);
+    const QColor secondary = secondaryGreen();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -90,7 +78,7 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
 
     auto *segmentRow = new QHBoxLayout;
     segmentRow->setSpacing(4);
-    auto *viewLabel = line(QStringLiteral("View"), 13, QStringLiteral("viewLabel"), this, green);
+    auto *viewLabel = statementText(QStringLiteral("View"), 13, QFont::Normal, this, green, QStringLiteral("viewLabel"));
     segmentRow->addWidget(viewLabel);
     m_segments = new QButtonGroup(this);
     m_segments->setExclusive(true);
@@ -110,13 +98,13 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
     segmentRow->addStretch(1);
     column->addLayout(segmentRow);
 
-    m_everydayNote = line(QStringLiteral("Spending not linked to a regular bill. Kept in history, not repeated in your "
-                                         "forecast. You can link any payment below if it belongs to a bill."),
-                          12, QStringLiteral("everydayNote"), this, secondary);
+    m_everydayNote = statementText(QStringLiteral("Spending not linked to a regular bill. Kept in history, not repeated in "
+                                                  "your forecast. You can link any payment below if it belongs to a bill."),
+                                   12, QFont::Normal, this, secondary, QStringLiteral("everydayNote"));
     column->addWidget(m_everydayNote);
 
     auto *accountRow = new QHBoxLayout;
-    auto *accountLabel = line(QStringLiteral("Account"), 13, QStringLiteral("accountLabel"), this, green);
+    auto *accountLabel = statementText(QStringLiteral("Account"), 13, QFont::Normal, this, green, QStringLiteral("accountLabel"));
     accountLabel->setWordWrap(false);
     accountRow->addWidget(accountLabel);
     m_accounts = new QComboBox(this);
@@ -126,7 +114,7 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
     accountRow->addWidget(m_accounts, 1);
     column->addLayout(accountRow);
 
-    m_summary = line(QString(), 12, QStringLiteral("historySummary"), this, green);
+    m_summary = statementText(QString(), 12, QFont::Normal, this, green, QStringLiteral("historySummary"));
     column->addWidget(m_summary);
 
     HistoryFilter filter;
@@ -153,10 +141,10 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
     connect(m_list, &QListView::clicked, m_list, [this](const QModelIndex &index) { m_list->edit(index); });
     column->addWidget(m_list, 1);
 
-    m_empty = line(QStringLiteral("Drop a statement on the home page to add your transactions."), 13,
-                   QStringLiteral("historyEmpty"), this, secondary);
+    m_empty = statementText(QStringLiteral("Drop a statement on the home page to add your transactions."), 13,
+                            QFont::Normal, this, secondary, QStringLiteral("historyEmpty"));
     column->addWidget(m_empty);
-    m_issueLine = line(QString(), 13, QStringLiteral("historyIssue"), this, QColor(215, 0, 21));
+    m_issueLine = statementText(QString(), 13, QFont::Normal, this, QColor(215, 0, 21), QStringLiteral("historyIssue"));
     m_issueLine->hide();
     column->addWidget(m_issueLine);
 

@@ -8,7 +8,7 @@
 #include "plan_review_body.h"
 #include "sheet_host.h"
 #include "shell_look.h"
-#include "statement_buttons.h"
+#include "statement_look.h"
 #include "store_api.h"
 
 #include <QCheckBox>
@@ -20,26 +20,6 @@
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel *label(const QString &text, qreal size, QFont::Weight weight, QWidget *parent, const QColor &colour)
-{
-    auto *result = new QLabel(text, parent);
-    result->setFont(uiFont(size, weight));
-    result->setWordWrap(true);
-    QPalette colours = result->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    result->setPalette(colours);
-    return result;
-}
-
-QColor secondaryGreen()
-{
-    return qColor(palette::green, 0.65);
-}
-
-} // namespace
 
 PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete, std::function<QString()> todayIso,
                        QWidget *parent)
@@ -54,26 +34,19 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(16);
-    column->addWidget(label(QStringLiteral("Your plan is taking shape"), 25, QFont::Bold, this, green));
-    column->addWidget(label(QStringLiteral("Keep the regular bills and income you expect to continue. Untick anything else."),
+    column->addWidget(statementText(QStringLiteral("Your plan is taking shape"), 25, QFont::Bold, this, green));
+    column->addWidget(statementText(QStringLiteral("Keep the regular bills and income you expect to continue. Untick anything else."),
                             14, QFont::Normal, this, green));
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("candidateList"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto *list = new QWidget;
-    fillBackground(list, qColor(palette::canvas));
-    m_rows = new QVBoxLayout(list);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(10);
-    scroll->setWidget(list);
+    m_rows = scrollingColumn(scroll, 10);
     column->addWidget(scroll, 1);
 
     m_balanceFound = new QWidget(this);
     auto *foundLayout = new QVBoxLayout(m_balanceFound);
     foundLayout->setContentsMargins(0, 0, 0, 0);
-    m_balanceFoundLine = label(QString(), 13, QFont::DemiBold, m_balanceFound, green);
+    m_balanceFoundLine = statementText(QString(), 13, QFont::DemiBold, m_balanceFound, green);
     m_balanceFoundLine->setObjectName(QStringLiteral("balanceFoundLine"));
     foundLayout->addWidget(m_balanceFoundLine);
     column->addWidget(m_balanceFound);
@@ -83,7 +56,7 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
     auto *entryLayout = new QVBoxLayout(m_balanceEntry);
     entryLayout->setContentsMargins(0, 0, 0, 0);
     entryLayout->setSpacing(8);
-    entryLayout->addWidget(label(QStringLiteral("Confirm current balance"), 14, QFont::DemiBold, m_balanceEntry, green));
+    entryLayout->addWidget(statementText(QStringLiteral("Confirm current balance"), 14, QFont::DemiBold, m_balanceEntry, green));
     auto *fieldRow = new QWidget(m_balanceEntry);
     fieldRow->setObjectName(QStringLiteral("balanceFieldRow"));
     fieldRow->setAttribute(Qt::WA_StyledBackground);
@@ -94,7 +67,7 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
                                 .arg(qColor(palette::gold).name()));
     auto *fieldLayout = new QHBoxLayout(fieldRow);
     fieldLayout->setContentsMargins(10, 10, 10, 10);
-    fieldLayout->addWidget(label(QStringLiteral("\u00A3"), 14, QFont::DemiBold, fieldRow, green));
+    fieldLayout->addWidget(statementText(QStringLiteral("\u00A3"), 14, QFont::DemiBold, fieldRow, green));
     m_balance = new QLineEdit(fieldRow);
     m_balance->setObjectName(QStringLiteral("balanceField"));
     m_balance->setPlaceholderText(QStringLiteral("0.00"));
@@ -102,18 +75,18 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
     m_balance->setAccessibleName(QStringLiteral("Current balance in pounds"));
     fieldLayout->addWidget(m_balance, 1);
     entryLayout->addWidget(fieldRow);
-    entryLayout->addWidget(label(QStringLiteral("Enter the current balance shown by your bank. If your statement provides "
+    entryLayout->addWidget(statementText(QStringLiteral("Enter the current balance shown by your bank. If your statement provides "
                                                 "a verified balance, we fill it automatically. You can also add a "
                                                 "balance later."),
                                  12, QFont::Normal, m_balanceEntry, secondaryGreen()));
     column->addWidget(m_balanceEntry);
 
-    column->addWidget(label(QStringLiteral("Suggestions use the latest observed amount and payment pattern. Check dates "
+    column->addWidget(statementText(QStringLiteral("Suggestions use the latest observed amount and payment pattern. Check dates "
                                            "and variable amounts before relying on the forecast. One-off payments stay "
                                            "in history."),
                             12, QFont::Normal, this, secondaryGreen()));
 
-    m_error = label(QString(), 13, QFont::Normal, this, qColor(palette::coral));
+    m_error = statementText(QString(), 13, QFont::Normal, this, qColor(palette::coral));
     m_error->setObjectName(QStringLiteral("reviewError"));
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_error->hide();
@@ -164,11 +137,7 @@ QStringList PlanReview::selectedIds() const
 
 void PlanReview::rebuildRows()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearColumn(m_rows);
     QWidget *list = m_rows->parentWidget();
     const QColor green = qColor(palette::green);
     for (const RecurringCandidate &candidate : m_store.candidates()) {
@@ -193,14 +162,14 @@ void PlanReview::rebuildRows()
         layout->addWidget(tick);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        QLabel *name = label(candidate.name, 13, QFont::DemiBold, row, green);
+        QLabel *name = statementText(candidate.name, 13, QFont::DemiBold, row, green);
         name->setObjectName(QStringLiteral("candidateName"));
         texts->addWidget(name);
-        QLabel *details = label(candidateDetails(candidate), 11, QFont::Normal, row, secondaryGreen());
+        QLabel *details = statementText(candidateDetails(candidate), 11, QFont::Normal, row, secondaryGreen());
         details->setObjectName(QStringLiteral("candidateDetails"));
         texts->addWidget(details);
         layout->addLayout(texts, 1);
-        QLabel *amount = label(currency(candidate.amount), 13, QFont::Bold, row, green);
+        QLabel *amount = statementText(currency(candidate.amount), 13, QFont::Bold, row, green);
         amount->setWordWrap(false);
         layout->addWidget(amount);
         m_rows->addWidget(row);

@@ -4,7 +4,7 @@
 #include "panel_frame.h"
 #include "saved_statement_rows.h"
 #include "shell_look.h"
-#include "statement_buttons.h"
+#include "statement_look.h"
 #include "store_api.h"
 #include "symbol_icon.h"
 
@@ -19,21 +19,6 @@ namespace {
 
 constexpr int dateColumnWidth = 125;
 
-QLabel *line(const QString &text, qreal size, QFont::Weight weight, QWidget *parent, const QColor &colour,
-             const QString &name = QString())
-{
-    auto *label = new QLabel(text, parent);
-    label->setFont(uiFont(size, weight));
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
-}
-
 } // namespace
 
 SavedStatementsPanel::SavedStatementsPanel(StoreApi &store, SavedStatementsActions actions, QWidget *parent)
@@ -44,16 +29,16 @@ SavedStatementsPanel::SavedStatementsPanel(StoreApi &store, SavedStatementsActio
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
-    column->addWidget(line(QStringLiteral("Your imported statements. Duplicate transactions are automatically skipped."),
-                           12, QFont::Normal, this, qColor(palette::green, 0.65)));
+    column->addWidget(statementText(QStringLiteral("Your imported statements. Duplicate transactions are automatically skipped."),
+                           12, QFont::Normal, this, secondaryGreen()));
 
     m_heading = new QWidget(this);
     m_heading->setObjectName(QStringLiteral("statementsHeading"));
     auto *heading = new QHBoxLayout(m_heading);
     heading->setContentsMargins(0, 0, 0, 0);
-    heading->addWidget(line(QStringLiteral("Statement"), 13, QFont::DemiBold, m_heading, green));
+    heading->addWidget(statementText(QStringLiteral("Statement"), 13, QFont::DemiBold, m_heading, green));
     heading->addStretch(1);
-    QLabel *uploaded = line(QStringLiteral("Date uploaded"), 13, QFont::DemiBold, m_heading, green);
+    QLabel *uploaded = statementText(QStringLiteral("Date uploaded"), 13, QFont::DemiBold, m_heading, green);
     uploaded->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     uploaded->setFixedWidth(dateColumnWidth);
     heading->addWidget(uploaded);
@@ -61,19 +46,12 @@ SavedStatementsPanel::SavedStatementsPanel(StoreApi &store, SavedStatementsActio
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("statementsScroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(listMaxHeight);
-    auto *list = new QWidget;
-    fillBackground(list, qColor(palette::canvas));
-    m_rows = new QVBoxLayout(list);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(18);
-    scroll->setWidget(list);
+    m_rows = scrollingColumn(scroll, 18);
     m_scroll = scroll;
     column->addWidget(scroll, 1);
 
-    QLabel *empty = line(QStringLiteral("No statements saved yet. Drop PDF or CSV files into the green banner to import "
+    QLabel *empty = statementText(QStringLiteral("No statements saved yet. Drop PDF or CSV files into the green banner to import "
                                         "automatically."),
                          14, QFont::Normal, this, green, QStringLiteral("statementsEmpty"));
     empty->setContentsMargins(0, 20, 0, 20);
@@ -86,11 +64,7 @@ SavedStatementsPanel::SavedStatementsPanel(StoreApi &store, SavedStatementsActio
 
 void SavedStatementsPanel::refresh()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *widget = item->widget())
-            widget->deleteLater();
-        delete item;
-    }
+    clearColumn(m_rows);
     const std::optional<Snapshot> &snapshot = m_store.snapshot();
     const bool any = snapshot && snapshot->statements && !snapshot->statements->empty();
     m_heading->setVisible(any);
@@ -112,19 +86,19 @@ void SavedStatementsPanel::refresh()
         auto *tick = new QLabel(row);
         tick->setPixmap(symbolPixmap(QStringLiteral("checkmark.circle.fill"), 16, green, devicePixelRatioF()));
         top->addWidget(tick, 0, Qt::AlignTop);
-        top->addWidget(line(statement.name, 14, QFont::DemiBold, row, green, QStringLiteral("statementName")), 1,
+        top->addWidget(statementText(statement.name, 14, QFont::DemiBold, row, green, QStringLiteral("statementName")), 1,
                        Qt::AlignTop);
-        QLabel *date = line(uploadDate(statement.saved_at), 13, QFont::Medium, row, green, QStringLiteral("uploadDate"));
+        QLabel *date = statementText(uploadDate(statement.saved_at), 13, QFont::Medium, row, green, QStringLiteral("uploadDate"));
         date->setAlignment(Qt::AlignRight | Qt::AlignTop);
         date->setFixedWidth(dateColumnWidth);
         top->addWidget(date, 0, Qt::AlignTop);
         rowLayout->addLayout(top);
 
-        rowLayout->addWidget(line(statementAccountLine(statementAccountName(snapshot, statement.account),
+        rowLayout->addWidget(statementText(statementAccountLine(statementAccountName(snapshot, statement.account),
                                                        statement.transaction_count),
                                   12, QFont::Normal, row, qColor(palette::ink), QStringLiteral("accountLine")));
         if (const std::optional<QString> span = statementSpanLine(statement))
-            rowLayout->addWidget(line(*span, 11, QFont::Normal, row, qColor(palette::green, 0.65), QStringLiteral("spanLine")));
+            rowLayout->addWidget(statementText(*span, 11, QFont::Normal, row, secondaryGreen(), QStringLiteral("spanLine")));
 
         auto *buttons = new QHBoxLayout;
         auto *view = new QPushButton(QStringLiteral("View transactions"), row);
