@@ -255,6 +255,22 @@ TEST_F(HistoryMatching, FiltersFollowTheControlsAndTheTitleFollowsTheCategory)
     EXPECT_FALSE(panel->findChild<QLabel *>(QStringLiteral("historyEmpty"))->isVisible());
 }
 
+TEST_F(HistoryMatching, SpaceOnARowOpensItsPickerFromTheKeyboard)
+{
+    QListView &list = panel->list();
+    list.setFocus();
+    list.setCurrentIndex(panel->model().index(2));
+    QTest::keyClick(&list, Qt::Key_Space);
+    auto *picker = list.findChild<QComboBox *>(QStringLiteral("matchPicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->currentText(), unmatchedTitle);
+    // Leaving the picker without choosing sends nothing.
+    QTest::keyClick(picker, Qt::Key_Escape);
+    list.closePersistentEditor(panel->model().index(2));
+    QTest::qWait(0);
+    EXPECT_TRUE(store.calls.empty());
+}
+
 TEST(HistoryWithoutSnapshot, ShowsZeroTotalsAndTheEmptyText)
 {
     FakeStore store;
