@@ -31,6 +31,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UploadCase{"Absent", std::nullopt, "Not recorded"},
                     UploadCase{"Empty", QString(), "Not recorded"},
                     UploadCase{"FractionAndZ", QStringLiteral("2026-01-05T10:00:00.123Z"), "Mon 5 Jan 26"},
+                    UploadCase{"LongFraction", QStringLiteral("2026-01-05T10:00:00.123456Z"), "Mon 5 Jan 26"},
                     UploadCase{"NoFractionWithOffset", QStringLiteral("2026-03-05T14:20:07+00:00"), "Thu 5 Mar 26"},
                     // In summer London is an hour ahead: late evening UTC is the next day.
                     UploadCase{"SummerEveningIsNextDay", QStringLiteral("2026-07-01T23:30:00Z"), "Thu 2 Jul 26"},
