@@ -2,12 +2,13 @@
 
 #include "history_model.h"
 #include "shell_look.h"
+#include "statement_look.h"
+#include "symbol_icon.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QPainter>
-#include <QStyleOptionComboBox>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -99,16 +100,18 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     const QRect picker = pickerRect(row.adjusted(4, 0, 0, 0));
     painter->drawText(QRect(row.left() + 4, picker.top(), matchLabelWidth - 6, pickerHeight),
                       Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Match"));
-    QStyleOptionComboBox combo;
-    combo.initFrom(option.widget);
-    combo.rect = picker;
-    combo.currentText = index.data(HistoryModel::MatchTitleRole).toString();
-    combo.state = QStyle::State_Enabled;
-    combo.palette.setColor(QPalette::ButtonText, qColor(palette::green));
-    combo.fontMetrics = QFontMetrics(painter->font());
-    QStyle *style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawComplexControl(QStyle::CC_ComboBox, &combo, painter, option.widget);
-    style->drawControl(QStyle::CE_ComboBoxLabel, &combo, painter, option.widget);
+    // The picker as it looks closed; a real one is made only when opened.
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(qColor(palette::green, 0.3), 1));
+    painter->setBrush(Qt::white);
+    painter->drawRoundedRect(QRectF(picker).adjusted(0.5, 0.5, -0.5, -0.5), pickerRadius, pickerRadius);
+    painter->setPen(qColor(palette::green));
+    const QRect textBox = picker.adjusted(9, 0, -24, 0);
+    painter->drawText(textBox, Qt::AlignLeft | Qt::AlignVCenter,
+                      painter->fontMetrics().elidedText(index.data(HistoryModel::MatchTitleRole).toString(),
+                                                        Qt::ElideRight, textBox.width()));
+    painter->drawPixmap(QPoint(picker.right() - 18, picker.center().y() - 6),
+                        symbolPixmap(QStringLiteral("chevron.down"), 12, qColor(palette::green)));
 
     painter->setPen(QPen(qColor(palette::ink, 0.12), 1));
     painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
@@ -121,6 +124,7 @@ QWidget *HistoryRowDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     picker->setObjectName(QStringLiteral("matchPicker"));
     picker->setFont(uiFont(11));
     picker->setAccessibleName(QStringLiteral("Match"));
+    picker->setStyleSheet(pickerStyleSheet());
     for (const MatchChoice &choice : m_model.choices())
         picker->addItem(choice.title, choice.id);
     auto *self = const_cast<HistoryRowDelegate *>(this);

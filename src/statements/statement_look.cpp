@@ -1,6 +1,7 @@
 #include "statement_look.h"
 
 #include "shell_look.h"
+#include "symbol_icon.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,4 +63,19 @@ void styleQuietButton(QPushButton *button)
                               .arg(qColor(palette::parchment).name(), qColor(palette::green).name(),
                                    qColor(palette::gold).name(), qColor(palette::mint).name(),
                                    qColor(palette::green, 0.4).name(QColor::HexArgb)));
+}
+
+QString pickerStyleSheet()
+{
+    // Loads the shell's icons, whose chevron the picker's arrow uses.
+    hasSymbol(QStringLiteral("chevron.down"));
+    return QStringLiteral("QComboBox { background: white; color: %1; border: 1px solid %2; border-radius: %4px;"
+                          " padding: 3px 8px; }"
+                          "QComboBox:focus { border: 2px solid %3; }"
+                          "QComboBox::drop-down { border: none; width: 20px; }"
+                          "QComboBox::down-arrow { image: url(:/shell/icons/chevron.down.svg); width: 12px;"
+                          " height: 12px; }")
+        .arg(qColor(palette::green).name(), qColor(palette::green, 0.3).name(QColor::HexArgb),
+             qColor(palette::gold).name())
+        .arg(pickerRadius);
 }

@@ -28,3 +28,8 @@ QVBoxLayout *scrollingColumn(QScrollArea *scroll, int spacing);
 void clearColumn(QVBoxLayout *column);
 
 void styleQuietButton(QPushButton *button);
+
+// A drop-down picker on our surfaces: white, a faint green edge, a ring
+// while it holds the focus.
+QString pickerStyleSheet();
+inline constexpr int pickerRadius = 6;
