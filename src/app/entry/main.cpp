@@ -10,8 +10,11 @@
 #include "insight_parts.h"
 #include "ledger_card.h"
 #include "main_window.h"
+#include "month_overview_page.h"
 #include "opening_overlay.h"
+#include "plan_review.h"
 #include "shell_look.h"
+#include "statement_panels.h"
 #include "store.h"
 #include "symbol_icon.h"
 
@@ -47,6 +50,7 @@ int main(int argc, char *argv[])
         &guidePanel,
         &examplePanel,
         insightPanel,
+        statementPanel,
     };
 
     HomeOptions homeOptions;
@@ -68,6 +72,8 @@ int main(int argc, char *argv[])
         }
         return nullptr;
     };
+    parts.planReview = planReviewSheet;
+    parts.overview = monthOverview;
 
     auto *home = new Home(store, std::move(homeOptions));
     MainWindow window(home, [&store] { return store.loading(); });

@@ -1,0 +1,414 @@
+#include "month_overview_page.h"
+
+#include "dates.h"
+#include "depth_surface.h"
+#include "home.h"
+#include "home_state.h"
+#include "month_overview_bars.h"
+#include "month_overview_ring.h"
+#include "month_wheel.h"
+#include "shell_look.h"
+#include "store_api.h"
+#include "store_bindings.h"
+#include "symbol_icon.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// Captions would be smaller still by the original measure; nothing on our
+// surfaces is drawn under 11 pixels, so they stay legible.
+constexpr qreal captionSize = 11;
+constexpr int cardPadding = 16;
+constexpr int recordsCardWidth = 230;
+
+QLabel *text(const QString &value, qreal size, QFont::Weight weight, const QString &name, QWidget *parent,
+             const QColor &colour = QColor())
+{
+    auto *label = new QLabel(value, parent);
+    label->setFont(uiFont(size, weight));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    if (colour.isValid()) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, colour);
+        label->setPalette(colours);
+    }
+    return label;
+}
+
+QColor secondary()
+{
+    return qColor(palette::ink, 0.6);
+}
+
+QLabel *caption(const QString &value, const QString &name, QWidget *parent, const QColor &colour = secondary())
+{
+    return text(value, captionSize, QFont::Normal, name, parent, colour);
+}
+
+// A card title: an icon beside bold text, or the text alone.
+QWidget *cardTitle(const QString &value, const QString &symbol, QWidget *parent, const QColor &colour,
+                   const QString &name = QString())
+{
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    if (!symbol.isEmpty()) {
+        auto *icon = new QLabel(row);
+        icon->setPixmap(symbolPixmap(symbol, 17, colour, row->devicePixelRatioF()));
+        layout->addWidget(icon);
+    }
+    layout->addWidget(text(value, 17, QFont::Bold, name, row, colour), 1);
+    return row;
+}
+
+// A card on the raised surface, padded on every edge; returns its column.
+QVBoxLayout *card(DepthSurface *&surface, const QColor &fill, double radius, bool dark, const QString &name,
+                  int spacing, QWidget *parent)
+{
+    surface = new DepthSurface(fill, radius, 3, dark, parent);
+    surface->setObjectName(name);
+    auto *column = new QVBoxLayout(surface);
+    column->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
+    column->setSpacing(spacing);
+    return column;
+}
+
+QWidget *amountLine(const OverviewLine &line, QWidget *parent)
+{
+    auto *row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("amountLine"));
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(text(line.label, 13, QFont::Normal, QString(), row));
+    layout->addStretch(1);
+    layout->addWidget(text(line.amount, 13, QFont::DemiBold, QStringLiteral("amount"), row));
+    return row;
+}
+
+void styleBackButton(QPushButton *button)
+{
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: white; border: 2px solid transparent; border-radius: 19px;"
+        " padding: 9px 15px; font-weight: 600; }"
+        "QPushButton:focus { border-color: %2; }"
+        "QPushButton:pressed { background: %3; }")
+                              .arg(qColor(palette::green).name(), qColor(palette::gold).name(),
+                                   qColor(palette::ink).name()));
+}
+
+} // namespace
+
+MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> deviceToday, QWidget *parent)
+    : QWidget(parent), m_store(store), m_deviceToday(std::move(deviceToday))
+{
+    setObjectName(QStringLiteral("monthOverview"));
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, qColor(palette::ink));
+    setPalette(colours);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("overviewScroll"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(22, 29, 22, 14);
+    m_column->setSpacing(14);
+
+    // The header stays for the page's life; only the cards are rebuilt.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto *leaf = new QLabel(content);
+    leaf->setPixmap(symbolPixmap(QStringLiteral("leaf.fill"), 25, qColor(palette::gold), devicePixelRatioF()));
+    header->addWidget(leaf);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    QLabel *over = text(QStringLiteral("YOUR MONEY"), captionSize, QFont::Bold, QString(), content);
+    QFont spaced = over->font();
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 2);
+    over->setFont(spaced);
+    titles->addWidget(over);
+    titles->addWidget(text(QStringLiteral("Overview"), 25, QFont::Bold, QStringLiteral("overviewTitle"), content));
+    header->addLayout(titles);
+    header->addStretch(1);
+    auto *wheel = new MonthWheel(true, false, content);
+    wheel->setObjectName(QStringLiteral("overviewMonthWheel"));
+    followStore(*wheel, m_store);
+    connect(wheel, &MonthWheel::chooseMonth, this, &MonthOverviewPage::chooseMonthRequested);
+    header->addWidget(wheel);
+    header->addStretch(1);
+    auto *back = new QPushButton(symbolIcon(QStringLiteral("list.bullet.rectangle"), Qt::white),
+                                 QStringLiteral("Back to bills"), content);
+    back->setObjectName(QStringLiteral("backToBillsButton"));
+    back->setFont(uiFont(13, QFont::DemiBold));
+    back->setCursor(Qt::PointingHandCursor);
+    styleBackButton(back);
+    connect(back, &QPushButton::clicked, this, &MonthOverviewPage::closeRequested);
+    header->addWidget(back);
+    m_column->addLayout(header);
+
+    auto *footer = new QHBoxLayout;
+    auto *lock = new QLabel(content);
+    lock->setPixmap(symbolPixmap(QStringLiteral("lock.fill"), 11, secondary(), devicePixelRatioF()));
+    footer->addWidget(lock);
+    QLabel *privacy = caption(QStringLiteral("Private on this Mac"), QString(), content);
+    privacy->setWordWrap(false);
+    footer->addWidget(privacy);
+    footer->addStretch(1);
+    QLabel *estimates =
+        caption(QStringLiteral("Estimates exclude unconfirmed bills, other spending and bank balance."), QString(), content);
+    estimates->setWordWrap(false);
+    footer->addWidget(estimates);
+    m_column->addLayout(footer);
+    m_column->addStretch(0);
+
+    scroll->setWidget(content);
+    // setWidget turns the fill on; the page's own wash shows through instead.
+    content->setAutoFillBackground(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    connect(&m_store, &StoreApi::snapshotChanged, this, &MonthOverviewPage::refresh);
+    connect(&m_store, &StoreApi::planChanged, this, &MonthOverviewPage::refresh);
+    connect(&m_store, &StoreApi::monthChanged, this, &MonthOverviewPage::refresh);
+    render();
+}
+
+void MonthOverviewPage::refresh()
+{
+    if (!isVisible()) {
+        m_dirty = true;
+        return;
+    }
+    render();
+}
+
+void MonthOverviewPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_dirty)
+        render();
+}
+
+void MonthOverviewPage::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    QLinearGradient wash(rect().topLeft(), rect().bottomRight());
+    wash.setColorAt(0, qColor(palette::canvas));
+    wash.setColorAt(1, QColor::fromRgbF(0.90f, 0.94f, 0.92f));
+    painter.fillRect(rect(), wash);
+}
+
+void MonthOverviewPage::render()
+{
+    m_dirty = false;
+    // While a month change loads, the old plan keeps its month on screen.
+    m_monthKey = monthKey(displayedMonth(m_store.plan(), m_store.month()));
+    OverviewInput input;
+    input.snapshot = &m_store.snapshot();
+    input.plan = &m_store.plan();
+    input.monthKey = m_monthKey;
+    input.today = overviewToday(m_store.snapshot(), iso(m_deviceToday()));
+    m_figures = overviewFigures(input);
+
+    QWidget *cards = buildCards();
+    if (m_cards) {
+        m_column->replaceWidget(m_cards, cards);
+        // Nothing in the old cards takes input, so none of them can be
+        // running the call that brought us here.
+        delete m_cards;
+    } else {
+        m_column->insertWidget(1, cards);
+    }
+    m_cards = cards;
+}
+
+QWidget *MonthOverviewPage::buildCards()
+{
+    const OverviewFigures &f = m_figures;
+    auto *holder = new QWidget;
+    holder->setObjectName(QStringLiteral("overviewCards"));
+    auto *rows = new QVBoxLayout(holder);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(14);
+    const QColor green = qColor(palette::green);
+    const QColor ink = qColor(palette::ink);
+
+    // First row: coverage, position, recorded.
+    auto *first = new QHBoxLayout;
+    first->setSpacing(14);
+    DepthSurface *surface = nullptr;
+    {
+        QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("coverageCard"), 0, holder);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(16);
+        auto *ring = new MonthOverviewRing(surface);
+        ring->setFigures(f.coverage, f.percent);
+        row->addWidget(ring, 0, Qt::AlignVCenter);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(8);
+        texts->addWidget(text(QStringLiteral("Bill coverage"), 17, QFont::Bold, QString(), surface));
+        texts->addWidget(text(f.incomeLine, 14, QFont::DemiBold, QStringLiteral("incomeLine"), surface));
+        texts->addWidget(text(f.billsLine, 12, QFont::Normal, QStringLiteral("billsLine"), surface));
+        texts->addWidget(caption(QStringLiteral("Known income / known bills"), QString(), surface));
+        row->addLayout(texts, 1);
+        column->addStretch(1);
+        column->addLayout(row);
+        column->addStretch(1);
+        first->addWidget(surface, 1);
+    }
+    {
+        QVBoxLayout *column = card(surface, qColor(palette::parchment), 16, false, QStringLiteral("positionCard"), 9, holder);
+        column->addStretch(1);
+        column->addWidget(cardTitle(f.positionTitle, f.positionSymbol, surface, ink, QStringLiteral("positionTitle")));
+        column->addWidget(text(f.positionAmount, 35, QFont::Bold, QStringLiteral("positionAmount"), surface,
+                               qColor(f.positionShort ? palette::coral : palette::green)));
+        column->addWidget(text(f.positionText, 12, QFont::Normal, QStringLiteral("positionText"), surface));
+        column->addWidget(text(f.unconfirmedLine, 11, QFont::DemiBold, QStringLiteral("unconfirmedLine"), surface,
+                               qColor(palette::coral)));
+        column->addStretch(1);
+        first->addWidget(surface, 1);
+    }
+    {
+        QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("recordedCard"), 10, holder);
+        column->addStretch(1);
+        column->addWidget(text(QStringLiteral("Recorded this month"), 17, QFont::Bold, QString(), surface));
+        for (std::size_t i = 0; i < f.recorded.size(); ++i) {
+            if (i == 2) {
+                auto *divider = new QFrame(surface);
+                divider->setFrameShape(QFrame::HLine);
+                divider->setStyleSheet(QStringLiteral("color: rgba(0,0,0,0.12);"));
+                column->addWidget(divider);
+            }
+            column->addWidget(amountLine(f.recorded[i], surface));
+        }
+        column->addWidget(caption(f.recordedNote, QStringLiteral("recordedNote"), surface));
+        column->addStretch(1);
+        first->addWidget(surface, 1);
+    }
+    rows->addLayout(first);
+
+    // Second row: payments, year, records.
+    auto *second = new QHBoxLayout;
+    second->setSpacing(14);
+    {
+        QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("upcomingCard"), 10, holder);
+        column->addWidget(cardTitle(f.upcomingTitle, QStringLiteral("calendar.badge.clock"), surface, ink,
+                                    QStringLiteral("upcomingTitle")));
+        for (const UpcomingLine &line : f.upcomingLines) {
+            auto *row = new QWidget(surface);
+            row->setObjectName(QStringLiteral("upcomingLine"));
+            auto *layout = new QHBoxLayout(row);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(8);
+            QLabel *tile = text(line.date, 12, QFont::DemiBold, QStringLiteral("dateTile"), row, green);
+            tile->setWordWrap(false);
+            tile->setAlignment(Qt::AlignCenter);
+            tile->setMinimumWidth(76);
+            tile->setFixedHeight(30);
+            tile->setContentsMargins(6, 0, 6, 0);
+            tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(qColor(palette::mint).name()));
+            layout->addWidget(tile);
+            QLabel *name = text(line.name, 12, QFont::Medium, QStringLiteral("upcomingName"), row);
+            name->setWordWrap(false);
+            layout->addWidget(name, 1);
+            layout->addWidget(text(line.amount, 13, QFont::DemiBold, QStringLiteral("upcomingAmount"), row));
+            column->addWidget(row);
+        }
+        if (f.upcomingEmpty)
+            column->addWidget(text(QStringLiteral("No further scheduled payments in this month"), 13, QFont::Normal,
+                                   QStringLiteral("upcomingEmpty"), surface, secondary()));
+        column->addStretch(1);
+        column->addWidget(caption(f.upcomingCaption, QStringLiteral("upcomingCaption"), surface));
+        second->addWidget(surface, 1);
+    }
+    {
+        QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("yearCard"), 9, holder);
+        column->addWidget(cardTitle(QStringLiteral("Year in perspective"), QStringLiteral("chart.bar.fill"), surface, ink));
+        column->addWidget(caption(QStringLiteral("Monthly net movement"), QString(), surface));
+        auto *bars = new MonthOverviewBars(surface);
+        bars->setBars(f.bars);
+        column->addWidget(bars);
+        for (const OverviewLine &line : f.yearLines)
+            column->addWidget(amountLine(line, surface));
+        column->addStretch(1);
+        column->addWidget(caption(f.yearCaption, QStringLiteral("yearCaption"), surface));
+        second->addWidget(surface, 1);
+    }
+    {
+        QVBoxLayout *column = card(surface, qColor(palette::mist), 16, false, QStringLiteral("recordsCard"), 10, holder);
+        surface->setFixedWidth(recordsCardWidth + surface->contentsMargins().left() + surface->contentsMargins().right());
+        column->addWidget(cardTitle(QStringLiteral("Your records"), QStringLiteral("building.columns.fill"), surface, ink));
+        for (const AccountEntry &account : f.accounts) {
+            auto *entry = new QWidget(surface);
+            entry->setObjectName(QStringLiteral("accountEntry"));
+            auto *layout = new QVBoxLayout(entry);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(3);
+            layout->addWidget(text(account.title, 12, QFont::DemiBold, QStringLiteral("accountTitle"), entry));
+            layout->addWidget(text(account.balance, 24, QFont::Bold, QStringLiteral("accountBalance"), entry));
+            layout->addWidget(caption(account.note, QStringLiteral("accountNote"), entry));
+            column->addWidget(entry);
+        }
+        auto *divider = new QFrame(surface);
+        divider->setFrameShape(QFrame::HLine);
+        divider->setStyleSheet(QStringLiteral("color: rgba(0,0,0,0.12);"));
+        column->addWidget(divider);
+        column->addWidget(text(f.statementsLine, 12, QFont::DemiBold, QStringLiteral("statementsLine"), surface));
+        column->addWidget(text(f.transactionsLine, 11, QFont::Normal, QStringLiteral("transactionsLine"), surface));
+        column->addStretch(1);
+        column->addWidget(caption(QStringLiteral("Bills account from statements \u00B7 pots entered manually"), QString(), surface));
+        second->addWidget(surface, 0);
+    }
+    rows->addLayout(second);
+
+    // The attention card, full width, dark.
+    {
+        QVBoxLayout *column = card(surface, ink, 14, true, QStringLiteral("attentionCard"), 0, holder);
+        auto *row = new QHBoxLayout;
+        row->setSpacing(14);
+        auto *icon = new QLabel(surface);
+        icon->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.circle.fill"), 23, qColor(palette::gold),
+                                     devicePixelRatioF()));
+        row->addWidget(icon, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(5);
+        texts->addWidget(text(QStringLiteral("Worth checking"), 17, QFont::Bold, QString(), surface, Qt::white));
+        texts->addWidget(text(f.billAmountsLine, 12, QFont::Normal, QStringLiteral("billAmountsLine"), surface, Qt::white));
+        if (f.incomeDatesLine)
+            texts->addWidget(text(*f.incomeDatesLine, 12, QFont::Normal, QStringLiteral("incomeDatesLine"), surface, Qt::white));
+        texts->addWidget(text(QStringLiteral("Original bill totals are still needed to calculate payoff balances. "
+                                             "Monthly estimates are not guaranteed amounts."),
+                              captionSize, QFont::Normal, QString(), surface, whiteAt(0.8)));
+        row->addLayout(texts, 1);
+        column->addLayout(row);
+        rows->addWidget(surface);
+    }
+    return holder;
+}
+
+QWidget *monthOverview(Home &home, QDate)
+{
+    // The month handed over here is only the first one: the page reads the
+    // Store's month and plan itself from then on.
+    auto *page = new MonthOverviewPage(home.store(), [] { return QDate::currentDate(); });
+    QObject::connect(page, &MonthOverviewPage::closeRequested, &home, [&home] { home.setShowingOverview(false); });
+    QObject::connect(page, &MonthOverviewPage::chooseMonthRequested, &home,
+                     [&home] { home.openPanel(QStringLiteral("year")); });
+    return page;
+}

@@ -1,0 +1,81 @@
+#include "statement_look.h"
+
+#include "shell_look.h"
+#include "symbol_icon.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+QLabel *statementText(const QString &text, qreal pixelSize, QFont::Weight weight, QWidget *parent,
+                      const QColor &colour, const QString &name)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFont(uiFont(pixelSize, weight));
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (!name.isEmpty())
+        label->setObjectName(name);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    label->setPalette(colours);
+    return label;
+}
+
+QColor secondaryGreen()
+{
+    return qColor(palette::green, 0.65);
+}
+
+QVBoxLayout *scrollingColumn(QScrollArea *scroll, int spacing)
+{
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *list = new QWidget;
+    fillBackground(list, qColor(palette::canvas));
+    auto *column = new QVBoxLayout(list);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    scroll->setWidget(list);
+    return column;
+}
+
+void clearColumn(QVBoxLayout *column)
+{
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+void styleQuietButton(QPushButton *button)
+{
+    button->setAutoDefault(false);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: %2; border: 2px solid transparent; border-radius: 6px;"
+        " padding: 4px 12px; font-weight: 600; }"
+        "QPushButton:focus { border-color: %3; }"
+        "QPushButton:pressed { background: %4; }"
+        "QPushButton:disabled { color: %5; }")
+                              .arg(qColor(palette::parchment).name(), qColor(palette::green).name(),
+                                   qColor(palette::gold).name(), qColor(palette::mint).name(),
+                                   qColor(palette::green, 0.4).name(QColor::HexArgb)));
+}
+
+QString pickerStyleSheet()
+{
+    // Loads the shell's icons, whose chevron the picker's arrow uses.
+    hasSymbol(QStringLiteral("chevron.down"));
+    return QStringLiteral("QComboBox { background: white; color: %1; border: 1px solid %2; border-radius: %4px;"
+                          " padding: 3px 8px; }"
+                          "QComboBox:focus { border: 2px solid %3; }"
+                          "QComboBox::drop-down { border: none; width: 20px; }"
+                          "QComboBox::down-arrow { image: url(:/shell/icons/chevron.down.svg); width: 12px;"
+                          " height: 12px; }")
+        .arg(qColor(palette::green).name(), qColor(palette::green, 0.3).name(QColor::HexArgb),
+             qColor(palette::gold).name())
+        .arg(pickerRadius);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+// The pieces the statement sheets and panels are built from: selectable text
+// in a palette colour, a scrolling column of rows on the canvas, and the
+// quiet button ("Later", "View transactions", "Open original PDF": green text
+// on parchment, with a ring while it holds the keyboard focus).
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+class QWidget;
+
+QLabel *statementText(const QString &text, qreal pixelSize, QFont::Weight weight, QWidget *parent,
+                      const QColor &colour, const QString &name = QString());
+
+// The dimmed green of explanations.
+QColor secondaryGreen();
+
+// A frameless scrolling area holding a column; returns the column.
+QVBoxLayout *scrollingColumn(QScrollArea *scroll, int spacing);
+
+// Removes and deletes every row of a column.
+void clearColumn(QVBoxLayout *column);
+
+void styleQuietButton(QPushButton *button);
+
+// A drop-down picker on our surfaces: white, a faint green edge, a ring
+// while it holds the focus.
+QString pickerStyleSheet();
+inline constexpr int pickerRadius = 6;

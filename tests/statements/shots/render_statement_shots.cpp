@@ -1,0 +1,147 @@
+// Renders the plan review, the history, the saved statements and the month
+// overview to PNG files for a visual review (not a test), with a household
+// made through the real engine from two generated statements:
+//   statement_shots <directory>
+
+#include "../statement_fixtures.h"
+#include "history_panel.h"
+#include "month_overview_page.h"
+#include "plan_review.h"
+#include "saved_statements_panel.h"
+#include "sheet_host.h"
+#include "shell_look.h"
+#include "store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace {
+
+bool run(QCoro::Task<> task)
+{
+    bool done = false;
+    [](QCoro::Task<> inner, bool *finished) -> QCoro::Task<> {
+        try {
+            co_await inner;
+        } catch (const AppError &error) {
+            std::fprintf(stderr, "%s\n", error.what());
+        }
+        *finished = true;
+    }(std::move(task), &done);
+    return QTest::qWaitFor([&done] { return done; }, 60'000);
+}
+
+void shoot(QWidget &window, const QString &path)
+{
+    window.show();
+    QTest::qWait(50);
+    window.grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "Europe/London");
+    QApplication app(argc, argv);
+    applyShellLook(app);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(out);
+
+    QTemporaryDir dir;
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    StoreOptions options;
+    options.environment = QProcessEnvironment::systemEnvironment();
+    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
+    options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dir.filePath(QStringLiteral("data")));
+    options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
+    Store store(options);
+    run(store.connectService());
+    for (const auto &[name, first, opening] : {std::tuple{"Jan-Mar.csv", 1, qint64(100000)},
+                                               std::tuple{"Apr-Jun.csv", 4, statementClosing(1, 100000)}}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        file.open(QIODevice::WriteOnly);
+        file.write(statementCsv(first, opening));
+        file.close();
+        run(store.importStatements({QUrl::fromLocalFile(file.fileName())}));
+        store.dismissNotice();
+    }
+    run(store.reviewImportedPlan());
+
+    const QSize sizes[] = {{1280, 900}, {1140, 780}};
+    for (const QSize &size : sizes) {
+        const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+        QWidget window;
+        window.resize(size);
+        fillBackground(&window, qColor(palette::canvas));
+        auto *host = new SheetHost(&window);
+        host->present(new PlanReview(store, [] {}, [] { return QStringLiteral("2026-06-30"); }));
+        shoot(window, out + QStringLiteral("/review") + suffix);
+        host->dismissTop();
+    }
+
+    {
+        QWidget window;
+        auto *host = new SheetHost(&window);
+        auto *review = new PlanReview(store, [] {}, [] { return QStringLiteral("2026-06-30"); });
+        host->present(review);
+        window.show();
+        QTest::mouseClick(review->findChild<QPushButton *>(QStringLiteral("createPlanButton")), Qt::LeftButton);
+        QTest::qWaitFor([host] { return host->count() == 0; }, 60'000);
+    }
+    store.setMonth(QDate(2026, 5, 1));
+    run(store.refresh());
+
+    for (const QSize &size : sizes) {
+        const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+        {
+            QWidget window;
+            window.resize(size);
+            auto *host = new SheetHost(&window);
+            host->present(historyPanelSheet(store, HistoryPanelOptions{}));
+            shoot(window, out + QStringLiteral("/history") + suffix);
+        }
+        {
+            QWidget window;
+            window.resize(size);
+            auto *host = new SheetHost(&window);
+            HistoryPanelOptions everyday;
+            everyday.initialCategory = historyCategory::everyday;
+            everyday.monthFilter = QStringLiteral("2026-05");
+            host->present(historyPanelSheet(store, everyday));
+            shoot(window, out + QStringLiteral("/everyday") + suffix);
+        }
+        {
+            QWidget window;
+            window.resize(size);
+            auto *host = new SheetHost(&window);
+            host->present(savedStatementsSheet(store, SavedStatementsActions{}));
+            shoot(window, out + QStringLiteral("/saved-statements") + suffix);
+        }
+        {
+            QWidget window;
+            window.resize(size);
+            auto *layout = new QVBoxLayout(&window);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(new MonthOverviewPage(store, [] { return QDate(2026, 5, 20); }));
+            shoot(window, out + QStringLiteral("/overview") + suffix);
+        }
+    }
+    store.shutdown();
+    return 0;
+}
