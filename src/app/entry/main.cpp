@@ -6,6 +6,7 @@
 #include "home.h"
 #include "main_window.h"
 #include "opening_overlay.h"
+#include "planning_panels.h"
 #include "shell_look.h"
 #include "store.h"
 #include "symbol_icon.h"
@@ -39,6 +40,7 @@ int main(int argc, char *argv[])
     // answers only the ids it owns and returns nullptr for the rest.
     using PanelFactory = QWidget *(*)(Home &, const QString &, const PanelRoute &);
     const std::vector<PanelFactory> panelFactories = {
+        planningPanel,
     };
 
     HomeOptions homeOptions;
