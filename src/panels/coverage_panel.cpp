@@ -68,7 +68,11 @@ CoveragePanel::CoveragePanel(StoreApi &store, Figures figures, std::function<QDa
     scroll->setFixedHeight(listHeight);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget(scroll);
+    list->setObjectName(QStringLiteral("accountsColumn"));
+    list->setStyleSheet(QStringLiteral("QWidget#accountsColumn { background: transparent; }"));
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 6, 0);
     listColumn->setSpacing(8);

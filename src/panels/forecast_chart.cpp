@@ -25,6 +25,8 @@ ForecastChart::ForecastChart(QWidget *parent) : QChartView(parent)
     m_line = new QLineSeries(chart);
     QPen pen(qColor(palette::green));
     pen.setWidthF(2.0);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setCapStyle(Qt::RoundCap);
     m_line->setPen(pen);
     // OpenGL is not available offscreen; the raster path keeps 365 points quick.
     m_line->setUseOpenGL(false);
@@ -65,7 +67,9 @@ void ForecastChart::setPoints(const std::vector<Point> &points)
     m_money->setStartValue(axis.minimum - 1.0);
     for (std::size_t i = 0; i < axis.ticks.size(); ++i)
         m_money->append(axis.labels[i], axis.ticks[i]);
-    m_money->setRange(axis.minimum, std::max(axis.maximum, axis.minimum + 1.0));
+    // A sliver beyond the outer ticks, so their labels are drawn too.
+    const double margin = std::max(axis.maximum - axis.minimum, 1.0) * 0.002;
+    m_money->setRange(axis.minimum - margin, std::max(axis.maximum, axis.minimum + 1.0) + margin);
 }
 
 QStringList ForecastChart::axisLabels() const

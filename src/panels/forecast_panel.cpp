@@ -67,6 +67,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     safeColumn->addWidget(m_safe);
     auto *closingColumn = new QVBoxLayout;
     auto *closingCaption = caption(QStringLiteral("Forecast closing balance"), m_figures);
+    closingCaption->setWordWrap(false);
     closingCaption->setAlignment(Qt::AlignRight);
     closingColumn->addWidget(closingCaption);
     m_closing = panelLabel(QString(), 22, qColor(palette::green), QFont::Normal, false, m_figures);

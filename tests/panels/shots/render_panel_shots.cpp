@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -79,9 +80,13 @@ int main(int argc, char **argv)
     StoreOptions options;
     options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
     options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), data.filePath(QStringLiteral("data")));
-    options.engineExecutable = QString::fromLocal8Bit(argv[1]);
+    options.engineExecutable = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     Store store(options);
     wait(store.connectService());
+    if (!store.error().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(store.error()));
+        return 1;
+    }
 
     const QDate today = QDate::currentDate();
     const QString start = iso(today.addMonths(-3));
