@@ -193,10 +193,13 @@ void CollectionPanel::buildSettings()
 void CollectionPanel::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The field is loaded each time the panel is shown and not while it
-    // stays open, so a typed amount is never overwritten by a refresh.
-    if (m_buffer && !event->spontaneous())
+    // Each opening makes a new panel; the field is loaded when it first
+    // shows and not again while it stays open (a sheet stacked above hides
+    // and shows it), so a typed amount is never overwritten.
+    if (m_buffer && !m_bufferLoaded) {
+        m_bufferLoaded = true;
         m_buffer->setText(bufferFieldText(m_store.snapshot() ? m_store.snapshot()->items : std::vector<Item>{}));
+    }
     if (m_dirty)
         refresh();
 }
@@ -245,7 +248,11 @@ void CollectionPanel::saveBuffer()
 {
     if (m_savingBuffer)
         return;
-    const std::vector<Item> items = m_store.snapshot() ? m_store.snapshot()->items : std::vector<Item>{};
+    std::vector<Item> items = m_store.snapshot() ? m_store.snapshot()->items : std::vector<Item>{};
+    // A settings record this panel created whose refresh failed is not in
+    // the snapshot yet: the next save updates it rather than making another.
+    if (!settingsRecord(items) && m_savedSettings)
+        items.push_back(*m_savedSettings);
     std::variant<Item, AppError> record = bufferRecord(items, m_buffer->text());
     if (const AppError *error = std::get_if<AppError>(&record)) {
         m_message->setText(error->message());
@@ -260,13 +267,19 @@ QCoro::Task<> CollectionPanel::sendBuffer(Item record)
     QPointer<CollectionPanel> self(this);
     m_savingBuffer = true;
     QString outcome = QStringLiteral("Saved");
+    std::optional<Item> saved;
     try {
-        co_await m_store.save(std::move(record));
+        saved = co_await m_store.save(std::move(record));
+    } catch (const SavedButNotRefreshed &error) {
+        outcome = error.message();
+        saved = error.savedRecord();
     } catch (const AppError &error) {
         outcome = error.message();
     }
     if (!self)
         co_return;
+    if (saved)
+        m_savedSettings = saved;
     m_savingBuffer = false;
     m_message->setText(outcome);
     m_message->show();

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -62,5 +63,7 @@ private:
     QLabel *m_message = nullptr;
     bool m_savingBuffer = false;
     bool m_dirty = false;
+    bool m_bufferLoaded = false;
+    std::optional<Item> m_savedSettings;
 
 };

@@ -481,28 +481,33 @@ QCoro::Task<> CoveragePanel::addPot()
         const std::variant<Item, AppError> pot = newPotRecord(m_newName->text(), m_newAmount->text(),
                                                               m_newPurpose->currentData().toLongLong(), m_today());
         QString failure;
+        bool added = false;
         if (const AppError *error = std::get_if<AppError>(&pot)) {
             failure = error->message();
         } else {
             try {
                 co_await store->save(std::get<Item>(pot));
+                added = true;
+            } catch (const SavedButNotRefreshed &error) {
+                // Stored, only the reload failed: the form must not offer
+                // to add the same pot a second time.
+                failure = error.message();
+                added = true;
             } catch (const AppError &error) {
                 failure = error.message();
             }
             if (!self)
                 co_return;
         }
-        if (failure.isEmpty()) {
+        if (added) {
             m_newName->clear();
             m_newAmount->clear();
             m_newPurpose->setCurrentIndex(0);
             m_adding = false;
             m_addForm->hide();
             m_saved = QStringLiteral("Pot added · shortfall updated");
-            m_issue.clear();
-        } else {
-            m_issue = failure;
         }
+        m_issue = failure;
     }
     m_addingPot = false;
     updateEnabled();

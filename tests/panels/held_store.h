@@ -24,6 +24,12 @@ struct Held {
         promise->addResult(std::move(value));
         promise->finish();
     }
+    // The engine stored the record, then the reload failed.
+    void failAfterSaving(const QString &message, Item stored)
+    {
+        promise->setException(std::make_exception_ptr(SavedButNotRefreshed(message, std::move(stored))));
+        promise->finish();
+    }
     void failIfPending()
     {
         if (!promise->future().isFinished())

@@ -191,6 +191,23 @@ TEST_F(Collections, BufferSaveIsSingleFlightAndReportsInTheMessageLine)
         [&] { return labelText(frame, "messageLine") == u"Could not load your figures."; }, waitMs));
 }
 
+TEST_F(Collections, ASettingsRecordStoredButNotReloadedIsUpdatedNotMadeAgain)
+{
+    auto window = open("reserves");
+    find<QLineEdit>(frame, "bufferField")->setText(QStringLiteral("250"));
+    QTest::mouseClick(find<QPushButton>(frame, "setBufferButton"), Qt::LeftButton);
+    Item stored = store.saves[0].record;
+    stored.id = 77;
+    store.saves[0].reply.failAfterSaving(QStringLiteral("Could not load your figures."), stored);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return labelText(frame, "messageLine") == u"Could not load your figures."; }, waitMs));
+
+    QTest::mouseClick(find<QPushButton>(frame, "setBufferButton"), Qt::LeftButton);
+    ASSERT_EQ(store.saves.size(), 2u);
+    EXPECT_EQ(store.saves[1].record.id, 77);
+    EXPECT_EQ(store.saves[1].record.buffer, 25000);
+}
+
 TEST_F(Collections, UnreadableBufferSendsNothing)
 {
     auto window = open("reserves");
@@ -530,6 +547,21 @@ TEST_F(CoverageView, APotIsAddedOnceHoweverOftenItsButtonIsPressed)
     ASSERT_TRUE(QTest::qWaitFor([&] { return labelText(frame, "statusLine") == u"Pot added · shortfall updated"; },
                                 waitMs));
     EXPECT_FALSE(find<QWidget>(frame, "addPotForm")->isVisible());
+}
+
+TEST_F(CoverageView, APotStoredButNotReloadedIsNotOfferedAgain)
+{
+    QTest::mouseClick(find<QPushButton>(frame, "showAddPotButton"), Qt::LeftButton);
+    find<QLineEdit>(frame, "newPotName")->setText(QStringLiteral("Rainy day"));
+    find<QLineEdit>(frame, "newPotAmount")->setText(QStringLiteral("10"));
+    QTest::mouseClick(find<QPushButton>(frame, "addPotButton"), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saves.size() == 1u; }, waitMs));
+    store.saves[0].reply.failAfterSaving(QStringLiteral("Could not load your figures."), store.saves[0].record);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return labelText(frame, "statusLine") == u"Could not load your figures."; },
+                                waitMs));
+    EXPECT_FALSE(find<QWidget>(frame, "addPotForm")->isVisible());
+    EXPECT_EQ(find<QLineEdit>(frame, "newPotName")->text(), QString());
+    EXPECT_FALSE(find<QPushButton>(frame, "addPotButton")->isEnabled());
 }
 
 TEST_F(CoverageView, RemovingAPotSavesItAsDeleted)
