@@ -215,24 +215,8 @@ void CollectionPanel::refresh()
     m_dirty = false;
     clearLayout(m_rows);
     const std::vector<Item> items = m_store.snapshot() ? m_store.snapshot()->items : std::vector<Item>{};
-    switch (collectionFace(m_kind)) {
-    case CollectionFace::Accounts:
-        for (const CollectionRow &row : accountRows(items)) {
-            QPushButton *button = recordRow(row, true, 8, this);
-            const Item record = row.record;
-            connect(button, &QPushButton::clicked, this, [this, record] { m_openRecord(record); });
-            m_rows->addWidget(button);
-        }
-        break;
-    case CollectionFace::Reserves:
-        for (const CollectionRow &row : allocationRows(items)) {
-            QPushButton *button = recordRow(row, false, 2, this);
-            const Item record = row.record;
-            connect(button, &QPushButton::clicked, this, [this, record] { m_openRecord(record); });
-            m_rows->addWidget(button);
-        }
-        break;
-    case CollectionFace::Settings:
+    const CollectionFace face = collectionFace(m_kind);
+    if (face == CollectionFace::Settings) {
         for (const CollectionRow &row : deletedRows(items)) {
             QPushButton *button = borderedButton(row.title);
             button->setObjectName(QStringLiteral("deletedEntry"));
@@ -240,7 +224,15 @@ void CollectionPanel::refresh()
             connect(button, &QPushButton::clicked, this, [this, record] { m_openRecord(record); });
             m_rows->addWidget(button, 0, Qt::AlignHCenter);
         }
-        break;
+        return;
+    }
+    // Accounts have taller rows with a chevron; money kept back is a plain list.
+    const bool accounts = face == CollectionFace::Accounts;
+    for (const CollectionRow &row : accounts ? accountRows(items) : allocationRows(items)) {
+        QPushButton *button = recordRow(row, accounts, accounts ? 8 : 2, this);
+        const Item record = row.record;
+        connect(button, &QPushButton::clicked, this, [this, record] { m_openRecord(record); });
+        m_rows->addWidget(button);
     }
 }
 
