@@ -63,12 +63,13 @@ void ForecastChart::setPoints(const std::vector<Point> &points)
     const MoneyAxis axis = moneyAxis(points);
     for (const QString &label : m_money->categoriesLabels())
         m_money->remove(label);
-    // The first label sits on the start value, so the start lies just below it.
-    m_money->setStartValue(axis.minimum - 1.0);
+    // Each label closes a category that opens at the start value, which must
+    // lie inside the shown range; a label right on the plot's lower edge is
+    // dropped, so the range reaches a little beyond the outer ticks.
+    const double margin = std::max(axis.maximum - axis.minimum, 1.0) * 0.04;
+    m_money->setStartValue(axis.minimum - margin);
     for (std::size_t i = 0; i < axis.ticks.size(); ++i)
         m_money->append(axis.labels[i], axis.ticks[i]);
-    // A sliver beyond the outer ticks, so their labels are drawn too.
-    const double margin = std::max(axis.maximum - axis.minimum, 1.0) * 0.002;
     m_money->setRange(axis.minimum - margin, std::max(axis.maximum, axis.minimum + 1.0) + margin);
 }
 

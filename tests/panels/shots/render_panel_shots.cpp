@@ -91,10 +91,11 @@ int main(int argc, char **argv)
     const QDate today = QDate::currentDate();
     const QString start = iso(today.addMonths(-3));
     add(store, QStringLiteral(R"({"id":1,"kind":"account","name":"Bills account","is_primary":true,"balance":64250,"balance_date":"%1"})").arg(iso(today)));
-    add(store, QStringLiteral(R"({"kind":"account","name":"Joint savings","balance":412000,"balance_date":"%1"})").arg(iso(today.addDays(-3))));
+    add(store, QStringLiteral(R"({"kind":"account","name":"Joint savings","balance":12000,"balance_date":"%1"})").arg(iso(today.addDays(-3))));
     add(store, QStringLiteral(R"({"kind":"bill","name":"Rent","amount":95000,"day":%1,"frequency":"monthly","payment_account":"Bills account","start":"%2"})").arg(today.addDays(6).day()).arg(start));
     add(store, QStringLiteral(R"({"kind":"bill","name":"Council tax","amount":16800,"day":1,"frequency":"monthly","payment_account":"Bills account","start":"%1"})").arg(start));
     add(store, QStringLiteral(R"({"kind":"bill","name":"Energy","amount":11200,"day":%1,"frequency":"monthly","payment_account":"Bills account","start":"%2"})").arg(today.addDays(2).day()).arg(start));
+    add(store, QStringLiteral(R"({"kind":"bill","name":"Water","day":15,"frequency":"monthly","payment_account":"Bills account","start":"%1"})").arg(start));
     add(store, QStringLiteral(R"({"kind":"bill","name":"Broadband","amount":3400,"day":20,"frequency":"monthly","payment_account":"Bills account","start":"%1"})").arg(start));
     add(store, QStringLiteral(R"({"kind":"income","name":"Salary","amount":210000,"day":%1,"frequency":"monthly","start":"%2"})").arg(today.addDays(12).day()).arg(start));
     add(store, QStringLiteral(R"({"kind":"account","name":"Savings Energy pot","balance":15000,"balance_date":"%1","funding_bill":5,"pot_bank":"Savings"})").arg(iso(today)));
