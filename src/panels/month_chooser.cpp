@@ -95,9 +95,11 @@ MonthChooser::MonthChooser(StoreApi &store, QWidget *parent)
 void MonthChooser::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // Opens on the displayed month's year, whatever today is.
-    if (!event->spontaneous() && m_store.month().isValid())
+    // Opens on the displayed month's year, whatever today is; a sheet
+    // stacked above and closed again does not reset the year shown.
+    if (!m_opened && m_store.month().isValid())
         setYear(m_store.month().year());
+    m_opened = true;
 }
 
 void MonthChooser::setYear(int year)

@@ -45,6 +45,7 @@ private:
 
     StoreApi &m_store;
     int m_year;
+    bool m_opened = false;
     QPushButton *m_previous;
     QPushButton *m_next;
     QLabel *m_yearLabel;

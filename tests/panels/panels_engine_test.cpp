@@ -44,11 +44,10 @@ quint16 freePort()
 
 class ChosenZip : public BackupSaveDialog {
 public:
-    explicit ChosenZip(QString path) : m_path(std::move(path)) {}
-    std::optional<QString> chooseDestination(const QString &, const QString &) override { return m_path; }
+    explicit ChosenZip(QString path) : path(std::move(path)) {}
+    std::optional<QString> chooseDestination(const QString &, const QString &) override { return path; }
 
-private:
-    QString m_path;
+    QString path;
 };
 
 QString labelText(QWidget *root, const char *name)
@@ -137,6 +136,15 @@ TEST_F(PanelsWithEngine, BackupsMadeAndCheckedFromTheSettingsPanel)
     EXPECT_TRUE(labelText(window.get(), "backupResult").startsWith(QStringLiteral("Complete backup saved and verified")))
         << labelText(window.get(), "backupResult").toStdString();
     EXPECT_EQ(labelText(window.get(), "backupFile"), QStringLiteral("Tallowmere Backup 2026-12-14.zip"));
+    EXPECT_TRUE(QFile::exists(dataDir.filePath(QStringLiteral("exports/Tallowmere Backup 2026-12-14.zip"))));
+
+    // An export into a folder that is not there fails in words and leaves
+    // the backup made before untouched.
+    saveDialog.path = dataDir.filePath(QStringLiteral("gone/Tallowmere Backup 2026-12-15.zip"));
+    press("exportButton");
+    EXPECT_EQ(labelText(window.get(), "backupTitle"), QStringLiteral("Backup could not be completed"));
+    EXPECT_EQ(labelText(window.get(), "backupResult"),
+              QStringLiteral("The chosen folder cannot be written to. Choose another folder."));
     EXPECT_TRUE(QFile::exists(dataDir.filePath(QStringLiteral("exports/Tallowmere Backup 2026-12-14.zip"))));
 
     // The newest local backup damaged on disk: the check says so in words,
