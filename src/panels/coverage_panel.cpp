@@ -187,8 +187,9 @@ CoveragePanel::CoveragePanel(StoreApi &store, Figures figures, std::function<QDa
 
 CoveragePanel::~CoveragePanel()
 {
-    // Deleting the fields moves the focus; that is no reason to save.
-    m_rebuilding = true;
+    // Deleting the fields moves the focus; that is no reason to save, and
+    // this panel is no longer there to do it.
+    disconnect(qApp, nullptr, this, nullptr);
 }
 
 PanelFrame *CoveragePanel::framed(StoreApi &store, Figures figures, std::function<QDate()> today)
