@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QBuffer>
 
@@ -42,6 +43,16 @@ const char *const completed = "Complete backup saved and verified.";
 const QString formatName = QStringLiteral("tallowmere-portable-backup");
 constexpr int formatVersion = 1;
 constexpr int portableBackupsKept = 5;
+
+// The folder is the user's own, so pruning touches only the names the
+// application proposes ("Tallowmere Backup 2026-12-14.zip", or with " (2)"
+// after the date where a file manager numbered a copy).
+bool hasPortableBackupName(const QString &fileName)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^Tallowmere Backup \\d{4}-\\d{2}-\\d{2}(?: \\(\\d{1,3}\\))?\\.zip$"));
+    return pattern.match(fileName).hasMatch();
+}
 // Only the user's own statement files come in: the sizes the readers accept.
 constexpr qint64 statementFileLimit = 12'000'000;
 constexpr qint64 preferencesLimit = 64 * 1024 * 1024;
@@ -412,8 +423,9 @@ private:
         }
     }
 
-    // Keeps the newest five portable backups in the folder; only ZIP files
-    // whose manifest is ours count, and pruning never fails the export.
+    // Keeps the newest five portable backups in the folder; only regular
+    // files with the backup's own name and manifest count (never a link,
+    // never the file just written), and pruning never fails the export.
     void pruneOlderBackups()
     {
         struct Found {
@@ -426,7 +438,7 @@ private:
         const QString written = QFileInfo(m_args.destination).absoluteFilePath();
         for (const QFileInfo &file : files) {
             const QString path = file.absoluteFilePath();
-            if (path == written || !isRegularFile(path))
+            if (path == written || !hasPortableBackupName(file.fileName()) || !isRegularFile(path))
                 continue;
             QuaZip zip(path);
             if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(QStringLiteral("manifest.json")))

@@ -13,6 +13,7 @@
 #include "month_overview_page.h"
 #include "opening_overlay.h"
 #include "plan_review.h"
+#include "planning_panels.h"
 #include "shell_look.h"
 #include "statement_panels.h"
 #include "store.h"
@@ -51,6 +52,7 @@ int main(int argc, char *argv[])
         &examplePanel,
         insightPanel,
         statementPanel,
+        planningPanel,
     };
 
     HomeOptions homeOptions;

@@ -186,12 +186,27 @@ TEST_F(PortableExport, IncludesAMarkedInstallWithoutFollowingLinksOut)
 
 TEST_F(PortableExport, KeepsTheFiveNewestOfItsOwnBackups)
 {
+    const auto named = [this](int day) -> QString {
+        return destination() + QStringLiteral("/Tallowmere Backup 2026-12-%1.zip").arg(day, 2, 10, QLatin1Char('0'));
+    };
     writeFile(destination() + "/holiday-photos.zip", "not ours");
-    for (int i = 0; i < 7; ++i)
-        ASSERT_EQ(runExport(arguments(destination() + QStringLiteral("/b%1.zip").arg(i))).exitCode, 0);
-    QStringList kept = QDir(destination()).entryList(QStringList{"b*.zip"}, QDir::Files);
-    EXPECT_EQ(kept, (QStringList{"b2.zip", "b3.zip", "b4.zip", "b5.zip", "b6.zip"}));
-    EXPECT_TRUE(QFileInfo::exists(destination() + "/holiday-photos.zip"));
+    // Backups the user renamed, and a link under a backup's name, are theirs
+    // to keep: pruning in a folder the user chose goes by the exact name,
+    // the backup's own manifest and a regular file.
+    ASSERT_EQ(runExport(arguments(destination() + "/before the move.zip")).exitCode, 0);
+    writeFile(destination() + "/Tallowmere Backup 2026-11-30.zip", "not a backup, only the name");
+    ASSERT_EQ(::symlink(QFile::encodeName(destination() + "/before the move.zip").constData(),
+                        QFile::encodeName(destination() + "/Tallowmere Backup 2026-11-29.zip").constData()),
+              0);
+    for (int day = 1; day <= 7; ++day)
+        ASSERT_EQ(runExport(arguments(named(day))).exitCode, 0);
+    const QStringList kept = QDir(destination()).entryList(QStringList{"Tallowmere Backup 2026-12-*.zip"}, QDir::Files);
+    EXPECT_EQ(kept, (QStringList{"Tallowmere Backup 2026-12-03.zip", "Tallowmere Backup 2026-12-04.zip",
+                                 "Tallowmere Backup 2026-12-05.zip", "Tallowmere Backup 2026-12-06.zip",
+                                 "Tallowmere Backup 2026-12-07.zip"}));
+    for (const char *name : {"holiday-photos.zip", "before the move.zip", "Tallowmere Backup 2026-11-30.zip"})
+        EXPECT_TRUE(QFileInfo::exists(destination() + "/" + name)) << name;
+    EXPECT_TRUE(QFileInfo(destination() + "/Tallowmere Backup 2026-11-29.zip").isSymLink());
 }
 
 // Failures end with the line the application shows and leave nothing behind.

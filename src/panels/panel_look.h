@@ -1,0 +1,39 @@
+#pragma once
+
+// The planning panels' small set of looks: texts in pixel sizes and palette
+// colours, bordered and row buttons with a visible focus ring, and the
+// secondary text colour (the panel's `green`, dimmed).
+
+#include "shell_look.h"
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+QColor secondaryText();
+QString cssColour(const QColor &colour);
+
+// A selectable label; `wrap` lets it take every line it needs.
+QLabel *panelLabel(const QString &text, qreal pixelSize, const QColor &colour = qColor(palette::green),
+                   QFont::Weight weight = QFont::Normal, bool wrap = false, QWidget *parent = nullptr);
+
+// A button's title shows "&" literally (Qt reads it as a shortcut marker).
+QString buttonTitle(const QString &text);
+
+// The bordered look: `green` text on a light fill with a thin border.
+QPushButton *borderedButton(const QString &title, QWidget *parent = nullptr);
+// The prominent look: white on `green`.
+QPushButton *prominentButton(const QString &title, QWidget *parent = nullptr);
+// A borderless row that opens a record: no fill until hovered or focused.
+void styleRowButton(QPushButton *button);
+
+// The rounded-border text field.
+void styleField(QLineEdit *field);
+
+// Return in `field` reaches the field (its returnPressed) and not the panel
+// frame's "Done" shortcut.
+void claimReturnKey(QLineEdit *field);

@@ -1,0 +1,44 @@
+#include "planning_panels.h"
+
+#include "collection_panel.h"
+#include "coverage_panel.h"
+#include "dates.h"
+#include "forecast_panel.h"
+#include "home.h"
+#include "month_chooser.h"
+#include "panel_frame.h"
+#include "sheet_targets.h"
+#include "store_api.h"
+
+QDate panelToday(const StoreApi &store)
+{
+    if (store.snapshot()) {
+        if (const std::optional<QDate> date = dateFromIso(store.snapshot()->today))
+            return *date;
+    }
+    return QDate::currentDate();
+}
+
+QWidget *planningPanel(Home &home, const QString &id, const PanelRoute &)
+{
+    StoreApi &store = home.store();
+    auto today = [&store] { return panelToday(store); };
+    if (id == u"accounts" || id == u"reserves" || id == u"tools") {
+        Home *owner = &home;
+        return CollectionPanel::framed(store, id, [owner](const Item &record) { owner->openEditor(EditTarget{record}); },
+                                       today);
+    }
+    if (id == u"forecast")
+        return new PanelFrame(QStringLiteral("A look ahead"), new ForecastPanel(store, today));
+    if (id == u"year")
+        return new PanelFrame(QStringLiteral("Choose your month"), new MonthChooser(store));
+    if (id == u"coverage") {
+        Home *owner = &home;
+        auto figures = [owner, &store] {
+            return coverageFigures(store.items(QStringLiteral("account")), store.safetyPlans(),
+                                   owner->displayedMonth() == owner->presentMonth(), panelToday(store));
+        };
+        return CoveragePanel::framed(store, figures, today);
+    }
+    return nullptr;
+}

@@ -1,0 +1,134 @@
+// Renders each planning panel offscreen over the home screen, for a small
+// household made through the real engine on a scratch data folder, at the
+// window's default and minimum sizes, one PNG each:
+//   panel_shots <engine executable> <directory>
+
+#include "dates.h"
+#include "home.h"
+#include "planning_panels.h"
+#include "records_json.h"
+#include "sheet_host.h"
+#include "shell_look.h"
+#include "store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoroTask>
+
+#include <cstdio>
+
+namespace {
+
+bool g_done = false;
+
+QCoro::Task<> run(QCoro::Task<> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const AppError &error) {
+        std::fprintf(stderr, "%s\n", error.what());
+    }
+    g_done = true;
+}
+
+QCoro::Task<> save(Store *store, QString json)
+{
+    co_await store->save(itemFromJson(QJsonDocument::fromJson(json.toUtf8()).object()));
+}
+
+void wait(QCoro::Task<> task)
+{
+    g_done = false;
+    run(std::move(task));
+    QTest::qWaitFor([] { return g_done; }, 60'000);
+}
+
+void add(Store &store, const QString &json)
+{
+    wait(save(&store, json));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyShellLook(app);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: panel_shots <engine> <directory>\n");
+        return 2;
+    }
+    const QString outDir = QString::fromLocal8Bit(argv[2]);
+    QDir().mkpath(outDir);
+    QTemporaryDir data;
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+
+    StoreOptions options;
+    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
+    options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), data.filePath(QStringLiteral("data")));
+    options.engineExecutable = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    Store store(options);
+    wait(store.connectService());
+    if (!store.error().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(store.error()));
+        return 1;
+    }
+
+    const QDate today = QDate::currentDate();
+    const QString start = iso(today.addMonths(-3));
+    add(store, QStringLiteral(R"({"id":1,"kind":"account","name":"Bills account","is_primary":true,"balance":64250,"balance_date":"%1"})").arg(iso(today)));
+    add(store, QStringLiteral(R"({"kind":"account","name":"Joint savings","balance":12000,"balance_date":"%1"})").arg(iso(today.addDays(-3))));
+    add(store, QStringLiteral(R"({"kind":"bill","name":"Rent","amount":95000,"day":%1,"frequency":"monthly","payment_account":"Bills account","start":"%2"})").arg(today.addDays(6).day()).arg(start));
+    add(store, QStringLiteral(R"({"kind":"bill","name":"Council tax","amount":16800,"day":1,"frequency":"monthly","payment_account":"Bills account","start":"%1"})").arg(start));
+    add(store, QStringLiteral(R"({"kind":"bill","name":"Energy","amount":11200,"day":%1,"frequency":"monthly","payment_account":"Bills account","start":"%2"})").arg(today.addDays(2).day()).arg(start));
+    add(store, QStringLiteral(R"({"kind":"bill","name":"Water","day":15,"frequency":"monthly","payment_account":"Bills account","start":"%1"})").arg(start));
+    add(store, QStringLiteral(R"({"kind":"bill","name":"Broadband","amount":3400,"day":20,"frequency":"monthly","payment_account":"Bills account","start":"%1"})").arg(start));
+    add(store, QStringLiteral(R"({"kind":"income","name":"Salary","amount":210000,"day":%1,"frequency":"monthly","start":"%2"})").arg(today.addDays(12).day()).arg(start));
+    add(store, QStringLiteral(R"({"kind":"account","name":"Savings Energy pot","balance":15000,"balance_date":"%1","funding_bill":5,"pot_bank":"Savings"})").arg(iso(today)));
+    add(store, QStringLiteral(R"({"kind":"account","name":"Rainy day","balance":30000,"balance_date":"%1","funding_bill":0,"pot_bank":"Savings"})").arg(iso(today)));
+    add(store, QStringLiteral(R"({"kind":"allocation","name":"Car service","amount":25000,"active":true})"));
+    add(store, QStringLiteral(R"({"kind":"allocation","name":"Christmas","amount":40000,"active":true})"));
+    add(store, QStringLiteral(R"({"kind":"settings","buffer":50000})"));
+    add(store, QStringLiteral(R"({"kind":"bill","name":"Old gym","amount":2900,"day":3,"active":false})"));
+    add(store, QStringLiteral(R"({"kind":"income","name":"Side job","amount":20000,"day":9,"active":false})"));
+    wait(store.backup());
+
+    QTemporaryDir prefs;
+    QSettings settings(prefs.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("setupComplete"), true);
+    HomeOptions homeOptions;
+    homeOptions.settings = &settings;
+    homeOptions.parts.panel = planningPanel;
+    Home home(store, std::move(homeOptions));
+    for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
+        home.resize(size);
+        home.show();
+        QTest::qWait(300);
+        for (const char *id : {"accounts", "reserves", "tools", "forecast", "year", "coverage"}) {
+            home.openPanel(QString::fromLatin1(id));
+            // The forecast's reply and the layouts settle.
+            QTest::qWait(id == QByteArray("forecast") ? 1500 : 300);
+            const QString path = QStringLiteral("%1/%2_%3x%4.png").arg(outDir, QString::fromLatin1(id)).arg(size.width()).arg(size.height());
+            home.grab().save(path);
+            std::printf("%s\n", qPrintable(path));
+            dismissSheet(home.sheetHost()->topContent());
+            QTest::qWait(50);
+        }
+    }
+    store.shutdown();
+    return 0;
+}
