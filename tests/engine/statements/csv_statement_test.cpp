@@ -119,11 +119,13 @@ std::vector<LayoutCase> layoutCases()
                                  "\"23 Nov 2013\",\"Visa purchase\",\"CAFÉ\",\"-£5.00\",\"\",\"£1,995.00\"\n"),
                      {"2013-11-21|NORTHERN WATER DD|-4500", "2013-11-22|ACME LTD|104500", "2013-11-23|CAFÉ|-500"},
                      100000, 199500, QStringLiteral("2013-11-23"), true, {}});
+    // The apostrophes that keep spreadsheets from reading cells as numbers
+    // are no part of the payee.
     cases.push_back({"nationwide_midata_signed_pounds",
                      utf8("Date,Type,Merchant/Description,Debit/Credit,Balance\n"
                           "21/11/2013,POS,'GROCER & SONS,-£12.34,+£987.66\n"
                           "22/11/2013,BAC,'ACME LTD,+£500.00,+£1487.66\n"),
-                     {"2013-11-21|'GROCER & SONS POS|-1234", "2013-11-22|'ACME LTD|50000"},
+                     {"2013-11-21|GROCER & SONS POS|-1234", "2013-11-22|ACME LTD|50000"},
                      100000, 148766, QStringLiteral("2013-11-22"), true, {}});
     // Summary lines: an undated opening balance, a totals line.
     cases.push_back({"summary_lines",

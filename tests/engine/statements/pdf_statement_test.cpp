@@ -5,6 +5,7 @@
 #include "statement_test_support.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -18,6 +19,10 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+
+// Yearless dates on statements without a period or date are placed before
+// today; tests pin it.
+const QDate testToday(2026, 12, 14);
 
 // A statement layout as data: each line is a y position and cells, each
 // cell left-aligned at x or, for amounts, right-aligned on x. The same
@@ -159,7 +164,10 @@ void expectMoneyColumns(const ParsedStatement &statement)
     EXPECT_EQ(statement.closing_date, QStringLiteral("2026-11-30"));
     EXPECT_EQ(statement.net, 143787);
     EXPECT_FALSE(statement.reconciled); // one row has no amount
-    EXPECT_EQ(stdStrings(statement.notes), Strings{"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026."});
+    EXPECT_EQ(stdStrings(statement.notes),
+              (Strings{"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026.",
+                       "Lines with amounts after the transactions were not read as transactions (page 2).",
+                       "1 transaction could not be read completely, so the balances cannot be checked."}));
     EXPECT_EQ(stdStrings(statement.rows[6].notes), Strings{"No amount was found for this transaction."});
 }
 
@@ -175,7 +183,7 @@ void expectFullDates(const ParsedStatement &statement)
 
 TEST(PdfAssembly, MoneyColumnsWithWrappedDescriptionsAndYearlessDates)
 {
-    const ReadResult result = assemblePdfStatement(syntheticWords(moneyColumns));
+    const ReadResult result = assemblePdfStatement(syntheticWords(moneyColumns), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     expectMoneyColumns(result.statement);
     for (const ParsedRow &row : result.statement.rows)
@@ -184,7 +192,7 @@ TEST(PdfAssembly, MoneyColumnsWithWrappedDescriptionsAndYearlessDates)
 
 TEST(PdfAssembly, FullDatesOpeningAndClosingLinesReconcile)
 {
-    const ReadResult result = assemblePdfStatement(syntheticWords(fullDates));
+    const ReadResult result = assemblePdfStatement(syntheticWords(fullDates), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     expectFullDates(result.statement);
 }
@@ -201,7 +209,7 @@ TEST(PdfAssembly, SummaryBoxAboveTheTableGivesOpeningAndClosing)
                {550, "Balance", true}}},
         {165, {{40, "3 Nov"}, {110, "NORTHERN WATER"}, {400, "60.00", true}, {550, "940.00", true}}},
     }};
-    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows), Strings{"2026-11-03|NORTHERN WATER|-6000"});
     EXPECT_EQ(result.statement.opening, 100000);
@@ -219,23 +227,28 @@ TEST(PdfAssembly, YearlessDatesAcrossTheYearEndTakeTheYearBefore)
         {180, {{40, "3 Jan"}, {110, "NEW YEAR GYM"}, {400, "20.00", true}}},
         {195, {{40, "14 Jan"}, {110, "LAST DAY SHOP"}, {400, "1.00", true}}},
     }};
-    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows),
               (Strings{"2025-12-20|WINTER COATS LTD|-8000", "2026-01-03|NEW YEAR GYM|-2000",
                        "2026-01-14|LAST DAY SHOP|-100"}));
 }
 
-TEST(PdfAssembly, YearlessDatesWithoutAnyPeriodAreUnreadable)
+TEST(PdfAssembly, YearlessDatesWithoutAnyPeriodFallOnOrBeforeToday)
 {
     const std::vector<PageLayout> pages = {{
         {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {550, "Balance", true}}},
         {165, {{40, "20 Dec"}, {110, "WINTER COATS LTD"}, {400, "80.00", true}}},
+        {180, {{40, "3 Jan"}, {110, "NEW YEAR GYM"}, {400, "20.00", true}}},
     }};
-    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(rowTexts(result.statement.rows), Strings{"-|WINTER COATS LTD|-8000"});
-    EXPECT_EQ(stdStrings(result.statement.rows[0].notes), Strings{"The date could not be read."});
+    EXPECT_EQ(rowTexts(result.statement.rows),
+              (Strings{"2025-12-20|WINTER COATS LTD|-8000", "2026-01-03|NEW YEAR GYM|-2000"}));
+    EXPECT_EQ(stdStrings(result.statement.notes),
+              (Strings{"The statement shows no year or period: years were chosen so that no transaction falls "
+                       "after today, 14 Dec 2026.",
+                       "No balance column, so the closing balance is not known."}));
 }
 
 TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
@@ -250,7 +263,7 @@ TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
         {145, {{40, "03/11/2026"}, {110, "ODD"}, {470, "7.00", true}, {550, "200.00", true}}},
         {160, {{40, "04/11/2026"}, {110, "HOTEL EUR 30.00"}, {470, "25.00", true}, {550, "175.00", true}}},
     }};
-    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows),
               (Strings{"2026-11-01|SHOP|-1000", "2026-11-02|ACME|5000", "2026-11-03|ODD|-",
@@ -261,7 +274,7 @@ TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
 TEST(PdfAssembly, PagesWithAlmostNoTextAreAScan)
 {
     const std::vector<PageLayout> pages = {{{40, {{40, "Scanned"}}}}, {{40, {{40, "Page 2"}}}}};
-    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
     EXPECT_EQ(result.error.toStdString(),
               "This PDF has no readable text (it may be a scan). Use a CSV export or a PDF statement "
               "downloaded from your bank.");
@@ -272,12 +285,12 @@ TEST(PdfAssembly, PagesWithAlmostNoTextAreAScan)
 TEST(PdfReader, ReadsDrawnStatementsLikeTheirWordBoxes)
 {
     const QByteArray money = drawnPdf(moneyColumns);
-    const ReadResult first = readPdfStatement(money);
+    const ReadResult first = readPdfStatement(money, testToday);
     ASSERT_TRUE(first.ok()) << first.error.toStdString() << " / " << first.detail.toStdString();
     expectMoneyColumns(first.statement);
     EXPECT_EQ(first.statement.file_hash, fileHash(money));
 
-    const ReadResult second = readPdfStatement(drawnPdf(fullDates));
+    const ReadResult second = readPdfStatement(drawnPdf(fullDates), testToday);
     ASSERT_TRUE(second.ok()) << second.error.toStdString() << " / " << second.detail.toStdString();
     expectFullDates(second.statement);
 }
@@ -344,7 +357,7 @@ class PdfError : public testing::TestWithParam<PdfErrorCase> {};
 
 TEST_P(PdfError, RefusesWithTheUsersText)
 {
-    const ReadResult result = readPdfStatement(GetParam().bytes());
+    const ReadResult result = readPdfStatement(GetParam().bytes(), testToday);
     EXPECT_EQ(result.error.toStdString(), std::string(GetParam().error));
     EXPECT_FALSE(result.detail.isEmpty());
     EXPECT_TRUE(result.statement.rows.empty());
