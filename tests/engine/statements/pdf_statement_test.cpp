@@ -271,6 +271,232 @@ TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
     EXPECT_EQ(stdStrings(result.statement.rows[2].notes), Strings{"The amount could not be read."});
 }
 
+// Bank-like geometries whose entries span several lines: a payment type
+// code in a cell of its own, the payee on that line or the next, the amount
+// only on the entry's last line, and summary lines of every form around
+// them. Each must read every entry and reconcile.
+struct GeometryCase {
+    const char *name;
+    std::vector<PageLayout> pages;
+    Strings rows;
+    Pence opening;
+    Pence closing;
+    const char *closingDate;
+    Strings notes;
+};
+
+std::vector<GeometryCase> geometryCases()
+{
+    return {
+        // Codes at the start of a wide "Payment type and details" column,
+        // a date only on a day's first entry, balances now and then, and
+        // trailer lines dated and carrying amounts.
+        {"codes_inside_the_details_column",
+         {{
+             {40, {{40, "Your statement"}}},
+             {55, {{40, "1 November 2026 to 30 November 2026"}}},
+             {150, {{40, "Date"}, {100, "Payment type and details"}, {400, "Paid out", true}, {470, "Paid in", true},
+                    {550, "Balance", true}}},
+             {165, {{40, "01 Nov 26"}, {100, "BALANCE BROUGHT FORWARD"}, {550, "1,000.00", true}}},
+             {180, {{40, "03 Nov 26"}, {100, "VIS"}, {130, "GROCER & SONS"}, {400, "12.34", true}}},
+             {195, {{100, ")))"}, {130, "CAFE ROMA"}}},
+             {210, {{130, "LONDON"}, {400, "3.50", true}, {550, "984.16", true}}},
+             {225, {{40, "05 Nov 26"}, {100, "DD"}}},
+             {240, {{130, "NORTHERN WATER"}}},
+             {255, {{130, "REF 991"}, {400, "45.00", true}}},
+             {270, {{100, "CR"}, {130, "ACME LTD"}, {470, "1,500.00", true}, {550, "2,439.16", true}}},
+             {285, {{100, "SO"}, {130, "LANDLORD"}, {400, "650.00", true}, {550, "1,789.16", true}}},
+             {300, {{100, "BALANCE CARRIED FORWARD"}, {550, "1,789.16", true}}},
+             {315, {{40, "30 Nov 26"}, {100, "Arranged Overdraft Limit"}, {400, "500.00", true}}},
+             {330, {{100, "Balance as at 30 Nov 2026"}, {550, "1,789.16", true}}},
+         }},
+         {"2026-11-03|VIS GROCER & SONS|-1234", "2026-11-03|))) CAFE ROMA LONDON|-350",
+          "2026-11-05|DD NORTHERN WATER REF 991|-4500", "2026-11-05|CR ACME LTD|150000",
+          "2026-11-05|SO LANDLORD|-65000"},
+         100000, 178916, "2026-11-30", {}},
+        // Codes in a narrow unlabelled column between the date and the
+        // description, a code alone on its line with the payee below, an
+        // amount without a leading zero.
+        {"codes_in_a_column_of_their_own",
+         {{
+             {55, {{40, "Statement period 01/11/2026 - 30/11/2026"}}},
+             {150, {{40, "Date"}, {95, "Type"}, {140, "Description"}, {420, "Money out", true}, {490, "Money in", true},
+                    {560, "Balance", true}}},
+             {165, {{140, "Start balance"}, {560, "500.00", true}}},
+             {180, {{40, "02/11/2026"}, {95, "DD"}, {140, "HARBOUR ENERGY"}, {420, "60.00", true}, {560, "440.00", true}}},
+             {195, {{95, "SO"}}},
+             {210, {{140, "LANDLORD RENT"}}},
+             {225, {{140, "REF FLAT 2"}, {420, "300.00", true}, {560, "140.00", true}}},
+             {240, {{40, "04/11/2026"}, {95, "BP"}, {140, "J SMITH"}, {490, "20.00", true}, {560, "160.00", true}}},
+             {255, {{95, "VIS"}, {140, "CORNER SHOP"}, {420, ".54", true}, {560, "159.46", true}}},
+             {270, {{140, "End balance"}, {560, "159.46", true}}},
+         }},
+         {"2026-11-02|DD HARBOUR ENERGY|-6000", "2026-11-02|SO LANDLORD RENT REF FLAT 2|-30000",
+          "2026-11-04|BP J SMITH|2000", "2026-11-04|VIS CORNER SHOP|-54"},
+         50000, 15946, "2026-11-30", {}},
+        // No codes: a dated line opens the entry, its amount comes two
+        // lines down. The year stands on a line of its own; the opening
+        // balance is "from statement 41"; a dated transfer naming an opening
+        // balance is a payment; a later date on the page is no period.
+        {"amount_on_the_last_line_without_codes",
+         {{
+             {55, {{40, "Statement date 30 November 2026"}}},
+             {70, {{40, "Your fixed rate ends on 30 November 2028"}}},
+             {150, {{40, "Date"}, {110, "Details"}, {420, "Withdrawn (\u00A3)", true}, {490, "Paid in (\u00A3)", true},
+                    {560, "Balance (\u00A3)", true}}},
+             {165, {{40, "2026"}}},
+             {180, {{110, "Balance from statement 41 dated 31/10/2026"}, {560, "250.00", true}}},
+             {195, {{40, "3 Nov"}, {110, "CARD PAYMENT TO"}}},
+             {210, {{110, "GROCER & SONS"}}},
+             {225, {{110, "ON 02 NOV"}, {420, "12.34", true}, {560, "237.66", true}}},
+             {240, {{40, "4 Nov"}, {110, "ISA OPENING BALANCE TFR"}, {490, "500.00", true}, {560, "737.66", true}}},
+             {255, {{110, "Balance carried forward"}, {560, "737.66", true}}},
+         }},
+         {"2026-11-03|CARD PAYMENT TO GROCER & SONS ON 02 NOV|-1234", "2026-11-04|ISA OPENING BALANCE TFR|50000"},
+         25000, 73766, "2026-11-30", {"Year taken from the statement date, 30 Nov 2026."}},
+        // "£ Out" and "£ In" labels.
+        {"pound_sign_column_labels",
+         {{
+             {55, {{40, "01/11/2026 to 30/11/2026"}}},
+             {150, {{40, "Date"}, {110, "Description"}, {420, "\u00A3 Out", true}, {490, "\u00A3 In", true},
+                    {560, "Balance", true}}},
+             {165, {{110, "Opening balance"}, {560, "100.00", true}}},
+             {180, {{40, "02/11/2026"}, {110, "SHOP"}, {420, "10.00", true}, {560, "90.00", true}}},
+             {195, {{40, "03/11/2026"}, {110, "REFUND"}, {490, "5.00", true}, {560, "95.00", true}}},
+         }},
+         {"2026-11-02|SHOP|-1000", "2026-11-03|REFUND|500"}, 10000, 9500, "2026-11-30", {}},
+    };
+}
+
+class PdfGeometry : public testing::TestWithParam<GeometryCase> {};
+
+TEST_P(PdfGeometry, EveryEntryIsReadAndTheStatementReconciles)
+{
+    const GeometryCase &c = GetParam();
+    const ReadResult result = assemblePdfStatement(syntheticWords(c.pages), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
+    EXPECT_EQ(result.statement.opening, c.opening);
+    EXPECT_EQ(result.statement.closing, c.closing);
+    EXPECT_EQ(result.statement.closing_date, QString::fromUtf8(c.closingDate));
+    EXPECT_TRUE(result.statement.reconciled);
+    EXPECT_EQ(stdStrings(result.statement.notes), c.notes);
+    for (const ParsedRow &row : result.statement.rows)
+        EXPECT_TRUE(row.notes.isEmpty()) << rowText(row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Banks, PdfGeometry, testing::ValuesIn(geometryCases()),
+                         [](const testing::TestParamInfo<GeometryCase> &info) { return info.param.name; });
+
+TEST(PdfReader, ReadsADrawnStatementWithMultiLineEntries)
+{
+    const GeometryCase c = geometryCases().front();
+    const ReadResult result = readPdfStatement(drawnPdf(c.pages), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString() << " / " << result.detail.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
+    EXPECT_TRUE(result.statement.reconciled);
+}
+
+const std::vector<LineLayout> plainHeader = {
+    {55, {{40, "1 November 2026 to 30 November 2026"}}},
+    {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {470, "Paid in", true},
+           {550, "Balance", true}}},
+};
+
+PageLayout withPlainHeader(std::vector<LineLayout> lines)
+{
+    PageLayout page = plainHeader;
+    page.insert(page.end(), lines.begin(), lines.end());
+    return page;
+}
+
+// Lines that cannot be completed are rows with the missing part absent and
+// a note, and the statement says in words why it does not reconcile.
+struct UnplacedCase {
+    const char *name;
+    std::vector<LineLayout> lines;
+    Strings rows;
+    Strings rowNotes; // notes of the row without an amount
+    Strings notes;
+};
+
+const UnplacedCase unplacedCases[] = {
+    {"entry_never_meets_its_amount",
+     {{165, {{40, "1 Nov"}, {110, "Balance brought forward"}, {550, "100.00", true}}},
+      {180, {{40, "2 Nov"}, {110, "VIS"}, {140, "CAFE"}, {400, "2.00", true}, {550, "98.00", true}}},
+      {195, {{110, "DD"}, {140, "NORTHERN WATER"}}},
+      {210, {{40, "4 Nov"}, {110, "SHOP"}, {400, "1.00", true}, {550, "52.00", true}}}},
+     {"2026-11-02|VIS CAFE|-200", "2026-11-02|DD NORTHERN WATER|-", "2026-11-04|SHOP|-100"},
+     {"No amount was found for this transaction."},
+     {"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026.",
+      "1 transaction could not be read completely, so the balances cannot be checked."}},
+    // Two amounts in one column are two numbers, not one payment: adding
+    // them could also pass the records' money limit.
+    {"two_amounts_in_one_column",
+     {{165, {{40, "1 Nov"}, {110, "Balance brought forward"}, {550, "100.00", true}}},
+      {180, {{40, "2 Nov"}, {110, "SHOP"}, {300, "6,000,000,000.00", true}, {400, "5,000,000,000.00", true}}}},
+     {"2026-11-02|SHOP|-"},
+     {"Two amounts were printed in one column, so the amount could not be read."},
+     {"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026.",
+      "1 transaction could not be read completely, so the balances cannot be checked."}},
+    {"balances_part_from_the_rows",
+     {{165, {{40, "1 Nov"}, {110, "Balance brought forward"}, {550, "100.00", true}}},
+      {180, {{40, "2 Nov"}, {110, "SHOP"}, {400, "10.00", true}, {550, "90.00", true}}},
+      {195, {{40, "3 Nov"}, {110, "CAFE"}, {400, "5.00", true}, {550, "80.00", true}}}},
+     {"2026-11-02|SHOP|-1000", "2026-11-03|CAFE|-500"},
+     {},
+     {"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026.",
+      "The printed balances do not match the transactions from 3 Nov 2026."}},
+};
+
+class PdfUnplaced : public testing::TestWithParam<UnplacedCase> {};
+
+TEST_P(PdfUnplaced, IsARowWithANoteAndTheStatementSaysWhy)
+{
+    const UnplacedCase &c = GetParam();
+    const ReadResult result = assemblePdfStatement(syntheticWords({withPlainHeader(c.lines)}), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
+    EXPECT_FALSE(result.statement.reconciled);
+    EXPECT_EQ(stdStrings(result.statement.notes), c.notes);
+    Strings rowNotes;
+    for (const ParsedRow &row : result.statement.rows) {
+        if (!row.amount)
+            rowNotes = stdStrings(row.notes);
+    }
+    EXPECT_EQ(rowNotes, c.rowNotes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PdfUnplaced, testing::ValuesIn(unplacedCases),
+                         [](const testing::TestParamInfo<UnplacedCase> &info) { return info.param.name; });
+
+TEST(PdfAssembly, TensOfThousandsOfWrappedLinesAreJoinedQuicklyAndCut)
+{
+    // A hostile file: one row followed by 40,000 continuation lines. Joining
+    // them must stay linear, and the description within what the records
+    // accept.
+    PdfPageWords page;
+    page.words.push_back(PdfWord{QStringLiteral("Date"), 40, 100, 60, 110});
+    page.words.push_back(PdfWord{QStringLiteral("Description"), 110, 100, 165, 110});
+    page.words.push_back(PdfWord{QStringLiteral("Paid"), 360, 100, 380, 110});
+    page.words.push_back(PdfWord{QStringLiteral("out"), 385, 100, 400, 110});
+    page.words.push_back(PdfWord{QStringLiteral("01/11/2026"), 40, 115, 90, 125});
+    page.words.push_back(PdfWord{QStringLiteral("SHOP"), 110, 115, 130, 125});
+    page.words.push_back(PdfWord{QStringLiteral("1.00"), 380, 115, 400, 125});
+    for (int i = 0; i < 40'000; ++i) {
+        const double top = 130 + 15.0 * i;
+        page.words.push_back(PdfWord{QStringLiteral("MORE"), 110, top, 130, top + 10});
+    }
+    const ReadResult result = assemblePdfStatement({page}, testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    ASSERT_EQ(result.statement.rows.size(), 1u);
+    const ParsedRow &row = result.statement.rows.front();
+    EXPECT_LE(row.description.size(), 2000);
+    EXPECT_TRUE(row.description.startsWith(QStringLiteral("SHOP MORE MORE")));
+    EXPECT_EQ(row.amount, -100);
+    EXPECT_EQ(stdStrings(row.notes), Strings{"The description was too long and was shortened."});
+}
+
 TEST(PdfAssembly, PagesWithAlmostNoTextAreAScan)
 {
     const std::vector<PageLayout> pages = {{{40, {{40, "Scanned"}}}}, {{40, {{40, "Page 2"}}}}};
