@@ -529,7 +529,7 @@ public:
                 unplaced = afterTable(line) || unplaced;
                 continue;
             }
-            if (!tableLine(line, paymentAhead[i + 1]))
+            if (!tableLine(line, paymentAhead[i + 1], i + 1 < lines.size() ? &lines[i + 1] : nullptr))
                 tableOpen = false;
         }
         if (unplaced)
@@ -809,8 +809,25 @@ private:
             m_pending.add(text);
     }
 
+    static bool codeCellAt(const Line &line, int firstWord)
+    {
+        for (const Cell &cell : line.cells) {
+            if (cell.firstWord == firstWord)
+                return cell.lastWord == firstWord && isPaymentTypeCode(cell.text);
+        }
+        return false;
+    }
+
+    // Whether the line cannot carry on an entry opened above it: it opens
+    // one of its own, or sums up.
+    bool standsApart(const Line &line) const
+    {
+        return leadingDate(line, m_columns) || codeCellAt(line, 0) || summaryPhrase(line.text) != SummaryKind::None;
+    }
+
     // One line inside the table; false when it ends the page's table.
-    bool tableLine(const Line &line, bool paymentAhead)
+    // `next` is the line below it on the page, if any.
+    bool tableLine(const Line &line, bool paymentAhead, const Line *next)
     {
         m_amountWords.clear();
         const std::optional<LeadingDate> leading = leadingDate(line, m_columns);
@@ -820,13 +837,17 @@ private:
         const QString text = textWithout(line, firstWord, false);
         // A payment type code in a cell of its own opens an entry ("VIS",
         // ")))"); the payee follows on this line or the next.
-        bool coded = false;
-        for (const Cell &cell : line.cells) {
-            if (cell.firstWord == firstWord) {
-                coded = cell.lastWord == firstWord && isPaymentTypeCode(cell.text);
-                break;
-            }
-        }
+        bool coded = codeCellAt(line, firstWord);
+        // A code that is the line's only text completes an open entry ("…
+        // TFR 12.00") rather than opening one.
+        const bool codeOnly = coded && text.size() == line.words[size_t(firstWord)].text.size();
+        if (codeOnly && m_entry && !leading)
+            coded = false;
+        // A code alone on its line opens an entry only when the entry's
+        // lines follow; before a dated, coded or summary line it is the last
+        // word of the row above ("… TFR").
+        if (coded && line.cells.back().firstWord == firstWord && !leading && (!next || standsApart(*next)))
+            coded = false;
 
         bool moves = found.moves();
         std::optional<Pence> amount;
@@ -847,10 +868,15 @@ private:
         // Summaries: only undated lines or lines that move no money, so a
         // dated payment whose text names a balance stays a payment; limits
         // and dated balances are never payments.
-        if (!coded) {
+        // An open entry's amount line is its last line, whatever its text.
+        const bool movesMoney = m_columns.known() ? found.moves() : found.amounts.size() > 1;
+        if (!coded && !(m_entry && !leading && movesMoney)) {
             const SummaryKind summary = summaryPhrase(text);
-            const bool movesMoney = m_columns.known() ? found.moves() : found.amounts.size() > 1;
-            if (summary != SummaryKind::None && (!leading || !movesMoney || summaryEvenWithAmount(summary))) {
+            // A totals line without a figure is a payee ("TOTAL" on an
+            // entry's first line), not a total.
+            const bool figureless = summary == SummaryKind::Total && found.amounts.empty();
+            if (summary != SummaryKind::None && !figureless
+                && (!leading || !movesMoney || summaryEvenWithAmount(summary))) {
                 if (summary != SummaryKind::Total && summary != SummaryKind::Info && !found.amounts.empty())
                     takeSummary(summary, summaryValue(found.amounts), line);
                 if (leading)

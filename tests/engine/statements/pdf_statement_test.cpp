@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -495,6 +497,117 @@ TEST(PdfAssembly, TensOfThousandsOfWrappedLinesAreJoinedQuicklyAndCut)
     EXPECT_TRUE(row.description.startsWith(QStringLiteral("SHOP MORE MORE")));
     EXPECT_EQ(row.amount, -100);
     EXPECT_EQ(stdStrings(row.notes), Strings{"The description was too long and was shortened."});
+}
+
+// ---- Generated statements read back exactly ----
+
+// Keeps the texts of a generated layout alive for its cells.
+struct GeneratedLayout {
+    std::vector<PageLayout> pages;
+    std::vector<std::unique_ptr<QByteArray>> texts;
+
+    const char *keep(const QString &text)
+    {
+        texts.push_back(std::make_unique<QByteArray>(text.toUtf8()));
+        return texts.back()->constData();
+    }
+};
+
+// Every row on its own line, wrapped with its amount on the first or the
+// last line, or opened by a payment type code; balances printed "DR" when
+// overdrawn; pages of a header or none.
+GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    GeneratedLayout layout;
+    auto money = [&random, &layout](Pence amount) {
+        return layout.keep(printedPounds(amount, random.bounded(2) == 0));
+    };
+    auto balance = [&random, &layout](Pence amount) {
+        const QString pounds = printedPounds(amount, false);
+        if (amount >= 0)
+            return layout.keep(pounds);
+        return layout.keep(random.bounded(2) ? QString(pounds + QStringLiteral(" DR")) : QString(QLatin1Char('-') + pounds));
+    };
+    const LineLayout header = {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true},
+                                      {470, "Paid in", true}, {550, "Balance", true}}};
+    PageLayout page = {{55, {{40, layout.keep(statement.first.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" to ")
+                                              + statement.last.toString(QStringLiteral("dd/MM/yyyy")))}}},
+                       header,
+                       {165, {{110, "Balance brought forward"}, {550, balance(statement.opening)}}}};
+    double y = 180;
+    for (const GeneratedRow &row : statement.rows) {
+        if (y > 760) {
+            layout.pages.push_back(page);
+            page.clear();
+            y = 100;
+            if (random.bounded(2)) {
+                page.push_back({y, header.cells});
+                y += 15;
+            }
+        }
+        const char *date = layout.keep(row.date.toString(QStringLiteral("dd/MM/yyyy")));
+        const double amountX = row.amount < 0 ? 400 : 470;
+        const CellLayout amount{amountX, money(row.amount), true};
+        const CellLayout runningBalance{550, balance(row.balance), true};
+        const QStringList words = row.description.split(QLatin1Char(' '));
+        const qsizetype half = (words.size() + 1) / 2;
+        const char *head = layout.keep(words.mid(0, half).join(QLatin1Char(' ')));
+        const char *tail = layout.keep(words.mid(half).join(QLatin1Char(' ')));
+        switch (words.size() > 1 ? random.bounded(4) : 0) {
+        case 0:
+            page.push_back({y, {{40, date}, {110, layout.keep(row.description)}, amount, runningBalance}});
+            break;
+        case 1: // amount on the last line
+            page.push_back({y, {{40, date}, {110, head}}});
+            y += 15;
+            page.push_back({y, {{110, tail}, amount, runningBalance}});
+            break;
+        case 2: // amount on the first line
+            page.push_back({y, {{40, date}, {110, head}, amount, runningBalance}});
+            y += 15;
+            page.push_back({y, {{110, tail}}});
+            break;
+        default: // the first word stands as a code in a cell of its own
+            page.push_back({y, {{40, date}, {110, layout.keep(words.front())}}});
+            y += 15;
+            page.push_back({y, {{110, layout.keep(words.mid(1).join(QLatin1Char(' ')))}, amount, runningBalance}});
+            break;
+        }
+        y += 15;
+    }
+    page.push_back({y, {{110, "Balance carried forward"}, {550, balance(statement.rows.back().balance)}}});
+    layout.pages.push_back(page);
+    return layout;
+}
+
+TEST(PdfProperty, EveryPrintedTransactionReadsBackExactly)
+{
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        const GeneratedStatement statement = generatedStatement(seed, 80);
+        const GeneratedLayout layout = generatedPdf(statement, seed);
+        const ReadResult result = assemblePdfStatement(syntheticWords(layout.pages), testToday);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        ASSERT_EQ(firstDifference(rowTexts(result.statement.rows), generatedRowTexts(statement)), "");
+        EXPECT_EQ(result.statement.opening, statement.opening);
+        EXPECT_EQ(result.statement.closing, statement.rows.back().balance);
+        EXPECT_TRUE(result.statement.reconciled);
+    }
+}
+
+TEST(PdfProperty, DrawnGeneratedStatementsReadBackExactly)
+{
+    // Through Poppler and the reader process: real glyph widths.
+    for (quint32 seed = 1; seed <= 3; ++seed) {
+        SCOPED_TRACE(seed);
+        const GeneratedStatement statement = generatedStatement(seed, 80);
+        const GeneratedLayout layout = generatedPdf(statement, seed);
+        const ReadResult result = readPdfStatement(drawnPdf(layout.pages), testToday);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString() << " / " << result.detail.toStdString();
+        EXPECT_EQ(firstDifference(rowTexts(result.statement.rows), generatedRowTexts(statement)), "");
+        EXPECT_TRUE(result.statement.reconciled);
+    }
 }
 
 TEST(PdfAssembly, PagesWithAlmostNoTextAreAScan)
