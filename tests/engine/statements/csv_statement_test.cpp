@@ -1,5 +1,6 @@
 #include "statements/csv_statement.h"
 #include "statements/file_hash.h"
+#include "generated_statements.h"
 #include "statement_test_support.h"
 
 #include <QStringEncoder>
@@ -440,55 +441,6 @@ TEST(CsvStatement, DescriptionWhitespaceIsCollapsedAndTypeTextFillsAnEmptyOne)
 }
 
 // ---- Generated statements read back exactly ----
-
-enum class CsvStyle { Signed, OutAndIn, NewestFirst, HeaderlessWithTimes };
-
-QString csvCell(const QString &text, QChar delimiter)
-{
-    if (!text.contains(delimiter) && !text.contains(QLatin1Char('"')))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-}
-
-QByteArray generatedCsv(const GeneratedStatement &statement, CsvStyle style, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    const QChar delimiter = style == CsvStyle::HeaderlessWithTimes ? QLatin1Char(';') : QLatin1Char(',');
-    auto money = [&random](Pence amount, bool withSign) {
-        const QString pounds = printedPounds(amount, random.bounded(2) == 0);
-        return withSign && amount < 0 ? QLatin1Char('-') + pounds : pounds;
-    };
-    QStringList lines;
-    switch (style) {
-    case CsvStyle::Signed:
-    case CsvStyle::NewestFirst:
-        lines.append(QStringLiteral("Date,Description,Amount,Balance"));
-        break;
-    case CsvStyle::OutAndIn:
-        lines.append(QStringLiteral("Date,Description,Paid out,Paid in,Balance"));
-        break;
-    case CsvStyle::HeaderlessWithTimes:
-        break;
-    }
-    for (const GeneratedRow &row : statement.rows) {
-        QStringList cells;
-        QString date = row.date.toString(QStringLiteral("dd/MM/yyyy"));
-        if (style == CsvStyle::HeaderlessWithTimes)
-            date += QStringLiteral(" %1:%2").arg(random.bounded(24), 2, 10, QLatin1Char('0')).arg(random.bounded(60), 2, 10, QLatin1Char('0'));
-        cells << date << csvCell(row.description, delimiter);
-        if (style == CsvStyle::OutAndIn) {
-            cells << (row.amount < 0 ? csvCell(money(row.amount, false), delimiter) : QString())
-                  << (row.amount > 0 ? csvCell(money(row.amount, false), delimiter) : QString());
-        } else {
-            cells << csvCell(money(row.amount, true), delimiter);
-        }
-        cells << csvCell(money(row.balance, true), delimiter);
-        lines.append(cells.join(delimiter));
-    }
-    if (style == CsvStyle::NewestFirst)
-        std::reverse(lines.begin() + 1, lines.end());
-    return (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-}
 
 struct StyleCase {
     const char *name;

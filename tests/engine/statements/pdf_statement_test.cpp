@@ -2,6 +2,7 @@
 #include "pdftext/pdf_text_process.h"
 #include "statements/file_hash.h"
 #include "statements/pdf_statement.h"
+#include "generated_statements.h"
 #include "statement_test_support.h"
 
 #include <QBuffer>
@@ -25,46 +26,6 @@ using Strings = std::vector<std::string>;
 // Yearless dates on statements without a period or date are placed before
 // today; tests pin it.
 const QDate testToday(2026, 12, 14);
-
-// A statement layout as data: each line is a y position and cells, each
-// cell left-aligned at x or, for amounts, right-aligned on x. The same
-// layout becomes synthetic word boxes (for the assembly) and a drawn PDF
-// (for the whole reader, Poppler and the reader process included).
-struct CellLayout {
-    double x;
-    const char *text;
-    bool right = false;
-};
-struct LineLayout {
-    double y;
-    std::vector<CellLayout> cells;
-};
-using PageLayout = std::vector<LineLayout>;
-
-constexpr double charWidth = 5.0;
-constexpr double wordHeight = 10.0;
-
-std::vector<PdfPageWords> syntheticWords(const std::vector<PageLayout> &pages)
-{
-    std::vector<PdfPageWords> out;
-    for (const PageLayout &page : pages) {
-        PdfPageWords words;
-        words.width = 595;
-        words.height = 842;
-        for (const LineLayout &line : page) {
-            for (const CellLayout &cell : line.cells) {
-                const QString text = QString::fromUtf8(cell.text);
-                double x = cell.right ? cell.x - text.size() * charWidth : cell.x;
-                for (const QString &word : text.split(QLatin1Char(' '))) {
-                    words.words.push_back(PdfWord{word, x, line.y, x + word.size() * charWidth, line.y + wordHeight});
-                    x += (word.size() + 1) * charWidth;
-                }
-            }
-        }
-        out.push_back(std::move(words));
-    }
-    return out;
-}
 
 QByteArray drawnPdf(const std::vector<PageLayout> &pages)
 {
@@ -500,86 +461,6 @@ TEST(PdfAssembly, TensOfThousandsOfWrappedLinesAreJoinedQuicklyAndCut)
 }
 
 // ---- Generated statements read back exactly ----
-
-// Keeps the texts of a generated layout alive for its cells.
-struct GeneratedLayout {
-    std::vector<PageLayout> pages;
-    std::vector<std::unique_ptr<QByteArray>> texts;
-
-    const char *keep(const QString &text)
-    {
-        texts.push_back(std::make_unique<QByteArray>(text.toUtf8()));
-        return texts.back()->constData();
-    }
-};
-
-// Every row on its own line, wrapped with its amount on the first or the
-// last line, or opened by a payment type code; balances printed "DR" when
-// overdrawn; pages of a header or none.
-GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    GeneratedLayout layout;
-    auto money = [&random, &layout](Pence amount) {
-        return layout.keep(printedPounds(amount, random.bounded(2) == 0));
-    };
-    auto balance = [&random, &layout](Pence amount) {
-        const QString pounds = printedPounds(amount, false);
-        if (amount >= 0)
-            return layout.keep(pounds);
-        return layout.keep(random.bounded(2) ? QString(pounds + QStringLiteral(" DR")) : QString(QLatin1Char('-') + pounds));
-    };
-    const LineLayout header = {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true},
-                                      {470, "Paid in", true}, {550, "Balance", true}}};
-    PageLayout page = {{55, {{40, layout.keep(statement.first.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" to ")
-                                              + statement.last.toString(QStringLiteral("dd/MM/yyyy")))}}},
-                       header,
-                       {165, {{110, "Balance brought forward"}, {550, balance(statement.opening)}}}};
-    double y = 180;
-    for (const GeneratedRow &row : statement.rows) {
-        if (y > 760) {
-            layout.pages.push_back(page);
-            page.clear();
-            y = 100;
-            if (random.bounded(2)) {
-                page.push_back({y, header.cells});
-                y += 15;
-            }
-        }
-        const char *date = layout.keep(row.date.toString(QStringLiteral("dd/MM/yyyy")));
-        const double amountX = row.amount < 0 ? 400 : 470;
-        const CellLayout amount{amountX, money(row.amount), true};
-        const CellLayout runningBalance{550, balance(row.balance), true};
-        const QStringList words = row.description.split(QLatin1Char(' '));
-        const qsizetype half = (words.size() + 1) / 2;
-        const char *head = layout.keep(words.mid(0, half).join(QLatin1Char(' ')));
-        const char *tail = layout.keep(words.mid(half).join(QLatin1Char(' ')));
-        switch (words.size() > 1 ? random.bounded(4) : 0) {
-        case 0:
-            page.push_back({y, {{40, date}, {110, layout.keep(row.description)}, amount, runningBalance}});
-            break;
-        case 1: // amount on the last line
-            page.push_back({y, {{40, date}, {110, head}}});
-            y += 15;
-            page.push_back({y, {{110, tail}, amount, runningBalance}});
-            break;
-        case 2: // amount on the first line
-            page.push_back({y, {{40, date}, {110, head}, amount, runningBalance}});
-            y += 15;
-            page.push_back({y, {{110, tail}}});
-            break;
-        default: // the first word stands as a code in a cell of its own
-            page.push_back({y, {{40, date}, {110, layout.keep(words.front())}}});
-            y += 15;
-            page.push_back({y, {{110, layout.keep(words.mid(1).join(QLatin1Char(' ')))}, amount, runningBalance}});
-            break;
-        }
-        y += 15;
-    }
-    page.push_back({y, {{110, "Balance carried forward"}, {550, balance(statement.rows.back().balance)}}});
-    layout.pages.push_back(page);
-    return layout;
-}
 
 TEST(PdfProperty, EveryPrintedTransactionReadsBackExactly)
 {
