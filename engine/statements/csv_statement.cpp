@@ -641,9 +641,14 @@ ReadResult readCsv(const QByteArray &bytes)
         // at" lines are never transactions, whatever they carry.
         const bool undated = std::none_of(dateText.cbegin(), dateText.cend(), [](QChar c) { return c.isDigit(); });
         const bool noMoney = !amount.present || amount.amount == Pence(0);
-        const SummaryKind summary = summaryKind(cells);
-        if (summary != SummaryKind::None
-            && (undated || (date.isValid() && noMoney) || summaryEvenWithAmount(summary))) {
+        SummaryKind summary = SummaryKind::None;
+        if (undated || (date.isValid() && noMoney)) {
+            summary = summaryKind(cells);
+        } else if (const SummaryKind named = summaryPhrase(cellAt(cells, columns.description));
+                   summaryEvenWithAmount(named)) {
+            summary = named;
+        }
+        if (summary != SummaryKind::None) {
             const std::optional<Pence> value = balance ? balance : (noMoney ? std::nullopt : amount.amount);
             SummaryKind kind = summary;
             if (kind == SummaryKind::BalanceAt)

@@ -125,6 +125,23 @@ bool startsWithAny(const QString &text, std::initializer_list<const char *> phra
     return false;
 }
 
+// One pass over the text for any word a summary phrase holds.
+bool holdsSummaryWord(QStringView text)
+{
+    static const QLatin1String words[] = {QLatin1String("balance"), QLatin1String("forward"), QLatin1String("limit"),
+                                          QLatin1String("total")};
+    for (qsizetype i = 0; i + 5 <= text.size(); ++i) {
+        const char16_t c = text[i].unicode() | 0x20; // ASCII lower case
+        if (c != u'b' && c != u'f' && c != u'l' && c != u't')
+            continue;
+        for (const QLatin1String &word : words) {
+            if (text.sliced(i).startsWith(word, Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 QString normalisedLabel(const QString &label)
@@ -146,11 +163,7 @@ SummaryKind summaryPhrase(const QString &text)
 {
     // Every phrase below holds one of these words; most cells hold none, and
     // this is checked on every cell of large files.
-    const bool candidate = text.contains(QLatin1String("balance"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("forward"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("limit"), Qt::CaseInsensitive)
-        || text.contains(QLatin1String("total"), Qt::CaseInsensitive);
-    if (!candidate)
+    if (!holdsSummaryWord(text))
         return SummaryKind::None;
     const QString lower = text.simplified().toLower();
     if (containsAny(lower, {"overdraft limit", "credit limit"}))
