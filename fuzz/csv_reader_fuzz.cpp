@@ -21,10 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (style == CsvStyle::NewestFirst && statement.first == statement.last)
         return 0; // one day newest first: the order rests on the balances alone
     const ReadResult result = readCsvStatement(generatedCsv(statement, style, seed));
-    checkStatement(result);
-    if (!result.ok() || rowTexts(result.statement.rows) != generatedRowTexts(statement))
-        fuzzFailure("a generated CSV statement did not read back");
-    if (!result.statement.reconciled || result.statement.opening != statement.opening)
-        fuzzFailure("a generated CSV statement did not reconcile");
+    checkReadsBack(result, statement, "a generated CSV statement did not read back and reconcile");
     return 0;
 }

@@ -5,6 +5,7 @@
 // note on every row that lacks its date or amount. A broken rule aborts, so
 // the fuzzer keeps the input.
 
+#include "generated_statements.h"
 #include "statements/read_result.h"
 
 #include <cstdio>
@@ -43,6 +44,17 @@ inline void checkStatement(const ReadResult &result)
         fuzzFailure("net is not the sum of the rows");
     if (statement.reconciled && (!statement.opening || !statement.closing))
         fuzzFailure("reconciled without opening and closing balances");
+}
+
+// A statement generated from known values must read back exactly and
+// reconcile.
+inline void checkReadsBack(const ReadResult &result, const GeneratedStatement &statement, const char *what)
+{
+    checkStatement(result);
+    if (!result.ok() || rowTexts(result.statement.rows) != generatedRowTexts(statement))
+        fuzzFailure(what);
+    if (!result.statement.reconciled || result.statement.opening != statement.opening)
+        fuzzFailure(what);
 }
 
 // The fuzzer's input as a seed for a generated statement.

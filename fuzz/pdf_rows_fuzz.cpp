@@ -42,10 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const GeneratedStatement statement = generatedStatement(seed, 80);
     const GeneratedLayout layout = generatedPdf(statement, seed);
     const ReadResult result = assemblePdfStatement(syntheticWords(layout.pages), QDate(2026, 12, 14));
-    checkStatement(result);
-    if (!result.ok() || rowTexts(result.statement.rows) != generatedRowTexts(statement))
-        fuzzFailure("a generated PDF statement did not read back");
-    if (!result.statement.reconciled || result.statement.opening != statement.opening)
-        fuzzFailure("a generated PDF statement did not reconcile");
+    checkReadsBack(result, statement, "a generated PDF statement did not read back and reconcile");
     return 0;
 }

@@ -462,14 +462,28 @@ TEST(PdfAssembly, TensOfThousandsOfWrappedLinesAreJoinedQuicklyAndCut)
 
 // ---- Generated statements read back exactly ----
 
-TEST(PdfProperty, EveryPrintedTransactionReadsBackExactly)
+struct PropertyCase {
+    const char *name;
+    quint32 seeds;
+    ReadResult (*read)(const GeneratedLayout &);
+};
+
+const PropertyCase propertyCases[] = {
+    {"word_boxes", 300,
+     [](const GeneratedLayout &layout) { return assemblePdfStatement(syntheticWords(layout.pages), testToday); }},
+    // Through Poppler and the reader process: real glyph widths.
+    {"drawn", 3, [](const GeneratedLayout &layout) { return readPdfStatement(drawnPdf(layout.pages), testToday); }},
+};
+
+class PdfProperty : public testing::TestWithParam<PropertyCase> {};
+
+TEST_P(PdfProperty, EveryPrintedTransactionReadsBackExactly)
 {
-    for (quint32 seed = 1; seed <= 300; ++seed) {
+    for (quint32 seed = 1; seed <= GetParam().seeds; ++seed) {
         SCOPED_TRACE(seed);
         const GeneratedStatement statement = generatedStatement(seed, 80);
-        const GeneratedLayout layout = generatedPdf(statement, seed);
-        const ReadResult result = assemblePdfStatement(syntheticWords(layout.pages), testToday);
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        const ReadResult result = GetParam().read(generatedPdf(statement, seed));
+        ASSERT_TRUE(result.ok()) << result.error.toStdString() << " / " << result.detail.toStdString();
         ASSERT_EQ(firstDifference(rowTexts(result.statement.rows), generatedRowTexts(statement)), "");
         EXPECT_EQ(result.statement.opening, statement.opening);
         EXPECT_EQ(result.statement.closing, statement.rows.back().balance);
@@ -477,19 +491,8 @@ TEST(PdfProperty, EveryPrintedTransactionReadsBackExactly)
     }
 }
 
-TEST(PdfProperty, DrawnGeneratedStatementsReadBackExactly)
-{
-    // Through Poppler and the reader process: real glyph widths.
-    for (quint32 seed = 1; seed <= 3; ++seed) {
-        SCOPED_TRACE(seed);
-        const GeneratedStatement statement = generatedStatement(seed, 80);
-        const GeneratedLayout layout = generatedPdf(statement, seed);
-        const ReadResult result = readPdfStatement(drawnPdf(layout.pages), testToday);
-        ASSERT_TRUE(result.ok()) << result.error.toStdString() << " / " << result.detail.toStdString();
-        EXPECT_EQ(firstDifference(rowTexts(result.statement.rows), generatedRowTexts(statement)), "");
-        EXPECT_TRUE(result.statement.reconciled);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Readers, PdfProperty, testing::ValuesIn(propertyCases),
+                         [](const testing::TestParamInfo<PropertyCase> &info) { return info.param.name; });
 
 TEST(PdfAssembly, PagesWithAlmostNoTextAreAScan)
 {
