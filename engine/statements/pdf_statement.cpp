@@ -477,7 +477,7 @@ struct LineMoney {
     bool moves() const { return out || in || crowded; }
 };
 
-enum class YearSource { Period, StatementDate, Today };
+enum class YearSource { Period, StatementDate, YearLine, Today };
 
 const char *const crowdedNote = "Two amounts were printed in one column, so the amount could not be read.";
 const char *const shortenedNote = "The description was too long and was shortened.";
@@ -584,6 +584,8 @@ private:
         case YearSource::StatementDate:
             return QStringLiteral("Year taken from the statement date, %1.")
                 .arg(english.toString(m_statementDate, format));
+        case YearSource::YearLine:
+            return QStringLiteral("Year taken from the year printed above the transactions, %1.").arg(m_yearLine);
         case YearSource::Today:
             break;
         }
@@ -611,6 +613,14 @@ private:
         } else if (m_statementDate.isValid()) {
             end = m_statementDate;
             m_yearSource = YearSource::StatementDate;
+        } else if (m_yearLine > 0) {
+            // The year printed on a line of its own above the rows.
+            m_yearSource = YearSource::YearLine;
+            const QDate full = withYear(date, m_yearLine);
+            if (!full.isValid())
+                return std::nullopt;
+            m_usedYearless = true;
+            return isoDate(full);
         }
         if (!end.isValid())
             return std::nullopt;
@@ -938,7 +948,11 @@ private:
             return true;
         }
 
-        if (allText.isEmpty() || isPageFurniture(allText) || isYearLine(allText))
+        if (isYearLine(allText)) {
+            m_yearLine = allText.toInt();
+            return true;
+        }
+        if (allText.isEmpty() || isPageFurniture(allText))
             return true;
         if (balance && !m_entry && m_pending.empty() && m_lastRow >= 0 && !m_lines[size_t(m_lastRow)].balance) {
             // The running balance printed on a wrapped line below its row.
@@ -992,6 +1006,7 @@ private:
     QDate m_statementDate;
     QDate m_today;
     YearSource m_yearSource = YearSource::Today;
+    int m_yearLine = 0;
     Columns m_columns;
     std::vector<ReadLine> m_lines;
     std::vector<TextParts> m_texts; // each row's description, joined at the end

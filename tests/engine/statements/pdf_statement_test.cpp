@@ -214,6 +214,22 @@ TEST(PdfAssembly, YearlessDatesWithoutAnyPeriodFallOnOrBeforeToday)
                        "No balance column, so the closing balance is not known."}));
 }
 
+TEST(PdfAssembly, AYearOnALineOfItsOwnDatesTheRowsBelowIt)
+{
+    // No period and no statement date: the year line, not today, gives the
+    // year, and it is no transaction.
+    const std::vector<PageLayout> pages = {{
+        {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {550, "Balance", true}}},
+        {165, {{40, "2024"}}},
+        {180, {{40, "20 Dec"}, {110, "WINTER COATS LTD"}, {400, "80.00", true}}},
+    }};
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), Strings{"2024-12-20|WINTER COATS LTD|-8000"});
+    EXPECT_EQ(stdStrings(result.statement.notes).front(),
+              "Year taken from the year printed above the transactions, 2024.");
+}
+
 TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
 {
     // No header anywhere: the last amount of a line is the balance. A change
