@@ -400,7 +400,9 @@ QString typeCode(const QString &typeText, std::optional<Pence> amount)
         QStringLiteral("POS"), QStringLiteral("COR"), QStringLiteral("PAY"), QStringLiteral("DEP"),
         QStringLiteral("CSH"), QStringLiteral("FEE")};
     // "CARD_PAYMENT" in some app exports.
-    const QString upper = QString(typeText).replace(QLatin1Char('_'), QLatin1Char(' ')).simplified().toUpper();
+    QString upper = typeText.simplified().toUpper();
+    if (upper.contains(QLatin1Char('_')))
+        upper = upper.replace(QLatin1Char('_'), QLatin1Char(' ')).simplified();
     if (codes.contains(upper))
         return upper;
     if (upper == QLatin1String("DIRECT DEBIT"))
@@ -475,10 +477,13 @@ AmountCells readAmount(const std::vector<QString> &cells, const Columns &columns
 // spreadsheets keep them as text; it is no part of the payee.
 QString withoutLeadingApostrophes(const QString &cell)
 {
-    QStringView text = QStringView(cell).trimmed();
-    while (text.startsWith(QLatin1Char('\'')))
-        text = text.sliced(1);
-    return text.toString();
+    QString text = cell.trimmed();
+    qsizetype apostrophes = 0;
+    while (apostrophes < text.size() && text[apostrophes] == QLatin1Char('\''))
+        ++apostrophes;
+    if (apostrophes > 0)
+        text.remove(0, apostrophes);
+    return text;
 }
 
 // A type cell that names the other party ("Transfer from JOHN SMITH"): the
