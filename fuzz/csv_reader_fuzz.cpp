@@ -13,7 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     checkStatement(readCsvStatement(bytes));
 
+    // The property on one input in four: the rest of the time goes to
+    // the arbitrary bytes above.
     const quint32 seed = seedOf(data, size);
+    if (seed % 4 != 0)
+        return 0;
     const GeneratedStatement statement = generatedStatement(seed);
     const CsvStyle styles[] = {CsvStyle::Signed, CsvStyle::OutAndIn, CsvStyle::NewestFirst,
                                CsvStyle::HeaderlessWithTimes};

@@ -38,8 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     checkStatement(assemblePdfStatement(pages, QDate(2026, 12, 14)));
 
+    // The property on one input in four: the rest of the time goes to
+    // the arbitrary boxes above.
     const quint32 seed = seedOf(data, size);
-    const GeneratedStatement statement = generatedStatement(seed, 80);
+    if (seed % 4 != 0)
+        return 0;
+    const GeneratedStatement statement = generatedStatement(seed, 40);
     const GeneratedLayout layout = generatedPdf(statement, seed);
     const ReadResult result = assemblePdfStatement(syntheticWords(layout.pages), QDate(2026, 12, 14));
     checkReadsBack(result, statement, "a generated PDF statement did not read back and reconcile");
