@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const GeneratedStatement statement = generatedStatement(seed);
     const CsvStyle styles[] = {CsvStyle::Signed, CsvStyle::OutAndIn, CsvStyle::NewestFirst,
                                CsvStyle::HeaderlessWithTimes};
-    const CsvStyle style = styles[seed % std::size(styles)];
+    const CsvStyle style = styles[(seed / 4) % std::size(styles)];
     if (style == CsvStyle::NewestFirst && statement.first == statement.last)
         return 0; // one day newest first: the order rests on the balances alone
     const ReadResult result = readCsvStatement(generatedCsv(statement, style, seed));
