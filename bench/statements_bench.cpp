@@ -200,7 +200,7 @@ void BM_Pdf20Pages(benchmark::State &state)
     qint64 runs = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
-        const ReadResult result = readPdfStatement(pdf);
+        const ReadResult result = readPdfStatement(pdf, QDate(2026, 12, 14));
         total += Clock::now() - start;
         ++runs;
         if (!result.ok() || result.statement.rows.size() != 600u)

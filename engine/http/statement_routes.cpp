@@ -52,7 +52,7 @@ Reply statementReply(const Request &request, ReadResult result, EngineContext &c
 
 Reply pdfRoute(const Request &request, EngineContext &context)
 {
-    return statementReply(request, readPdfStatement(statementFile(request)), context);
+    return statementReply(request, readPdfStatement(statementFile(request), request.today), context);
 }
 
 Reply csvRoute(const Request &request, EngineContext &context)

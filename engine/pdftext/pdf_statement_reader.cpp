@@ -6,7 +6,7 @@
 
 #include <exception>
 
-ReadResult readPdfStatement(const QByteArray &bytes, const QString &program)
+ReadResult readPdfStatement(const QByteArray &bytes, const QDate &today, const QString &program)
 {
     if (!hasPdfSignature(bytes))
         return ReadResult::failure(QString::fromUtf8(StatementText::notPdf), QStringLiteral("pdf: no signature"));
@@ -22,7 +22,7 @@ ReadResult readPdfStatement(const QByteArray &bytes, const QString &program)
         case PdfExtraction::Status::Ok:
             break;
         }
-        ReadResult result = assemblePdfStatement(extraction.pages);
+        ReadResult result = assemblePdfStatement(extraction.pages, today);
         if (result.ok())
             result.statement.file_hash = fileHash(bytes);
         return result;

@@ -6,8 +6,11 @@
 #include "statements/read_result.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 
 // `program` is the executable that answers `pdf-text` (the engine itself).
 // Rows come out oldest first with `source` "pdf"; `file_hash` is filled in.
-ReadResult readPdfStatement(const QByteArray &bytes, const QString &program = QStringLiteral("/proc/self/exe"));
+// `today` places yearless dates on statements that print no period or date.
+ReadResult readPdfStatement(const QByteArray &bytes, const QDate &today,
+                            const QString &program = QStringLiteral("/proc/self/exe"));

@@ -4,8 +4,12 @@
 #include "statements/payee_key.h"
 #include "statements/statement_finish.h"
 #include "statements/statement_values.h"
+#include "statements/statement_words.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTimeZone>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -207,54 +211,11 @@ constexpr int headerSearchRecords = 30;
 constexpr int headerlessSample = 20;
 constexpr double headerlessShare = 0.80;
 
-const char *const dateNames[] = {"transaction date", "date", "posting date", "value date"};
-const char *const descriptionNames[] = {"description", "transaction description", "details", "narrative",
-                                        "merchant/description", "memo", "name", "counter party", "payee"};
-const char *const typeNames[] = {"transaction type", "type", "subcategory"};
-// The signed column wins over paid-out/paid-in pairs some banks add beside it.
-const char *const signedNames[] = {"amount", "value", "transaction amount", "debit/credit"};
-const char *const outNames[] = {"paid out", "money out", "debit", "debit amount", "withdrawals"};
-const char *const inNames[] = {"paid in", "money in", "credit", "credit amount", "deposits"};
-const char *const balanceNames[] = {"balance", "running balance"};
-const char *const accountNames[] = {"account", "account number", "sort code"};
-const char *const otherNames[] = {"reference", "emoji"};
-
-QString headerName(const QString &cell)
-{
-    QString name = cell.toLower();
-    name.remove(QLatin1String("(gbp)"));
-    name.remove(QStringLiteral("(\u00A3)"));
-    name.remove(QChar(0x00A3));
-    return name.simplified();
-}
-
-template <size_t N>
-int findColumn(const std::vector<QString> &names, const char *const (&wanted)[N])
-{
-    for (const char *name : wanted) {
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (names[i] == QLatin1String(name))
-                return int(i);
-        }
-    }
-    return -1;
-}
-
-template <size_t N>
-bool isOneOf(const QString &name, const char *const (&wanted)[N])
-{
-    return std::any_of(std::begin(wanted), std::end(wanted),
-                       [&name](const char *w) { return name == QLatin1String(w); });
-}
-
 int recognisedNames(const std::vector<QString> &cells)
 {
     int count = 0;
     for (const QString &cell : cells) {
-        const QString name = headerName(cell);
-        if (isOneOf(name, dateNames) || isOneOf(name, descriptionNames) || isOneOf(name, typeNames)
-            || isOneOf(name, signedNames) || isOneOf(name, outNames) || isOneOf(name, inNames)
-            || isOneOf(name, balanceNames) || isOneOf(name, accountNames) || isOneOf(name, otherNames))
+        if (headerWord(normalisedLabel(cell)).role != HeaderRole::None)
             ++count;
     }
     return count;
@@ -262,6 +223,7 @@ int recognisedNames(const std::vector<QString> &cells)
 
 struct Columns {
     int date = -1;
+    int startedDate = -1; // used where the completed date is empty
     int description = -1;
     int reference = -1;
     int type = -1;
@@ -270,40 +232,55 @@ struct Columns {
     int in = -1;
     int balance = -1;
     std::vector<int> accounts;
+    bool cardHolder = false;
 
     bool hasAmount() const { return signedAmount >= 0 || out >= 0 || in >= 0; }
 };
 
 Columns columnsOf(const std::vector<QString> &cells)
 {
+    // The preferred column of each role: the lowest rank, then the first.
+    std::array<int, size_t(HeaderRole::Other) + 1> column;
+    std::array<int, size_t(HeaderRole::Other) + 1> rank;
+    column.fill(-1);
+    rank.fill(0);
+    Columns columns;
     std::vector<QString> names;
     names.reserve(cells.size());
-    for (const QString &cell : cells)
-        names.push_back(headerName(cell));
-    Columns columns;
-    columns.date = findColumn(names, dateNames);
+    for (size_t i = 0; i < cells.size(); ++i) {
+        names.push_back(normalisedLabel(cells[i]));
+        const HeaderWord word = headerWord(names.back());
+        const size_t role = size_t(word.role);
+        if (word.role == HeaderRole::None)
+            continue;
+        if (word.role == HeaderRole::Account)
+            columns.accounts.push_back(int(i));
+        if (column[role] < 0 || word.rank < rank[role]) {
+            column[role] = int(i);
+            rank[role] = word.rank;
+        }
+    }
+    auto at = [&column](HeaderRole role) { return column[size_t(role)]; };
+    columns.date = at(HeaderRole::Date);
+    columns.startedDate = at(HeaderRole::StartedDate);
+    if (columns.date < 0) {
+        columns.date = columns.startedDate;
+        columns.startedDate = -1;
+    }
     // Monzo names the payee cleanly in "Name" and keeps the raw text in
     // "Description"; its "Emoji" column gives it away.
-    const char *const monzoName[] = {"name"};
-    const char *const emoji[] = {"emoji"};
-    columns.description = findColumn(names, emoji) >= 0 ? findColumn(names, monzoName) : -1;
-    if (columns.description < 0)
-        columns.description = findColumn(names, descriptionNames);
-    const char *const reference[] = {"reference"};
-    columns.reference = findColumn(names, reference);
-    if (columns.reference == columns.description)
-        columns.reference = -1;
-    columns.type = findColumn(names, typeNames);
-    columns.signedAmount = findColumn(names, signedNames);
+    const auto name = std::find(names.begin(), names.end(), QStringLiteral("name"));
+    const bool monzo = std::find(names.begin(), names.end(), QStringLiteral("emoji")) != names.end();
+    columns.description = monzo && name != names.end() ? int(name - names.begin()) : at(HeaderRole::Description);
+    columns.reference = at(HeaderRole::Reference);
+    columns.type = at(HeaderRole::Type);
+    columns.signedAmount = at(HeaderRole::SignedAmount);
     if (columns.signedAmount < 0) {
-        columns.out = findColumn(names, outNames);
-        columns.in = findColumn(names, inNames);
+        columns.out = at(HeaderRole::Out);
+        columns.in = at(HeaderRole::In);
     }
-    columns.balance = findColumn(names, balanceNames);
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (isOneOf(names[i], accountNames))
-            columns.accounts.push_back(int(i));
-    }
+    columns.balance = at(HeaderRole::Balance);
+    columns.cardHolder = at(HeaderRole::CardHolder) >= 0;
     return columns;
 }
 
@@ -394,13 +371,20 @@ std::optional<Layout> findLayout(QStringView text)
                 return Layout{best, columns, qsizetype(i)};
         }
     }
+    // Without a header, the delimiter under which most records read as
+    // transactions: a comma inside "SMITH, J" must not win over the
+    // semicolons that really split the cells.
+    std::optional<Layout> headerless;
+    int bestMatches = 0;
     for (size_t d = 0; d < delimiters.size(); ++d) {
         int considered = 0;
         const int matches = headerlessMatches(samples[d], &considered);
-        if (considered > 0 && matches >= headerlessShare * considered)
-            return Layout{delimiters[d], headerlessColumns(samples[d]), -1};
+        if (considered > 0 && matches >= headerlessShare * considered && matches > bestMatches) {
+            bestMatches = matches;
+            headerless = Layout{delimiters[d], headerlessColumns(samples[d]), -1};
+        }
     }
-    return std::nullopt;
+    return headerless;
 }
 
 // ---- Rows -------------------------------------------------------------------
@@ -415,7 +399,10 @@ QString typeCode(const QString &typeText, std::optional<Pence> amount)
         QStringLiteral("TFR"), QStringLiteral("CHQ"), QStringLiteral("CPT"), QStringLiteral("BACS"),
         QStringLiteral("POS"), QStringLiteral("COR"), QStringLiteral("PAY"), QStringLiteral("DEP"),
         QStringLiteral("CSH"), QStringLiteral("FEE")};
-    const QString upper = typeText.simplified().toUpper();
+    // "CARD_PAYMENT" in some app exports.
+    QString upper = typeText.simplified().toUpper();
+    if (upper.contains(QLatin1Char('_')))
+        upper = upper.replace(QLatin1Char('_'), QLatin1Char(' ')).simplified();
     if (codes.contains(upper))
         return upper;
     if (upper == QLatin1String("DIRECT DEBIT"))
@@ -431,21 +418,14 @@ QString typeCode(const QString &typeText, std::optional<Pence> amount)
     return {};
 }
 
-enum class Summary { None, Opening, Closing, Total };
-
-Summary summaryKind(const std::vector<QString> &cells)
+SummaryKind summaryKind(const std::vector<QString> &cells)
 {
     for (const QString &cell : cells) {
-        const QString text = cell.simplified().toLower();
-        if (text.contains(QLatin1String("brought forward")) || text.contains(QLatin1String("opening balance")))
-            return Summary::Opening;
-        if (text.contains(QLatin1String("carried forward")) || text.contains(QLatin1String("closing balance")))
-            return Summary::Closing;
-        const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.contains(QLatin1String("total")) || words.contains(QLatin1String("totals")))
-            return Summary::Total;
+        const SummaryKind kind = summaryPhrase(cell);
+        if (kind != SummaryKind::None)
+            return kind;
     }
-    return Summary::None;
+    return SummaryKind::None;
 }
 
 const QString &cellAt(const std::vector<QString> &cells, int column)
@@ -493,20 +473,114 @@ AmountCells readAmount(const std::vector<QString> &cells, const Columns &columns
     return result;
 }
 
+// Some banks put an apostrophe before text cells ("'AMZNMKTPLACE") so that
+// spreadsheets keep them as text; it is no part of the payee.
+QString withoutLeadingApostrophes(const QString &cell)
+{
+    QString text = cell.trimmed();
+    qsizetype apostrophes = 0;
+    while (apostrophes < text.size() && text[apostrophes] == QLatin1Char('\''))
+        ++apostrophes;
+    if (apostrophes > 0)
+        text.remove(0, apostrophes);
+    return text;
+}
+
+// A type cell that names the other party ("Transfer from JOHN SMITH"): the
+// party would otherwise be lost to the payee key.
+bool namesCounterparty(const QString &typeText)
+{
+    static const QRegularExpression party(QStringLiteral(R"(\b(from|to)\s+\S)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return party.match(typeText).hasMatch();
+}
+
 QString descriptionOf(const std::vector<QString> &cells, const Columns &columns, std::optional<Pence> amount)
 {
-    QString description = cellAt(cells, columns.description);
-    const QString reference = cellAt(cells, columns.reference).trimmed();
+    QString description = withoutLeadingApostrophes(cellAt(cells, columns.description));
+    const QString reference = withoutLeadingApostrophes(cellAt(cells, columns.reference));
     if (!reference.isEmpty())
         description += QLatin1Char(' ') + reference;
     description = description.simplified();
-    const QString typeText = cellAt(cells, columns.type).simplified();
+    const QString typeText = withoutLeadingApostrophes(cellAt(cells, columns.type)).simplified();
     if (description.isEmpty())
         return typeText;
     const QString code = typeCode(typeText, amount);
-    if (!code.isEmpty() && !descriptionTokens(description).contains(code))
-        description += QLatin1Char(' ') + code;
+    if (!code.isEmpty()) {
+        if (!descriptionTokens(description).contains(code))
+            description += QLatin1Char(' ') + code;
+        return description;
+    }
+    if (namesCounterparty(typeText) && !description.contains(typeText, Qt::CaseInsensitive))
+        return typeText + QLatin1Char(' ') + description;
     return description;
+}
+
+// A date cell: a day-first date, or an ISO timestamp whose offset puts the
+// payment on a UK calendar day ("2026-03-29T23:30:00Z" is 30 March in
+// London).
+QDate csvDate(const QString &text)
+{
+    if (text.size() > 19 && text[10] == QLatin1Char('T')
+        && (text.endsWith(QLatin1Char('Z')) || text[text.size() - 6] == QLatin1Char('+')
+            || text[text.size() - 6] == QLatin1Char('-'))) {
+        const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+        if (moment.isValid() && fullStatementDate(text).isValid()) {
+            static const QTimeZone london(QByteArrayLiteral("Europe/London"));
+            return moment.toTimeZone(london).date();
+        }
+    }
+    return fullStatementDate(text);
+}
+
+// At least this many signed amounts, nearly all positive, in a file that
+// does not say it is a card's: likely a card export printing purchases as
+// positive.
+constexpr size_t cardSignSample = 5;
+constexpr double cardSignShare = 0.80;
+
+const char *const completedDatesNote = "Dates are the completed dates; the started dates were not used.";
+const char *const startedDateNote = "Not completed yet: the started date is used.";
+const char *const cardSignsNote =
+    "This is a card statement: purchases are shown as money out and payments to the card as money in.";
+const char *const positiveSignsNote =
+    "Most amounts are money in. If this is a credit card statement, its purchases are shown as money in, "
+    "because the file does not say which way they go.";
+
+// Card exports print purchases as positive amounts. A card layout (one with
+// a card holder or card number column) is turned the household's way round;
+// where the file cannot tell, the signs stay as printed and a note says so.
+void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, StatementFacts &facts)
+{
+    if (columns.signedAmount < 0)
+        return;
+    if (columns.cardHolder) {
+        for (ReadLine &line : lines) {
+            if (line.row.amount)
+                line.row.amount = -*line.row.amount;
+            if (line.balance)
+                line.balance = -*line.balance;
+        }
+        if (facts.statedOpening)
+            facts.statedOpening = -*facts.statedOpening;
+        if (facts.statedClosing)
+            facts.statedClosing = -*facts.statedClosing;
+        facts.notes.append(QString::fromUtf8(cardSignsNote));
+        return;
+    }
+    if (columns.balance >= 0)
+        return; // a running balance shows which way each amount goes
+    size_t amounts = 0;
+    size_t positive = 0;
+    for (const ReadLine &line : lines) {
+        if (!line.row.amount || *line.row.amount == 0)
+            continue;
+        ++amounts;
+        if (*line.row.amount > 0)
+            ++positive;
+    }
+    if (amounts >= cardSignSample && double(positive) >= cardSignShare * double(amounts))
+        facts.notes.append(QString::fromUtf8(positiveSignsNote));
 }
 
 } // namespace
@@ -554,8 +628,13 @@ ReadResult readCsv(const QByteArray &bytes)
                                            QStringLiteral("csv: several accounts"));
         }
 
-        const QString dateText = cellAt(cells, columns.date).trimmed();
-        const QDate date = fullStatementDate(dateText);
+        QString dateText = cellAt(cells, columns.date).trimmed();
+        bool startedOnly = false;
+        if (dateText.isEmpty() && columns.startedDate >= 0) {
+            dateText = cellAt(cells, columns.startedDate).trimmed();
+            startedOnly = !dateText.isEmpty();
+        }
+        const QDate date = csvDate(dateText);
         const AmountCells amount = readAmount(cells, columns);
         const QString balanceText = cellAt(cells, columns.balance).trimmed();
         const std::optional<Pence> balance = balanceText.isEmpty() ? std::nullopt
@@ -563,15 +642,25 @@ ReadResult readCsv(const QByteArray &bytes)
 
         // Balance lines: undated, or dated with no or a zero amount (some
         // banks date "balance brought forward" or list an "Opening Balance"
-        // of 0.00); either way not a transaction.
+        // of 0.00); either way not a transaction. Limits and "balance as
+        // at" lines are never transactions, whatever they carry.
         const bool undated = std::none_of(dateText.cbegin(), dateText.cend(), [](QChar c) { return c.isDigit(); });
         const bool noMoney = !amount.present || amount.amount == Pence(0);
-        const Summary summary = (undated || (date.isValid() && noMoney)) ? summaryKind(cells) : Summary::None;
-        if (summary != Summary::None) {
+        SummaryKind summary = SummaryKind::None;
+        if (undated || (date.isValid() && noMoney)) {
+            summary = summaryKind(cells);
+        } else if (const SummaryKind named = summaryPhrase(cellAt(cells, columns.description));
+                   summaryEvenWithAmount(named)) {
+            summary = named;
+        }
+        if (summary != SummaryKind::None) {
             const std::optional<Pence> value = balance ? balance : (noMoney ? std::nullopt : amount.amount);
-            if (summary == Summary::Opening && value && !facts.statedOpening)
+            SummaryKind kind = summary;
+            if (kind == SummaryKind::BalanceAt)
+                kind = lines.empty() ? SummaryKind::Opening : SummaryKind::Closing;
+            if (kind == SummaryKind::Opening && value && !facts.statedOpening)
                 facts.statedOpening = value;
-            else if (summary == Summary::Closing && value)
+            else if (kind == SummaryKind::Closing && value)
                 facts.statedClosing = value;
             continue;
         }
@@ -589,6 +678,8 @@ ReadResult readCsv(const QByteArray &bytes)
             line.row.notes.append(QString::fromUtf8(StatementNotes::amountMissing));
         else if (!amount.amount)
             line.row.notes.append(QString::fromUtf8(StatementNotes::amountUnreadable));
+        if (startedOnly)
+            line.row.notes.append(QString::fromUtf8(startedDateNote));
         line.row.description = descriptionOf(cells, columns, amount.amount);
         line.balance = balance;
         lines.push_back(std::move(line));
@@ -597,6 +688,10 @@ ReadResult readCsv(const QByteArray &bytes)
     }
     if (scanner.unclosedQuote())
         return ReadResult::failure(QString::fromUtf8(StatementText::unclosedQuote), QStringLiteral("csv: quote"));
+
+    if (columns.startedDate >= 0)
+        facts.notes.append(QString::fromUtf8(completedDatesNote));
+    applyCardSigns(lines, columns, facts);
 
     ReadResult result;
     result.statement = finishStatement(std::move(lines), std::move(facts));

@@ -73,7 +73,17 @@ QString payeeKey(const QString &description)
 {
     QStringList kept;
     const QSet<QString> &dropped = droppedTokens();
-    for (const QString &token : descriptionTokens(description)) {
+    QStringList tokens = descriptionTokens(description);
+    // "Card transaction of 10.99 GBP issued by NETFLIX.COM": the wording
+    // before the merchant is the same on every card payment, so the key
+    // starts after it.
+    for (qsizetype i = 0; i + 2 < tokens.size(); ++i) {
+        if (tokens[i] == QLatin1String("ISSUED") && tokens[i + 1] == QLatin1String("BY")) {
+            tokens = tokens.mid(i + 2);
+            break;
+        }
+    }
+    for (const QString &token : std::as_const(tokens)) {
         if (token.size() < 2 || hasDigit(token) || dropped.contains(token))
             continue;
         kept.append(token);

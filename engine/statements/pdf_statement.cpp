@@ -2,6 +2,7 @@
 
 #include "statements/statement_finish.h"
 #include "statements/statement_values.h"
+#include "statements/statement_words.h"
 
 #include <QDate>
 #include <QLocale>
@@ -161,70 +162,74 @@ struct Columns {
     }
 };
 
-QString labelWord(const QString &word)
+std::optional<ColumnKind> columnKind(HeaderRole role)
 {
-    QString w = word.toLower();
-    w.remove(QStringLiteral("(\u00A3)"));
-    w.remove(QChar(0x00A3));
-    w.remove(QLatin1String("(gbp)"));
-    return w.trimmed();
+    switch (role) {
+    case HeaderRole::Date:
+        return ColumnKind::Date;
+    case HeaderRole::Description:
+        return ColumnKind::Description;
+    case HeaderRole::Out:
+        return ColumnKind::Out;
+    case HeaderRole::In:
+        return ColumnKind::In;
+    case HeaderRole::Balance:
+        return ColumnKind::Balance;
+    default:
+        return std::nullopt;
+    }
 }
 
-std::optional<ColumnKind> labelKind(const QString &label)
+// A label word on its own: "in" and "out" only count as a whole cell
+// ("£ In"), as they are common words elsewhere.
+std::optional<ColumnKind> wordKind(const QString &normalised)
 {
-    static const QHash<QString, ColumnKind> labels = {
-        {QStringLiteral("date"), ColumnKind::Date},
-        {QStringLiteral("transaction date"), ColumnKind::Date},
-        {QStringLiteral("posting date"), ColumnKind::Date},
-        {QStringLiteral("description"), ColumnKind::Description},
-        {QStringLiteral("details"), ColumnKind::Description},
-        {QStringLiteral("transaction"), ColumnKind::Description},
-        {QStringLiteral("transactions"), ColumnKind::Description},
-        {QStringLiteral("transaction details"), ColumnKind::Description},
-        {QStringLiteral("paid out"), ColumnKind::Out},
-        {QStringLiteral("money out"), ColumnKind::Out},
-        {QStringLiteral("payments"), ColumnKind::Out},
-        {QStringLiteral("withdrawals"), ColumnKind::Out},
-        {QStringLiteral("debit"), ColumnKind::Out},
-        {QStringLiteral("debits"), ColumnKind::Out},
-        {QStringLiteral("paid in"), ColumnKind::In},
-        {QStringLiteral("money in"), ColumnKind::In},
-        {QStringLiteral("receipts"), ColumnKind::In},
-        {QStringLiteral("deposits"), ColumnKind::In},
-        {QStringLiteral("credit"), ColumnKind::In},
-        {QStringLiteral("credits"), ColumnKind::In},
-        {QStringLiteral("balance"), ColumnKind::Balance},
-    };
-    const auto found = labels.constFind(label);
-    if (found == labels.constEnd())
+    if (normalised == QLatin1String("in") || normalised == QLatin1String("out"))
         return std::nullopt;
-    return *found;
+    return columnKind(headerWord(normalised).role);
 }
+
+// Text is set a little inside its column; this much left of a text
+// column's label still belongs to it.
+constexpr double labelSlack = 2.0;
 
 // The line's columns when it is a table header: "Date" plus two of the
 // description, paid-out, paid-in and balance labels.
 std::optional<Columns> headerColumns(const Line &line)
 {
     std::vector<Column> found;
-    for (size_t i = 0; i < line.words.size();) {
-        std::optional<ColumnKind> kind;
-        size_t used = 1;
-        if (i + 1 < line.words.size()) {
-            kind = labelKind(labelWord(line.words[i].text) + QLatin1Char(' ') + labelWord(line.words[i + 1].text));
-            if (kind)
-                used = 2;
+    auto add = [&found](ColumnKind kind, double left, double right) {
+        const bool repeated = std::any_of(found.begin(), found.end(), [kind](const Column &c) { return c.kind == kind; });
+        if (!repeated)
+            found.push_back(Column{kind, (left + right) / 2, left});
+    };
+    for (const Cell &cell : line.cells) {
+        if (const std::optional<ColumnKind> kind = columnKind(headerWord(normalisedLabel(cell.text)).role)) {
+            add(*kind, cell.left, cell.right);
+            continue;
         }
-        if (!kind)
-            kind = labelKind(labelWord(line.words[i].text));
-        if (kind) {
-            const double left = line.words[i].left;
-            const double right = line.words[i + used - 1].right;
-            const bool repeated = std::any_of(found.begin(), found.end(),
-                                              [&kind](const Column &c) { return c.kind == *kind; });
-            if (!repeated)
-                found.push_back(Column{*kind, (left + right) / 2, left});
+        // Labels set close together share a cell; a long label such as
+        // "Payment type and details" starts its column at its first word.
+        double segmentLeft = line.words[size_t(cell.firstWord)].left;
+        for (int i = cell.firstWord; i <= cell.lastWord;) {
+            std::optional<ColumnKind> kind;
+            int used = 1;
+            if (i + 1 <= cell.lastWord) {
+                kind = wordKind(normalisedLabel(line.words[size_t(i)].text + QLatin1Char(' ')
+                                                + line.words[size_t(i + 1)].text));
+                if (kind)
+                    used = 2;
+            }
+            if (!kind)
+                kind = wordKind(normalisedLabel(line.words[size_t(i)].text));
+            if (kind) {
+                const double left = *kind == ColumnKind::Description ? segmentLeft : line.words[size_t(i)].left;
+                add(*kind, left, line.words[size_t(i + used - 1)].right);
+                if (i + used <= cell.lastWord)
+                    segmentLeft = line.words[size_t(i + used)].left;
+            }
+            i += used;
         }
-        i += used;
     }
     const bool hasDate = std::any_of(found.begin(), found.end(),
                                      [](const Column &c) { return c.kind == ColumnKind::Date; });
@@ -233,8 +238,12 @@ std::optional<Columns> headerColumns(const Line &line)
     std::sort(found.begin(), found.end(), [](const Column &a, const Column &b) { return a.centre < b.centre; });
     Columns columns;
     columns.columns = found;
-    for (size_t i = 1; i < found.size(); ++i)
-        columns.boundaries.push_back((found[i - 1].centre + found[i].centre) / 2);
+    for (size_t i = 1; i < found.size(); ++i) {
+        double boundary = (found[i - 1].centre + found[i].centre) / 2;
+        if (found[i].kind == ColumnKind::Description)
+            boundary = std::min(boundary, found[i].left - labelSlack);
+        columns.boundaries.push_back(boundary);
+    }
     return columns;
 }
 
@@ -296,6 +305,43 @@ QDate latestFullDate(const std::vector<Line> &lines)
     return latest;
 }
 
+// The first full date in the text, written as one word or as three.
+QDate firstFullDate(const QString &text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        QDate date = fullStatementDate(words[i]);
+        if (!date.isValid() && i + 2 < words.size())
+            date = fullStatementDate(QString(words[i] + QLatin1Char(' ') + words[i + 1] + QLatin1Char(' ') + words[i + 2]));
+        if (date.isValid())
+            return date;
+    }
+    return {};
+}
+
+// The date a statement says it was issued on ("Statement date 5 December
+// 2026"): the date after the label, or on the line below it.
+QDate statementDateOn(const std::vector<Line> &lines)
+{
+    static const QRegularExpression label(
+        QStringLiteral(R"(\b(statement date|date of statement|statement dated|statement issued|date issued|issue date|date of issue|issued on)\b:?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch match = label.match(lines[i].text);
+        if (!match.hasMatch())
+            continue;
+        const QDate after = firstFullDate(lines[i].text.mid(match.capturedEnd()));
+        if (after.isValid())
+            return after;
+        if (i + 1 < lines.size()) {
+            const QDate below = firstFullDate(lines[i + 1].text);
+            if (below.isValid())
+                return below;
+        }
+    }
+    return {};
+}
+
 struct LeadingDate {
     StatementDate date;
     int words = 0; // how many words of the line it takes
@@ -321,7 +367,7 @@ std::optional<LeadingDate> leadingDate(const Line &line, const Columns &columns)
         const QString third = line.words[2].text;
         // A two-digit year only when it ends the cell: otherwise it may be
         // the start of the description ("1 Nov 24HR GARAGE").
-        if (third.size() == 4 || cellWords == 3) {
+        if (third.size() == 4 || cellWords == 3 || isPaymentTypeCode(line.words[3].text)) {
             if (auto date = parseStatementDate(join(3)); date && date->year != 0)
                 return LeadingDate{*date, 3};
         }
@@ -366,25 +412,13 @@ bool hasSignMarker(const QString &text)
 
 // ---- Assembly ---------------------------------------------------------------
 
-enum class SummaryKind { None, Opening, Closing, Total, BalanceAt };
-
-SummaryKind summaryKind(const QString &text)
-{
-    const QString lower = text.toLower();
-    if (lower.contains(QLatin1String("brought forward")) || lower.contains(QLatin1String("opening balance")))
-        return SummaryKind::Opening;
-    if (lower.contains(QLatin1String("carried forward")) || lower.contains(QLatin1String("closing balance")))
-        return SummaryKind::Closing;
-    if (lower.startsWith(QLatin1String("balance at")) || lower.startsWith(QLatin1String("balance on")))
-        return SummaryKind::BalanceAt;
-    // Totals lines name themselves and nothing else; a payee such as
-    // "TOTAL FITNESS" is a transaction.
-    static const QRegularExpression totals(
-        QStringLiteral(R"(^totals?(\s+(payments?|receipts|deposits|withdrawals|outgoings|paid|money|in|out|this|period|for|statement|the))*$)"));
-    if (totals.match(lower).hasMatch())
-        return SummaryKind::Total;
-    return SummaryKind::None;
-}
+// No statement comes near this many lines (200 pages of small print is under
+// 20,000); past it the words are not a statement, and reading them would
+// hold the request for nothing.
+constexpr size_t maxLines = 100'000;
+// The longest description the records accept; a longer run of wrapped text
+// is page text that belongs to no one payment.
+constexpr qsizetype maxDescription = 2'000;
 
 bool isPageFurniture(const QString &text)
 {
@@ -393,14 +427,69 @@ bool isPageFurniture(const QString &text)
     return page.match(text).hasMatch();
 }
 
+// Some banks print the year on a line of its own above its months' rows.
+bool isYearLine(const QString &text)
+{
+    if (text.size() != 4 || !std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+        return false;
+    const int year = text.toInt();
+    return year >= 1990 && year <= 2199;
+}
+
+// A description built from wrapped lines, in linear time however many lines
+// it takes, and never longer than the records accept.
+struct TextParts {
+    QStringList parts;
+    qsizetype size = 0;
+    bool cut = false;
+
+    bool empty() const { return parts.isEmpty(); }
+    void add(const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        if (size + text.size() > maxDescription) {
+            cut = true;
+            return;
+        }
+        size += text.size() + 1;
+        parts.append(text);
+    }
+    void add(const TextParts &other)
+    {
+        for (const QString &part : other.parts)
+            add(part);
+        cut = cut || other.cut;
+    }
+    QString joined() const { return parts.join(QLatin1Char(' ')).simplified(); }
+    void clear() { *this = TextParts(); }
+};
+
+// What the amounts of a line say, sorted into the columns under which they
+// stand.
+struct LineMoney {
+    std::vector<FoundAmount> amounts; // every two-decimal amount
+    std::optional<Pence> out;
+    std::optional<Pence> in;
+    std::optional<Pence> balance;
+    bool crowded = false; // two amounts in the paid-out or paid-in column
+
+    bool moves() const { return out || in || crowded; }
+};
+
+enum class YearSource { Period, StatementDate, YearLine, Today };
+
+const char *const crowdedNote = "Two amounts were printed in one column, so the amount could not be read.";
+const char *const shortenedNote = "The description was too long and was shortened.";
+
 class Assembler {
 public:
-    explicit Assembler(std::optional<Period> period, QDate latestOnFirstPage)
-        : m_period(period), m_fallbackEnd(latestOnFirstPage)
+    Assembler(std::optional<Period> period, QDate statementDate, QDate today)
+        : m_period(period), m_statementDate(statementDate), m_today(today)
     {
     }
 
-    void page(std::vector<Line> lines)
+    void page(std::vector<Line> lines, int pageNumber)
     {
         m_lastRow = -1; // a row's wrapped text does not run onto the next page
         size_t start = lines.size();
@@ -413,66 +502,130 @@ public:
         }
         if (start == lines.size()) {
             for (size_t i = 0; i < lines.size(); ++i) {
+                m_amountWords.clear();
                 if (leadingDate(lines[i], m_columns) || !amountsOf(lines[i], 0).empty()) {
                     start = i;
                     break;
                 }
             }
         }
+        // Whether a dated payment follows each line on this page: text in
+        // the date column before one does not end the table.
+        std::vector<bool> paymentAhead(lines.size() + 1, false);
+        for (size_t i = lines.size(); i-- > start;) {
+            m_amountWords.clear();
+            const std::optional<LeadingDate> leading = leadingDate(lines[i], m_columns);
+            paymentAhead[i] = paymentAhead[i + 1] || (leading && money(lines[i], leading->words).moves());
+        }
         bool tableOpen = true;
+        bool unplaced = false;
         for (size_t i = 0; i < lines.size(); ++i) {
             const Line &line = lines[i];
-            if (i < start || !tableOpen) {
+            if (i < start) {
                 summaryOnly(line);
                 continue;
             }
-            if (!tableLine(line))
+            if (!tableOpen) {
+                unplaced = afterTable(line) || unplaced;
+                continue;
+            }
+            if (!tableLine(line, paymentAhead[i + 1], i + 1 < lines.size() ? &lines[i + 1] : nullptr))
                 tableOpen = false;
         }
+        if (unplaced)
+            m_unplacedPages.append(QString::number(pageNumber));
     }
 
     ReadResult finish()
     {
-        flushPendingDated();
+        flushEntry();
+        if (qsizetype(m_lines.size()) > StatementLimits::maxRows)
+            return ReadResult::failure(QString::fromUtf8(StatementText::tooManyRows), QStringLiteral("pdf: rows"));
         StatementFacts facts;
         facts.statedOpening = m_opening;
         facts.statedClosing = m_closing;
         facts.hasBalanceColumn = m_sawBalance;
-        const QDate end = periodEnd();
-        if (end.isValid())
-            facts.periodEnd = isoDate(end);
-        if (m_usedYearless && end.isValid()) {
-            // The C locale's short months ("Sep", not "Sept") whatever the
-            // machine's language.
-            const QLocale english = QLocale::c();
-            const QString format = QStringLiteral("d MMM yyyy");
-            facts.notes.append(m_period && m_period->start.isValid()
-                                   ? QStringLiteral("Year taken from the statement period %1 to %2.")
-                                         .arg(english.toString(m_period->start, format),
-                                              english.toString(m_period->end, format))
-                                   : QStringLiteral("Year taken from the latest date on the first page, %1.")
-                                         .arg(english.toString(end, format)));
+        if (m_period)
+            facts.periodEnd = isoDate(m_period->end);
+        else if (m_statementDate.isValid())
+            facts.periodEnd = isoDate(m_statementDate);
+        if (m_usedYearless)
+            facts.notes.append(yearNote());
+        if (!m_unplacedPages.isEmpty()) {
+            facts.notes.append(QStringLiteral("Lines with amounts after the transactions were not read as "
+                                              "transactions (page %1).")
+                                   .arg(m_unplacedPages.join(QStringLiteral(", "))));
+        }
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            m_lines[i].row.description = m_texts[i].joined();
+            if (m_texts[i].cut)
+                m_lines[i].row.notes.append(QString::fromUtf8(shortenedNote));
         }
         ReadResult result;
-        if (qsizetype(m_lines.size()) > StatementLimits::maxRows)
-            return ReadResult::failure(QString::fromUtf8(StatementText::tooManyRows), QStringLiteral("pdf: rows"));
         result.statement = finishStatement(std::move(m_lines), std::move(facts));
         return result;
     }
 
 private:
-    QDate periodEnd() const { return m_period ? m_period->end : m_fallbackEnd; }
+    QString yearNote() const
+    {
+        // The C locale's short months ("Sep", not "Sept") whatever the
+        // machine's language.
+        const QLocale english = QLocale::c();
+        const QString format = QStringLiteral("d MMM yyyy");
+        switch (m_yearSource) {
+        case YearSource::Period:
+            if (m_period->start.isValid()) {
+                return QStringLiteral("Year taken from the statement period %1 to %2.")
+                    .arg(english.toString(m_period->start, format), english.toString(m_period->end, format));
+            }
+            return QStringLiteral("Year taken from the statement period ending %1.")
+                .arg(english.toString(m_period->end, format));
+        case YearSource::StatementDate:
+            return QStringLiteral("Year taken from the statement date, %1.")
+                .arg(english.toString(m_statementDate, format));
+        case YearSource::YearLine:
+            return QStringLiteral("Year taken from the year printed above the transactions, %1.").arg(m_yearLine);
+        case YearSource::Today:
+            break;
+        }
+        return QStringLiteral("The statement shows no year or period: years were chosen so that no transaction "
+                              "falls after today, %1.")
+            .arg(english.toString(m_today, format));
+    }
 
+    // A yearless date's year: the one that puts it on or before the end of
+    // the statement period (a December line on a statement ending in
+    // January is from the year before), else before the statement date,
+    // else before today. A date elsewhere on the page ("your fixed rate
+    // ends on …") says nothing about the rows.
     std::optional<QString> resolve(const StatementDate &date)
     {
-        if (date.year != 0) {
+        if (date.year != 0)
             return isoDate(withYear(date, date.year));
+        QDate end = m_today;
+        int slack = 0;
+        m_yearSource = YearSource::Today;
+        if (m_period) {
+            end = m_period->end;
+            slack = yearlessSlackDays;
+            m_yearSource = YearSource::Period;
+        } else if (m_statementDate.isValid()) {
+            end = m_statementDate;
+            m_yearSource = YearSource::StatementDate;
+        } else if (m_yearLine > 0) {
+            // The year printed on a line of its own above the rows.
+            m_yearSource = YearSource::YearLine;
+            const QDate full = withYear(date, m_yearLine);
+            if (!full.isValid())
+                return std::nullopt;
+            m_usedYearless = true;
+            return isoDate(full);
         }
-        const QDate end = periodEnd();
         if (!end.isValid())
             return std::nullopt;
         QDate full = withYear(date, end.year());
-        if (!full.isValid() || full > end.addDays(yearlessSlackDays))
+        if (!full.isValid() || full > end.addDays(slack))
             full = withYear(date, end.year() - 1);
         if (!full.isValid())
             return std::nullopt;
@@ -512,15 +665,68 @@ private:
         return amounts;
     }
 
+    // The line's amounts by column. Two amounts in one paid-out or paid-in
+    // column are not one payment: adding them up would make one up.
+    LineMoney money(const Line &line, int firstWord) const
+    {
+        LineMoney money;
+        money.amounts = amountsOf(line, firstWord);
+        if (!m_columns.known())
+            return money;
+        int outs = 0;
+        int ins = 0;
+        int balances = 0;
+        for (const FoundAmount &amount : money.amounts) {
+            switch (m_columns.at(amount.right)->kind) {
+            case ColumnKind::Out:
+                money.out = -std::abs(amount.value);
+                ++outs;
+                break;
+            case ColumnKind::In:
+                money.in = std::abs(amount.value);
+                ++ins;
+                break;
+            case ColumnKind::Balance:
+                money.balance = amount.value;
+                ++balances;
+                break;
+            default:
+                unmarkAmount(line, amount); // under the description: part of its text
+                break;
+            }
+        }
+        if (outs > 1 || ins > 1) {
+            money.crowded = true;
+            money.out.reset();
+            money.in.reset();
+        }
+        if (balances > 1)
+            money.balance.reset();
+        return money;
+    }
+
+    // A line outside the table: only balance summaries are taken from it.
     void summaryOnly(const Line &line)
     {
-        const SummaryKind kind = summaryKind(textWithout(line, 0, true));
-        if (kind == SummaryKind::None || kind == SummaryKind::Total)
-            return;
         m_amountWords.clear();
+        const SummaryKind kind = summaryPhrase(textWithout(line, 0, true));
+        if (kind == SummaryKind::None || kind == SummaryKind::Total || kind == SummaryKind::Info)
+            return;
         const std::vector<FoundAmount> amounts = amountsOf(line, 0);
         if (!amounts.empty())
             takeSummary(kind, summaryValue(amounts), line);
+    }
+
+    // A line after the page's table has ended: summaries are taken; true
+    // when it holds an amount in a paid-out or paid-in column all the same,
+    // which the statement's notes then mention.
+    bool afterTable(const Line &line)
+    {
+        summaryOnly(line);
+        m_amountWords.clear();
+        if (summaryPhrase(textWithout(line, 0, true)) != SummaryKind::None)
+            return false;
+        return money(line, 0).moves();
     }
 
     QString textWithout(const Line &line, int firstWord, bool keepAmounts) const
@@ -566,142 +772,204 @@ private:
             m_previousBalance = value;
     }
 
-    void flushPendingDated()
+    qsizetype addRow(std::optional<QString> date, std::optional<Pence> amount, TextParts text,
+                     std::optional<Pence> balance)
     {
-        if (!m_pendingDated)
+        ReadLine row;
+        row.row.source = QStringLiteral("pdf");
+        row.row.date = date;
+        if (!date)
+            row.row.notes.append(QString::fromUtf8(StatementNotes::dateUnreadable));
+        row.row.amount = amount;
+        row.balance = balance;
+        m_lines.push_back(std::move(row));
+        m_texts.push_back(std::move(text));
+        return qsizetype(m_lines.size()) - 1;
+    }
+
+    // An entry begun by a dated line or a payment type code that never met
+    // its amount line: a row without an amount, with a note.
+    void flushEntry()
+    {
+        if (!m_entry)
             return;
-        ReadLine line;
-        line.row.source = QStringLiteral("pdf");
-        line.row.date = m_pendingDate;
-        if (!m_pendingDate)
-            line.row.notes.append(QString::fromUtf8(StatementNotes::dateUnreadable));
-        line.row.description = m_pendingText.join(QLatin1Char(' ')).simplified();
-        line.row.notes.append(QString::fromUtf8(StatementNotes::amountMissing));
-        m_lines.push_back(std::move(line));
-        m_pendingDated = false;
-        m_pendingText.clear();
+        const qsizetype index = addRow(m_entryDate, std::nullopt, m_pending, std::nullopt);
+        m_lines[size_t(index)].row.notes.append(QString::fromUtf8(StatementNotes::amountMissing));
+        m_entry = false;
+        m_entryDate.reset();
+        m_pending.clear();
+    }
+
+    void startEntry(std::optional<QString> date, const QString &text)
+    {
+        flushEntry();
+        m_entry = true;
+        m_entryDate = date;
+        m_pending.clear();
+        m_pending.add(text);
+    }
+
+    void continueRow(const QString &text)
+    {
+        if (m_entry || !m_pending.empty())
+            m_pending.add(text);
+        else if (m_lastRow >= 0)
+            m_texts[size_t(m_lastRow)].add(text);
+        else
+            m_pending.add(text);
+    }
+
+    static bool codeCellAt(const Line &line, int firstWord)
+    {
+        for (const Cell &cell : line.cells) {
+            if (cell.firstWord == firstWord)
+                return cell.lastWord == firstWord && isPaymentTypeCode(cell.text);
+        }
+        return false;
+    }
+
+    // Whether the line cannot carry on an entry opened above it: it opens
+    // one of its own, or sums up.
+    bool standsApart(const Line &line) const
+    {
+        return leadingDate(line, m_columns) || codeCellAt(line, 0) || summaryPhrase(line.text) != SummaryKind::None;
     }
 
     // One line inside the table; false when it ends the page's table.
-    bool tableLine(const Line &line)
+    // `next` is the line below it on the page, if any.
+    bool tableLine(const Line &line, bool paymentAhead, const Line *next)
     {
         m_amountWords.clear();
         const std::optional<LeadingDate> leading = leadingDate(line, m_columns);
         const int firstWord = leading ? leading->words : 0;
-        const std::vector<FoundAmount> amounts = amountsOf(line, firstWord);
-
+        const LineMoney found = money(line, firstWord);
         const QString allText = textWithout(line, firstWord, true);
-        const SummaryKind summary = summaryKind(textWithout(line, firstWord, false));
-        if (summary != SummaryKind::None) {
-            if (summary != SummaryKind::Total && !amounts.empty())
-                takeSummary(summary, summaryValue(amounts), line);
-            if (leading)
-                m_lastDate = resolve(leading->date);
-            m_lastRow = -1;
-            return true;
-        }
-
-        // Sort the amounts into columns; amounts under the description are
-        // part of its text.
-        std::optional<Pence> out;
-        std::optional<Pence> in;
-        std::optional<Pence> balance;
-        std::vector<FoundAmount> loose;
-        if (m_columns.known()) {
-            for (const FoundAmount &amount : amounts) {
-                const Column *column = m_columns.at(amount.right);
-                switch (column->kind) {
-                case ColumnKind::Out:
-                    out = out.value_or(0) - std::abs(amount.value);
-                    break;
-                case ColumnKind::In:
-                    in = in.value_or(0) + std::abs(amount.value);
-                    break;
-                case ColumnKind::Balance:
-                    balance = amount.value;
-                    m_sawBalance = true;
-                    break;
-                default:
-                    unmarkAmount(line, amount);
-                    break;
-                }
-            }
-        } else {
-            loose = amounts;
-        }
         const QString text = textWithout(line, firstWord, false);
+        // A payment type code in a cell of its own opens an entry ("VIS",
+        // ")))"); the payee follows on this line or the next.
+        bool coded = codeCellAt(line, firstWord);
+        // A code that is the line's only text completes an open entry ("…
+        // TFR 12.00") rather than opening one.
+        const bool codeOnly = coded && text.size() == line.words[size_t(firstWord)].text.size();
+        if (codeOnly && m_entry && !leading)
+            coded = false;
+        // A code alone on its line opens an entry only when the entry's
+        // lines follow; before a dated, coded or summary line it is the last
+        // word of the row above ("… TFR").
+        if (coded && line.cells.back().firstWord == firstWord && !leading && (!next || standsApart(*next)))
+            coded = false;
 
-        bool isTransaction = out || in;
+        bool moves = found.moves();
         std::optional<Pence> amount;
-        if (out || in)
-            amount = out.value_or(0) + in.value_or(0);
-        if (!m_columns.known() && !loose.empty()) {
-            isTransaction = true;
-            amount = signLoose(loose, &balance);
+        std::optional<Pence> balance = found.balance;
+        if (moves && !found.crowded)
+            amount = found.out.value_or(0) + found.in.value_or(0);
+        if (!m_columns.known() && !found.amounts.empty()) {
+            // Without columns, a dated line with a single amount may still
+            // be a balance summary; two or more make it a payment.
+            moves = true;
+            std::optional<Pence> looseBalance;
+            amount = signLoose(found.amounts, &looseBalance);
+            balance = looseBalance;
+        }
+        if (balance)
+            m_sawBalance = true;
+
+        // Summaries: only undated lines or lines that move no money, so a
+        // dated payment whose text names a balance stays a payment; limits
+        // and dated balances are never payments.
+        // An open entry's amount line is its last line, whatever its text.
+        const bool movesMoney = m_columns.known() ? found.moves() : found.amounts.size() > 1;
+        if (!coded && !(m_entry && !leading && movesMoney)) {
+            const SummaryKind summary = summaryPhrase(text);
+            // A totals line without a figure is a payee ("TOTAL" on an
+            // entry's first line), not a total.
+            const bool figureless = summary == SummaryKind::Total && found.amounts.empty();
+            if (summary != SummaryKind::None && !figureless
+                && (!leading || !movesMoney || summaryEvenWithAmount(summary))) {
+                if (summary != SummaryKind::Total && summary != SummaryKind::Info && !found.amounts.empty())
+                    takeSummary(summary, summaryValue(found.amounts), line);
+                if (leading)
+                    m_lastDate = resolve(leading->date);
+                m_lastRow = -1;
+                return true;
+            }
         }
 
-        if (isTransaction) {
+        if (moves) {
             std::optional<QString> date;
+            TextParts description;
             if (leading) {
-                flushPendingDated();
+                flushEntry();
                 date = resolve(leading->date);
-            } else if (m_pendingDated) {
-                date = m_pendingDate;
-                m_pendingDated = false;
+                description.add(m_pending);
+                m_pending.clear();
+            } else if (coded) {
+                flushEntry();
+                date = m_lastDate;
+                description.add(m_pending);
+                m_pending.clear();
+            } else if (m_entry) {
+                date = m_entryDate;
+                description.add(m_pending);
+                m_entry = false;
+                m_entryDate.reset();
+                m_pending.clear();
             } else {
                 date = m_lastDate;
+                description.add(m_pending);
+                m_pending.clear();
             }
-            ReadLine row;
-            row.row.source = QStringLiteral("pdf");
-            row.row.date = date;
-            if (!date)
-                row.row.notes.append(QString::fromUtf8(StatementNotes::dateUnreadable));
-            row.row.amount = amount;
-            if (!amount)
+            description.add(text);
+            m_lastRow = addRow(date, amount, std::move(description), balance);
+            ReadLine &row = m_lines[size_t(m_lastRow)];
+            if (found.crowded)
+                row.row.notes.append(QString::fromUtf8(crowdedNote));
+            else if (!amount)
                 row.row.notes.append(QString::fromUtf8(StatementNotes::amountUnreadable));
-            QStringList description = m_pendingText;
-            description.append(text);
-            row.row.description = description.join(QLatin1Char(' ')).simplified();
-            row.balance = balance;
-            m_pendingText.clear();
-            m_lines.push_back(std::move(row));
-            m_lastRow = qsizetype(m_lines.size()) - 1;
             m_lastDate = date;
             return true;
         }
 
         if (leading) {
-            flushPendingDated();
-            m_pendingDated = true;
-            m_pendingDate = resolve(leading->date);
-            m_lastDate = m_pendingDate;
-            if (!text.isEmpty())
-                m_pendingText.append(text);
+            const std::optional<QString> date = resolve(leading->date);
+            startEntry(date, text);
+            m_lastDate = date;
+            m_lastRow = -1;
+            return true;
+        }
+        if (coded) {
+            // A date on a line of its own, then the coded line: one entry.
+            if (m_entry && m_pending.empty())
+                m_pending.add(text);
+            else
+                startEntry(m_lastDate, text);
             m_lastRow = -1;
             return true;
         }
 
+        if (isYearLine(allText)) {
+            m_yearLine = allText.toInt();
+            return true;
+        }
         if (allText.isEmpty() || isPageFurniture(allText))
             return true;
+        if (balance && !m_entry && m_pending.empty() && m_lastRow >= 0 && !m_lines[size_t(m_lastRow)].balance) {
+            // The running balance printed on a wrapped line below its row.
+            m_lines[size_t(m_lastRow)].balance = balance;
+        }
         // Text starting in the date column is not a description: the table
-        // has ended (notes and page footers follow).
-        if (m_columns.known() && m_columns.has(ColumnKind::Date) && amounts.empty()
+        // has ended (notes and page footers follow), unless payments follow.
+        if (m_columns.known() && m_columns.has(ColumnKind::Date) && found.amounts.empty() && !paymentAhead
             && line.words.front().left < m_columns.dateLimit())
             return false;
-        if (m_pendingDated || !m_pendingText.isEmpty()) {
-            m_pendingText.append(allText);
-        } else if (m_lastRow >= 0) {
-            ParsedRow &row = m_lines[size_t(m_lastRow)].row;
-            row.description = QString(row.description + QLatin1Char(' ') + allText).simplified();
-        } else {
-            m_pendingText.append(allText);
-        }
+        continueRow(text.isEmpty() ? allText : text);
         return true;
     }
 
     // An amount under the description belongs to the text: put its cell's
     // words back.
-    void unmarkAmount(const Line &line, const FoundAmount &amount)
+    void unmarkAmount(const Line &line, const FoundAmount &amount) const
     {
         for (const Cell &cell : line.cells) {
             if (line.words[size_t(cell.lastWord)].right == amount.right) {
@@ -723,7 +991,6 @@ private:
         const Pence newBalance = amounts.back().value;
         const Pence value = std::abs(amounts[amounts.size() - 2].value);
         *balance = newBalance;
-        m_sawBalance = true;
         std::optional<Pence> signedValue;
         if (m_previousBalance) {
             if (*m_previousBalance + value == newBalance)
@@ -736,12 +1003,16 @@ private:
     }
 
     std::optional<Period> m_period;
-    QDate m_fallbackEnd;
+    QDate m_statementDate;
+    QDate m_today;
+    YearSource m_yearSource = YearSource::Today;
+    int m_yearLine = 0;
     Columns m_columns;
     std::vector<ReadLine> m_lines;
-    QStringList m_pendingText;
-    bool m_pendingDated = false;
-    std::optional<QString> m_pendingDate;
+    std::vector<TextParts> m_texts; // each row's description, joined at the end
+    TextParts m_pending;            // text waiting for its amount line
+    bool m_entry = false;           // the pending text began an entry
+    std::optional<QString> m_entryDate;
     std::optional<QString> m_lastDate;
     qsizetype m_lastRow = -1;
     std::optional<Pence> m_opening;
@@ -749,12 +1020,13 @@ private:
     std::optional<Pence> m_previousBalance;
     bool m_sawBalance = false;
     bool m_usedYearless = false;
+    QStringList m_unplacedPages;
     mutable QSet<const PdfWord *> m_amountWords;
 };
 
 } // namespace
 
-ReadResult assemblePdfStatement(const std::vector<PdfPageWords> &pages)
+ReadResult assemblePdfStatement(const std::vector<PdfPageWords> &pages, QDate today)
 {
     qsizetype characters = 0;
     for (const PdfPageWords &page : pages) {
@@ -767,28 +1039,36 @@ ReadResult assemblePdfStatement(const std::vector<PdfPageWords> &pages)
     const Metrics metrics = measure(pages);
     std::vector<std::vector<Line>> pageLines;
     pageLines.reserve(pages.size());
+    size_t lineCount = 0;
     for (const PdfPageWords &page : pages) {
         std::vector<Line> lines = groupLines(page, metrics.wordHeight);
+        lineCount += lines.size();
+        if (lineCount > maxLines)
+            return ReadResult::failure(QString::fromUtf8(StatementText::pdfUnreadable),
+                                       QStringLiteral("pdf: more than %1 lines").arg(maxLines));
         for (Line &line : lines)
             splitCells(line, metrics.cellGap);
         pageLines.push_back(std::move(lines));
     }
 
-    // The period: on the first page if printed there, else on any page.
+    // The period and the statement date: on the first page if printed
+    // there, else on any page.
     std::optional<Period> period;
+    QDate statementDate;
     for (const std::vector<Line> &lines : pageLines) {
         for (const Line &line : lines) {
             period = periodOnLine(line.text);
             if (period)
                 break;
         }
+        if (!statementDate.isValid())
+            statementDate = statementDateOn(lines);
         if (period)
             break;
     }
-    const QDate latest = latestFullDate(pageLines.front());
 
-    Assembler assembler(period, latest);
-    for (std::vector<Line> &lines : pageLines)
-        assembler.page(std::move(lines));
+    Assembler assembler(period, statementDate, today);
+    for (size_t p = 0; p < pageLines.size(); ++p)
+        assembler.page(std::move(pageLines[p]), int(p) + 1);
     return assembler.finish();
 }

@@ -1,10 +1,13 @@
 #include "statements/statement_finish.h"
 
+#include <QDate>
+#include <QLocale>
+
 #include <algorithm>
 
 namespace {
 
-enum class Order { Ascending, Descending, Mixed };
+enum class Order { Ascending, Descending, Mixed, OneDay };
 
 Order dateOrder(const std::vector<ReadLine> &lines)
 {
@@ -24,15 +27,36 @@ Order dateOrder(const std::vector<ReadLine> &lines)
     }
     if (rises && falls)
         return Order::Mixed;
+    if (!rises && !falls)
+        return Order::OneDay;
     return falls ? Order::Descending : Order::Ascending;
 }
 
-// Whether the running total at the end of each day is a balance printed that
-// day. Rows within one day may be listed in another order than the bank
-// applied them, so the day's closing balance may be printed beside any of its
-// rows; rows without a printed balance are covered by the next day that has
-// one.
-bool balancesAgree(const std::vector<ReadLine> &lines, Pence opening)
+// Whether rows on one day are listed newest first, from the running
+// balances: each printed balance must follow from its neighbour's by the
+// row's amount, and the reading order with more such steps wins.
+bool balancesRunBackwards(const std::vector<ReadLine> &lines)
+{
+    int forward = 0;
+    int backward = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const ReadLine &earlier = lines[i - 1];
+        const ReadLine &later = lines[i];
+        if (!earlier.balance || !later.balance)
+            continue;
+        if (later.row.amount && *earlier.balance + *later.row.amount == *later.balance)
+            ++forward;
+        if (earlier.row.amount && *later.balance + *earlier.row.amount == *earlier.balance)
+            ++backward;
+    }
+    return backward > forward;
+}
+
+// The first day whose running total is not a balance printed that day.
+// Rows within one day may be listed in another order than the bank applied
+// them, so the day's closing balance may be printed beside any of its rows;
+// rows without a printed balance are covered by the next day that has one.
+std::optional<QString> firstDisagreement(const std::vector<ReadLine> &lines, Pence opening)
 {
     Pence running = opening;
     size_t dayStart = 0;
@@ -50,10 +74,18 @@ bool balancesAgree(const std::vector<ReadLine> &lines, Pence opening)
             }
         }
         if (printed && !agrees)
-            return false;
+            return lines[i].row.date.value_or(QString());
         dayStart = i + 1;
     }
-    return true;
+    return std::nullopt;
+}
+
+// "3 Nov 2026" from "2026-11-03", in English whatever the machine's
+// language.
+QString noteDate(const QString &iso)
+{
+    const QDate date = QDate::fromString(iso, Qt::ISODate);
+    return date.isValid() ? QLocale::c().toString(date, QStringLiteral("d MMM yyyy")) : iso;
 }
 
 } // namespace
@@ -71,6 +103,13 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
         break;
     case Order::Mixed:
         notes.append(QString::fromUtf8(StatementNotes::notInOrder));
+        break;
+    case Order::OneDay:
+        // The dates cannot tell the order; the balances can.
+        if (balancesRunBackwards(lines)) {
+            std::reverse(lines.begin(), lines.end());
+            notes.append(QString::fromUtf8(StatementNotes::newestFirst));
+        }
         break;
     }
 
@@ -126,9 +165,32 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
     if (!statement.closing && !facts.hasBalanceColumn)
         notes.append(QString::fromUtf8(StatementNotes::noBalance));
 
-    statement.reconciled = statement.opening && statement.closing && allAmounts && allDates
-        && *statement.opening + statement.net == *statement.closing
-        && balancesAgree(lines, *statement.opening);
+    // Why the statement does not reconcile, in words: rows that could not
+    // be read, printed balances that part from the rows, or a closing
+    // figure the rows do not reach.
+    qsizetype incomplete = 0;
+    for (const ReadLine &line : lines) {
+        if (!line.row.amount || !line.row.date)
+            ++incomplete;
+    }
+    std::optional<QString> parted;
+    if (statement.opening && allAmounts)
+        parted = firstDisagreement(lines, *statement.opening);
+    statement.reconciled = statement.opening && statement.closing && allAmounts && allDates && !parted
+        && *statement.opening + statement.net == *statement.closing;
+    if (incomplete > 0 && (statement.opening || statement.closing)) {
+        notes.append(incomplete == 1
+                         ? QStringLiteral("1 transaction could not be read completely, so the balances cannot "
+                                          "be checked.")
+                         : QStringLiteral("%1 transactions could not be read completely, so the balances cannot "
+                                          "be checked.")
+                               .arg(incomplete));
+    } else if (parted) {
+        notes.append(QStringLiteral("The printed balances do not match the transactions from %1.")
+                         .arg(noteDate(*parted)));
+    } else if (statement.opening && statement.closing && *statement.opening + statement.net != *statement.closing) {
+        notes.append(QStringLiteral("The transactions do not add up to the closing balance."));
+    }
 
     statement.rows.reserve(lines.size());
     for (ReadLine &line : lines)

@@ -21,7 +21,8 @@ std::optional<Pence> parseUnsigned(QStringView s, bool twoDecimals)
     const qsizetype point = s.indexOf(QLatin1Char('.'));
     const QStringView whole = point < 0 ? s : s.first(point);
     const QStringView fraction = point < 0 ? QStringView() : s.sliced(point + 1);
-    if (whole.isEmpty())
+    // ".54" is how some exports write amounts under a pound.
+    if (whole.isEmpty() && (point < 0 || fraction.isEmpty()))
         return std::nullopt;
     if (point < 0 ? twoDecimals : (fraction.size() < 1 || fraction.size() > 2 || (twoDecimals && fraction.size() != 2)))
         return std::nullopt;
@@ -108,18 +109,69 @@ int dayNumber(QStringView s)
     return s.toInt();
 }
 
-// The text before a time part: "2026-11-21T10:00:00Z" or "21/11/2026 10:00".
+// A time of day as exports write it after a date: "10:15", "10:15:00",
+// "10:15:00.123", optionally followed by "Z" or an offset ("+01:00").
+bool isTimeOfDay(QStringView s)
+{
+    qsizetype i = 0;
+    auto digits = [&s, &i](qsizetype count) {
+        for (qsizetype k = 0; k < count; ++k, ++i) {
+            if (i >= s.size() || !s[i].isDigit())
+                return false;
+        }
+        return true;
+    };
+    // One or two hour digits.
+    while (i < s.size() && i < 2 && s[i].isDigit())
+        ++i;
+    if (i == 0 || i >= s.size() || s[i] != QLatin1Char(':'))
+        return false;
+    ++i;
+    if (!digits(2))
+        return false;
+    if (i < s.size() && s[i] == QLatin1Char(':')) {
+        ++i;
+        if (!digits(2))
+            return false;
+        if (i < s.size() && s[i] == QLatin1Char('.')) {
+            ++i;
+            const qsizetype start = i;
+            while (i < s.size() && s[i].isDigit())
+                ++i;
+            if (i == start)
+                return false;
+        }
+    }
+    if (i == s.size())
+        return true;
+    if (s[i] == QLatin1Char('Z') && i + 1 == s.size())
+        return true;
+    if (s[i] == QLatin1Char('+') || s[i] == QLatin1Char('-')) {
+        ++i;
+        if (!digits(2))
+            return false;
+        if (i < s.size() && s[i] == QLatin1Char(':'))
+            ++i;
+        return digits(2) && i == s.size();
+    }
+    return false;
+}
+
+// The date part of a cell that is a date with an optional time after it
+// ("2026-11-21T10:00:00Z", "21/11/2026 10:00"). Anything else after the date
+// leaves the text whole, so it does not read as a date: a cell is a date only
+// when all of it is one.
 QStringView withoutTime(QStringView s)
 {
     if (s.size() > 10 && s[10] == QLatin1Char('T') && s[4] == QLatin1Char('-'))
-        return s.first(10);
+        return isTimeOfDay(s.sliced(11)) ? s.first(10) : s;
     const qsizetype colon = s.indexOf(QLatin1Char(':'));
     if (colon < 0)
         return s;
     qsizetype start = colon;
     while (start > 0 && s[start - 1].isDigit())
         --start;
-    if (start == 0 || !isBlank(s[start - 1]))
+    if (start == 0 || !isBlank(s[start - 1]) || !isTimeOfDay(s.sliced(start)))
         return s;
     return s.first(start).trimmed();
 }

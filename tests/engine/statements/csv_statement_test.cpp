@@ -1,5 +1,6 @@
 #include "statements/csv_statement.h"
 #include "statements/file_hash.h"
+#include "generated_statements.h"
 #include "statement_test_support.h"
 
 #include <QStringEncoder>
@@ -119,11 +120,13 @@ std::vector<LayoutCase> layoutCases()
                                  "\"23 Nov 2013\",\"Visa purchase\",\"CAFÉ\",\"-£5.00\",\"\",\"£1,995.00\"\n"),
                      {"2013-11-21|NORTHERN WATER DD|-4500", "2013-11-22|ACME LTD|104500", "2013-11-23|CAFÉ|-500"},
                      100000, 199500, QStringLiteral("2013-11-23"), true, {}});
+    // The apostrophes that keep spreadsheets from reading cells as numbers
+    // are no part of the payee.
     cases.push_back({"nationwide_midata_signed_pounds",
                      utf8("Date,Type,Merchant/Description,Debit/Credit,Balance\n"
                           "21/11/2013,POS,'GROCER & SONS,-£12.34,+£987.66\n"
                           "22/11/2013,BAC,'ACME LTD,+£500.00,+£1487.66\n"),
-                     {"2013-11-21|'GROCER & SONS POS|-1234", "2013-11-22|'ACME LTD|50000"},
+                     {"2013-11-21|GROCER & SONS POS|-1234", "2013-11-22|ACME LTD|50000"},
                      100000, 148766, QStringLiteral("2013-11-22"), true, {}});
     // Summary lines: an undated opening balance, a totals line.
     cases.push_back({"summary_lines",
@@ -140,6 +143,92 @@ std::vector<LayoutCase> layoutCases()
                           "01/11/2026,BALANCE BROUGHT FORWARD,,,200.00\n"
                           "01/11/2026,NORTHERN WATER,45.00,,155.00\n"),
                      {"2026-11-01|NORTHERN WATER|-4500"}, 20000, 15500, QStringLiteral("2026-11-01"), true, {}});
+
+    // Started and completed dates: the completed one wins; a payment not
+    // completed yet keeps its started date, with a note. App type codes
+    // with underscores, an amount without a leading zero, a pending row
+    // outside the running balance.
+    cases.push_back({"started_and_completed_dates",
+                     utf8("Type,Product,Started Date,Completed Date,Description,Amount,Fee,Currency,State,Balance\n"
+                          "CARD_PAYMENT,Current,2026-11-01 10:15:03,2026-11-02 09:00:00,Grocer,-12.34,0.00,GBP,"
+                          "COMPLETED,87.66\n"
+                          "TOPUP,Current,2026-11-03 08:00:00,2026-11-03 08:00:05,Top-up by *1234,50.00,0.00,GBP,"
+                          "COMPLETED,137.66\n"
+                          "CARD_PAYMENT,Current,2026-11-04 18:30:00,,Cafe,-.54,0.00,GBP,PENDING,\n"),
+                     {"2026-11-02|Grocer DEB|-1234", "2026-11-03|Top-up by *1234|5000", "2026-11-04|Cafe DEB|-54"},
+                     10000, 13766, QStringLiteral("2026-11-03"), false,
+                     {"Dates are the completed dates; the started dates were not used.",
+                      "The transactions do not add up to the closing balance."}});
+    cases.push_back({"date_processed_and_current_description",
+                     utf8("Date Processed,Date Entered,OriginalDescription,CurrentDescription,Amount,Balance\n"
+                          "02/11/2026,01/11/2026,NTHN WATER 0012,NORTHERN WATER,-45.00,55.00\n"
+                          "03/11/2026,03/11/2026,ACME LTD SAL,ACME LTD,250.00,305.00\n"),
+                     {"2026-11-02|NORTHERN WATER|-4500", "2026-11-03|ACME LTD|25000"}, 10000, 30500,
+                     QStringLiteral("2026-11-03"), true, {}});
+    // ISO timestamps land on the UK calendar day: 23:30 UTC on the night
+    // the clocks go forward is already the next day in London. Both rows on
+    // one day, in the order the balances show.
+    cases.push_back({"created_timestamps",
+                     utf8("id,created,amount,currency,counterparty,reference,balance\n"
+                          "t1,2026-03-29T23:30:00Z,-4.50,GBP,Night Bus,,95.50\n"
+                          "t2,2026-03-30T08:00:00.000+01:00,-.54,GBP,Corner Shop,,94.96\n"),
+                     {"2026-03-30|Night Bus|-450", "2026-03-30|Corner Shop|-54"}, 10000, 9496,
+                     QStringLiteral("2026-03-30"), true, {}});
+    // The other party named only in the type cell stays in the description.
+    cases.push_back({"counterparty_in_the_type_cell",
+                     utf8("Date,Transaction type,Description,Paid out,Paid in,Balance\n"
+                          "05/11/2026,Transfer from JOHN SMITH,Rent share,,250.00,350.00\n"
+                          "06/11/2026,Transfer to SAVINGS 1234,Monthly,100.00,,250.00\n"),
+                     {"2026-11-05|Transfer from JOHN SMITH Rent share|25000",
+                      "2026-11-06|Transfer to SAVINGS 1234 Monthly|-10000"},
+                     10000, 25000, QStringLiteral("2026-11-06"), true, {}});
+    // Summary forms: a start balance, a dated overdraft limit with an
+    // amount, a balance "as at" a date. None is a transaction.
+    cases.push_back({"summary_line_forms",
+                     utf8("Date,Description,Amount,Balance\n"
+                          ",Start balance,,100.00\n"
+                          "01/11/2026,SHOP,-10.00,90.00\n"
+                          "19/11/2026,Arranged Overdraft Limit,500.00,\n"
+                          ",Balance as at 19 Nov 2026,,90.00\n"),
+                     {"2026-11-01|SHOP|-1000"}, 10000, 9000, QStringLiteral("2026-11-01"), true, {}});
+    // A time after the date and commas inside the payee: the semicolons
+    // split the cells, and nothing changes sign or size.
+    cases.push_back({"headerless_semicolons_with_times",
+                     utf8("21/05/2026 10:15;SMITH, J;-12.50;12,345.67\n"
+                          "22/05/2026 09:00;JONES, K;-10.00;12,335.67\n"),
+                     {"2026-05-21|SMITH, J|-1250", "2026-05-22|JONES, K|-1000"}, 1235817, 1233567,
+                     QStringLiteral("2026-05-22"), true, {}});
+    // Newest first, all on one day: the balances give the order.
+    cases.push_back({"newest_first_within_one_day",
+                     utf8("Date,Description,Amount,Balance\n"
+                          "03/11/2026,C,-3.00,94.00\n"
+                          "03/11/2026,B,-2.00,97.00\n"
+                          "03/11/2026,A,-1.00,99.00\n"),
+                     {"2026-11-03|A|-100", "2026-11-03|B|-200", "2026-11-03|C|-300"}, 10000, 9400,
+                     QStringLiteral("2026-11-03"), true, {newestFirstNote}});
+    // A card export says what it is by its card member column: purchases
+    // printed positive are money out.
+    cases.push_back({"card_layout_turns_purchases_to_money_out",
+                     utf8("Date,Description,Card Member,Account #,Amount\n"
+                          "01/11/2026,NETFLIX.COM,J SMITH,-12345,10.99\n"
+                          "02/11/2026,PAYMENT RECEIVED - THANK YOU,J SMITH,-12345,-50.00\n"),
+                     {"2026-11-01|NETFLIX.COM|-1099", "2026-11-02|PAYMENT RECEIVED - THANK YOU|5000"}, std::nullopt,
+                     std::nullopt, std::nullopt, false,
+                     {"This is a card statement: purchases are shown as money out and payments to the card as "
+                      "money in.",
+                      noBalanceNote}});
+    // Nearly every amount positive and nothing to say which way they go:
+    // kept as printed, with a note.
+    cases.push_back({"mostly_positive_amounts_are_kept_with_a_note",
+                     utf8("Date,Description,Amount\n"
+                          "01/11/2026,SHOP A,1.00\n02/11/2026,SHOP B,2.00\n03/11/2026,SHOP C,3.00\n"
+                          "04/11/2026,SHOP D,4.00\n05/11/2026,SHOP E,5.00\n"),
+                     {"2026-11-01|SHOP A|100", "2026-11-02|SHOP B|200", "2026-11-03|SHOP C|300",
+                      "2026-11-04|SHOP D|400", "2026-11-05|SHOP E|500"},
+                     std::nullopt, std::nullopt, std::nullopt, false,
+                     {"Most amounts are money in. If this is a credit card statement, its purchases are shown as "
+                      "money in, because the file does not say which way they go.",
+                      noBalanceNote}});
 
     struct Variant {
         const char *name;
@@ -350,5 +439,43 @@ TEST(CsvStatement, DescriptionWhitespaceIsCollapsedAndTypeTextFillsAnEmptyOne)
               (Strings{"2026-11-01|NORTHERN WATER DD|-4500", "2026-11-02|Interest|12",
                        "2026-11-03|NORTHERN WATER DD|-4500"}));
 }
+
+// ---- Generated statements read back exactly ----
+
+struct StyleCase {
+    const char *name;
+    CsvStyle style;
+};
+
+const StyleCase styleCases[] = {
+    {"signed", CsvStyle::Signed},
+    {"out_and_in", CsvStyle::OutAndIn},
+    {"newest_first", CsvStyle::NewestFirst},
+    {"headerless_with_times", CsvStyle::HeaderlessWithTimes},
+};
+
+class GeneratedCsv : public testing::TestWithParam<StyleCase> {};
+
+TEST_P(GeneratedCsv, EveryPrintedTransactionReadsBackExactly)
+{
+    for (quint32 seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        const GeneratedStatement statement = generatedStatement(seed);
+        const QByteArray bytes = generatedCsv(statement, GetParam().style, seed);
+        const ReadResult result = readCsvStatement(bytes);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString() << "\n" << bytes.toStdString();
+        const bool oneDay = statement.first == statement.last;
+        if (GetParam().style == CsvStyle::NewestFirst && oneDay && statement.rows.size() > 1)
+            continue; // the balances decide, checked on their own above
+        ASSERT_EQ(firstDifference(rowTexts(result.statement.rows), generatedRowTexts(statement)), "")
+            << bytes.toStdString();
+        EXPECT_EQ(result.statement.opening, statement.opening);
+        EXPECT_EQ(result.statement.closing, statement.rows.back().balance);
+        EXPECT_TRUE(result.statement.reconciled);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, GeneratedCsv, testing::ValuesIn(styleCases),
+                         [](const testing::TestParamInfo<StyleCase> &info) { return info.param.name; });
 
 } // namespace

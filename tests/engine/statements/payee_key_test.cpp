@@ -35,6 +35,10 @@ const PayeeCase payeeCases[] = {
     {"salary_credit", "ACME LTD SALARY BGC", "ACME LTD SALARY", "Unknown"},
     {"nothing_left", "DD 12/11 REF 3", "", "Direct Debit"},
     {"lower_case_and_accents", "café nero", "CAFÉ NERO", "Unknown"},
+    // The same wording opens every card payment of some banks.
+    {"card_transaction_issued_by", "Card transaction of 10.99 GBP issued by NETFLIX.COM", "NETFLIX COM", "Card"},
+    {"card_transaction_other_merchant", "Card transaction of 4.50 GBP issued by CAFE ROMA LONDON", "CAFE ROMA LONDON",
+     "Card"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PayeeKey, testing::ValuesIn(payeeCases),

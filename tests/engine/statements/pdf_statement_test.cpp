@@ -2,9 +2,11 @@
 #include "pdftext/pdf_text_process.h"
 #include "statements/file_hash.h"
 #include "statements/pdf_statement.h"
+#include "generated_statements.h"
 #include "statement_test_support.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
@@ -15,49 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using Strings = std::vector<std::string>;
 
-// A statement layout as data: each line is a y position and cells, each
-// cell left-aligned at x or, for amounts, right-aligned on x. The same
-// layout becomes synthetic word boxes (for the assembly) and a drawn PDF
-// (for the whole reader, Poppler and the reader process included).
-struct CellLayout {
-    double x;
-    const char *text;
-    bool right = false;
-};
-struct LineLayout {
-    double y;
-    std::vector<CellLayout> cells;
-};
-using PageLayout = std::vector<LineLayout>;
-
-constexpr double charWidth = 5.0;
-constexpr double wordHeight = 10.0;
-
-std::vector<PdfPageWords> syntheticWords(const std::vector<PageLayout> &pages)
-{
-    std::vector<PdfPageWords> out;
-    for (const PageLayout &page : pages) {
-        PdfPageWords words;
-        words.width = 595;
-        words.height = 842;
-        for (const LineLayout &line : page) {
-            for (const CellLayout &cell : line.cells) {
-                const QString text = QString::fromUtf8(cell.text);
-                double x = cell.right ? cell.x - text.size() * charWidth : cell.x;
-                for (const QString &word : text.split(QLatin1Char(' '))) {
-                    words.words.push_back(PdfWord{word, x, line.y, x + word.size() * charWidth, line.y + wordHeight});
-                    x += (word.size() + 1) * charWidth;
-                }
-            }
-        }
-        out.push_back(std::move(words));
-    }
-    return out;
-}
+// Yearless dates on statements without a period or date are placed before
+// today; tests pin it.
+const QDate testToday(2026, 12, 14);
 
 QByteArray drawnPdf(const std::vector<PageLayout> &pages)
 {
@@ -159,7 +127,10 @@ void expectMoneyColumns(const ParsedStatement &statement)
     EXPECT_EQ(statement.closing_date, QStringLiteral("2026-11-30"));
     EXPECT_EQ(statement.net, 143787);
     EXPECT_FALSE(statement.reconciled); // one row has no amount
-    EXPECT_EQ(stdStrings(statement.notes), Strings{"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026."});
+    EXPECT_EQ(stdStrings(statement.notes),
+              (Strings{"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026.",
+                       "Lines with amounts after the transactions were not read as transactions (page 2).",
+                       "1 transaction could not be read completely, so the balances cannot be checked."}));
     EXPECT_EQ(stdStrings(statement.rows[6].notes), Strings{"No amount was found for this transaction."});
 }
 
@@ -175,7 +146,7 @@ void expectFullDates(const ParsedStatement &statement)
 
 TEST(PdfAssembly, MoneyColumnsWithWrappedDescriptionsAndYearlessDates)
 {
-    const ReadResult result = assemblePdfStatement(syntheticWords(moneyColumns));
+    const ReadResult result = assemblePdfStatement(syntheticWords(moneyColumns), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     expectMoneyColumns(result.statement);
     for (const ParsedRow &row : result.statement.rows)
@@ -184,7 +155,7 @@ TEST(PdfAssembly, MoneyColumnsWithWrappedDescriptionsAndYearlessDates)
 
 TEST(PdfAssembly, FullDatesOpeningAndClosingLinesReconcile)
 {
-    const ReadResult result = assemblePdfStatement(syntheticWords(fullDates));
+    const ReadResult result = assemblePdfStatement(syntheticWords(fullDates), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     expectFullDates(result.statement);
 }
@@ -201,7 +172,7 @@ TEST(PdfAssembly, SummaryBoxAboveTheTableGivesOpeningAndClosing)
                {550, "Balance", true}}},
         {165, {{40, "3 Nov"}, {110, "NORTHERN WATER"}, {400, "60.00", true}, {550, "940.00", true}}},
     }};
-    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows), Strings{"2026-11-03|NORTHERN WATER|-6000"});
     EXPECT_EQ(result.statement.opening, 100000);
@@ -219,23 +190,44 @@ TEST(PdfAssembly, YearlessDatesAcrossTheYearEndTakeTheYearBefore)
         {180, {{40, "3 Jan"}, {110, "NEW YEAR GYM"}, {400, "20.00", true}}},
         {195, {{40, "14 Jan"}, {110, "LAST DAY SHOP"}, {400, "1.00", true}}},
     }};
-    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows),
               (Strings{"2025-12-20|WINTER COATS LTD|-8000", "2026-01-03|NEW YEAR GYM|-2000",
                        "2026-01-14|LAST DAY SHOP|-100"}));
 }
 
-TEST(PdfAssembly, YearlessDatesWithoutAnyPeriodAreUnreadable)
+TEST(PdfAssembly, YearlessDatesWithoutAnyPeriodFallOnOrBeforeToday)
 {
     const std::vector<PageLayout> pages = {{
         {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {550, "Balance", true}}},
         {165, {{40, "20 Dec"}, {110, "WINTER COATS LTD"}, {400, "80.00", true}}},
+        {180, {{40, "3 Jan"}, {110, "NEW YEAR GYM"}, {400, "20.00", true}}},
     }};
-    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
-    EXPECT_EQ(rowTexts(result.statement.rows), Strings{"-|WINTER COATS LTD|-8000"});
-    EXPECT_EQ(stdStrings(result.statement.rows[0].notes), Strings{"The date could not be read."});
+    EXPECT_EQ(rowTexts(result.statement.rows),
+              (Strings{"2025-12-20|WINTER COATS LTD|-8000", "2026-01-03|NEW YEAR GYM|-2000"}));
+    EXPECT_EQ(stdStrings(result.statement.notes),
+              (Strings{"The statement shows no year or period: years were chosen so that no transaction falls "
+                       "after today, 14 Dec 2026.",
+                       "No balance column, so the closing balance is not known."}));
+}
+
+TEST(PdfAssembly, AYearOnALineOfItsOwnDatesTheRowsBelowIt)
+{
+    // No period and no statement date: the year line, not today, gives the
+    // year, and it is no transaction.
+    const std::vector<PageLayout> pages = {{
+        {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {550, "Balance", true}}},
+        {165, {{40, "2024"}}},
+        {180, {{40, "20 Dec"}, {110, "WINTER COATS LTD"}, {400, "80.00", true}}},
+    }};
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), Strings{"2024-12-20|WINTER COATS LTD|-8000"});
+    EXPECT_EQ(stdStrings(result.statement.notes).front(),
+              "Year taken from the year printed above the transactions, 2024.");
 }
 
 TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
@@ -250,7 +242,7 @@ TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
         {145, {{40, "03/11/2026"}, {110, "ODD"}, {470, "7.00", true}, {550, "200.00", true}}},
         {160, {{40, "04/11/2026"}, {110, "HOTEL EUR 30.00"}, {470, "25.00", true}, {550, "175.00", true}}},
     }};
-    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows),
               (Strings{"2026-11-01|SHOP|-1000", "2026-11-02|ACME|5000", "2026-11-03|ODD|-",
@@ -258,10 +250,270 @@ TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
     EXPECT_EQ(stdStrings(result.statement.rows[2].notes), Strings{"The amount could not be read."});
 }
 
+// Bank-like geometries whose entries span several lines: a payment type
+// code in a cell of its own, the payee on that line or the next, the amount
+// only on the entry's last line, and summary lines of every form around
+// them. Each must read every entry and reconcile.
+struct GeometryCase {
+    const char *name;
+    std::vector<PageLayout> pages;
+    Strings rows;
+    Pence opening;
+    Pence closing;
+    const char *closingDate;
+    Strings notes;
+};
+
+std::vector<GeometryCase> geometryCases()
+{
+    return {
+        // Codes at the start of a wide "Payment type and details" column,
+        // a date only on a day's first entry, balances now and then, and
+        // trailer lines dated and carrying amounts.
+        {"codes_inside_the_details_column",
+         {{
+             {40, {{40, "Your statement"}}},
+             {55, {{40, "1 November 2026 to 30 November 2026"}}},
+             {150, {{40, "Date"}, {100, "Payment type and details"}, {400, "Paid out", true}, {470, "Paid in", true},
+                    {550, "Balance", true}}},
+             {165, {{40, "01 Nov 26"}, {100, "BALANCE BROUGHT FORWARD"}, {550, "1,000.00", true}}},
+             {180, {{40, "03 Nov 26"}, {100, "VIS"}, {130, "GROCER & SONS"}, {400, "12.34", true}}},
+             {195, {{100, ")))"}, {130, "CAFE ROMA"}}},
+             {210, {{130, "LONDON"}, {400, "3.50", true}, {550, "984.16", true}}},
+             {225, {{40, "05 Nov 26"}, {100, "DD"}}},
+             {240, {{130, "NORTHERN WATER"}}},
+             {255, {{130, "REF 991"}, {400, "45.00", true}}},
+             {270, {{100, "CR"}, {130, "ACME LTD"}, {470, "1,500.00", true}, {550, "2,439.16", true}}},
+             {285, {{100, "SO"}, {130, "LANDLORD"}, {400, "650.00", true}, {550, "1,789.16", true}}},
+             {300, {{100, "BALANCE CARRIED FORWARD"}, {550, "1,789.16", true}}},
+             {315, {{40, "30 Nov 26"}, {100, "Arranged Overdraft Limit"}, {400, "500.00", true}}},
+             {330, {{100, "Balance as at 30 Nov 2026"}, {550, "1,789.16", true}}},
+         }},
+         {"2026-11-03|VIS GROCER & SONS|-1234", "2026-11-03|))) CAFE ROMA LONDON|-350",
+          "2026-11-05|DD NORTHERN WATER REF 991|-4500", "2026-11-05|CR ACME LTD|150000",
+          "2026-11-05|SO LANDLORD|-65000"},
+         100000, 178916, "2026-11-30", {}},
+        // Codes in a narrow unlabelled column between the date and the
+        // description, a code alone on its line with the payee below, an
+        // amount without a leading zero.
+        {"codes_in_a_column_of_their_own",
+         {{
+             {55, {{40, "Statement period 01/11/2026 - 30/11/2026"}}},
+             {150, {{40, "Date"}, {95, "Type"}, {140, "Description"}, {420, "Money out", true}, {490, "Money in", true},
+                    {560, "Balance", true}}},
+             {165, {{140, "Start balance"}, {560, "500.00", true}}},
+             {180, {{40, "02/11/2026"}, {95, "DD"}, {140, "HARBOUR ENERGY"}, {420, "60.00", true}, {560, "440.00", true}}},
+             {195, {{95, "SO"}}},
+             {210, {{140, "LANDLORD RENT"}}},
+             {225, {{140, "REF FLAT 2"}, {420, "300.00", true}, {560, "140.00", true}}},
+             {240, {{40, "04/11/2026"}, {95, "BP"}, {140, "J SMITH"}, {490, "20.00", true}, {560, "160.00", true}}},
+             {255, {{95, "VIS"}, {140, "CORNER SHOP"}, {420, ".54", true}, {560, "159.46", true}}},
+             {270, {{140, "End balance"}, {560, "159.46", true}}},
+         }},
+         {"2026-11-02|DD HARBOUR ENERGY|-6000", "2026-11-02|SO LANDLORD RENT REF FLAT 2|-30000",
+          "2026-11-04|BP J SMITH|2000", "2026-11-04|VIS CORNER SHOP|-54"},
+         50000, 15946, "2026-11-30", {}},
+        // No codes: a dated line opens the entry, its amount comes two
+        // lines down. The year stands on a line of its own; the opening
+        // balance is "from statement 41"; a dated transfer naming an opening
+        // balance is a payment; a later date on the page is no period.
+        {"amount_on_the_last_line_without_codes",
+         {{
+             {55, {{40, "Statement date 30 November 2026"}}},
+             {70, {{40, "Your fixed rate ends on 30 November 2028"}}},
+             {150, {{40, "Date"}, {110, "Details"}, {420, "Withdrawn (\u00A3)", true}, {490, "Paid in (\u00A3)", true},
+                    {560, "Balance (\u00A3)", true}}},
+             {165, {{40, "2026"}}},
+             {180, {{110, "Balance from statement 41 dated 31/10/2026"}, {560, "250.00", true}}},
+             {195, {{40, "3 Nov"}, {110, "CARD PAYMENT TO"}}},
+             {210, {{110, "GROCER & SONS"}}},
+             {225, {{110, "ON 02 NOV"}, {420, "12.34", true}, {560, "237.66", true}}},
+             {240, {{40, "4 Nov"}, {110, "ISA OPENING BALANCE TFR"}, {490, "500.00", true}, {560, "737.66", true}}},
+             {255, {{110, "Balance carried forward"}, {560, "737.66", true}}},
+         }},
+         {"2026-11-03|CARD PAYMENT TO GROCER & SONS ON 02 NOV|-1234", "2026-11-04|ISA OPENING BALANCE TFR|50000"},
+         25000, 73766, "2026-11-30", {"Year taken from the statement date, 30 Nov 2026."}},
+        // "£ Out" and "£ In" labels.
+        {"pound_sign_column_labels",
+         {{
+             {55, {{40, "01/11/2026 to 30/11/2026"}}},
+             {150, {{40, "Date"}, {110, "Description"}, {420, "\u00A3 Out", true}, {490, "\u00A3 In", true},
+                    {560, "Balance", true}}},
+             {165, {{110, "Opening balance"}, {560, "100.00", true}}},
+             {180, {{40, "02/11/2026"}, {110, "SHOP"}, {420, "10.00", true}, {560, "90.00", true}}},
+             {195, {{40, "03/11/2026"}, {110, "REFUND"}, {490, "5.00", true}, {560, "95.00", true}}},
+         }},
+         {"2026-11-02|SHOP|-1000", "2026-11-03|REFUND|500"}, 10000, 9500, "2026-11-30", {}},
+    };
+}
+
+class PdfGeometry : public testing::TestWithParam<GeometryCase> {};
+
+TEST_P(PdfGeometry, EveryEntryIsReadAndTheStatementReconciles)
+{
+    const GeometryCase &c = GetParam();
+    const ReadResult result = assemblePdfStatement(syntheticWords(c.pages), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
+    EXPECT_EQ(result.statement.opening, c.opening);
+    EXPECT_EQ(result.statement.closing, c.closing);
+    EXPECT_EQ(result.statement.closing_date, QString::fromUtf8(c.closingDate));
+    EXPECT_TRUE(result.statement.reconciled);
+    EXPECT_EQ(stdStrings(result.statement.notes), c.notes);
+    for (const ParsedRow &row : result.statement.rows)
+        EXPECT_TRUE(row.notes.isEmpty()) << rowText(row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Banks, PdfGeometry, testing::ValuesIn(geometryCases()),
+                         [](const testing::TestParamInfo<GeometryCase> &info) { return info.param.name; });
+
+TEST(PdfReader, ReadsADrawnStatementWithMultiLineEntries)
+{
+    const GeometryCase c = geometryCases().front();
+    const ReadResult result = readPdfStatement(drawnPdf(c.pages), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString() << " / " << result.detail.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
+    EXPECT_TRUE(result.statement.reconciled);
+}
+
+const std::vector<LineLayout> plainHeader = {
+    {55, {{40, "1 November 2026 to 30 November 2026"}}},
+    {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {470, "Paid in", true},
+           {550, "Balance", true}}},
+};
+
+PageLayout withPlainHeader(std::vector<LineLayout> lines)
+{
+    PageLayout page = plainHeader;
+    page.insert(page.end(), lines.begin(), lines.end());
+    return page;
+}
+
+// Lines that cannot be completed are rows with the missing part absent and
+// a note, and the statement says in words why it does not reconcile.
+struct UnplacedCase {
+    const char *name;
+    std::vector<LineLayout> lines;
+    Strings rows;
+    Strings rowNotes; // notes of the row without an amount
+    Strings notes;
+};
+
+const UnplacedCase unplacedCases[] = {
+    {"entry_never_meets_its_amount",
+     {{165, {{40, "1 Nov"}, {110, "Balance brought forward"}, {550, "100.00", true}}},
+      {180, {{40, "2 Nov"}, {110, "VIS"}, {140, "CAFE"}, {400, "2.00", true}, {550, "98.00", true}}},
+      {195, {{110, "DD"}, {140, "NORTHERN WATER"}}},
+      {210, {{40, "4 Nov"}, {110, "SHOP"}, {400, "1.00", true}, {550, "52.00", true}}}},
+     {"2026-11-02|VIS CAFE|-200", "2026-11-02|DD NORTHERN WATER|-", "2026-11-04|SHOP|-100"},
+     {"No amount was found for this transaction."},
+     {"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026.",
+      "1 transaction could not be read completely, so the balances cannot be checked."}},
+    // Two amounts in one column are two numbers, not one payment: adding
+    // them could also pass the records' money limit.
+    {"two_amounts_in_one_column",
+     {{165, {{40, "1 Nov"}, {110, "Balance brought forward"}, {550, "100.00", true}}},
+      {180, {{40, "2 Nov"}, {110, "SHOP"}, {300, "6,000,000,000.00", true}, {400, "5,000,000,000.00", true}}}},
+     {"2026-11-02|SHOP|-"},
+     {"Two amounts were printed in one column, so the amount could not be read."},
+     {"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026.",
+      "1 transaction could not be read completely, so the balances cannot be checked."}},
+    {"balances_part_from_the_rows",
+     {{165, {{40, "1 Nov"}, {110, "Balance brought forward"}, {550, "100.00", true}}},
+      {180, {{40, "2 Nov"}, {110, "SHOP"}, {400, "10.00", true}, {550, "90.00", true}}},
+      {195, {{40, "3 Nov"}, {110, "CAFE"}, {400, "5.00", true}, {550, "80.00", true}}}},
+     {"2026-11-02|SHOP|-1000", "2026-11-03|CAFE|-500"},
+     {},
+     {"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026.",
+      "The printed balances do not match the transactions from 3 Nov 2026."}},
+};
+
+class PdfUnplaced : public testing::TestWithParam<UnplacedCase> {};
+
+TEST_P(PdfUnplaced, IsARowWithANoteAndTheStatementSaysWhy)
+{
+    const UnplacedCase &c = GetParam();
+    const ReadResult result = assemblePdfStatement(syntheticWords({withPlainHeader(c.lines)}), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
+    EXPECT_FALSE(result.statement.reconciled);
+    EXPECT_EQ(stdStrings(result.statement.notes), c.notes);
+    Strings rowNotes;
+    for (const ParsedRow &row : result.statement.rows) {
+        if (!row.amount)
+            rowNotes = stdStrings(row.notes);
+    }
+    EXPECT_EQ(rowNotes, c.rowNotes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PdfUnplaced, testing::ValuesIn(unplacedCases),
+                         [](const testing::TestParamInfo<UnplacedCase> &info) { return info.param.name; });
+
+TEST(PdfAssembly, TensOfThousandsOfWrappedLinesAreJoinedQuicklyAndCut)
+{
+    // A hostile file: one row followed by 40,000 continuation lines. Joining
+    // them must stay linear, and the description within what the records
+    // accept.
+    PdfPageWords page;
+    page.words.push_back(PdfWord{QStringLiteral("Date"), 40, 100, 60, 110});
+    page.words.push_back(PdfWord{QStringLiteral("Description"), 110, 100, 165, 110});
+    page.words.push_back(PdfWord{QStringLiteral("Paid"), 360, 100, 380, 110});
+    page.words.push_back(PdfWord{QStringLiteral("out"), 385, 100, 400, 110});
+    page.words.push_back(PdfWord{QStringLiteral("01/11/2026"), 40, 115, 90, 125});
+    page.words.push_back(PdfWord{QStringLiteral("SHOP"), 110, 115, 130, 125});
+    page.words.push_back(PdfWord{QStringLiteral("1.00"), 380, 115, 400, 125});
+    for (int i = 0; i < 40'000; ++i) {
+        const double top = 130 + 15.0 * i;
+        page.words.push_back(PdfWord{QStringLiteral("MORE"), 110, top, 130, top + 10});
+    }
+    const ReadResult result = assemblePdfStatement({page}, testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    ASSERT_EQ(result.statement.rows.size(), 1u);
+    const ParsedRow &row = result.statement.rows.front();
+    EXPECT_LE(row.description.size(), 2000);
+    EXPECT_TRUE(row.description.startsWith(QStringLiteral("SHOP MORE MORE")));
+    EXPECT_EQ(row.amount, -100);
+    EXPECT_EQ(stdStrings(row.notes), Strings{"The description was too long and was shortened."});
+}
+
+// ---- Generated statements read back exactly ----
+
+struct PropertyCase {
+    const char *name;
+    quint32 seeds;
+    ReadResult (*read)(const GeneratedLayout &);
+};
+
+const PropertyCase propertyCases[] = {
+    {"word_boxes", 300,
+     [](const GeneratedLayout &layout) { return assemblePdfStatement(syntheticWords(layout.pages), testToday); }},
+    // Through Poppler and the reader process: real glyph widths.
+    {"drawn", 3, [](const GeneratedLayout &layout) { return readPdfStatement(drawnPdf(layout.pages), testToday); }},
+};
+
+class PdfProperty : public testing::TestWithParam<PropertyCase> {};
+
+TEST_P(PdfProperty, EveryPrintedTransactionReadsBackExactly)
+{
+    for (quint32 seed = 1; seed <= GetParam().seeds; ++seed) {
+        SCOPED_TRACE(seed);
+        const GeneratedStatement statement = generatedStatement(seed, 80);
+        const ReadResult result = GetParam().read(generatedPdf(statement, seed));
+        ASSERT_TRUE(result.ok()) << result.error.toStdString() << " / " << result.detail.toStdString();
+        ASSERT_EQ(firstDifference(rowTexts(result.statement.rows), generatedRowTexts(statement)), "");
+        EXPECT_EQ(result.statement.opening, statement.opening);
+        EXPECT_EQ(result.statement.closing, statement.rows.back().balance);
+        EXPECT_TRUE(result.statement.reconciled);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, PdfProperty, testing::ValuesIn(propertyCases),
+                         [](const testing::TestParamInfo<PropertyCase> &info) { return info.param.name; });
+
 TEST(PdfAssembly, PagesWithAlmostNoTextAreAScan)
 {
     const std::vector<PageLayout> pages = {{{40, {{40, "Scanned"}}}}, {{40, {{40, "Page 2"}}}}};
-    const ReadResult result = assemblePdfStatement(syntheticWords(pages));
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
     EXPECT_EQ(result.error.toStdString(),
               "This PDF has no readable text (it may be a scan). Use a CSV export or a PDF statement "
               "downloaded from your bank.");
@@ -272,12 +524,12 @@ TEST(PdfAssembly, PagesWithAlmostNoTextAreAScan)
 TEST(PdfReader, ReadsDrawnStatementsLikeTheirWordBoxes)
 {
     const QByteArray money = drawnPdf(moneyColumns);
-    const ReadResult first = readPdfStatement(money);
+    const ReadResult first = readPdfStatement(money, testToday);
     ASSERT_TRUE(first.ok()) << first.error.toStdString() << " / " << first.detail.toStdString();
     expectMoneyColumns(first.statement);
     EXPECT_EQ(first.statement.file_hash, fileHash(money));
 
-    const ReadResult second = readPdfStatement(drawnPdf(fullDates));
+    const ReadResult second = readPdfStatement(drawnPdf(fullDates), testToday);
     ASSERT_TRUE(second.ok()) << second.error.toStdString() << " / " << second.detail.toStdString();
     expectFullDates(second.statement);
 }
@@ -344,7 +596,7 @@ class PdfError : public testing::TestWithParam<PdfErrorCase> {};
 
 TEST_P(PdfError, RefusesWithTheUsersText)
 {
-    const ReadResult result = readPdfStatement(GetParam().bytes());
+    const ReadResult result = readPdfStatement(GetParam().bytes(), testToday);
     EXPECT_EQ(result.error.toStdString(), std::string(GetParam().error));
     EXPECT_FALSE(result.detail.isEmpty());
     EXPECT_TRUE(result.statement.rows.empty());

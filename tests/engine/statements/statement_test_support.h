@@ -33,3 +33,16 @@ inline std::vector<std::string> stdStrings(const QStringList &list)
         out.push_back(s.toStdString());
     return out;
 }
+
+// The first place two row lists part, for a readable failure on long lists.
+inline std::string firstDifference(const std::vector<std::string> &actual, const std::vector<std::string> &expected)
+{
+    size_t i = 0;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
+        ++i;
+    if (i == actual.size() && i == expected.size())
+        return {};
+    auto at = [i](const std::vector<std::string> &rows) { return i < rows.size() ? rows[i] : std::string("(none)"); };
+    return "row " + std::to_string(i) + ": read " + at(actual) + ", printed " + at(expected)
+        + (i > 0 ? " (after " + expected[i - 1] + ")" : std::string());
+}

@@ -21,6 +21,10 @@ TEST_P(StatementAmount, ReadsOnlyPlainAmounts)
 
 const AmountCase amountCases[] = {
     {"plain", "12.34", false, 1234},
+    {"pence_without_leading_zero", ".54", false, 54},
+    {"pence_without_leading_zero_two_decimals", ".54", true, 54},
+    {"negative_pence_without_leading_zero", "-.54", false, -54},
+    {"lone_point", ".", false, std::nullopt},
     {"whole_pounds", "12", false, 1200},
     {"one_decimal", "12.5", false, 1250},
     {"pound_sign_and_thousands", "£1,234.56", false, 123456},
@@ -82,6 +86,14 @@ const DateCase dateCases[] = {
     {"iso", "2026-11-05", false, "2026-11-05"},
     {"iso_with_time", "2026-11-05T10:15:00Z", false, "2026-11-05"},
     {"slashes_with_time", "05/11/2026 10:15", false, "2026-11-05"},
+    {"slashes_with_seconds", "05/11/2026 10:15:30", false, "2026-11-05"},
+    {"iso_with_offset_and_fraction", "2026-11-05T10:15:00.123+01:00", false, "2026-11-05"},
+    {"iso_space_time", "2026-11-05 10:15:03", false, "2026-11-05"},
+    // A date is a date only when the whole cell is one: this is the start
+    // of a semicolon-separated line read with the wrong delimiter.
+    {"date_time_then_more_text", "21/05/2026 10:15;SMITH", false, ""},
+    {"date_then_words", "05/11/2026 10:15 SHOP", false, ""},
+    {"iso_then_junk", "2026-11-05Tnoon", false, ""},
     {"month_abbreviation", "21 Nov 2013", false, "2013-11-21"},
     {"month_abbreviation_short_year", "21 Nov 13", false, "2013-11-21"},
     {"dashed_month", "21-Nov-2013", false, "2013-11-21"},

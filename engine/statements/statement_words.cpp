@@ -1,0 +1,197 @@
+#include "statements/statement_words.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <iterator>
+
+namespace {
+
+struct Label {
+    const char *name;
+    HeaderRole role;
+};
+
+// Within one role, earlier labels win when a file has several.
+const Label labels[] = {
+    {"transaction date", HeaderRole::Date},
+    {"completed date", HeaderRole::Date},
+    {"date", HeaderRole::Date},
+    {"date processed", HeaderRole::Date},
+    {"posting date", HeaderRole::Date},
+    {"posted date", HeaderRole::Date},
+    {"value date", HeaderRole::Date},
+    {"created", HeaderRole::Date},
+    {"started date", HeaderRole::StartedDate},
+
+    {"description", HeaderRole::Description},
+    {"transaction description", HeaderRole::Description},
+    {"currentdescription", HeaderRole::Description},
+    {"details", HeaderRole::Description},
+    {"transaction details", HeaderRole::Description},
+    {"payment type and details", HeaderRole::Description},
+    {"payment details", HeaderRole::Description},
+    {"narrative", HeaderRole::Description},
+    {"particulars", HeaderRole::Description},
+    {"merchant/description", HeaderRole::Description},
+    {"memo", HeaderRole::Description},
+    {"name", HeaderRole::Description},
+    {"counter party", HeaderRole::Description},
+    {"counterparty", HeaderRole::Description},
+    {"payee", HeaderRole::Description},
+    {"merchant", HeaderRole::Description},
+    {"originaldescription", HeaderRole::Description},
+    {"transaction", HeaderRole::Description},
+    {"transactions", HeaderRole::Description},
+
+    {"transaction type", HeaderRole::Type},
+    {"type", HeaderRole::Type},
+    {"subcategory", HeaderRole::Type},
+
+    {"reference", HeaderRole::Reference},
+
+    // A signed column wins over the paid-out/paid-in pairs some banks add
+    // beside it.
+    {"amount", HeaderRole::SignedAmount},
+    {"value", HeaderRole::SignedAmount},
+    {"transaction amount", HeaderRole::SignedAmount},
+    {"debit/credit", HeaderRole::SignedAmount},
+
+    {"paid out", HeaderRole::Out},
+    {"money out", HeaderRole::Out},
+    {"debit", HeaderRole::Out},
+    {"debit amount", HeaderRole::Out},
+    {"debits", HeaderRole::Out},
+    {"withdrawals", HeaderRole::Out},
+    {"withdrawal", HeaderRole::Out},
+    {"withdrawn", HeaderRole::Out},
+    {"payments", HeaderRole::Out},
+    {"out", HeaderRole::Out},
+
+    {"paid in", HeaderRole::In},
+    {"money in", HeaderRole::In},
+    {"credit", HeaderRole::In},
+    {"credit amount", HeaderRole::In},
+    {"credits", HeaderRole::In},
+    {"deposits", HeaderRole::In},
+    {"deposit", HeaderRole::In},
+    {"receipts", HeaderRole::In},
+    {"in", HeaderRole::In},
+
+    {"balance", HeaderRole::Balance},
+    {"running balance", HeaderRole::Balance},
+
+    {"account", HeaderRole::Account},
+    {"account number", HeaderRole::Account},
+    {"sort code", HeaderRole::Account},
+
+    {"card member", HeaderRole::CardHolder},
+    {"cardmember", HeaderRole::CardHolder},
+    {"card number", HeaderRole::CardHolder},
+    {"card no", HeaderRole::CardHolder},
+    {"card no.", HeaderRole::CardHolder},
+
+    {"emoji", HeaderRole::Other},
+};
+
+const QHash<QString, HeaderWord> &labelTable()
+{
+    static const QHash<QString, HeaderWord> table = [] {
+        QHash<QString, HeaderWord> t;
+        QHash<HeaderRole, int> ranks;
+        for (const Label &label : labels)
+            t.insert(QString::fromLatin1(label.name), HeaderWord{label.role, ranks[label.role]++});
+        return t;
+    }();
+    return table;
+}
+
+bool containsAny(const QString &text, std::initializer_list<const char *> phrases)
+{
+    for (const char *phrase : phrases) {
+        if (text.contains(QLatin1String(phrase)))
+            return true;
+    }
+    return false;
+}
+
+bool startsWithAny(const QString &text, std::initializer_list<const char *> phrases)
+{
+    for (const char *phrase : phrases) {
+        if (text.startsWith(QLatin1String(phrase)))
+            return true;
+    }
+    return false;
+}
+
+// One pass over the text for any word a summary phrase holds.
+bool holdsSummaryWord(QStringView text)
+{
+    static const QLatin1String words[] = {QLatin1String("balance"), QLatin1String("forward"), QLatin1String("limit"),
+                                          QLatin1String("total")};
+    for (qsizetype i = 0; i + 5 <= text.size(); ++i) {
+        const char16_t c = text[i].unicode() | 0x20; // ASCII lower case
+        if (c != u'b' && c != u'f' && c != u'l' && c != u't')
+            continue;
+        for (const QLatin1String &word : words) {
+            if (text.sliced(i).startsWith(word, Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+QString normalisedLabel(const QString &label)
+{
+    QString name = label.toLower();
+    name.remove(QLatin1String("(gbp)"));
+    name.remove(QStringLiteral("(\u00A3)"));
+    name.remove(QChar(0x00A3));
+    name.remove(QLatin1Char('"'));
+    return name.simplified();
+}
+
+HeaderWord headerWord(const QString &normalised)
+{
+    return labelTable().value(normalised);
+}
+
+SummaryKind summaryPhrase(const QString &text)
+{
+    // Every phrase below holds one of these words; most cells hold none, and
+    // this is checked on every cell of large files.
+    if (!holdsSummaryWord(text))
+        return SummaryKind::None;
+    const QString lower = text.simplified().toLower();
+    if (containsAny(lower, {"overdraft limit", "credit limit"}))
+        return SummaryKind::Info;
+    if (startsWithAny(lower, {"balance at ", "balance on ", "balance as at ", "balance as of "}))
+        return SummaryKind::BalanceAt;
+    if (containsAny(lower, {"brought forward", "opening balance", "start balance", "starting balance",
+                            "balance from statement", "balance from previous statement", "previous balance"}))
+        return SummaryKind::Opening;
+    if (containsAny(lower, {"carried forward", "closing balance", "end balance", "ending balance"}))
+        return SummaryKind::Closing;
+    // Totals lines name themselves and nothing else; a payee such as
+    // "TOTAL FITNESS" is a payment.
+    static const QRegularExpression totals(QStringLiteral(
+        R"(^totals?(\s+(payments?|receipts|deposits|withdrawals|outgoings|paid|money|in|out|this|period|for|statement|the))*:?$)"));
+    if (totals.match(lower).hasMatch())
+        return SummaryKind::Total;
+    return SummaryKind::None;
+}
+
+bool isPaymentTypeCode(const QString &word)
+{
+    static const QSet<QString> codes = {
+        QStringLiteral("VIS"), QStringLiteral("DD"),  QStringLiteral("SO"),  QStringLiteral("STO"),
+        QStringLiteral(")))"), QStringLiteral("BP"),  QStringLiteral("CR"),  QStringLiteral("DR"),
+        QStringLiteral("ATM"), QStringLiteral("CHQ"), QStringLiteral("TFR"), QStringLiteral("OBP"),
+        QStringLiteral("FPO"), QStringLiteral("FPI"), QStringLiteral("BGC"), QStringLiteral("INT"),
+        QStringLiteral("DEB"), QStringLiteral("PIM"), QStringLiteral("DL"),  QStringLiteral("CPT"),
+        QStringLiteral("POS"), QStringLiteral("BACS")};
+    return codes.contains(word.trimmed());
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The words banks print around their transactions: column labels, summary
+// phrases and payment type codes. Both readers look them up here, so a new
+// bank's label or phrase is one line in a table.
+
+#include <QString>
+
+// What a column holds, from its label.
+enum class HeaderRole {
+    None,
+    Date,
+    StartedDate, // a card payment's start; the completed date wins over it
+    Description,
+    Type,
+    Reference,
+    SignedAmount,
+    Out,
+    In,
+    Balance,
+    Account,
+    CardHolder, // only card exports have one: purchases are printed positive
+    Other,
+};
+
+// A label as compared: lower case, single spaces, without "(GBP)", "(£)",
+// "£" and quotes.
+QString normalisedLabel(const QString &label);
+
+// The role of a normalised label, and its rank among labels of that role
+// (lower is preferred when several are present).
+struct HeaderWord {
+    HeaderRole role = HeaderRole::None;
+    int rank = 0;
+};
+HeaderWord headerWord(const QString &normalised);
+
+// Lines that sum up rather than record a payment.
+enum class SummaryKind {
+    None,
+    Opening,   // "Balance brought forward", "Start balance"
+    Closing,   // "Balance carried forward", "Closing balance"
+    BalanceAt, // "Balance as at 19 Jun 2023": opening or closing by its date
+    Total,     // "Total payments"
+    Info,      // "Arranged overdraft limit": a figure that is no balance
+};
+
+// The summary a line's text names, if any.
+SummaryKind summaryPhrase(const QString &text);
+
+// Whether a line with a date and an amount of its own is still a summary:
+// only limits and dated balances are. A dated payment whose text names a
+// balance ("ISA OPENING BALANCE TFR") is a payment.
+inline bool summaryEvenWithAmount(SummaryKind kind)
+{
+    return kind == SummaryKind::Info || kind == SummaryKind::BalanceAt;
+}
+
+// Payment type codes some banks print in a cell of their own before the
+// payee ("VIS", "DD", ")))"); on a line of its own such a code starts an
+// entry.
+bool isPaymentTypeCode(const QString &word);

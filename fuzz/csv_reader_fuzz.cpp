@@ -1,0 +1,30 @@
+// The CSV reader on arbitrary bytes, and on statements generated from the
+// input and written in each bank style.
+
+#include "fuzz_checks.h"
+#include "generated_statements.h"
+#include "statements/csv_statement.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkStatement(readCsvStatement(bytes));
+
+    // The property on one input in four: the rest of the time goes to
+    // the arbitrary bytes above.
+    const quint32 seed = seedOf(data, size);
+    if (seed % 4 != 0)
+        return 0;
+    const GeneratedStatement statement = generatedStatement(seed);
+    const CsvStyle styles[] = {CsvStyle::Signed, CsvStyle::OutAndIn, CsvStyle::NewestFirst,
+                               CsvStyle::HeaderlessWithTimes};
+    const CsvStyle style = styles[(seed / 4) % std::size(styles)];
+    if (style == CsvStyle::NewestFirst && statement.first == statement.last)
+        return 0; // one day newest first: the order rests on the balances alone
+    const ReadResult result = readCsvStatement(generatedCsv(statement, style, seed));
+    checkReadsBack(result, statement, "a generated CSV statement did not read back and reconcile");
+    return 0;
+}
