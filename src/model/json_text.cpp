@@ -295,7 +295,7 @@ private:
             if (runAscii)
                 out += QLatin1StringView(run, m_pos - run);
             else
-                out += QString::fromUtf8(run, m_pos - run); // checked byte by byte above
+                out += exactUtf8Text(QByteArrayView(run, m_pos - run)); // checked byte by byte above
         };
         while (m_pos != m_end) {
             const auto c = static_cast<unsigned char>(*m_pos);
@@ -835,4 +835,18 @@ std::optional<qint64> exactJsonInteger(const QJsonValue &value)
     if (!cbor.isInteger())
         return std::nullopt;
     return cbor.toInteger();
+}
+
+QString exactUtf8Text(QByteArrayView bytes)
+{
+    static constexpr char bom[] = "\xEF\xBB\xBF";
+    const QByteArrayView marker(bom, 3);
+    qsizetype leading = 0;
+    while ((leading + 1) * 3 <= bytes.size() && bytes.sliced(leading * 3, 3) == marker)
+        ++leading;
+    if (leading == 0)
+        return QString::fromUtf8(bytes);
+    QString text(leading, QChar(0xFEFF));
+    text += QString::fromUtf8(bytes.sliced(leading * 3));
+    return text;
 }
