@@ -649,6 +649,10 @@ private:
         if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
             || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
             return false;
+        // Qt's builder drops a U+FEFF that opens a run of text; ours keeps
+        // every character.
+        if (code == 0xFEFF)
+            m_sameInQt = false;
         m_pos += std::size_t(length);
         return true;
     }
