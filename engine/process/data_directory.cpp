@@ -57,7 +57,7 @@ std::optional<SetupError> preparePrivateDirectory(const QString &path)
     // Only ever tightened: a folder its owner made stricter (0500) stays so.
     const mode_t tightened = info.st_mode & 0700;
     if ((info.st_mode & 0777) != tightened && ::chmod(native.constData(), tightened) != 0)
-        return SetupError{badConfiguration, QStringLiteral("The data folder could not be made private.")};
+        return setupFailure(errno, badConfiguration, QStringLiteral("The data folder could not be made private."));
     return std::nullopt;
 }
 
