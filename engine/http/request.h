@@ -26,7 +26,7 @@ struct Reply {
     QByteArray body;       // JSON text
     // The write generation the reply was built from, sent as a header so the
     // application can tell a fresher snapshot from an older one.
-    std::optional<qint64> generation;
+    std::optional<qint64> generation{};
 };
 
 // The one exception type for expected failures: the status and the text the

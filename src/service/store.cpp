@@ -429,6 +429,9 @@ void Store::launchEngine()
     QFile log(logPath);
     const bool existed = log.exists();
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        // Nothing can be saved in a folder that cannot take even the log.
+        if (!QFileInfo(dataPath).isWritable())
+            throw AppError(engineStartFailureMessage(EngineExitCode::dataReadOnly, QString(), engineSetting()));
         throw AppError(QStringLiteral("Tallowmere could not open its log file %1: %2")
                            .arg(QDir::toNativeSeparators(logPath), log.errorString()));
     }

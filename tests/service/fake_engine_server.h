@@ -38,6 +38,8 @@ struct FakeReply {
     bool drop = false;
     // Keep the request unanswered until answerHeld() is called (or forever).
     bool hold = false;
+    // The engine's write generation, sent as its header when present.
+    std::optional<qint64> generation{};
 };
 
 class FakeEngineServer : public QObject {

@@ -277,3 +277,30 @@ TEST_F(StoreWithFakeEngine, RunningButSilentEngineIsNotLaunchedAgain)
     isolated.shutdown();
     ASSERT_TRUE(QTest::qWaitFor([&isolated] { return !isolated.launchedEngineRunning(); }, 5000));
 }
+
+// A running engine that finds its records file damaged: the user is told
+// where the newest backup is and how to put it back.
+TEST_F(StoreWithFakeEngine, DamagedRecordsExplainHowToRestoreTheNewestBackup)
+{
+    QDir(dataDir.path()).mkpath(QStringLiteral("backups"));
+    for (const char *name : {"records-20260101T080000Z.sqlite3", "records-20260102T080000Z.sqlite3",
+                             "records-20260102T080000Z-2.sqlite3", "records-20251231T235959Z.sqlite3"}) {
+        QFile file(dataDir.filePath(QStringLiteral("backups/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    server.handler = [](const FakeRequest &request) {
+        if (request.endpoint == QLatin1String("forecast"))
+            return FakeReply{500, R"({"error":"Your records file is damaged.","cause":"records-damaged"})"};
+        return healthyEngine(request);
+    };
+    const QString message = failureOf(store().forecast());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Your records file %1 is damaged")
+                                       .arg(dataDir.filePath(QStringLiteral("records.sqlite3")))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("restore --data \"%1\" --from \"%2\"")
+                                     .arg(dataDir.path(), dataDir.filePath(QStringLiteral(
+                                                              "backups/records-20260102T080000Z-2.sqlite3")))))
+        << message.toStdString();
+    // The engine still holds the folder, so Tallowmere is quit first.
+    EXPECT_TRUE(message.contains(QStringLiteral("quit Tallowmere"))) << message.toStdString();
+}
