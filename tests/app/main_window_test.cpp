@@ -97,6 +97,17 @@ TEST_F(MainWindowTest, HelpCommandAsksForHelp)
     EXPECT_EQ(help.count(), 1);
 }
 
+TEST_F(MainWindowTest, ReloadCommandAsksForReload)
+{
+    QSignalSpy reload(window.get(), &MainWindow::reloadRequested);
+    auto *action = window->findChild<QAction *>(QStringLiteral("reloadAction"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Reload"));
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(reload.count(), 1);
+}
+
 TEST_F(MainWindowTest, OpeningStaysAboveSheets)
 {
     window->sheetHost()->present(new QLineEdit);
