@@ -1,7 +1,10 @@
 // tallowmere-engine: the local records service. Without arguments it serves
-// the application on 127.0.0.1; "export" writes a portable backup.
+// the application on 127.0.0.1; "export" writes a portable backup; "restore"
+// puts a backup back in place of a damaged or missing records file.
 
+#include "backups/local_backup.h"
 #include "backups/portable_export.h"
+#include "backups/restore_backup.h"
 #include "pdftext/pdf_text_process.h"
 #include "http/engine_context.h"
 #include "http/server.h"
@@ -9,6 +12,7 @@
 #include "process/engine_config.h"
 #include "process/engine_log.h"
 #include "process/engine_version.h"
+#include "process/exit_codes.h"
 #include "process/parent_watch.h"
 #include "storage/storage.h"
 
@@ -24,8 +28,6 @@
 #include <unistd.h>
 
 namespace {
-
-enum ExitCode { cleanStop = 0, runtimeFailure = 1, badConfiguration = 2, portOrLockTaken = 3, newerRecords = 4 };
 
 // The server thread ended on its own: stop as for a signal, but as a failure.
 constexpr int serverFailedSignal = SIGUSR1;
@@ -80,6 +82,12 @@ int runEngine()
         return error->exitCode;
     }
     rollLog(config.dataDir);
+    if (const auto error = refuseReplacingHousehold(config.dataDir)) {
+        logLine(error->message);
+        return error->exitCode;
+    }
+    // The lock is held, so nothing of ours is still writing these.
+    sweepStaleTemporaryFiles(config.dataDir);
 
     std::unique_ptr<Storage> storage;
     try {
@@ -93,6 +101,15 @@ int runEngine()
         case StorageOpenError::Kind::ForeignFile:
             logLine(QStringLiteral("not started: records.sqlite3 is not a Tallowmere records file"));
             return runtimeFailure;
+        case StorageOpenError::Kind::Damaged:
+            logLine(QStringLiteral("not started: records.sqlite3 is damaged"));
+            return recordsDamaged;
+        case StorageOpenError::Kind::DiskFull:
+            logLine(QStringLiteral("not started: the disk is full"));
+            return diskFull;
+        case StorageOpenError::Kind::ReadOnly:
+            logLine(QStringLiteral("not started: the records cannot be written"));
+            return dataReadOnly;
         case StorageOpenError::Kind::Failed:
             break;
         }
@@ -161,6 +178,8 @@ int main(int argc, char **argv)
             return runPortableExport(argc - 2, argv + 2);
         if (command == "pdf-text")
             return runPdfTextCommand(argc, argv);
+        if (command == "restore")
+            return runRestoreCommand(argc - 2, argv + 2);
         logLine(QStringLiteral("unknown command"));
         return badConfiguration;
     }

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -17,6 +18,9 @@
 #include <stdlib.h>
 
 namespace {
+
+const char *const noPrivateCopyText = "Your backup was not checked: a private copy of it could not be made. "
+                                      "Check that there is free disk space, then try again.";
 
 // Backups and checks never overlap: a check must not read a half-pruned set.
 std::mutex backupMutex;
@@ -188,14 +192,16 @@ std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const Q
 
     QByteArray dirTemplate = QFile::encodeName(backupsDir + QStringLiteral("/.check-XXXXXX"));
     if (!::mkdtemp(dirTemplate.data())) {
-        check.problem = QStringLiteral("A private copy of the backup could not be made.");
+        check.problem = QString::fromUtf8(noPrivateCopyText);
+        check.checked = false;
         return check;
     }
     const QString checkDir = QFile::decodeName(dirTemplate);
     RemoveOnExit removeCheckDir(checkDir, true);
     const QString copy = checkDir + QStringLiteral("/records.sqlite3");
     if (!copyNewFile(source, copy)) {
-        check.problem = QStringLiteral("A private copy of the backup could not be made.");
+        check.problem = QString::fromUtf8(noPrivateCopyText);
+        check.checked = false;
         return check;
     }
     const QString checksumPath = source + QStringLiteral(".sha256");
@@ -210,4 +216,24 @@ std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const Q
     }
     check.problem = restoredCopyProblem(copy, checkDir, today);
     return check;
+}
+
+void sweepStaleTemporaryFiles(const QString &dataDir)
+{
+    const QString backupsDir = dataDir + QStringLiteral("/backups");
+    QDir backups(backupsDir);
+    for (const QString &name : backups.entryList({QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isRegularFile(backupsDir + QLatin1Char('/') + name))
+            backups.remove(name);
+    }
+    for (const QFileInfo &info : backups.entryInfoList({QStringLiteral(".check-*")}, QDir::Dirs | QDir::Hidden)) {
+        // Never through a link: only a real folder of ours is removed.
+        if (!info.isSymLink())
+            QDir(info.absoluteFilePath()).removeRecursively();
+    }
+    QDir data(dataDir);
+    for (const QString &name : data.entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (isRegularFile(dataDir + QLatin1Char('/') + name))
+            data.remove(name);
+    }
 }

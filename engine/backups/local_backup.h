@@ -31,9 +31,17 @@ struct RestoreCheck {
     QString file;
     // Why the copy did not restore; nothing when it did.
     std::optional<QString> problem;
+    // False when the check could not be carried out (no private copy could
+    // be made, e.g. on a full disk): the backup itself may well be sound.
+    bool checked = true;
 };
 
 // Restores the newest backup into a private copy under backups/.check-…
 // (removed on every path; the live database is never touched) and checks it
 // through. Nothing when there is no backup.
 std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const QDate &today);
+
+// Removes what an interrupted backup, check or restore left: backups/.tmp-*
+// files, backups/.check-* folders and .restore-* files in the data folder.
+// Only called while the data folder's lock is held.
+void sweepStaleTemporaryFiles(const QString &dataDir);

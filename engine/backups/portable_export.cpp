@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -145,8 +146,17 @@ public:
         if (!destDir.isDir() || ::access(QFile::encodeName(m_destDir).constData(), W_OK | X_OK) != 0
             || QFileInfo(m_args.destination).isDir())
             throw ExportFailure{cannotWrite};
-        if (!m_work.isValid())
-            throw ExportFailure{recordsFailed};
+        // The records are copied beside the destination, not into the system's
+        // temporary folder: that is often a small separate file system, and
+        // the chosen folder has to hold the whole archive anyway.
+        const qint64 recordsSize = QFileInfo(m_args.data + QStringLiteral("/records.sqlite3")).size();
+        const qint64 freeBeforeCopy = freeSpace(m_destDir);
+        if (freeBeforeCopy >= 0 && freeBeforeCopy < recordsSize + spaceMargin)
+            throw ExportFailure{noSpace};
+        m_work.emplace(m_destDir + QStringLiteral("/.") + QFileInfo(m_args.destination).fileName()
+                       + QStringLiteral(".records-XXXXXX"));
+        if (!m_work->isValid())
+            throw ExportFailure{cannotWrite};
 
         collectRecords();
         collectPreferences();
@@ -187,7 +197,7 @@ public:
 private:
     void collectRecords()
     {
-        const QString copy = m_work.path() + QStringLiteral("/records.sqlite3");
+        const QString copy = m_work->path() + QStringLiteral("/records.sqlite3");
         try {
             copyDatabase(m_args.data + QStringLiteral("/records.sqlite3"), copy);
         } catch (const std::exception &) {
@@ -238,7 +248,8 @@ private:
         for (const QString &relative : regularFilesUnder(root)) {
             const QString path = root + QLatin1Char('/') + relative;
             // The archive being written must not go into itself.
-            if (path == destination || QFileInfo(path).fileName().contains(QStringLiteral(".partial-")))
+            if (path == destination || QFileInfo(path).fileName().contains(QStringLiteral(".partial-"))
+                || path.startsWith(m_work->path() + QLatin1Char('/')))
                 continue;
             m_entries.push_back(Entry{QStringLiteral("bill-documents/") + relative, path, {}});
         }
@@ -463,7 +474,7 @@ private:
     QString m_destDir;
     QString m_partial;
     QString m_recordsCopy;
-    QTemporaryDir m_work;
+    std::optional<QTemporaryDir> m_work;
     std::vector<Entry> m_entries;
     qint64 m_schemaVersion = 0;
     bool m_appIncluded = false;

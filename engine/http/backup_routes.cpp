@@ -37,9 +37,13 @@ Reply testRestoreRoute(const Request &request, EngineContext &context)
         throw RequestError(404, QStringLiteral("There is no local backup to check yet. Create one first."));
     Response response;
     response.file = check->file;
-    response.result = check->problem ? QStringLiteral("failed") : QStringLiteral("ok");
+    response.result = !check->problem ? QStringLiteral("ok")
+        : check->checked                 ? QStringLiteral("failed")
+                                         : QStringLiteral("not-checked");
     response.text = check->problem;
-    if (check->problem)
+    if (check->problem && check->checked)
         logLine(QStringLiteral("test-restore: the newest backup failed its check"));
+    else if (check->problem)
+        logLine(QStringLiteral("test-restore: the newest backup could not be checked"));
     return jsonReply(toJson(response));
 }

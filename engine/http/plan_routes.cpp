@@ -39,6 +39,6 @@ Reply beforePaydayRoute(const Request &request, EngineContext &context)
     // No current account, bill or income: the literal null, which the
     // application reads as no answer rather than a failure.
     if (!answer)
-        return Reply{200, QByteArrayLiteral("null")};
+        return Reply{200, QByteArrayLiteral("null"), std::nullopt};
     return jsonReply(toJson(*answer));
 }

@@ -152,7 +152,7 @@ Reply stateRoute(const Request &request, EngineContext &context)
             const auto book = planBookFor(context, records, request.today);
             return std::make_shared<const QByteArray>(buildSnapshot(stored, *book, request.today));
         });
-    return Reply{200, *snapshot};
+    return Reply{200, *snapshot, records->generation};
 }
 
 Reply itemRoute(const Request &request, EngineContext &context)
@@ -270,5 +270,5 @@ Reply itemRoute(const Request &request, EngineContext &context)
 
     context.prime<PlanBook>(saved.records, planBookCacheKey, today, saved.book);
     context.prime<QByteArray>(saved.records, snapshotCacheKey, today, saved.snapshot);
-    return Reply{200, *saved.snapshot};
+    return Reply{200, *saved.snapshot, saved.records->generation};
 }

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <exception>
+#include <optional>
 
 class EngineContext;
 
@@ -23,6 +24,9 @@ struct Request {
 struct Reply {
     int status = 200;
     QByteArray body;       // JSON text
+    // The write generation the reply was built from, sent as a header so the
+    // application can tell a fresher snapshot from an older one.
+    std::optional<qint64> generation{};
 };
 
 // The one exception type for expected failures: the status and the text the
@@ -44,6 +48,9 @@ using Handler = Reply (*)(const Request &, EngineContext &);
 Reply jsonReply(const QJsonObject &object);
 // An error reply {"error": text}.
 Reply errorReply(int status, const QString &text);
+// The same with a machine-readable "cause" beside the text, for the failures
+// the application explains further (a damaged records file).
+Reply errorReply(int status, const QString &text, const QString &cause);
 
 // The texts the shell and several handlers share.
 namespace ReplyText {
@@ -55,4 +62,9 @@ inline constexpr const char *statementTooLarge = "Statement file must be smaller
 inline constexpr const char *internal = "Something went wrong in your local records service. Nothing was changed. Please try again.";
 inline constexpr const char *diskFull = "Your computer is out of disk space, so nothing was saved. Free some space and try again.";
 inline constexpr const char *busy = "Your records are busy. Please try again in a moment.";
+inline constexpr const char *readOnly = "Your records file cannot be written to, so nothing was saved. Check that "
+                                        "your user can write to it and to its folder, then try again.";
+inline constexpr const char *damaged = "Your records file is damaged and cannot be read. Nothing was changed.";
+// The "cause" of a reply about a damaged records file.
+inline constexpr const char *damagedCause = "records-damaged";
 }

@@ -39,6 +39,30 @@ constexpr size_t largestBody = 96 * 1024 * 1024 + 1024;
 const char *const tokenHeader = "X-Quillstead-Token";
 const char *const nonceHeader = "X-Quillstead-Nonce";
 const char *const proofHeader = "X-Quillstead-Proof";
+const char *const generationHeader = "X-Quillstead-Generation";
+
+// What an engine says of itself to a probe that carries no token: enough to
+// be recognised, nothing of the records.
+const QByteArray identityBody = R"({"api_version":8,"product":"tallowmere"})";
+
+// A Content-Length the server will frame the body by: exactly one header of
+// plain ASCII digits. Two lengths (even equal ones), a sign or spaces could
+// make this server and a proxy or client disagree where the body ends.
+std::optional<qint64> singleContentLength(const httplib::Request &req)
+{
+    if (req.get_header_value_count("Content-Length") != 1)
+        return std::nullopt;
+    const std::string text = req.get_header_value("Content-Length");
+    if (text.empty() || text.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
 
 bool tokenMatches(const std::string &sent, const QByteArray &token)
 {
@@ -109,6 +133,8 @@ void HttpServer::Impl::send(const httplib::Request &req, httplib::Response &res,
     res.set_content(reply.body.toStdString(), "application/json; charset=utf-8");
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
+    if (reply.generation)
+        res.set_header(generationHeader, std::to_string(*reply.generation));
     // httplib adds "Connection: close" to every reply (one request per
     // connection, see keepAliveRequests), writing replies and errors included.
     (void)closeAfter;
@@ -131,13 +157,12 @@ httplib::Server::HandlerResponse HttpServer::Impl::screen(const httplib::Request
     }
     const qint64 limit = route && route->bodyLimit > 0 ? route->bodyLimit : defaultBodyLimit;
     if (req.has_header("Content-Length")) {
-        const std::string lengthText = req.get_header_value("Content-Length");
-        bool ok = false;
-        const qint64 length = QByteArray::fromStdString(lengthText).toLongLong(&ok);
-        if (!ok || length < 0) {
+        const std::optional<qint64> contentLength = singleContentLength(req);
+        if (!contentLength) {
             send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, false);
             return Outcome::Handled;
         }
+        const qint64 length = *contentLength;
         if (length > limit) {
             const bool statement = route && (name == QLatin1String("pdf") || name == QLatin1String("csv"));
             send(req, res,
@@ -146,15 +171,25 @@ httplib::Server::HandlerResponse HttpServer::Impl::screen(const httplib::Request
             return Outcome::Handled;
         }
     }
+    // A probe: "state" with a nonce and no token. It gets the proof and the
+    // identity only, so the application can check that this listener holds
+    // its token before sending the token (and before any record is sent).
+    const std::string host = req.get_header_value("Host");
+    const std::string portText = std::to_string(port);
+    const bool hostIsOurs = host == "127.0.0.1:" + portText || host == "localhost:" + portText;
+    if (!req.has_header(tokenHeader) && name == QLatin1String("state") && req.method == "GET"
+        && req.target == req.path && !req.has_header("Origin") && hostIsOurs && req.has_header(nonceHeader)
+        && isValidNonce(req.get_header_value(nonceHeader)) && !req.has_header("Content-Length")) {
+        send(req, res, Reply{200, identityBody, std::nullopt}, true, true);
+        return Outcome::Handled;
+    }
     if (!req.has_header(tokenHeader) || !tokenMatches(req.get_header_value(tokenHeader), token)) {
         send(req, res, errorReply(401, QString::fromUtf8(ReplyText::unauthorised)), true, false);
         return Outcome::Handled;
     }
     // A browser page may reach loopback: it always sends Origin, and a DNS
     // rebinding attack shows in Host.
-    const std::string host = req.get_header_value("Host");
-    const std::string portText = std::to_string(port);
-    if (req.has_header("Origin") || (host != "127.0.0.1:" + portText && host != "localhost:" + portText)) {
+    if (req.has_header("Origin") || !hostIsOurs) {
         send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);
         return Outcome::Handled;
     }
@@ -216,10 +251,15 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
         logLine(QStringLiteral("%1 failed: %2, SQLite code %3")
                     .arg(name, QString::fromLatin1(typeid(error).name()))
                     .arg(code));
-        const char *text = primary == SQLITE_FULL ? ReplyText::diskFull
-            : (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) ? ReplyText::busy
-                                                                   : ReplyText::internal;
-        reply = errorReply(500, QString::fromUtf8(text));
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) {
+            reply = errorReply(500, QString::fromUtf8(ReplyText::damaged), QString::fromUtf8(ReplyText::damagedCause));
+        } else {
+            const char *text = primary == SQLITE_FULL                          ? ReplyText::diskFull
+                : (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)         ? ReplyText::busy
+                : (primary == SQLITE_READONLY || primary == SQLITE_PERM)       ? ReplyText::readOnly
+                                                                               : ReplyText::internal;
+            reply = errorReply(500, QString::fromUtf8(text));
+        }
     } catch (...) {
         logLine(QStringLiteral("%1 failed: unknown exception").arg(name));
         reply = errorReply(500, QString::fromUtf8(ReplyText::internal));

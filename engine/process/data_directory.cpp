@@ -1,6 +1,9 @@
 #include "process/data_directory.h"
 
+#include "process/exit_codes.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,6 +18,23 @@ namespace {
 
 constexpr qint64 logRollBytes = 5 * 1000 * 1000;
 
+// A file-system refusal by its cause: the application tells a full disk and a
+// read-only folder apart from other failures.
+SetupError setupFailure(int error, int otherwise, const QString &message)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return SetupError{diskFull, QStringLiteral("The data folder's disk is full.")};
+    if (error == EROFS || error == EACCES || error == EPERM)
+        return SetupError{dataReadOnly, QStringLiteral("The data folder cannot be written.")};
+    return SetupError{otherwise, message};
+}
+
+bool holdsRegularFile(const QString &dir, const QStringList &nameFilters)
+{
+    QDirIterator it(dir, nameFilters, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    return it.hasNext();
+}
+
 } // namespace
 
 std::optional<SetupError> preparePrivateDirectory(const QString &path)
@@ -24,18 +44,20 @@ std::optional<SetupError> preparePrivateDirectory(const QString &path)
     if (::stat(native.constData(), &info) != 0) {
         const QFileInfo file(path);
         if (!QDir().mkpath(file.absolutePath()))
-            return SetupError{2, QStringLiteral("The data folder could not be created.")};
+            return setupFailure(errno, badConfiguration, QStringLiteral("The data folder could not be created."));
         if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-            return SetupError{2, QStringLiteral("The data folder could not be created.")};
+            return setupFailure(errno, badConfiguration, QStringLiteral("The data folder could not be created."));
         if (::stat(native.constData(), &info) != 0)
-            return SetupError{2, QStringLiteral("The data folder could not be created.")};
+            return SetupError{badConfiguration, QStringLiteral("The data folder could not be created.")};
     }
     if (!S_ISDIR(info.st_mode))
-        return SetupError{2, QStringLiteral("The data folder path is not a folder.")};
+        return SetupError{badConfiguration, QStringLiteral("The data folder path is not a folder.")};
     if (info.st_uid != ::geteuid())
-        return SetupError{2, QStringLiteral("The data folder belongs to another user.")};
-    if ((info.st_mode & 0777) != 0700 && ::chmod(native.constData(), 0700) != 0)
-        return SetupError{2, QStringLiteral("The data folder could not be made private.")};
+        return SetupError{badConfiguration, QStringLiteral("The data folder belongs to another user.")};
+    // Only ever tightened: a folder its owner made stricter (0500) stays so.
+    const mode_t tightened = info.st_mode & 0700;
+    if ((info.st_mode & 0777) != tightened && ::chmod(native.constData(), tightened) != 0)
+        return setupFailure(errno, badConfiguration, QStringLiteral("The data folder could not be made private."));
     return std::nullopt;
 }
 
@@ -44,12 +66,12 @@ std::optional<SetupError> lockDataDirectory(const QString &dataDir)
     const QByteArray lockPath = QFile::encodeName(dataDir + QStringLiteral("/engine.lock"));
     const int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
-        return SetupError{1, QStringLiteral("The data folder lock could not be opened.")};
+        return setupFailure(errno, runtimeFailure, QStringLiteral("The data folder lock could not be opened."));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         if (errno == EWOULDBLOCK)
-            return SetupError{3, QStringLiteral("Another records engine is using this data folder.")};
-        return SetupError{1, QStringLiteral("The data folder could not be locked.")};
+            return SetupError{portOrLockTaken, QStringLiteral("Another records engine is using this data folder.")};
+        return SetupError{runtimeFailure, QStringLiteral("The data folder could not be locked.")};
     }
     // Kept open: the lock lasts as long as the process.
     return std::nullopt;
@@ -68,4 +90,24 @@ void rollLog(const QString &dataDir)
     if (::fstat(STDOUT_FILENO, &out) == 0 && S_ISREG(out.st_mode) && out.st_uid == ::geteuid()
         && (out.st_mode & 0077))
         ::fchmod(STDOUT_FILENO, 0600);
+}
+
+std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir)
+{
+    const QByteArray records = QFile::encodeName(dataDir + QStringLiteral("/records.sqlite3"));
+    struct stat info;
+    const bool present = ::lstat(records.constData(), &info) == 0;
+    if (present && (!S_ISREG(info.st_mode) || info.st_size > 0))
+        return std::nullopt;
+    // A first start has neither; once either exists, a household was kept
+    // here and a new empty one would hide it (and, five backups later, the
+    // pruning would delete its last copy).
+    const bool backups = holdsRegularFile(dataDir + QStringLiteral("/backups"),
+                                          {QStringLiteral("records-*.sqlite3"), QStringLiteral("pre-migration-*.sqlite3")});
+    const bool documents = holdsRegularFile(dataDir + QStringLiteral("/bill-documents"), {});
+    if (!backups && !documents)
+        return std::nullopt;
+    return SetupError{recordsMissing,
+                      present ? QStringLiteral("not started: records.sqlite3 is empty, but this data folder holds earlier records")
+                              : QStringLiteral("not started: records.sqlite3 is missing, but this data folder holds earlier records")};
 }

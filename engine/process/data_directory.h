@@ -12,8 +12,14 @@ struct SetupError {
 };
 
 // Creates the directory 0700 when missing (parents as needed), refuses one
-// owned by someone else, and tightens a looser mode.
+// owned by someone else, and removes group and other bits; a stricter mode
+// is kept.
 std::optional<SetupError> preparePrivateDirectory(const QString &path);
+
+// Refuses (exit code recordsMissing) when the records file is missing or empty
+// but the folder holds backups or bill documents: the household is not
+// silently replaced by a new one; the user restores a backup instead.
+std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir);
 
 // Takes the exclusive lock on <data>/engine.lock for the life of the process
 // (the descriptor is kept open on purpose). Exit code 3 when another engine

@@ -1,5 +1,6 @@
 #include "storage/database_copy.h"
 
+#include "json_text.h"
 #include "storage/storage.h"
 
 #include <QFile>
@@ -68,7 +69,7 @@ std::vector<StatementFile> statementFiles(const QString &path)
     std::vector<StatementFile> files;
     while (query.executeStep()) {
         files.push_back({QString::fromStdString(query.getColumn(0).getString()),
-                         QString::fromStdString(query.getColumn(1).getString())});
+                         exactUtf8Text(QByteArray::fromStdString(query.getColumn(1).getString()))});
     }
     return files;
 }

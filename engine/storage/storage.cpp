@@ -1,5 +1,6 @@
 #include "storage/storage.h"
 
+#include "json_text.h"
 #include "records_json.h"
 #include "storage/item_document.h"
 #include "storage/item_store.h"
@@ -160,11 +161,29 @@ void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir)
         throw StorageOpenError(StorageOpenError::Kind::Failed, "integrity check failed after migration");
 }
 
+// The cause of an opening failure, by SQLite's primary result code.
+StorageOpenError::Kind openFailureKind(int code)
+{
+    switch (code & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return StorageOpenError::Kind::Damaged;
+    case SQLITE_FULL:
+        return StorageOpenError::Kind::DiskFull;
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+        return StorageOpenError::Kind::ReadOnly;
+    default:
+        return StorageOpenError::Kind::Failed;
+    }
+}
+
 std::optional<QString> optionalText(const SQLite::Column &column)
 {
     if (column.isNull())
         return std::nullopt;
-    return QString::fromStdString(column.getString());
+    return exactUtf8Text(QByteArray::fromStdString(column.getString()));
 }
 
 } // namespace
@@ -193,6 +212,8 @@ Storage::Storage(const QString &path, const QString &backupsDir)
         m_generation.store(readGeneration(*m_writer));
     } catch (const StorageOpenError &) {
         throw;
+    } catch (const SQLite::Exception &error) {
+        throw StorageOpenError(openFailureKind(error.getErrorCode()), error.what());
     } catch (const std::exception &error) {
         throw StorageOpenError(StorageOpenError::Kind::Failed, error.what());
     }
@@ -242,7 +263,7 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         if (found != shared.constEnd())
             return *found;
         sharedKeys.push_back(std::make_unique<QByteArray>(bytes.toByteArray()));
-        const QString text = QString::fromUtf8(*sharedKeys.back());
+        const QString text = exactUtf8Text(*sharedKeys.back());
         shared.insert(QByteArrayView(*sharedKeys.back()), text);
         return text;
     };
@@ -253,8 +274,8 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         transaction.id = transactions.getColumn(0).getInt64();
         transaction.date = sharedText(transactions.getColumn(1));
         const SQLite::Column description = transactions.getColumn(2);
-        transaction.description = QString::fromUtf8(static_cast<const char *>(description.getBlob()),
-                                                    description.getBytes());
+        transaction.description = exactUtf8Text(
+            QByteArrayView(static_cast<const char *>(description.getBlob()), description.getBytes()));
         transaction.amount = transactions.getColumn(3).getInt64();
         transaction.account = transactions.getColumn(4).getInt64();
         if (!transactions.getColumn(5).isNull())
@@ -284,7 +305,7 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         statement.file_hash = QString::fromStdString(statements.getColumn(0).getString());
         statement.id = QStringLiteral("s-") + statement.file_hash;
         statement.account = statements.getColumn(1).getInt64();
-        statement.name = QString::fromStdString(statements.getColumn(2).getString());
+        statement.name = exactUtf8Text(QByteArray::fromStdString(statements.getColumn(2).getString()));
         statement.original_path = optionalText(statements.getColumn(3));
         statement.saved_at = optionalText(statements.getColumn(4));
         statement.start = optionalText(statements.getColumn(5));

@@ -37,7 +37,7 @@ struct StoredRecords {
 // Opening failures the process turns into its exit codes.
 class StorageOpenError : public std::runtime_error {
 public:
-    enum class Kind { Failed, NewerSchema, ForeignFile };
+    enum class Kind { Failed, NewerSchema, ForeignFile, Damaged, DiskFull, ReadOnly };
     StorageOpenError(Kind kind, const std::string &detail) : std::runtime_error(detail), kind(kind) {}
     Kind kind;
 };

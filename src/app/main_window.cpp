@@ -60,6 +60,10 @@ MainWindow::MainWindow(QWidget *content, std::function<bool()> loading, QWidget 
     replay->setObjectName(QStringLiteral("replayOpeningAction"));
     replay->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
     connect(replay, &QAction::triggered, this, &MainWindow::replayOpening);
+    auto *reload = view->addAction(QStringLiteral("Reload"));
+    reload->setObjectName(QStringLiteral("reloadAction"));
+    reload->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(reload, &QAction::triggered, this, &MainWindow::reloadRequested);
 
     auto *help = menuBar()->addMenu(QStringLiteral("&Help"));
     auto *showHelp = help->addAction(QStringLiteral("Tallowmere Help"));

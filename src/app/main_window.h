@@ -38,6 +38,9 @@ public Q_SLOTS:
 Q_SIGNALS:
     // "Tallowmere Help" was chosen: the home screen opens its help panel.
     void helpRequested();
+    // View → Reload: find or restart the records engine and fetch everything
+    // afresh.
+    void reloadRequested();
 
 private:
     void openingCompleted();

@@ -295,7 +295,7 @@ private:
             if (runAscii)
                 out += QLatin1StringView(run, m_pos - run);
             else
-                out += QString::fromUtf8(run, m_pos - run); // checked byte by byte above
+                out += exactUtf8Text(QByteArrayView(run, m_pos - run)); // checked byte by byte above
         };
         while (m_pos != m_end) {
             const auto c = static_cast<unsigned char>(*m_pos);
@@ -649,6 +649,10 @@ private:
         if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
             || (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
             return false;
+        // Qt's builder drops a U+FEFF that opens a run of text; ours keeps
+        // every character.
+        if (code == 0xFEFF)
+            m_sameInQt = false;
         m_pos += std::size_t(length);
         return true;
     }
@@ -835,4 +839,18 @@ std::optional<qint64> exactJsonInteger(const QJsonValue &value)
     if (!cbor.isInteger())
         return std::nullopt;
     return cbor.toInteger();
+}
+
+QString exactUtf8Text(QByteArrayView bytes)
+{
+    static constexpr char bom[] = "\xEF\xBB\xBF";
+    const QByteArrayView marker(bom, 3);
+    qsizetype leading = 0;
+    while ((leading + 1) * 3 <= bytes.size() && bytes.sliced(leading * 3, 3) == marker)
+        ++leading;
+    if (leading == 0)
+        return QString::fromUtf8(bytes);
+    QString text(leading, QChar(0xFEFF));
+    text += QString::fromUtf8(bytes.sliced(leading * 3));
+    return text;
 }

@@ -22,6 +22,7 @@
 // integer (exactJsonInteger) is always exactly what the text said.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonValue>
 #include <QString>
 
@@ -48,3 +49,8 @@ QJsonValue parseJsonText(const QByteArray &text, QString *error, const JsonTextR
 // The exact integer held by a JSON value; nothing for a double, whatever its
 // value, and for every other type.
 std::optional<qint64> exactJsonInteger(const QJsonValue &value);
+
+// UTF-8 bytes as text, every character kept. QString::fromUtf8 drops a
+// U+FEFF at the very start of its input, so stored or received text that
+// began with one would silently lose it.
+QString exactUtf8Text(QByteArrayView bytes);

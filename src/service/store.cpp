@@ -4,6 +4,7 @@
 #include "json_text.h"
 #include "loopback_http.h"
 #include "platform_words.h"
+#include "engine_start_failure.h"
 #include "prior_funding.h"
 #include "statement_file.h"
 #include "statement_import.h"
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
 #include <QLocale>
 #include <QMessageAuthenticationCode>
 #include <QPromise>
@@ -62,8 +65,30 @@ bool isReadingEndpoint(const QString &endpoint)
 // the failures after which a reading call brings the engine back.
 class ConnectionFailure : public AppError {
 public:
-    using AppError::AppError;
+    ConnectionFailure(QString message, TransportError::Kind kind) : AppError(std::move(message)), m_kind(kind) {}
+    TransportError::Kind kind() const noexcept { return m_kind; }
+
+private:
+    TransportError::Kind m_kind;
 };
+
+// The identity a probe must find beside a correct proof.
+bool isOurEngine(const QByteArray &body)
+{
+    const QJsonValue document = parseJsonText(body, nullptr);
+    if (!document.isObject())
+        return false;
+    const QJsonObject identity = document.toObject();
+    return exactJsonInteger(identity.value(QStringLiteral("api_version"))) == engineApiVersion
+        && identity.value(QStringLiteral("product")).toString() == engineProduct;
+}
+
+std::optional<qint64> generationOf(const QByteArray &header)
+{
+    bool ok = false;
+    const qint64 value = header.toLongLong(&ok);
+    return ok && value >= 0 ? std::optional<qint64>(value) : std::nullopt;
+}
 
 // The text of a failure caught at the Store's boundary. Only AppError carries
 // text meant for the user; anything else gets a plain sentence.
@@ -193,8 +218,8 @@ Store::Store(StoreOptions options, QObject *parent)
     , m_options(std::move(options))
     , m_port(enginePortFrom(m_options.environment))
     , m_dataDirectory(dataDirectoryFrom(m_options.environment))
-    , m_sessionToken(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())
 {
+    m_sessionToken = freshToken();
     const QString applicationDirectory = QCoreApplication::applicationDirPath();
     m_engineExecutable = m_options.engineExecutable.isEmpty()
         ? applicationDirectory + QStringLiteral("/tallowmere-engine")
@@ -237,19 +262,32 @@ void Store::shutdown()
 
 // ---- Transport ---------------------------------------------------------------
 
-QCoro::Task<Store::HttpReply> Store::send(QString endpoint, std::optional<QByteArray> body, QByteArray nonce)
+QString Store::freshToken() const
+{
+    return m_options.newToken ? m_options.newToken()
+                              : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+EngineSetting Store::engineSetting() const
+{
+    return EngineSetting{m_dataDirectory.path, m_engineExecutable, m_port};
+}
+
+QCoro::Task<Store::HttpReply> Store::send(QString endpoint, std::optional<QByteArray> body, QByteArray nonce,
+                                          bool withToken, std::chrono::milliseconds timeout)
 {
     HttpCall request;
     request.port = static_cast<quint16>(m_port);
     request.method = body ? QByteArrayLiteral("POST") : QByteArrayLiteral("GET");
     request.path = QByteArrayLiteral("/api/") + endpoint.toLatin1();
-    request.headers.append({QByteArrayLiteral("X-Quillstead-Token"), m_sessionToken.toLatin1()});
+    if (withToken)
+        request.headers.append({QByteArrayLiteral("X-Quillstead-Token"), m_sessionToken.toLatin1()});
     if (!nonce.isEmpty())
         request.headers.append({QByteArrayLiteral("X-Quillstead-Nonce"), nonce});
     if (body)
         request.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
     request.body = std::move(body);
-    request.timeout = m_options.requestTimeout;
+    request.timeout = timeout;
 
     std::optional<TransportError> failure;
     HttpExchange reply;
@@ -262,28 +300,42 @@ QCoro::Task<Store::HttpReply> Store::send(QString endpoint, std::optional<QByteA
     if (failure) {
         switch (failure->kind()) {
         case TransportError::Kind::CannotConnect:
-            throw ConnectionFailure(QStringLiteral("Could not connect to your local records service."));
+            throw ConnectionFailure(QStringLiteral("Could not connect to your local records service."),
+                                    failure->kind());
         case TransportError::Kind::ConnectionLost:
-            throw ConnectionFailure(QStringLiteral("The connection to your local records service was lost."));
+            throw ConnectionFailure(QStringLiteral("The connection to your local records service was lost."),
+                                    failure->kind());
         case TransportError::Kind::TimedOut:
-            throw ConnectionFailure(QStringLiteral("Your local records service did not answer in time."));
+            throw ConnectionFailure(QStringLiteral("Your local records service did not answer in time."),
+                                    failure->kind());
         case TransportError::Kind::Other:
             break;
         }
         throw AppError(failure->detail());
     }
-    co_return HttpReply{reply.status, std::move(reply.body), reply.header("x-quillstead-proof")};
+    co_return HttpReply{reply.status, std::move(reply.body), reply.header("x-quillstead-proof"),
+                        generationOf(reply.header("x-quillstead-generation"))};
 }
 
-QCoro::Task<QByteArray> Store::requestOnce(QString endpoint, std::optional<QByteArray> body)
+QCoro::Task<Store::HttpReply> Store::requestOnce(QString endpoint, std::optional<QByteArray> body)
 {
-    const HttpReply reply = co_await send(std::move(endpoint), std::move(body), QByteArray());
+    HttpReply reply;
+    try {
+        reply = co_await send(std::move(endpoint), std::move(body), QByteArray(), true, m_options.requestTimeout);
+    } catch (const ConnectionFailure &) {
+        // Whoever answers next must prove itself before it sees the token.
+        m_peerProven = false;
+        throw;
+    }
     if (reply.status == 200)
-        co_return reply.body;
+        co_return reply;
     // Read with the exact parser, as every other reply body is.
     const QJsonValue document = parseJsonText(reply.body, nullptr);
     if (document.isObject()) {
-        const QJsonValue message = document.toObject().value(QStringLiteral("error"));
+        const QJsonObject object = document.toObject();
+        if (object.value(QStringLiteral("cause")).toString() == QLatin1String("records-damaged"))
+            throw AppError(damagedRecordsMessage(engineSetting(), true));
+        const QJsonValue message = object.value(QStringLiteral("error"));
         if (message.isString())
             throw AppError(message.toString());
     }
@@ -292,11 +344,28 @@ QCoro::Task<QByteArray> Store::requestOnce(QString endpoint, std::optional<QByte
 
 QCoro::Task<QByteArray> Store::call(QString endpoint, std::optional<QByteArray> body)
 {
+    const HttpReply reply = co_await exchange(std::move(endpoint), std::move(body));
+    co_return reply.body;
+}
+
+QCoro::Task<Store::HttpReply> Store::exchange(QString endpoint, std::optional<QByteArray> body)
+{
+    // The token goes only to a listener that has proved it holds it; nothing
+    // has been sent yet, so a write may go out after this.
+    if (!m_peerProven)
+        co_await ensureLocalService();
+    bool interrupted = false;
     try {
         co_return co_await requestOnce(endpoint, body);
     } catch (const ConnectionFailure &) {
         if (!isReadingEndpoint(endpoint))
-            throw AppError(interruptedMessage);
+            interrupted = true;
+    }
+    if (interrupted) {
+        // A write is never sent twice, but the engine is brought back at
+        // once, so the next action (or Reload) finds it running.
+        recoverInBackground();
+        throw AppError(interruptedMessage);
     }
     // A reading call brings the engine back and is repeated once; whatever
     // the repeat gives goes to the caller.
@@ -304,27 +373,46 @@ QCoro::Task<QByteArray> Store::call(QString endpoint, std::optional<QByteArray> 
     co_return co_await requestOnce(std::move(endpoint), std::move(body));
 }
 
+QCoro::Task<> Store::recoverInBackground()
+{
+    std::exception_ptr failure;
+    try {
+        co_await ensureLocalService();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        setError(describe(failure));
+}
+
 // ---- Finding or starting the engine ------------------------------------------
 
-QCoro::Task<bool> Store::probe()
+QCoro::Task<Store::ProbeOutcome> Store::probe()
 {
+    // Whatever answers now is unproven until this probe succeeds.
+    m_peerProven = false;
     const QByteArray nonce = freshNonce();
+    std::optional<TransportError::Kind> failure;
+    HttpReply reply;
     try {
-        const HttpReply reply = co_await send(QStringLiteral("state"), std::nullopt, nonce);
-        if (reply.status != 200)
-            co_return false;
-        // Only an engine that knows this run's token can answer the nonce; any
-        // other listener on the port is never sent a record.
-        const QByteArray expected =
-            QMessageAuthenticationCode::hash(nonce, m_sessionToken.toUtf8(), QCryptographicHash::Sha256).toHex();
-        if (!sameBytes(reply.proof, expected))
-            co_return false;
-        const Snapshot snapshot = decodeReply<Snapshot>(reply.body);
-        co_return snapshot.api_version == engineApiVersion && snapshot.product == engineProduct;
+        // The nonce alone: the token is sent only once the listener has
+        // shown, by the proof, that it already holds it.
+        reply = co_await send(QStringLiteral("state"), std::nullopt, nonce, false, m_options.probeTimeout);
+    } catch (const ConnectionFailure &error) {
+        failure = error.kind();
     } catch (...) {
-        // Any failure, a JSON null or an undecodable reply is a failed probe.
-        co_return false;
+        failure = TransportError::Kind::Other;
     }
+    if (failure)
+        co_return *failure == TransportError::Kind::TimedOut ? ProbeOutcome::TimedOut : ProbeOutcome::Refused;
+    if (reply.status != 200)
+        co_return ProbeOutcome::Refused;
+    const QByteArray expected =
+        QMessageAuthenticationCode::hash(nonce, m_sessionToken.toUtf8(), QCryptographicHash::Sha256).toHex();
+    if (!sameBytes(reply.proof, expected) || !isOurEngine(reply.body))
+        co_return ProbeOutcome::Refused;
+    m_peerProven = true;
+    co_return ProbeOutcome::Accepted;
 }
 
 void Store::launchEngine()
@@ -341,6 +429,9 @@ void Store::launchEngine()
     QFile log(logPath);
     const bool existed = log.exists();
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        // Nothing can be saved in a folder that cannot take even the log.
+        if (!QFileInfo(dataPath).isWritable())
+            throw AppError(engineStartFailureMessage(EngineExitCode::dataReadOnly, QString(), engineSetting()));
         throw AppError(QStringLiteral("Tallowmere could not open its log file %1: %2")
                            .arg(QDir::toNativeSeparators(logPath), log.errorString()));
     }
@@ -351,8 +442,16 @@ void Store::launchEngine()
     QProcessEnvironment environment = m_options.environment;
     environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(m_port));
     environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dataPath);
-    environment.insert(QStringLiteral("TALLOWMERE_TOKEN"), m_sessionToken);
     environment.insert(QStringLiteral("TALLOWMERE_PARENT_PID"), QString::number(QCoreApplication::applicationPid()));
+
+    // Every engine gets a token of its own: one left running from before
+    // (hung, or started by another run) can never answer for this one.
+    m_sessionToken = freshToken();
+    m_peerProven = false;
+    // A new engine may hold records restored from a backup, whose write
+    // generation is lower than the one shown.
+    m_safetyPublished.generation = m_priorPublished.generation = m_recordsPublished.generation = -1;
+    environment.insert(QStringLiteral("TALLOWMERE_TOKEN"), m_sessionToken);
 
     auto process = std::make_unique<QProcess>();
     process->setProgram(m_engineExecutable);
@@ -373,27 +472,75 @@ void Store::launchEngine()
         m_server->deleteLater();
     m_server = process.release();
     m_server->setParent(this);
+    // Whatever listens on the port once our engine has ended is not it.
+    connect(m_server, &QProcess::finished, this, [this, launched = m_server] {
+        if (m_server == launched)
+            m_peerProven = false;
+    });
+}
+
+bool Store::launchedEngineFailed() const
+{
+    return m_server && m_server->state() == QProcess::NotRunning
+        && (m_server->exitStatus() == QProcess::CrashExit || m_server->exitCode() != 0);
+}
+
+QString Store::launchFailureMessage() const
+{
+    const int code = m_server->exitStatus() == QProcess::NormalExit ? m_server->exitCode() : -1;
+    return engineStartFailureMessage(code, lastLogLine(m_dataDirectory.path + QStringLiteral("/native-launcher.log")),
+                                     engineSetting());
+}
+
+QCoro::Task<> Store::stopLaunchedEngine()
+{
+    QPointer<QProcess> process = m_server;
+    if (!launchedEngineRunning())
+        co_return;
+    process->terminate();
+    co_await qCoro(*process).waitForFinished(m_options.engineStopGrace);
+    // A stopped (SIGSTOP) or wedged process ignores the terminate request.
+    if (process && process->state() != QProcess::NotRunning) {
+        process->kill();
+        co_await qCoro(*process).waitForFinished(m_options.engineStopGrace);
+    }
 }
 
 QCoro::Task<> Store::recoveryAttempt()
 {
-    if (co_await probe())
+    const ProbeOutcome first = co_await probe();
+    if (first == ProbeOutcome::Accepted)
         co_return;
     publishReconnecting(true);
     std::exception_ptr failure;
     try {
         if (!launchedEngineRunning())
             launchEngine();
+        int timedOut = first == ProbeOutcome::TimedOut ? 1 : 0;
+        bool replaced = false;
         bool accepted = false;
-        // A service that exits at once still costs every probe: the Store does
-        // not watch the process between them.
         for (int attempt = 0; attempt < m_options.probeAttempts && !accepted; ++attempt) {
-            accepted = co_await probe();
-            if (!accepted)
-                co_await QCoro::sleepFor(m_options.probeInterval);
+            const ProbeOutcome outcome = co_await probe();
+            accepted = outcome == ProbeOutcome::Accepted;
+            if (accepted)
+                break;
+            // An engine that ended with a reason will not answer: say why
+            // now rather than after every probe.
+            if (launchedEngineFailed())
+                throw AppError(launchFailureMessage());
+            // Only an engine this Store started is ever stopped; a listener
+            // it did not start is left alone.
+            if (outcome == ProbeOutcome::TimedOut && ++timedOut >= m_options.hungProbesBeforeReplacing && !replaced
+                && launchedEngineRunning()) {
+                replaced = true;
+                co_await stopLaunchedEngine();
+                launchEngine();
+                continue;
+            }
+            co_await QCoro::sleepFor(m_options.probeInterval);
         }
         if (!accepted)
-            throw AppError(engineCouldNotRestartMessage());
+            throw AppError(launchedEngineFailed() ? launchFailureMessage() : engineCouldNotRestartMessage());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -459,24 +606,33 @@ QCoro::Task<MonthPlan> Store::monthPlanFor(QDate date, bool useCache)
     co_return plan;
 }
 
-QCoro::Task<Snapshot> Store::refreshSnapshot(bool useCache)
+QCoro::Task<Store::FetchedSnapshot> Store::refreshSnapshot(bool useCache)
 {
     if (useCache && snapshot())
-        co_return *snapshot();
-    const QByteArray body = co_await call(QStringLiteral("state"), std::nullopt);
-    co_return decodeOrThrow<Snapshot>(body);
+        co_return FetchedSnapshot{*snapshot(), m_recordsPublished.generation};
+    const HttpReply reply = co_await exchange(QStringLiteral("state"), std::nullopt);
+    co_return FetchedSnapshot{decodeOrThrow<Snapshot>(reply.body), reply.generation.value_or(0)};
+}
+
+bool Store::publishes(PublishStamp &published, const PublishStamp &candidate)
+{
+    if (candidate.isOlderThan(published) || (candidate.generation == published.generation
+                                             && candidate.sequence == published.sequence))
+        return false;
+    published = candidate;
+    return true;
 }
 
 QCoro::Task<> Store::refresh(bool useCache)
 {
-    const quint64 generation = ++m_refreshesStarted;
+    const quint64 sequence = ++m_refreshesStarted;
     if (!useCache)
         m_monthPlanCache.clear();
     const QDate start = month();
     const QDate today = now().date();
 
     // The five fetches run together; each is awaited in this order.
-    QCoro::Task<Snapshot> snapshotFetch = refreshSnapshot(useCache);
+    QCoro::Task<FetchedSnapshot> snapshotFetch = refreshSnapshot(useCache);
     QCoro::Task<MonthPlan> planFetch = monthPlanFor(start, useCache);
     QCoro::Task<MonthPlan> nextPlanFetch = monthPlanFor(start.addMonths(1), useCache);
     QCoro::Task<MonthPlan> currentFetch = monthPlanFor(today, useCache);
@@ -490,13 +646,14 @@ QCoro::Task<> Store::refresh(bool useCache)
     std::exception_ptr failure;
     try {
         snapshotAwaited = true;
-        const Snapshot records = co_await snapshotFetch;
+        const FetchedSnapshot fetched = co_await snapshotFetch;
+        const Snapshot &records = fetched.snapshot;
+        const PublishStamp stamp{fetched.generation, sequence};
         currentAwaited = true;
         MonthPlan current = co_await currentFetch;
         afterCurrentAwaited = true;
         MonthPlan afterCurrent = co_await afterCurrentFetch;
-        if (generation > m_safetyPublishedBy) {
-            m_safetyPublishedBy = generation;
+        if (publishes(m_safetyPublished, stamp)) {
             publishSafetyPlans({std::move(current), std::move(afterCurrent)});
         }
 
@@ -513,8 +670,7 @@ QCoro::Task<> Store::refresh(bool useCache)
             }
             prior = sum.result();
         }
-        if (monthKey(month()) == startKey && generation > m_priorPublishedBy) {
-            m_priorPublishedBy = generation;
+        if (monthKey(month()) == startKey && publishes(m_priorPublished, stamp)) {
             publishPriorFunding(prior.bills, prior.allBills, prior.income, prior.incomplete);
         }
 
@@ -522,8 +678,7 @@ QCoro::Task<> Store::refresh(bool useCache)
         MonthPlan plan = co_await planFetch;
         nextPlanAwaited = true;
         MonthPlan nextPlan = co_await nextPlanFetch;
-        if (plan.month == monthKey(month()) && generation > m_recordsPublishedBy) {
-            m_recordsPublishedBy = generation;
+        if (plan.month == monthKey(month()) && publishes(m_recordsPublished, stamp)) {
             publishSnapshot(records);
             publishPlan(std::move(plan));
             publishNextPlan(std::move(nextPlan));
@@ -689,8 +844,14 @@ QCoro::Task<> Store::verify()
     std::optional<QString> path;
     try {
         const Response reply = co_await request<Response>(QStringLiteral("test-restore"), QJsonObject());
-        if (reply.result != QLatin1String("ok"))
+        // Only a check that ran and failed says so; when the engine could not
+        // carry the check out (no room for its private copy), its own words
+        // say why, and the backup itself is not blamed.
+        if (reply.result != QLatin1String("ok")) {
+            if (reply.result && *reply.result != QLatin1String("failed") && reply.text && !reply.text->isEmpty())
+                throw AppError(*reply.text);
             throw AppError(QStringLiteral("The backup did not pass its integrity check."));
+        }
         // Shown, not opened, so a name that is not plain is simply not shown.
         if (reply.file && isPlainFileName(*reply.file))
             path = backupsFolder() + QLatin1Char('/') + *reply.file;
@@ -836,6 +997,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
     qint64 added = 0;
     qint64 duplicates = 0;
     QStringList failures;
+    qsizetype failedFiles = 0;
     QString latestDate;
 
     for (qsizetype i = 0; i < files.size(); ++i) {
@@ -865,8 +1027,10 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
         } catch (...) {
             fileFailure = describe(std::current_exception());
         }
-        if (fileFailure)
+        if (fileFailure) {
+            ++failedFiles;
             failures.append(name + QStringLiteral(": ") + *fileFailure);
+        }
     }
 
     if (!latestDate.isEmpty())
@@ -897,7 +1061,11 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
     if (discoveryFailure)
         failures.append(QStringLiteral("Automatic plan: ") + *discoveryFailure);
 
-    setNotice(importNotice(added, duplicates, static_cast<qsizetype>(candidates().size()), failures));
+    // When no file could be read or saved, the counts and the candidates of
+    // an earlier run would only mislead: the notice says what failed.
+    const bool everyFileFailed = failedFiles == files.size();
+    setNotice(everyFileFailed ? failures.join(QLatin1Char('\n'))
+                              : importNotice(added, duplicates, static_cast<qsizetype>(candidates().size()), failures));
     publishImporting(false);
     publishImportActivity(QString());
 }

@@ -6,6 +6,7 @@
 // statements and runs the backups.
 
 #include "desktop_services.h"
+#include "engine_start_failure.h"
 #include "store_api.h"
 
 #include <QDateTime>
@@ -33,6 +34,17 @@ struct StoreOptions {
     // How long a relaunched engine is waited for: attempts × interval.
     int probeAttempts = 60;
     std::chrono::milliseconds probeInterval{250};
+    // A probe only asks for the engine's identity: a sound engine answers at
+    // once, so a short wait tells a hung one quickly.
+    std::chrono::milliseconds probeTimeout{2'000};
+    // An engine this Store started that lets this many probes time out while
+    // still running is hung: it is stopped (terminate, then kill) and
+    // replaced, once per recovery attempt.
+    int hungProbesBeforeReplacing = 3;
+    std::chrono::milliseconds engineStopGrace{2'000};
+    // Makes the session token handed to each launched engine; empty means a
+    // fresh upper-case UUID each time.
+    std::function<QString()> newToken;
     // The device clock; empty means the real one.
     std::function<QDateTime()> clock;
     // The user's preferences for the portable backup; empty means every key
@@ -103,16 +115,47 @@ private:
         int status = 0;
         QByteArray body;
         QByteArray proof;
+        // The engine's write generation the reply was built from, when sent.
+        std::optional<qint64> generation;
+    };
+    enum class ProbeOutcome { Accepted, Refused, TimedOut };
+    // Which refresh last published a stage: the write generation of the
+    // records it showed, then the order refreshes started in.
+    struct PublishStamp {
+        qint64 generation = -1;
+        quint64 sequence = 0;
+        bool isOlderThan(const PublishStamp &other) const
+        {
+            return generation != other.generation ? generation < other.generation : sequence < other.sequence;
+        }
     };
 
-    QCoro::Task<HttpReply> send(QString endpoint, std::optional<QByteArray> body, QByteArray nonce);
-    QCoro::Task<QByteArray> requestOnce(QString endpoint, std::optional<QByteArray> body);
-    QCoro::Task<bool> probe();
+    // Without the token (a probe), the request carries only the nonce.
+    QCoro::Task<HttpReply> send(QString endpoint, std::optional<QByteArray> body, QByteArray nonce, bool withToken,
+                                std::chrono::milliseconds timeout);
+    QCoro::Task<HttpReply> requestOnce(QString endpoint, std::optional<QByteArray> body);
+    // `call` keeping the reply's headers.
+    QCoro::Task<HttpReply> exchange(QString endpoint, std::optional<QByteArray> body);
+    QCoro::Task<ProbeOutcome> probe();
     QCoro::Task<> recoveryAttempt();
+    // A recovery nobody waits for: its failure is published in `error`.
+    QCoro::Task<> recoverInBackground();
     void launchEngine();
+    QCoro::Task<> stopLaunchedEngine();
+    // Whether the launched engine has ended with a code or a crash that
+    // explains itself (a clean exit 0 tells nothing).
+    bool launchedEngineFailed() const;
+    QString launchFailureMessage() const;
+    EngineSetting engineSetting() const;
+    QString freshToken() const;
+    bool publishes(PublishStamp &published, const PublishStamp &candidate);
 
     QCoro::Task<MonthPlan> monthPlanFor(QDate date, bool useCache);
-    QCoro::Task<Snapshot> refreshSnapshot(bool useCache);
+    struct FetchedSnapshot {
+        Snapshot snapshot;
+        qint64 generation = 0;
+    };
+    QCoro::Task<FetchedSnapshot> refreshSnapshot(bool useCache);
     QCoro::Task<> runMonthMove(QDate previous);
 
     bool beginBackup(const QString &activity);
@@ -129,19 +172,25 @@ private:
     QString m_applicationDirectory;
     qint64 m_port;
     DataDirectory m_dataDirectory;
-    // An upper-case UUID made for this run, held only in memory.
-    const QString m_sessionToken;
+    // Held only in memory; a new one for every engine launched, so an engine
+    // left from before can never prove itself to this Store.
+    QString m_sessionToken;
+    // The listener on the port has proved it holds the token; until it has,
+    // the token is not sent to it.
+    bool m_peerProven = false;
     QProcess *m_server = nullptr;
     std::optional<QFuture<void>> m_recovery;
 
     QMap<QString, MonthPlan> m_monthPlanCache;
-    // Each refresh takes the next number; a stage is published only by a
-    // refresh newer than the one that last published it, so an older refresh
-    // that finishes late never overwrites a newer one's figures.
+    // Each refresh takes the next number. A stage is published only from
+    // records at least as fresh as those it shows (the engine's write
+    // generation), and among equally fresh ones by the later refresh: a
+    // refresh that reuses the shown snapshot can never hold back one that
+    // fetched the records after a save.
     quint64 m_refreshesStarted = 0;
-    quint64 m_safetyPublishedBy = 0;
-    quint64 m_priorPublishedBy = 0;
-    quint64 m_recordsPublishedBy = 0;
+    PublishStamp m_safetyPublished;
+    PublishStamp m_priorPublished;
+    PublishStamp m_recordsPublished;
 
     bool m_discoveryPending = false;
 };

@@ -109,6 +109,17 @@ TEST_F(MainWindowTest, CtrlQQuitsByClosingTheWindow)
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST_F(MainWindowTest, ReloadCommandAsksForReload)
+{
+    QSignalSpy reload(window.get(), &MainWindow::reloadRequested);
+    auto *action = window->findChild<QAction *>(QStringLiteral("reloadAction"));
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->text(), QStringLiteral("Reload"));
+    window->activateWindow();
+    QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(reload.count(), 1);
+}
+
 TEST_F(MainWindowTest, OpeningStaysAboveSheets)
 {
     window->sheetHost()->present(new QLineEdit);

@@ -49,7 +49,35 @@ const SameValueCase sameValueCases[] = {
     {"escapesInValues", R"({"text":"say \"hi\" \\ \/ \b\f\n\r\t \u00a3 \ud83d\ude00"})"},
     {"sameKeyInSiblingObjects", R"({"rows":[{"k":1},{"k":2}],"k":3})"},
     {"whitespaceEverywhere", " {\n\t\"a\" : [ 1 , 2 ] ,\r\n \"b\" : { } } "},
+    // U+FEFF at the start of a string and right after an escape.
+    {"byteOrderMarkInText", "{\"name\":\"\xEF\xBB\xBFRent\",\"note\":\"a\\n\xEF\xBB\xBF\xEF\xBB\xBF\"}"},
 };
+
+// Text is kept exactly: a U+FEFF anywhere in a string, at its start or after
+// an escape included, whichever way the value is built.
+TEST(JsonText, KeepsByteOrderMarksInsideStrings)
+{
+    const QString bom(QChar(0xFEFF));
+    const struct {
+        const char *name;
+        QByteArray text;
+        QString value;
+    } cases[] = {
+        {"atStart", "[\"\xEF\xBB\xBFRent\"]", bom + QStringLiteral("Rent")},
+        {"twiceAtStart", "[\"\xEF\xBB\xBF\xEF\xBB\xBFx\"]", bom + bom + QStringLiteral("x")},
+        {"afterAnEscape", "[\"\\t\xEF\xBB\xBFRent\"]", QStringLiteral("\t") + bom + QStringLiteral("Rent")},
+        {"alone", "[\"\xEF\xBB\xBF\"]", bom},
+        {"inTheMiddle", "[\"Re\xEF\xBB\xBFnt\"]", QStringLiteral("Re") + bom + QStringLiteral("nt")},
+    };
+    for (const auto &c : cases) {
+        // The fraction sends the text through the parser of our own.
+        for (const QByteArray &text : {c.text, QByteArray(c.text).insert(c.text.size() - 1, ",1.5")}) {
+            QString error;
+            const QJsonValue value = parseJsonText(text, &error);
+            EXPECT_EQ(value.toArray().at(0).toString(), c.value) << c.name << " " << text.toStdString();
+        }
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(JsonText, JsonTextBuildersTest, testing::ValuesIn(sameValueCases),
     [](const auto &info) { return std::string(info.param.name); });

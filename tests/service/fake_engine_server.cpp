@@ -96,10 +96,12 @@ void FakeEngineServer::respond(QTcpSocket *socket, const FakeRequest &request, c
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Reply\r\n"
         + "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+    if (reply.generation)
+        head += "X-Quillstead-Generation: " + QByteArray::number(*reply.generation) + "\r\n";
     if (reply.prove && !request.nonce.isEmpty()) {
+        const QByteArray key = !request.token.isEmpty() ? request.token : token ? token() : QByteArray();
         head += "X-Quillstead-Proof: "
-            + QMessageAuthenticationCode::hash(request.nonce, request.token, QCryptographicHash::Sha256).toHex()
-            + "\r\n";
+            + QMessageAuthenticationCode::hash(request.nonce, key, QCryptographicHash::Sha256).toHex() + "\r\n";
     }
     socket->write(head + "\r\n" + reply.body);
     socket->flush();

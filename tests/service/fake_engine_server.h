@@ -32,12 +32,14 @@ struct FakeReply {
     int status = 200;
     QByteArray body = "{}";
     // Answer the nonce as the real engine does, from the token the request
-    // carries.
+    // carries, or else from the fake's own.
     bool prove = true;
     // Close the connection without answering.
     bool drop = false;
     // Keep the request unanswered until answerHeld() is called (or forever).
     bool hold = false;
+    // The engine's write generation, sent as its header when present.
+    std::optional<qint64> generation{};
 };
 
 class FakeEngineServer : public QObject {
@@ -48,6 +50,9 @@ public:
     quint16 port() const { return m_server.serverPort(); }
 
     std::function<FakeReply(const FakeRequest &)> handler;
+    // The token the fake proves a probe with when the probe carries none
+    // (the Store sends the token only after the proof); empty proves nothing.
+    std::function<QByteArray()> token;
     std::vector<FakeRequest> requests;
     int count(const QString &endpoint) const;
 

@@ -123,6 +123,12 @@ TEST_F(StoreBackup, CheckPassesOnlyOnAnExactOk)
          "Backup checked successfully \u00B7 your records are unchanged \u00B7 10:00", std::nullopt},
         {"capitals", R"({"result":"OK"})", "The backup did not pass its integrity check.", std::nullopt},
         {"absent", "{}", "The backup did not pass its integrity check.", std::nullopt},
+        {"failed check", R"({"result":"failed","file":"records-1.sqlite3","text":"The backup file is damaged."})",
+         "The backup did not pass its integrity check.", std::nullopt},
+        // The engine could not make its private copy (a full disk): its own
+        // words, not a verdict on the backup.
+        {"not checked", R"({"result":"not-checked","file":"records-1.sqlite3","text":"No room for a private copy."})",
+         "No room for a private copy.", std::nullopt},
         {"service error", R"({"error":"There is no local backup to check yet. Create one first."})",
          "There is no local backup to check yet. Create one first.", std::nullopt},
     };

@@ -75,7 +75,7 @@ protected:
     std::unique_ptr<Store> store;
 };
 
-TEST_F(StoreWithEngine, StartsTheEngineAndBringsItBackForAReadingCallOnly)
+TEST_F(StoreWithEngine, StartsTheEngineAndBringsItBackBeforeTheNextCall)
 {
     connectOnce();
     EXPECT_TRUE(store->launchedEngineRunning());
@@ -88,13 +88,17 @@ TEST_F(StoreWithEngine, StartsTheEngineAndBringsItBackForAReadingCallOnly)
     const QByteArray logText = log.readAll();
     EXPECT_TRUE(logText.contains("started"));
 
+    // An engine known to have ended is relaunched before a write is sent to
+    // anything, so the write goes out once, to the new engine.
     stopEngine();
     Item bill;
     bill.kind = QStringLiteral("bill");
     bill.name = QStringLiteral("Water");
-    EXPECT_EQ(failureOf(store->save(bill)), interrupted);
-    EXPECT_FALSE(store->launchedEngineRunning());
+    EXPECT_EQ(awaitTask(store->save(bill)).name, QStringLiteral("Water"));
+    EXPECT_TRUE(store->launchedEngineRunning());
+    EXPECT_EQ(store->items(QStringLiteral("bill")).size(), 1u);
 
+    stopEngine();
     awaitTask(store->refresh());
     EXPECT_TRUE(store->launchedEngineRunning());
     EXPECT_FALSE(store->reconnecting());

@@ -9,6 +9,7 @@
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,28 @@ protected:
         result.probeAttempts = 3;
         result.probeInterval = std::chrono::milliseconds(5);
         result.clock = [this] { return now; };
+        // Tokens the fake engine knows, as if it had been started with them.
+        result.newToken = [this] {
+            token = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toLatin1();
+            return QString::fromLatin1(token);
+        };
+        server.token = [this] { return token; };
         return result;
     }
 
+    // A Store that has already found the fake engine, as after start-up: it
+    // sends the token only to an engine that has proved itself, so each
+    // test's own requests start from there (the proof is not counted).
     Store &store()
     {
-        if (!m_store)
+        if (!m_store) {
             m_store = std::make_unique<Store>(options());
+            const auto handler = server.handler;
+            server.handler = [](const FakeRequest &request) { return healthyEngine(request); };
+            awaitTask(m_store->ensureLocalService());
+            server.handler = handler;
+            server.requests.clear();
+        }
         return *m_store;
     }
 
@@ -51,6 +67,8 @@ protected:
     QTemporaryDir dataDir;
     FakeEngineServer server;
     QDateTime now = fixedNow;
+    // The token of the engine the Store last started.
+    QByteArray token;
 
 private:
     std::unique_ptr<Store> m_store;

@@ -199,9 +199,9 @@ TEST_F(StoreImport, FailingFilesStillRefreshAndAskForDiscovery)
     EXPECT_EQ(store.month(), QDate(2026, 9, 1));
     EXPECT_EQ(server.count(QStringLiteral("statement-commit")), 0);
     EXPECT_EQ(server.count(QStringLiteral("discover-plan")), 1);
+    // Every file failed: the notice says only that, without counts.
     EXPECT_EQ(store.notice(),
-              QStringLiteral("0 transactions added \u00B7 0 already saved and skipped.\n\n"
-                             "empty.csv: No transactions recognised; nothing saved.\n"
+              QStringLiteral("empty.csv: No transactions recognised; nothing saved.\n"
                              "broken.csv: A transaction could not be read reliably; nothing from this file was saved.\n"
                              "gone.csv: No such file or directory."));
     EXPECT_FALSE(store.importFeedbackPending());

@@ -169,6 +169,45 @@ TEST_F(StoreWithFakeEngine, OlderRefreshFinishingLateDoesNotOverwriteANewerOne)
     EXPECT_EQ(store().safetyPlans()[0].rows.size(), 1u);
 }
 
+// A save's full refresh and a cached one (the month chooser) overlap: the
+// records published are the freshest by the engine's write generation,
+// whichever refresh started or ended first.
+TEST_F(StoreWithFakeEngine, FresherRecordsArePublishedWhicheverRefreshEndsFirst)
+{
+    const auto atGeneration = [](qint64 generation, QJsonArray items, bool holdState) {
+        return [generation, items, holdState](const FakeRequest &request) {
+            FakeReply reply = healthyEngine(request, items);
+            reply.generation = generation;
+            reply.hold = holdState && request.endpoint == QLatin1String("state");
+            return reply;
+        };
+    };
+    server.handler = atGeneration(1, {}, false);
+    connectOnce();
+    const QJsonArray saved{QJsonObject{{"id", 2}, {"kind", "bill"}, {"name", "Water"}}};
+    server.handler = atGeneration(2, saved, true);
+    bool fullDone = false;
+    std::exception_ptr failure;
+    testing_support::captureVoid(store().refresh(false), &failure, &fullDone);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 1; }, 5000));
+
+    // The cached refresh reuses the snapshot shown and ends first.
+    awaitTask(store().refresh(true));
+    EXPECT_TRUE(store().items(QStringLiteral("bill")).empty());
+    FakeReply late = healthyEngine(server.held(0), saved);
+    late.generation = 2;
+    server.answerHeld(0, late);
+    testing_support::waitUntilDone(fullDone);
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(store().items(QStringLiteral("bill")).size(), 1u);
+
+    // Records older than those shown never replace them, even from a later
+    // refresh.
+    server.handler = atGeneration(1, {}, false);
+    awaitTask(store().refresh(false));
+    EXPECT_EQ(store().items(QStringLiteral("bill")).size(), 1u);
+}
+
 TEST_F(StoreWithFakeEngine, FailedMonthInBetweenLeavesTheNewSafetyPlansOnly)
 {
     connectOnce();

@@ -26,13 +26,16 @@ TEST_F(StoreWithFakeEngine, UsesAnEngineThatProvesItHoldsTheTokenWithoutLaunchin
     EXPECT_FALSE(store().launchedEngineRunning());
     EXPECT_EQ(reconnecting.count(), 0);
     ASSERT_TRUE(store().snapshot());
-    // The probe carries a fresh nonce; every request carries the token.
+    // The probe carries a fresh nonce and no token: the token goes only to a
+    // listener that has proved it holds it, and then with every request.
     ASSERT_GE(server.requests.size(), 2u);
     EXPECT_EQ(server.requests.front().endpoint, QStringLiteral("state"));
     EXPECT_GE(server.requests.front().nonce.size(), 16);
-    for (const FakeRequest &request : server.requests)
-        EXPECT_EQ(request.token.size(), 36);
-    EXPECT_EQ(server.requests.front().token, server.requests.front().token.toUpper());
+    EXPECT_TRUE(server.requests.front().token.isEmpty());
+    for (std::size_t i = 1; i < server.requests.size(); ++i) {
+        EXPECT_EQ(server.requests[i].token, token);
+        EXPECT_TRUE(server.requests[i].nonce.isEmpty());
+    }
 }
 
 struct RefusedListenerCase {
@@ -164,9 +167,13 @@ TEST_P(LostConnection, ReadingCallRecoversAndWritingCallReportsTheInterruption)
     Item bill;
     bill.kind = QStringLiteral("bill");
     EXPECT_EQ(failureOf(store().save(bill)), interrupted);
+    // The write is not sent again, but the engine is looked for at once, so
+    // the next action finds it.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.count(QStringLiteral("state")) == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !store().reconnecting(); }, 5000));
     EXPECT_EQ(server.count(QStringLiteral("item")), 1);
-    EXPECT_EQ(server.count(QStringLiteral("state")), 1);
     EXPECT_FALSE(store().launchedEngineRunning());
+    EXPECT_TRUE(store().error().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreTransport, LostConnection,
@@ -200,7 +207,9 @@ TEST_F(StoreWithFakeEngine, ConcurrentReadingCallsShareOneRecovery)
     EXPECT_TRUE(first && second);
 }
 
-TEST_F(StoreWithFakeEngine, WritingCallToNoListenerLaunchesNothing)
+// With no proven engine a write is not sent at all: the engine is looked for
+// (and launched) first, and the write fails with the reason it is missing.
+TEST_F(StoreWithFakeEngine, WritingCallWithoutAnEngineIsNeverSentAndBringsTheEngineBack)
 {
     // A port that was free a moment ago: connection refused.
     QTcpServer probe;
@@ -211,9 +220,10 @@ TEST_F(StoreWithFakeEngine, WritingCallToNoListenerLaunchesNothing)
     settings.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(closedPort));
     Store isolated(settings);
     QSignalSpy reconnecting(&isolated, &StoreApi::reconnectingChanged);
-    EXPECT_EQ(failureOf(isolated.call(QStringLiteral("item"), QByteArray(R"({"kind":"bill"})"))), interrupted);
-    EXPECT_EQ(reconnecting.count(), 0);
-    EXPECT_FALSE(isolated.launchedEngineRunning());
+    EXPECT_EQ(failureOf(isolated.call(QStringLiteral("item"), QByteArray(R"({"kind":"bill"})"))),
+              engineCouldNotRestartMessage());
+    EXPECT_EQ(reconnecting.count(), 2); // true, then false
+    EXPECT_TRUE(QFile::exists(dataDir.filePath(QStringLiteral("native-launcher.log"))));
 }
 
 TEST_F(StoreWithFakeEngine, EngineThatCannotBeStartedReportsWhy)
@@ -266,4 +276,31 @@ TEST_F(StoreWithFakeEngine, RunningButSilentEngineIsNotLaunchedAgain)
     EXPECT_EQ(server.count(QStringLiteral("state")), 2 * (1 + 3));
     isolated.shutdown();
     ASSERT_TRUE(QTest::qWaitFor([&isolated] { return !isolated.launchedEngineRunning(); }, 5000));
+}
+
+// A running engine that finds its records file damaged: the user is told
+// where the newest backup is and how to put it back.
+TEST_F(StoreWithFakeEngine, DamagedRecordsExplainHowToRestoreTheNewestBackup)
+{
+    QDir(dataDir.path()).mkpath(QStringLiteral("backups"));
+    for (const char *name : {"records-20260101T080000Z.sqlite3", "records-20260102T080000Z.sqlite3",
+                             "records-20260102T080000Z-2.sqlite3", "records-20251231T235959Z.sqlite3"}) {
+        QFile file(dataDir.filePath(QStringLiteral("backups/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    server.handler = [](const FakeRequest &request) {
+        if (request.endpoint == QLatin1String("forecast"))
+            return FakeReply{500, R"({"error":"Your records file is damaged.","cause":"records-damaged"})"};
+        return healthyEngine(request);
+    };
+    const QString message = failureOf(store().forecast());
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Your records file %1 is damaged")
+                                       .arg(dataDir.filePath(QStringLiteral("records.sqlite3")))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("restore --data \"%1\" --from \"%2\"")
+                                     .arg(dataDir.path(), dataDir.filePath(QStringLiteral(
+                                                              "backups/records-20260102T080000Z-2.sqlite3")))))
+        << message.toStdString();
+    // The engine still holds the folder, so Tallowmere is quit first.
+    EXPECT_TRUE(message.contains(QStringLiteral("quit Tallowmere"))) << message.toStdString();
 }

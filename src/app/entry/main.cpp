@@ -22,7 +22,20 @@
 #include <QApplication>
 #include <QObject>
 
+#include <QCoroTask>
+
 #include <vector>
+
+namespace {
+
+// View → Reload: the engine is found or restarted, then everything is
+// fetched afresh; a failure is published in the Store's error.
+QCoro::Task<> reloadRecords(Store *store)
+{
+    co_await store->connectService();
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -81,6 +94,7 @@ int main(int argc, char *argv[])
     MainWindow window(home, [&store] { return store.loading(); });
     home->setSheetHost(window.sheetHost());
     QObject::connect(&window, &MainWindow::helpRequested, home, &Home::showHelp);
+    QObject::connect(&window, &MainWindow::reloadRequested, &store, [&store] { reloadRecords(&store); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &store, [&store] { store.shutdown(); });
 
     window.show();

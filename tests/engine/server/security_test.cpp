@@ -73,6 +73,10 @@ TEST_F(EngineSecurity, EveryEndpointRefusesMissingOrWrongTokenWithoutProof)
             if (!token.empty())
                 headers.insert({"X-Quillstead-Token", token});
             const bool post = std::string(endpoint.method) == "POST";
+            // A bare probe of "state" (nonce, no token) is answered with the
+            // identity alone: see ProbeWithoutTokenGetsProofAndIdentityOnly.
+            if (token.empty() && !post && std::string(endpoint.name) == "state")
+                headers.insert({"X-Quillstead-Token", "not-the-token-at-all"});
             const HttpReply reply = engine->send(endpoint.method, std::string("/api/") + endpoint.name,
                                                  post ? QByteArray("{}") : QByteArray(), headers);
             SCOPED_TRACE(std::string(endpoint.name) + " token '" + token + "'");
@@ -82,6 +86,37 @@ TEST_F(EngineSecurity, EveryEndpointRefusesMissingOrWrongTokenWithoutProof)
             EXPECT_EQ(reply.header("Connection"), "close");
         }
     }
+}
+
+// The application proves the listener before it sends the token: a probe
+// carries only the nonce, and gets the proof and the identity but no record.
+TEST_F(EngineSecurity, ProbeWithoutTokenGetsProofAndIdentityOnly)
+{
+    const QByteArray nonce = "probe_-0123456789abcdef";
+    const HttpReply reply = engine->send("GET", "/api/state", {}, {{"X-Quillstead-Nonce", nonce.toStdString()}});
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.header("X-Quillstead-Proof"), expectedProof(engine->token(), nonce));
+    EXPECT_EQ(reply.json(), (QJsonObject{{"api_version", 8}, {"product", "tallowmere"}}));
+    EXPECT_EQ(reply.header("Connection"), "close");
+
+    // Without a valid nonce, from a page (Origin) or to another host name it
+    // is refused like any request without the token.
+    const std::multimap<std::string, std::string> refused[] = {
+        {},
+        {{"X-Quillstead-Nonce", "short"}},
+        {{"X-Quillstead-Nonce", nonce.toStdString()}, {"Origin", "http://example.invalid"}},
+        {{"X-Quillstead-Nonce", nonce.toStdString()}, {"Host", "evil.invalid:80"}},
+    };
+    for (const auto &headers : refused) {
+        const HttpReply bad = engine->send("GET", "/api/state", {}, headers);
+        EXPECT_EQ(bad.status, 401);
+        EXPECT_EQ(bad.header("X-Quillstead-Proof"), "");
+    }
+    // A probe of any other endpoint proves nothing.
+    const HttpReply month = engine->send("POST", "/api/month", R"({"month":"2026-01"})",
+                                         {{"X-Quillstead-Nonce", nonce.toStdString()}, {"Content-Type", "application/json"}});
+    EXPECT_EQ(month.status, 401);
+    EXPECT_EQ(month.header("X-Quillstead-Proof"), "");
 }
 
 TEST_F(EngineSecurity, ValidNonceGetsHmacProofAndInvalidNonceNone)
@@ -178,6 +213,13 @@ INSTANTIATE_TEST_SUITE_P(
         ShellCase{"postWithoutJsonType", "POST", "/api/item", "TOKEN" + QByteArray("Content-Type: text/plain\r\n"),
                   "{\"kind\":\"bill\"}", 400, badRequestText},
         ShellCase{"bodyOnState", "GET", "/api/state", "TOKEN", "{}", 400, badRequestText},
+        // Two lengths could frame the body differently for two readers.
+        ShellCase{"twoDifferentLengths", "POST", "/api/item", "TOKEN" + json + "Content-Length: 16\r\n",
+                  "{\"kind\":\"bill\"}", 400, badRequestText},
+        ShellCase{"twoEqualLengths", "POST", "/api/item", "TOKEN" + json + "Content-Length: 15\r\n",
+                  "{\"kind\":\"bill\"}", 400, badRequestText},
+        ShellCase{"signedLength", "POST", "/api/item", "TOKEN" + json + "Content-Length: +0\r\n", {}, 400,
+                  badRequestText},
         ShellCase{"chunkedBody", "POST", "/api/item", "TOKEN" + json + "Transfer-Encoding: chunked\r\n", {}, 400,
                   badRequestText},
         ShellCase{"malformedJson", "POST", "/api/item", "TOKEN" + json, "{\"kind\":\"bill\",}", 400, badRequestText},

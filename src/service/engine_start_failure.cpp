@@ -1,0 +1,127 @@
+#include "engine_start_failure.h"
+
+#include "platform_words.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+// Enough of the log's end to hold its last lines.
+constexpr qint64 logTailBytes = 8 * 1024;
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString engineLogCause(const QString &line)
+{
+    // "<time> tallowmere-engine: <message>": the message alone.
+    const qsizetype at = line.indexOf(QStringLiteral("tallowmere-engine: "));
+    return at < 0 ? line.trimmed() : line.mid(at + 19).trimmed();
+}
+
+} // namespace
+
+std::optional<QString> newestLocalBackup(const QString &dataDirectory)
+{
+    static const QRegularExpression pattern(QStringLiteral("^records-(\\d{8}T\\d{6}Z)(?:-(\\d+))?\\.sqlite3$"));
+    const QString folder = dataDirectory + QStringLiteral("/backups");
+    std::optional<QString> newest;
+    QString newestKey;
+    for (const QFileInfo &info : QDir(folder).entryInfoList(QDir::Files | QDir::NoSymLinks)) {
+        const QRegularExpressionMatch match = pattern.match(info.fileName());
+        if (!match.hasMatch())
+            continue;
+        // The stamp, then the clash number, both compared as fixed-width text.
+        const QString key = match.captured(1) + match.captured(2).rightJustified(10, QLatin1Char('0'));
+        if (!newest || key > newestKey) {
+            newest = info.absoluteFilePath();
+            newestKey = key;
+        }
+    }
+    return newest;
+}
+
+QString restoreAdvice(const EngineSetting &setting, bool engineRunning)
+{
+    const QString command = QStringLiteral("\"%1\" restore --data \"%2\" --from ")
+                                .arg(native(setting.engineExecutable), native(setting.dataDirectory));
+    // The restore refuses while an engine holds the data folder.
+    const QString steps = engineRunning
+        ? QStringLiteral("quit Tallowmere, run this in a terminal, then open Tallowmere again")
+        : QStringLiteral("run this in a terminal, then choose View \u2192 Reload");
+    if (const std::optional<QString> backup = newestLocalBackup(setting.dataDirectory)) {
+        return QStringLiteral("Your newest local backup is %1. To put it back, %2: %3\"%1\". The file it "
+                              "replaces is kept beside it.")
+            .arg(native(*backup), steps, command);
+    }
+    return QStringLiteral("There is no local backup in %1. If you exported a complete backup, take "
+                          "records/records.sqlite3 out of it; to put it back, %2: %3\"<that file>\".")
+        .arg(native(setting.dataDirectory + QStringLiteral("/backups")), steps, command);
+}
+
+QString damagedRecordsMessage(const EngineSetting &setting, bool engineRunning)
+{
+    return QStringLiteral("Your records file %1 is damaged and cannot be read. Nothing was changed. ")
+               .arg(native(setting.dataDirectory + QStringLiteral("/records.sqlite3")))
+        + restoreAdvice(setting, engineRunning);
+}
+
+QString engineStartFailureMessage(int exitCode, const QString &lastLine, const EngineSetting &setting)
+{
+    const QString folder = native(setting.dataDirectory);
+    switch (exitCode) {
+    case EngineExitCode::configuration: {
+        const QString cause = engineLogCause(lastLine);
+        if (!cause.isEmpty())
+            return QStringLiteral("Your local records service could not start: %1").arg(cause);
+        break;
+    }
+    case EngineExitCode::portOrLockTaken:
+        if (lastLine.contains(QStringLiteral("port"))) {
+            return QStringLiteral("Another program is using port %1, which your local records service needs. "
+                                  "Close that program, then choose View \u2192 Reload.")
+                .arg(setting.port);
+        }
+        return QStringLiteral("Another copy of Tallowmere is already using your data folder %1. Close it, then "
+                              "choose View \u2192 Reload.")
+            .arg(folder);
+    case EngineExitCode::newerRecords:
+        return QStringLiteral("Your records in %1 were saved by a newer version of Tallowmere, so this version "
+                              "cannot open them. Nothing was changed. Open them with that newer version.")
+            .arg(folder);
+    case EngineExitCode::recordsMissing:
+        return QStringLiteral("Your records file %1 is missing or empty, but this data folder holds earlier "
+                              "records, so Tallowmere did not start a new, empty household over them. ")
+                   .arg(native(setting.dataDirectory + QStringLiteral("/records.sqlite3")))
+            + restoreAdvice(setting, false);
+    case EngineExitCode::recordsDamaged:
+        return damagedRecordsMessage(setting, false);
+    case EngineExitCode::diskFull:
+        return QStringLiteral("Your local records service could not start because the disk holding %1 is full. "
+                              "Free some space, then choose View \u2192 Reload.")
+            .arg(folder);
+    case EngineExitCode::dataReadOnly:
+        return QStringLiteral("Your local records service could not start because your data folder %1 cannot "
+                              "be written to. Make sure your user can write to it, then choose View \u2192 Reload.")
+            .arg(folder);
+    default:
+        break;
+    }
+    return engineCouldNotRestartMessage();
+}
+
+QString lastLogLine(const QString &logPath)
+{
+    QFile log(logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return QString();
+    const qint64 size = log.size();
+    log.seek(qMax<qint64>(0, size - logTailBytes));
+    const QStringList lines = QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
+}

@@ -1,0 +1,465 @@
+// The engine when its records or its disk are not what they should be: an
+// emptied or missing records file beside earlier records, a damaged file, a
+// full disk, a read-only folder or file, leftovers of an interrupted backup;
+// the restore command; and text kept exactly.
+
+#include "engine_process.h"
+#include "json_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int recordsMissingExit = 5;
+constexpr int recordsDamagedExit = 6;
+constexpr int diskFullExit = 7;
+constexpr int readOnlyExit = 8;
+
+const char *const readOnlyText = "Your records file cannot be written to, so nothing was saved. Check that your "
+                                 "user can write to it and to its folder, then try again.";
+
+struct CommandResult {
+    int exitCode = -1;
+    QString output;
+};
+
+CommandResult runEngineCommand(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral(TALLOWMERE_ENGINE_PATH));
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start();
+    if (!process.waitForFinished(30'000))
+        return {};
+    return CommandResult{process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                         QString::fromUtf8(process.readAll())};
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// An engine that has saved one bill called `name` and made a local backup,
+// then stopped: its data folder holds records, a backup and its checksum.
+QString householdWithBackup(EngineProcess &engine, const QString &name)
+{
+    EXPECT_TRUE(engine.start());
+    EXPECT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", name}}).status, 200);
+    const HttpReply backup = engine.post("backup", QByteArray("{}"));
+    EXPECT_EQ(backup.status, 200);
+    EXPECT_EQ(engine.stop(), 0);
+    return engine.dataDir() + "/backups/" + backup.json().value("file").toString();
+}
+
+// Read with the exact parser: Qt's own drops a U+FEFF that opens a string.
+QJsonObject stateOf(const EngineProcess &engine)
+{
+    return parseJsonText(engine.state().body, nullptr).toObject();
+}
+
+bool holdsBill(const EngineProcess &engine, const QString &name)
+{
+    for (const QJsonValue &item : stateOf(engine).value("items").toArray()) {
+        if (item.toObject().value("name").toString() == name)
+            return true;
+    }
+    return false;
+}
+
+// A small file system of its own (tmpfs), for a full or read-only disk. Not
+// every test machine lets a test mount one: `mounted` says whether it did.
+class SmallDisk {
+public:
+    explicit SmallDisk(const char *size)
+    {
+        m_path = m_dir.path() + "/disk";
+        QDir().mkpath(m_path);
+        const QByteArray options = QByteArray("size=") + size + ",mode=0700";
+        mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    }
+    QString path() const { return m_path; }
+
+    // Writes one file until the disk refuses more.
+    void fill() const
+    {
+        QFile filler(m_path + "/filler");
+        filler.open(QIODevice::WriteOnly);
+        const QByteArray block(64 * 1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    bool makeReadOnly() const
+    {
+        return ::mount(nullptr, QFile::encodeName(m_path).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+    bool mounted = false;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
+
+} // namespace
+
+// ---- A missing or emptied records file beside earlier records --------------
+
+struct LostRecordsCase {
+    const char *name;
+    bool emptyFile;     // else deleted
+    bool keepBackups;   // else only bill documents remain
+};
+
+class LostRecords : public ::testing::TestWithParam<LostRecordsCase> {};
+
+TEST_P(LostRecords, AreNotReplacedByANewHousehold)
+{
+    const LostRecordsCase &c = GetParam();
+    EngineProcess engine;
+    householdWithBackup(engine, "Rent");
+    const QString data = engine.dataDir();
+    if (!c.keepBackups) {
+        QDir(data + "/backups").removeRecursively();
+        QDir(data).mkpath("bill-documents/3");
+        ASSERT_TRUE(writeFile(data + "/bill-documents/3/contract.pdf", "%PDF-1.4"));
+    }
+    QFile::remove(data + "/records.sqlite3-wal");
+    QFile::remove(data + "/records.sqlite3-shm");
+    if (c.emptyFile)
+        ASSERT_TRUE(writeFile(data + "/records.sqlite3", {}));
+    else
+        ASSERT_TRUE(QFile::remove(data + "/records.sqlite3"));
+
+    EXPECT_FALSE(engine.start());
+    EXPECT_EQ(engine.waitForExit(), recordsMissingExit);
+    EXPECT_TRUE(engine.log().contains("holds earlier records")) << engine.log().toStdString();
+    // Nothing was created in its place.
+    EXPECT_EQ(QFileInfo::exists(data + "/records.sqlite3"), c.emptyFile);
+    EXPECT_EQ(QFileInfo(data + "/records.sqlite3").size(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recovery, LostRecords,
+                         ::testing::Values(LostRecordsCase{"emptiedWithBackups", true, true},
+                                           LostRecordsCase{"deletedWithBackups", false, true},
+                                           LostRecordsCase{"emptiedWithBillDocuments", true, false},
+                                           LostRecordsCase{"deletedWithBillDocuments", false, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Recovery, AFolderWithNoEarlierRecordsStillStartsAFreshHousehold)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    EXPECT_EQ(engine.state().json().value("items").toArray().size(), 1);
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+// ---- The restore command ----------------------------------------------------
+
+TEST(Restore, PutsTheBackupInPlaceAndKeepsTheDamagedFileAside)
+{
+    EngineProcess engine;
+    const QString backup = householdWithBackup(engine, "Rent");
+    const QString data = engine.dataDir();
+    ASSERT_TRUE(writeFile(data + "/records.sqlite3", "this is not a database at all, just damage"));
+
+    const CommandResult result = runEngineCommand({"restore", "--data", data, "--from", backup});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(QFileInfo(backup).fileName())) << result.output.toStdString();
+    const QStringList kept = QDir(data).entryList({"records.sqlite3.damaged-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readAll(data + "/" + kept.first()), QByteArray("this is not a database at all, just damage"));
+    EXPECT_TRUE(QDir(data).entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_TRUE(holdsBill(engine, "Rent"));
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+struct RefusedRestoreCase {
+    const char *name;
+    int exitCode;
+};
+
+class RefusedRestore : public ::testing::TestWithParam<RefusedRestoreCase> {};
+
+// Each refusal changes nothing: the records file stays byte for byte.
+TEST_P(RefusedRestore, LeavesTheRecordsAsTheyWere)
+{
+    const std::string name = GetParam().name;
+    EngineProcess engine;
+    QString backup = householdWithBackup(engine, "Rent");
+    const QString data = engine.dataDir();
+    QStringList arguments{"restore", "--data", data, "--from", backup};
+    if (name == "damagedBackup") {
+        // Same size, other bytes: the checksum beside it no longer matches.
+        QByteArray bytes = readAll(backup);
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x5A);
+        ASSERT_TRUE(writeFile(backup, bytes));
+    } else if (name == "notADatabase") {
+        backup = data + "/notes.txt";
+        ASSERT_TRUE(writeFile(backup, "shopping list"));
+        arguments[4] = backup;
+    } else if (name == "engineRunning") {
+        ASSERT_TRUE(engine.start());
+    } else if (name == "missingArgument") {
+        arguments.removeLast();
+    }
+    const QByteArray before = readAll(data + "/records.sqlite3");
+    const CommandResult result = runEngineCommand(arguments);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains("Nothing was changed") || name == "missingArgument")
+        << result.output.toStdString();
+    EXPECT_EQ(readAll(data + "/records.sqlite3"), before);
+    EXPECT_TRUE(QDir(data).entryList({"records.sqlite3.damaged-*", ".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, RefusedRestore,
+                         ::testing::Values(RefusedRestoreCase{"damagedBackup", recordsDamagedExit},
+                                           RefusedRestoreCase{"notADatabase", recordsDamagedExit},
+                                           RefusedRestoreCase{"engineRunning", 3},
+                                           RefusedRestoreCase{"missingArgument", 2}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- Damage, leftovers, modes ----------------------------------------------
+
+TEST(Recovery, ADamagedRecordsFileExitsWithItsOwnCode)
+{
+    EngineProcess engine;
+    householdWithBackup(engine, "Rent");
+    QFile::remove(engine.dataDir() + "/records.sqlite3-wal");
+    QFile::remove(engine.dataDir() + "/records.sqlite3-shm");
+    ASSERT_TRUE(writeFile(engine.dataDir() + "/records.sqlite3", QByteArray(8192, '\x7f')));
+    EXPECT_FALSE(engine.start());
+    EXPECT_EQ(engine.waitForExit(), recordsDamagedExit);
+    EXPECT_TRUE(engine.log().contains("records.sqlite3 is damaged"));
+}
+
+// Pages damaged after the header: the engine starts, and a read that meets
+// the damage says so with a cause the application recognises.
+TEST(Recovery, DamageFoundByARequestIsReportedAsDamage)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    for (int i = 0; i < 600; ++i)
+        engine.post("item", QJsonObject{{"kind", "bill"}, {"name", QString(400, QChar('a' + i % 26))}});
+    ASSERT_EQ(engine.stop(), 0);
+    const QString path = engine.dataDir() + "/records.sqlite3";
+    QByteArray bytes = readAll(path);
+    ASSERT_GT(bytes.size(), 64 * 4096);
+    // The second half: the schema and the small tables read at start (made
+    // first, so in the first pages) stay readable; the records do not.
+    for (qsizetype i = bytes.size() / 2; i < bytes.size(); ++i)
+        bytes[i] = char(0xA5);
+    ASSERT_TRUE(writeFile(path, bytes));
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    const HttpReply reply = engine.state();
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_EQ(reply.json().value("cause").toString(), "records-damaged");
+    EXPECT_EQ(reply.json().value("error").toString(),
+              "Your records file is damaged and cannot be read. Nothing was changed.");
+}
+
+TEST(Recovery, LeftoversOfAnInterruptedBackupAreSweptAtStart)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.stop(), 0);
+    const QString backups = engine.dataDir() + "/backups";
+    ASSERT_TRUE(writeFile(backups + "/.tmp-0123456789abcdef.sqlite3", "half a copy"));
+    QDir(backups).mkpath(".check-AbC123");
+    ASSERT_TRUE(writeFile(backups + "/.check-AbC123/records.sqlite3", "half a check"));
+    ASSERT_TRUE(writeFile(engine.dataDir() + "/.restore-00ff.sqlite3", "half a restore"));
+    // Not ours to remove: a file the user keeps there.
+    ASSERT_TRUE(writeFile(backups + "/notes.txt", "keep me"));
+
+    ASSERT_TRUE(engine.start());
+    EXPECT_EQ(QDir(backups).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
+    EXPECT_FALSE(QFileInfo::exists(engine.dataDir() + "/.restore-00ff.sqlite3"));
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+TEST(Recovery, AStricterDataFolderModeIsKept)
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/data";
+    QDir().mkpath(data);
+    EngineProcess engine(data);
+    ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.stop(), 0);
+    ::chmod(QFile::encodeName(data).constData(), 0500);
+    // Root writes through 0500, so the engine still starts here; only the
+    // mode matters.
+    engine.start();
+    engine.stop();
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(data).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0500u);
+    ::chmod(QFile::encodeName(data).constData(), 0700);
+}
+
+// ---- Full and read-only disks ----------------------------------------------
+
+TEST(FullDisk, AnEngineThatCannotCreateItsRecordsSaysTheDiskIsFull)
+{
+    SmallDisk disk("256k");
+    if (!disk.mounted)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    const QString data = disk.path() + "/data";
+    QDir().mkpath(data);
+    disk.fill();
+    EngineProcess engine(data);
+    EXPECT_FALSE(engine.start());
+    EXPECT_EQ(engine.waitForExit(), diskFullExit) << engine.log().toStdString();
+}
+
+TEST(FullDisk, ACheckWithoutRoomForItsCopySaysSoAndBlamesNoBackup)
+{
+    SmallDisk disk("2m");
+    if (!disk.mounted)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    EngineProcess engine(disk.path() + "/data");
+    ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.post("backup", QByteArray("{}")).status, 200);
+    disk.fill();
+    const HttpReply reply = engine.post("test-restore", QByteArray("{}"));
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.json().value("result").toString(), "not-checked");
+    EXPECT_TRUE(reply.json().value("text").toString().contains("free disk space"));
+    QFile::remove(disk.path() + "/filler");
+    EXPECT_EQ(engine.post("test-restore", QByteArray("{}")).json().value("result").toString(), "ok");
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+// The records are copied beside the destination, not into a small system
+// temporary folder.
+TEST(FullDisk, ThePortableExportDoesNotNeedTheTemporaryFolder)
+{
+    SmallDisk temporary("256k");
+    if (!temporary.mounted)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    temporary.fill();
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}}).status, 200);
+    QTemporaryDir out;
+    const QString prefs = out.path() + "/prefs.json";
+    ASSERT_TRUE(writeFile(prefs, "{}"));
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", temporary.path());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(TALLOWMERE_ENGINE_PATH),
+                  {"export", "--app", out.path(), "--data", engine.dataDir(), "--destination",
+                   out.path() + "/backup.zip", "--prefs", prefs});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
+    EXPECT_TRUE(QFileInfo(out.path() + "/backup.zip").isFile());
+    // Nothing of the work is left beside it.
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"backup.zip", "prefs.json"}));
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+TEST(ReadOnly, AFolderThatCannotBeWrittenExitsWithItsOwnCode)
+{
+    SmallDisk disk("4m");
+    if (!disk.mounted)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    const QString data = disk.path() + "/data";
+    QDir().mkpath(data);
+    ASSERT_TRUE(disk.makeReadOnly());
+    // Its output cannot go to the log in that folder either.
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TALLOWMERE_TOKEN", EngineProcess::defaultToken);
+    environment.insert("TALLOWMERE_PORT", "0");
+    environment.insert("TALLOWMERE_DATA_DIR", data);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(TALLOWMERE_ENGINE_PATH), QStringList());
+    ASSERT_TRUE(process.waitForFinished(15'000));
+    EXPECT_EQ(process.exitCode(), readOnlyExit) << process.readAll().toStdString();
+}
+
+TEST(ReadOnly, SavingToARecordsFileThatCannotBeWrittenSaysSo)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.stop(), 0);
+    // The file alone is made read-only (root ignores file modes): a
+    // read-only bind mount of it over itself.
+    const QByteArray records = QFile::encodeName(engine.dataDir() + "/records.sqlite3");
+    if (::mount(records.constData(), records.constData(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "this machine does not let the test mount a file";
+    const bool readOnly = ::mount(nullptr, records.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    if (readOnly && engine.start()) {
+        const HttpReply reply = engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}});
+        EXPECT_EQ(reply.status, 500);
+        EXPECT_EQ(reply.json().value("error").toString(), readOnlyText);
+        engine.stop();
+    } else {
+        ADD_FAILURE() << "the read-only records file could not be served: " << engine.log().toStdString();
+    }
+    ::umount2(records.constData(), MNT_DETACH);
+}
+
+// ---- Freshness and exact text -----------------------------------------------
+
+TEST(Freshness, StateCarriesTheWriteGenerationItWasBuiltFrom)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    const qint64 before = std::stoll(engine.state().header("X-Quillstead-Generation"));
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}}).status, 200);
+    EXPECT_EQ(std::stoll(engine.state().header("X-Quillstead-Generation")), before + 1);
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+// "\uFEFF" at the start of a name or a description is text like any other.
+TEST(ExactText, AByteOrderMarkAtTheStartOfTextIsKept)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    const QString rent = QString(QChar(0xFEFF)) + "Rent";
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", rent}}).status, 200);
+    const QJsonObject row{{"account", 1},
+                          {"date", "2026-01-05"},
+                          {"description", rent},
+                          {"amount", -50000},
+                          {"occurrence", 1},
+                          {"file_hash", QString(64, QLatin1Char('a'))},
+                          {"file_name", QString(rent + ".csv")},
+                          {"original_path", QString("/home/sam/" + rent + ".csv")}};
+    ASSERT_EQ(engine.post("statement-commit", QJsonObject{{"rows", QJsonArray{row}}}).status, 200);
+    // Read back after a restart, from the stored records themselves.
+    ASSERT_EQ(engine.stop(), 0);
+    ASSERT_TRUE(engine.start());
+    const QJsonObject state = stateOf(engine);
+    EXPECT_TRUE(holdsBill(engine, rent));
+    EXPECT_EQ(state.value("transactions").toArray().at(0).toObject().value("description").toString(), rent);
+    EXPECT_EQ(engine.stop(), 0);
+}
