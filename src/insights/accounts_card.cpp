@@ -46,7 +46,7 @@ AccountsCard::AccountsCard(Home &home, QWidget *parent) : RoundedPanel(Qt::white
     rule->setStyleSheet(QStringLiteral("QFrame { color: rgba(0, 0, 0, 30); }"));
     column->addWidget(rule);
     QPushButton *history =
-        plainButton(QStringLiteral("All money in & out"), QStringLiteral("list.bullet.rectangle"), uiFont(12), ink, this);
+        plainButton(QStringLiteral("All money in & out"), QStringLiteral("list.bullet.rectangle"), uiFont(12), Surface::Light, this);
     history->setObjectName(QStringLiteral("historyButton"));
     addFocusRing(history);
     column->addWidget(history, 0, Qt::AlignLeft);
@@ -72,7 +72,7 @@ void AccountsCard::refresh()
     const std::vector<Item> accounts = home.store().items(QStringLiteral("account"));
     if (accounts.empty()) {
         QPushButton *add = plainButton(QStringLiteral("Add your bank balance"), QString(), uiFont(13),
-                                       qColor(palette::ink, 0.62), m_rowsBox);
+                                       Surface::Light, m_rowsBox);
         add->setObjectName(QStringLiteral("addAccountButton"));
         addFocusRing(add);
         connect(add, &QPushButton::clicked, &home, [&home] { home.openEditor(EditTarget{newBankAccount(home.today())}); });

@@ -47,7 +47,7 @@ HouseholdAnswerCard::HouseholdAnswerCard(Home &home, QWidget *parent)
     m_title = named(homeLabel(QString(), uiFont(16, QFont::Bold), ink, false, this), QStringLiteral("answerTitle"));
     titleRow->addWidget(m_title);
     titleRow->addStretch(1);
-    QPushButton *setup = plainButton(QStringLiteral("Setup"), QString(), uiFont(12), qColor(palette::green), this);
+    QPushButton *setup = plainButton(QStringLiteral("Setup"), QString(), uiFont(12), Surface::Light, this);
     setup->setObjectName(QStringLiteral("setupButton"));
     addFocusRing(setup);
     titleRow->addWidget(setup);

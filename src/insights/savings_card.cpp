@@ -58,7 +58,7 @@ SavingsCard::SavingsCard(Home &home, QWidget *parent) : RoundedPanel(qColor(pale
     m_rows->setSpacing(13);
     column->addWidget(m_rowsBox);
 
-    QPushButton *add = plainButton(QStringLiteral("Add a savings goal"), QStringLiteral("plus"), uiFont(12), ink, this);
+    QPushButton *add = plainButton(QStringLiteral("Add a savings goal"), QStringLiteral("plus"), uiFont(12), Surface::Light, this);
     add->setObjectName(QStringLiteral("addGoalButton"));
     addFocusRing(add);
     column->addWidget(add, 0, Qt::AlignLeft);
