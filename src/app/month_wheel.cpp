@@ -44,11 +44,13 @@ QTransform slotTransform(QPointF centre, const WheelSlotLook &look)
 MonthWheel::MonthWheel(bool light, bool compact, QWidget *parent)
     : QWidget(parent), m_light(light), m_compact(compact)
 {
+    // Before anything below asks for the wheel's accessible description,
+    // which is kept for the widget's life once made.
+    installMonthWheelAccessibility();
     setObjectName(QStringLiteral("monthWheel"));
     setFixedSize(fixedSize);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Month"));
-    installMonthWheelAccessibility();
     const QDate today = QDate::currentDate();
     m_month = m_anchor = QDate(today.year(), today.month(), 1);
 
