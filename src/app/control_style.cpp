@@ -45,7 +45,7 @@ Tones tonesFor(ButtonStyle style, Surface surface)
                 qColor(palette::green, 0.35), focusRingColour(Surface::Dark)};
     case ButtonStyle::Secondary:
         return {green, qColor(palette::mint), qColor(palette::parchment), qColor(palette::peach),
-                qColor(palette::green, 0.25), qColor(palette::green, 0.4), qColor(palette::mint, 0.6),
+                qColor(palette::green, 0.16), qColor(palette::green, 0.4), qColor(palette::mint, 0.6),
                 focusRingColour(Surface::Light)};
     case ButtonStyle::Link:
         return {green, transparent, qColor(palette::green, 0.07), qColor(palette::green, 0.12), transparent,
@@ -81,8 +81,9 @@ void applyButtonStyle(QAbstractButton *button, ButtonStyle style, Surface surfac
     QFont font = button->font();
     if (font.pixelSize() < 12)
         font = uiFont(13);
-    font.setWeight(style == ButtonStyle::Link ? QFont::Medium : QFont::DemiBold);
-    font.setUnderline(false);
+    // Links keep the weight of the text they sit in; buttons are semibold.
+    if (style != ButtonStyle::Link && font.weight() < QFont::Medium)
+        font.setWeight(QFont::DemiBold);
     button->setFont(font);
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::StrongFocus);

@@ -8,6 +8,7 @@
 #include "motion.h"
 #include "shell_look.h"
 
+#include <QAccessible>
 #include <QEasingCurve>
 #include <QImage>
 #include <QKeyEvent>
@@ -43,11 +44,13 @@ QTransform slotTransform(QPointF centre, const WheelSlotLook &look)
 MonthWheel::MonthWheel(bool light, bool compact, QWidget *parent)
     : QWidget(parent), m_light(light), m_compact(compact)
 {
+    // Before anything below asks for the wheel's accessible description,
+    // which is kept for the widget's life once made.
+    installMonthWheelAccessibility();
     setObjectName(QStringLiteral("monthWheel"));
     setFixedSize(fixedSize);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Month"));
-    installMonthWheelAccessibility();
     const QDate today = QDate::currentDate();
     m_month = m_anchor = QDate(today.year(), today.month(), 1);
 
@@ -68,9 +71,19 @@ void MonthWheel::setMonth(QDate displayedMonth)
     m_month = displayedMonth;
     if (m_turning)
         return;
-    m_anchor = displayedMonth;
+    reanchor();
+}
+
+void MonthWheel::reanchor()
+{
+    const bool moved = m_anchor != m_month;
+    m_anchor = m_month;
     m_phase = 0;
     update();
+    if (moved && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, monthLabel(m_anchor));
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void MonthWheel::spin(int step)
@@ -101,10 +114,8 @@ void MonthWheel::finishTurn(int step)
     // The slot at k = step showed anchor + step, so re-anchoring on the new
     // month at phase 0 leaves every name where it was. A refused move leaves
     // the month as it was and the wheel jumps back to it.
-    m_anchor = m_month;
-    m_phase = 0;
     m_turning = false;
-    update();
+    reanchor();
 }
 
 QRectF MonthWheel::slotRect(int k) const

@@ -52,6 +52,8 @@ protected:
 
 private:
     void finishTurn(int step);
+    // Counts the slots from the displayed month again, at rest.
+    void reanchor();
     void clickAt(QPointF point);
 
     bool m_light;

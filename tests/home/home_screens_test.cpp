@@ -4,6 +4,7 @@
 #include "home_fixtures.h"
 #include "qt_print.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QPixmap>
@@ -71,6 +72,10 @@ TEST_P(HomeScreens, WelcomeSetupPlannerAndHelpRender)
     Home &home = openHome();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
     shoot(home, QStringLiteral("welcome"));
+    if (auto *zone = home.page()->findChild<QWidget *>(QStringLiteral("statementDropZone"))) {
+        zone->setFocus(Qt::TabFocusReason);
+        shoot(home, QStringLiteral("welcome-focused-drop"));
+    }
 
     Snapshot snapshot;
     snapshot.items = {bankAccount(1, 124'000, QStringLiteral("2026-03-01")), item(QStringLiteral("bill"), 2)};
@@ -103,6 +108,9 @@ TEST_P(HomeScreens, WelcomeSetupPlannerAndHelpRender)
 
     home.openPanel(QStringLiteral("help"));
     shoot(home, QStringLiteral("help"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    shoot(home, QStringLiteral("help-focused-row"));
 }
 
 TEST_P(HomeScreens, ErrorLineStaysInSightWhenThePlannerIsScrolled)

@@ -16,6 +16,7 @@
 #include "qt_print.h"
 #include "sheet_host.h"
 
+#include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QCheckBox>
@@ -26,6 +27,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -389,6 +391,37 @@ TEST_F(HomeView, SheetsUseTheWindowsOverlayAndTheHelpCommand)
     Q_EMIT window.helpRequested();
     EXPECT_EQ(window.sheetHost()->count(), 1);
     EXPECT_EQ(h->panel()->id, QStringLiteral("help"));
+}
+
+TEST_F(HomeView, WithHelpOpenTheKeyboardNeverReachesThePlannerBehind)
+{
+    Home &h = makeHome();
+    publishPlanner();
+    h.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&h));
+    find<QWidget>(&h, "backupButton")->setFocus();
+    h.openPanel(QStringLiteral("help"));
+    auto *centre = h.findChild<HelpCentre *>();
+    ASSERT_NE(centre, nullptr);
+    // Tab right round the sheet and press Space on every stop: the header's
+    // backup, drop zone and tiles stay untouched.
+    for (int step = 0; step < 40; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), step % 7 == 6 ? Qt::Key_Backtab : Qt::Key_Tab);
+        ASSERT_TRUE(centre->isAncestorOf(QApplication::focusWidget())) << "step " << step;
+        if (!qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        if (h.sheetHost()->count() == 0)
+            break; // Space on "Done" closed it
+    }
+    EXPECT_EQ(store.backups, 0);
+    EXPECT_TRUE(store.imports.empty());
+    EXPECT_TRUE(requests.panels.empty());
+
+    if (h.sheetHost()->count() == 0)
+        h.openPanel(QStringLiteral("help"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(h.sheetHost()->count(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), find<QWidget>(&h, "backupButton")) << "focus is back where it was";
 }
 
 // ---- header ------------------------------------------------------------------
