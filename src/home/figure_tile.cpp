@@ -46,16 +46,23 @@ void FigureTile::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
-void FigureTile::paintEvent(QPaintEvent *)
+QRectF FigureTile::paintCard(QPainter &painter) const
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(4, 4, -4, -4);
     QPainterPath shape;
     shape.addRoundedRect(card, 12, 12);
     painter.fillPath(shape, whiteAt(isDown() ? 0.2 : (m_hovering ? 0.15 : 0.09)));
-    painter.setPen(QPen(whiteAt(0.18), 1));
+    // A keyboard user sees which tile has focus.
+    painter.setPen(hasFocus() ? QPen(qColor(palette::gold), 2) : QPen(whiteAt(0.18), 1));
     painter.drawPath(shape);
+    return card;
+}
+
+void FigureTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF card = paintCard(painter);
 
     const QRectF text = card.adjusted(inset, inset - 2, -inset, -inset + 2);
     const QFont titleFont = uiFont(12, QFont::DemiBold);
