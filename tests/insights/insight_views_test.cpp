@@ -157,6 +157,17 @@ TEST_F(InsightViews, LaterMonthTilesShowTheCarryOver)
     EXPECT_EQ(tileTitled(QStringLiteral("3 · Month-end forecast")).value, QStringLiteral("£3,250.00"));
 }
 
+TEST_F(InsightViews, LaterMonthCarryBelowZeroIsShortAndFollowsTheStore)
+{
+    showMonth(monthPlan("2026-12", {bill(1, 90000, {"2026-12-20"})}));
+    auto *carry = visible<CarryHeadline>(QStringLiteral("selectedPrimaryHeadline"));
+    ASSERT_NE(carry, nullptr);
+    // This month's bills now take one penny more than the balance and income.
+    store.publishSafetyPlans({novemberPlan(305001), monthPlan("2026-12", {})});
+    EXPECT_EQ(carry->carryText(), QStringLiteral("-£0.01"));
+    EXPECT_TRUE(carry->carryShort());
+}
+
 TEST_F(InsightViews, ARefreshedPlanOfTheSameMonthRedrawsEveryFigure)
 {
     auto *weekly = visible<WeeklyHeadline>(QStringLiteral("weeklyHeadline"));
