@@ -74,14 +74,7 @@ protected:
         options.today = [] { return today; };
         HomeParts &parts = options.parts;
         parts.panel = insightPanel;
-        parts.householdAnswer = householdAnswerCard;
-        parts.accountsCard = accountsCard;
-        parts.savingsCard = savingsCard;
-        parts.primaryHeadline = primaryHeadline;
-        parts.selectedPrimaryHeadline = selectedPrimaryHeadline;
-        parts.weeklyHeadline = weeklyHeadline;
-        parts.monthEndPrimary = insightMonthEnd;
-        parts.otherMonthInsights = insightOtherMonth;
+        addInsightParts(parts);
         parts.editor = [this](Home &, const EditTarget &target, const QString &, bool) -> QWidget * {
             editors.push_back(target);
             return new QLabel(QStringLiteral("editor"));

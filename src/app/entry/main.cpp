@@ -45,14 +45,7 @@ int main(int argc, char *argv[])
 
     HomeOptions homeOptions;
     HomeParts &parts = homeOptions.parts;
-    parts.householdAnswer = householdAnswerCard;
-    parts.accountsCard = accountsCard;
-    parts.savingsCard = savingsCard;
-    parts.primaryHeadline = primaryHeadline;
-    parts.selectedPrimaryHeadline = selectedPrimaryHeadline;
-    parts.weeklyHeadline = weeklyHeadline;
-    parts.monthEndPrimary = insightMonthEnd;
-    parts.otherMonthInsights = insightOtherMonth;
+    addInsightParts(parts);
     parts.panel = [panelFactories](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
         for (const PanelFactory make : panelFactories) {
             if (QWidget *panel = make(home, id, route))

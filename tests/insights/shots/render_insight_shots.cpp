@@ -165,14 +165,7 @@ int main(int argc, char *argv[])
     homeOptions.settings = &settings;
     HomeParts &parts = homeOptions.parts;
     parts.panel = insightPanel;
-    parts.householdAnswer = householdAnswerCard;
-    parts.accountsCard = accountsCard;
-    parts.savingsCard = savingsCard;
-    parts.primaryHeadline = primaryHeadline;
-    parts.selectedPrimaryHeadline = selectedPrimaryHeadline;
-    parts.weeklyHeadline = weeklyHeadline;
-    parts.monthEndPrimary = insightMonthEnd;
-    parts.otherMonthInsights = insightOtherMonth;
+    addInsightParts(parts);
     auto *home = new Home(store, std::move(homeOptions));
     MainWindow window(home, [&store] { return store.loading(); });
     home->setSheetHost(window.sheetHost());
