@@ -4,6 +4,7 @@
 // same run; the target is 2 ms for the whole set.
 
 #include "bench_household.h"
+#include "floor_ratio_reporter.h"
 
 #include "bill_insights.h"
 #include "insight_panels.h"
@@ -17,7 +18,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <string>
 #include <vector>
 
 namespace {
@@ -103,38 +103,6 @@ void everyInsight(benchmark::State &state)
 constexpr const char *floorName = "floor/one pass over the month's rows";
 constexpr const char *insightsName = "insights/every figure and panel of a month";
 
-class FloorRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_nanos.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime()
-                                                               * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
-                                                               / benchmark::GetTimeUnitMultiplier(run.time_unit));
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        double floor = 0;
-        for (const auto &[name, nanos] : m_nanos) {
-            if (name.rfind(floorName, 0) == 0)
-                floor = nanos;
-        }
-        std::printf("\n%zu plan rows\n%-45s %12s %10s %10s\n", published().plan.rows.size(), "benchmark", "ms",
-                    "x floor", "target ms");
-        for (const auto &[name, nanos] : m_nanos)
-            std::printf("%-45s %12.4f %10.1f %10s\n", name.c_str(), nanos / 1e6, floor > 0 ? nanos / floor : 0.0,
-                        name.rfind(insightsName, 0) == 0 ? "2.0" : "");
-    }
-
-private:
-    std::vector<std::pair<std::string, double>> m_nanos;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -142,7 +110,8 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark(floorName, rowPassFloor)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(insightsName, everyInsight)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    FloorRatioReporter reporter;
+    std::printf("%zu plan rows in the month\n", published().plan.rows.size());
+    FloorRatioReporter reporter(floorName, {{insightsName, 2.0}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -6,6 +6,7 @@
 // To add a benchmark, add a row to `benchmarks` below.
 
 #include "bench_household.h"
+#include "floor_ratio_reporter.h"
 
 #include "forecast/before_payday.h"
 #include "forecast/cash_forecast.h"
@@ -155,36 +156,6 @@ const BenchmarkRow benchmarks[] = {
     {"before-payday/warm", beforePaydayAnswer},
 };
 
-// The console report, then each figure as a multiple of the floor.
-class FloorRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_nanos.emplace_back(run.benchmark_name(), run.GetAdjustedRealTime()
-                                                               * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond)
-                                                               / benchmark::GetTimeUnitMultiplier(run.time_unit));
-        }
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto floor = std::find_if(m_nanos.begin(), m_nanos.end(),
-                                        [](const auto &entry) { return entry.first.rfind(floorName, 0) == 0; });
-        if (floor == m_nanos.end() || floor->second <= 0)
-            return;
-        std::printf("\n%-45s %12s %10s\n", "benchmark", "ms", "x floor");
-        for (const auto &[name, nanos] : m_nanos)
-            std::printf("%-45s %12.3f %10.2f\n", name.c_str(), nanos / 1e6, nanos / floor->second);
-    }
-
-private:
-    std::vector<std::pair<std::string, double>> m_nanos;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -192,7 +163,7 @@ int main(int argc, char **argv)
     for (const BenchmarkRow &row : benchmarks)
         benchmark::RegisterBenchmark(row.name, row.function)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    FloorRatioReporter reporter;
+    FloorRatioReporter reporter(floorName);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

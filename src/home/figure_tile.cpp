@@ -47,9 +47,8 @@ void FigureTile::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
-void FigureTile::paintEvent(QPaintEvent *)
+QRectF FigureTile::paintCard(QPainter &painter) const
 {
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(4, 4, -4, -4);
     QPainterPath shape;
@@ -59,6 +58,13 @@ void FigureTile::paintEvent(QPaintEvent *)
     painter.drawPath(shape);
     if (hasFocus())
         drawFocusRing(painter, card, 12, Surface::Dark);
+    return card;
+}
+
+void FigureTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF card = paintCard(painter);
 
     const QRectF text = card.adjusted(inset, inset - 2, -inset, -inset + 2);
     const QFont titleFont = uiFont(12, QFont::DemiBold);

@@ -8,6 +8,8 @@
 
 #include <QAbstractButton>
 
+class QPainter;
+
 class FigureTile : public QAbstractButton
 {
     Q_OBJECT
@@ -25,6 +27,9 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The translucent card with its hover, pressed and focus looks; returns
+    // the card's rectangle for the content.
+    QRectF paintCard(QPainter &painter) const;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 

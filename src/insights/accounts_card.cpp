@@ -60,13 +60,7 @@ AccountsCard::AccountsCard(Home &home, QWidget *parent) : RoundedPanel(Qt::white
 void AccountsCard::refresh()
 {
     // Rebuilt whole: a household has a handful of accounts.
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearRows(m_rows);
     Home &home = m_home;
     const QColor ink = qColor(palette::ink);
     const std::vector<Item> accounts = home.store().items(QStringLiteral("account"));

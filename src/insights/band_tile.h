@@ -1,23 +1,22 @@
 #pragma once
 
-// A figure tile of the header's green band with content of its own: a flat
-// button on a translucent rounded card, with a focus ring, that opens its
-// panel when clicked. Each tile follows the Store's signals itself, because
-// the header builds it once per kind of month and never calls it again.
+// A figure tile of the header's green band with content of its own, drawn on
+// the same card as the header's other tiles, that opens its panel when
+// clicked. Each tile follows the Store's signals itself, because the header
+// builds it once per kind of month and never calls it again.
 
-#include <QAbstractButton>
+#include "figure_tile.h"
+
 #include <QColor>
 
 class Home;
 
-class BandTile : public QAbstractButton
+class BandTile : public FigureTile
 {
     Q_OBJECT
 
 public:
     BandTile(Home &home, const QString &panelId, QWidget *parent = nullptr);
-
-    QSize sizeHint() const override { return {220, 116}; }
 
     // Text colours on the band: short or negative figures take the light
     // coral, since the palette's coral cannot be read on the dark green.
@@ -26,13 +25,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     // Draws the content inside the card's padding.
     virtual void paintContent(QPainter &painter, const QRectF &area) = 0;
     Home &home() const { return m_home; }
 
 private:
     Home &m_home;
-    bool m_hovering = false;
 };

@@ -26,6 +26,17 @@ void finishRowButton(QPushButton *button)
         button->setMinimumHeight(row->totalMinimumSize().height() + 4);
 }
 
+void clearRows(QLayout *rows)
+{
+    while (QLayoutItem *item = rows->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
 void addFocusRing(QPushButton *button)
 {
     button->setStyleSheet(button->styleSheet() + ringStyle);

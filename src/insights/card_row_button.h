@@ -5,12 +5,14 @@
 
 #include <QPushButton>
 
-class QHBoxLayout;
-class QVBoxLayout;
+class QLayout;
 
 QPushButton *cardRowButton(const QString &accessibleName, QWidget *parent);
 // Once its row is laid out: the labels pass their clicks to the button, and
 // the button is as tall as its row (a push button's own size ignores it).
 void finishRowButton(QPushButton *button);
+// Takes every row out of a card's list; the rows go once control returns to
+// the event loop, since one of them may be the button being clicked.
+void clearRows(QLayout *rows);
 // Focus ring for the plain buttons of the cards.
 void addFocusRing(QPushButton *button);

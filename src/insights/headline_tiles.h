@@ -9,7 +9,6 @@
 
 #include <map>
 
-class FigureTile;
 
 QWidget *primaryHeadline(Home &home);
 QWidget *selectedPrimaryHeadline(Home &home);

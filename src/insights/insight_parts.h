@@ -9,3 +9,9 @@
 #include "insight_figures.h"
 #include "insight_panel.h"
 #include "savings_card.h"
+
+struct HomeParts;
+
+// Fills in the header's tiles and values and the planner page's cards; the
+// panels are served by insightPanel() among the panel factories.
+void addInsightParts(HomeParts &parts);

@@ -86,13 +86,7 @@ SavingsCard::SavingsCard(Home &home, QWidget *parent) : RoundedPanel(qColor(pale
 
 void SavingsCard::refresh()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearRows(m_rows);
     Home &home = m_home;
     const QColor ink = qColor(palette::ink);
     for (const Item &goal : home.store().items(QStringLiteral("goal"))) {

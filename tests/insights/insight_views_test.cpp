@@ -74,14 +74,7 @@ protected:
         options.today = [] { return today; };
         HomeParts &parts = options.parts;
         parts.panel = insightPanel;
-        parts.householdAnswer = householdAnswerCard;
-        parts.accountsCard = accountsCard;
-        parts.savingsCard = savingsCard;
-        parts.primaryHeadline = primaryHeadline;
-        parts.selectedPrimaryHeadline = selectedPrimaryHeadline;
-        parts.weeklyHeadline = weeklyHeadline;
-        parts.monthEndPrimary = insightMonthEnd;
-        parts.otherMonthInsights = insightOtherMonth;
+        addInsightParts(parts);
         parts.editor = [this](Home &, const EditTarget &target, const QString &, bool) -> QWidget * {
             editors.push_back(target);
             return new QLabel(QStringLiteral("editor"));
@@ -155,6 +148,17 @@ TEST_F(InsightViews, LaterMonthTilesShowTheCarryOver)
     EXPECT_EQ(carry->carryText(), QStringLiteral("£2,150.00"));
     EXPECT_FALSE(carry->carryShort());
     EXPECT_EQ(tileTitled(QStringLiteral("3 · Month-end forecast")).value, QStringLiteral("£3,250.00"));
+}
+
+TEST_F(InsightViews, LaterMonthCarryBelowZeroIsShortAndFollowsTheStore)
+{
+    showMonth(monthPlan("2026-12", {bill(1, 90000, {"2026-12-20"})}));
+    auto *carry = visible<CarryHeadline>(QStringLiteral("selectedPrimaryHeadline"));
+    ASSERT_NE(carry, nullptr);
+    // This month's bills now take one penny more than the balance and income.
+    store.publishSafetyPlans({novemberPlan(305001), monthPlan("2026-12", {})});
+    EXPECT_EQ(carry->carryText(), QStringLiteral("-£0.01"));
+    EXPECT_TRUE(carry->carryShort());
 }
 
 TEST_F(InsightViews, ARefreshedPlanOfTheSameMonthRedrawsEveryFigure)

@@ -5,6 +5,7 @@
 // month's last day is always still to come).
 
 #include "month_end.h"
+#include "selected_month.h"
 #include "shortfalls.h"
 #include "weekly_outgoings.h"
 
@@ -56,10 +57,10 @@ TEST(InsightsWithEngine, CurrentMonthFiguresFollowTheEnginesPlan)
     ASSERT_TRUE(store.error().isEmpty()) << store.error().toStdString();
 
     const QDate today = QDate::currentDate();
-    Item account;
-    account.kind = QStringLiteral("account");
+    // The engine starts every household with its Bills account.
+    ASSERT_TRUE(store.primaryAccount().has_value());
+    Item account = *store.primaryAccount();
     account.name = QStringLiteral("Joint current");
-    account.is_primary = true;
     account.balance = 100000;
     account.balance_date = iso(today);
     awaitTask(store.save(account));
@@ -81,6 +82,17 @@ TEST(InsightsWithEngine, CurrentMonthFiguresFollowTheEnginesPlan)
         weekly += week.amount;
     EXPECT_EQ(weekly, 50000) << "every bank's bills";
     EXPECT_TRUE(paymentFundingShortfalls(records).empty());
+
+    // The month after: nothing lies between, so the carry-over is this
+    // month's balance less every bank's bills plus the income still to come.
+    store.moveMonth(1);
+    const QDate next = month.addMonths(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.plan() && store.plan()->month == monthKey(next); }, 30000));
+    const FundingRecords later = fundingRecords(store, next, today);
+    EXPECT_EQ(selectedAllCarry(later), 100000 - 50000 + 50000);
+    EXPECT_EQ(selectedAllClosing(later), 100000 + 50000 - 50000);
+    EXPECT_EQ(selectedDeposit(later).bills, 30000);
+    EXPECT_EQ(bankCoverage(later.snapshot).balance, 100000);
     store.shutdown();
 }
 

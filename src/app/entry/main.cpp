@@ -80,6 +80,7 @@ int main(int argc, char *argv[])
     parts.monthEndPrimary = insightMonthEnd;
     parts.otherMonthInsights = insightOtherMonth;
     parts.billCard = ledgerBillCard;
+    addInsightParts(parts);
     parts.panel = [panelFactories](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
         for (const PanelFactory make : panelFactories) {
             if (QWidget *panel = make(home, id, route))

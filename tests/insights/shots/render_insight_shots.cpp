@@ -64,10 +64,21 @@ Item bill(const QString &name, Pence amount, int day, const char *account, const
     return item;
 }
 
-std::vector<Item> household(QDate today)
+// The engine starts every household with its Bills account; the household
+// names it and confirms its balance.
+Item seededAccount(const Store &store)
 {
-    Item bills = record("account", QStringLiteral("Joint current"));
-    bills.is_primary = true;
+    for (const Item &item : store.snapshot()->items) {
+        if (item.kind == u"account" && item.is_primary.value_or(false))
+            return item;
+    }
+    return record("account", QString());
+}
+
+std::vector<Item> household(const Store &store, QDate today)
+{
+    Item bills = seededAccount(store);
+    bills.name = QStringLiteral("Joint current");
     bills.balance = 184250;
     bills.balance_date = today.addDays(-3).toString(Qt::ISODate);
     Item savings = record("account", QStringLiteral("Easy saver"));
@@ -140,7 +151,7 @@ int main(int argc, char *argv[])
     QTest::qWaitFor([&] { return connected; }, 60000);
     bool saved = false;
     QString error;
-    saveAll(&store, household(QDate::currentDate()), &saved, &error);
+    saveAll(&store, household(store, QDate::currentDate()), &saved, &error);
     QTest::qWaitFor([&] { return saved; }, 60000);
     if (!error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
@@ -154,14 +165,7 @@ int main(int argc, char *argv[])
     homeOptions.settings = &settings;
     HomeParts &parts = homeOptions.parts;
     parts.panel = insightPanel;
-    parts.householdAnswer = householdAnswerCard;
-    parts.accountsCard = accountsCard;
-    parts.savingsCard = savingsCard;
-    parts.primaryHeadline = primaryHeadline;
-    parts.selectedPrimaryHeadline = selectedPrimaryHeadline;
-    parts.weeklyHeadline = weeklyHeadline;
-    parts.monthEndPrimary = insightMonthEnd;
-    parts.otherMonthInsights = insightOtherMonth;
+    addInsightParts(parts);
     auto *home = new Home(store, std::move(homeOptions));
     MainWindow window(home, [&store] { return store.loading(); });
     home->setSheetHost(window.sheetHost());
