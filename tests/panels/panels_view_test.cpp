@@ -77,6 +77,8 @@ struct RouteCase {
     QString title;
 };
 
+void PrintTo(const RouteCase &c, std::ostream *out) { *out << c.name; }
+
 class PanelRoutes : public testing::TestWithParam<RouteCase> {};
 
 TEST_P(PanelRoutes, EachIdOpensItsPanelInOneSheet)
