@@ -23,6 +23,8 @@ struct CardCase {
     bool errorColours;
 };
 
+void PrintTo(const CardCase &c, std::ostream *out) { *out << c.name; }
+
 class BackupCard : public testing::TestWithParam<CardCase> {};
 
 TEST_P(BackupCard, FollowsTheStoresBackupFields)

@@ -68,6 +68,8 @@ struct KindCase {
     CollectionFace face;
 };
 
+void PrintTo(const KindCase &c, std::ostream *out) { *out << c.name; }
+
 class CollectionKind : public testing::TestWithParam<KindCase> {};
 
 TEST_P(CollectionKind, ChoosesTitleAndFace)
@@ -93,6 +95,8 @@ struct BufferCase {
     std::optional<Pence> buffer;
     QString error;
 };
+
+void PrintTo(const BufferCase &c, std::ostream *out) { *out << c.name; }
 
 class BufferRecord : public testing::TestWithParam<BufferCase> {};
 

@@ -29,6 +29,8 @@ struct PlanCase {
     QString error;
 };
 
+void PrintTo(const PlanCase &c, std::ostream *out) { *out << c.name; }
+
 QString describe(const Item &copy)
 {
     return QStringLiteral("%1:%2:%3:%4:%5")
@@ -134,6 +136,8 @@ struct PotCase {
     std::optional<Pence> balance;
     QString error;
 };
+
+void PrintTo(const PotCase &c, std::ostream *out) { *out << c.name; }
 
 class NewPot : public testing::TestWithParam<PotCase> {};
 

@@ -21,6 +21,8 @@ struct FiguresCase {
     bool incomplete;
 };
 
+void PrintTo(const FiguresCase &c, std::ostream *out) { *out << c.name; }
+
 class Coverage : public testing::TestWithParam<FiguresCase> {};
 
 TEST_P(Coverage, WalksTheNextThirtyDays)

@@ -26,6 +26,8 @@ struct ExtraCase {
     QString error;
 };
 
+void PrintTo(const ExtraCase &c, std::ostream *out) { *out << c.name; }
+
 class ExtraSpending : public testing::TestWithParam<ExtraCase> {};
 
 TEST_P(ExtraSpending, ReadsTheTypedAmountOnlyWhileTheExperimentIsOn)
@@ -85,6 +87,8 @@ struct AxisCase {
     std::vector<Pence> balances;
     std::vector<QString> labels;
 };
+
+void PrintTo(const AxisCase &c, std::ostream *out) { *out << c.name; }
 
 class MoneyAxisLabels : public testing::TestWithParam<AxisCase> {};
 

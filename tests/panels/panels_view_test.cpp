@@ -77,6 +77,8 @@ struct RouteCase {
     QString title;
 };
 
+void PrintTo(const RouteCase &c, std::ostream *out) { *out << c.name; }
+
 class PanelRoutes : public testing::TestWithParam<RouteCase> {};
 
 TEST_P(PanelRoutes, EachIdOpensItsPanelInOneSheet)
@@ -562,6 +564,25 @@ TEST_F(CoverageView, APotStoredButNotReloadedIsNotOfferedAgain)
     EXPECT_FALSE(find<QWidget>(frame, "addPotForm")->isVisible());
     EXPECT_EQ(find<QLineEdit>(frame, "newPotName")->text(), QString());
     EXPECT_FALSE(find<QPushButton>(frame, "addPotButton")->isEnabled());
+}
+
+TEST_F(CoverageView, DoneClosesOnlyWhenEverythingSaved)
+{
+    SheetHost *sheets = window->findChild<SheetHost *>();
+    QLineEdit *pot = frame->findChildren<QLineEdit *>(QStringLiteral("balanceField")).value(1);
+    pot->selectAll();
+    QTest::keyClicks(pot, QStringLiteral("abc"));
+    QTest::mouseClick(find<QPushButton>(frame, "primaryButton"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheets->count(), 1);
+    EXPECT_EQ(labelText(frame, "statusLine"), QStringLiteral("Enter pounds with up to two decimal places."));
+
+    pot->selectAll();
+    QTest::keyClicks(pot, QStringLiteral("50.00"));
+    QTest::mouseClick(find<QPushButton>(frame, "primaryButton"), Qt::LeftButton);
+    // Unchanged: nothing to send, and the sheet closes at once.
+    EXPECT_TRUE(store.saves.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sheets->count() == 0; }, waitMs));
 }
 
 TEST_F(CoverageView, RemovingAPotSavesItAsDeleted)
