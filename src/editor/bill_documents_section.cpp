@@ -66,10 +66,9 @@ BillDocumentsSection::BillDocumentsSection(QString dataDirectory, BillDocumentsH
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT notesEdited(m_notes->toPlainText()); });
 
     column->addWidget(formText(
-        QStringLiteral("Save the bill to keep these links. Local Backup saves records; Export complete app & records "
-                       "also includes these documents. Unlink removes the reference, keeping the saved file on "
-                       "your Mac.")
-            .replace(QStringLiteral("your Mac"), QString::fromUtf16(platformWords.yourComputer)),
+        withPlatformWords(QStringLiteral(
+            "Save the bill to keep these links. Local Backup saves records; Export complete app & records also "
+            "includes these documents. Unlink removes the reference, keeping the saved file on your Mac.")),
         11));
     m_issueLabel = formText(QString(), 12, QFont::Normal, qColor(palette::coral));
     m_issueLabel->setObjectName(QStringLiteral("documentIssue"));

@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -120,10 +119,6 @@ ItemEditor::ItemEditor(StoreApi &store, Item item, QString month, bool onboardin
     m_scroll->setWidget(m_formHost);
     column->addWidget(m_scroll, 1);
     buildBar(column);
-
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &ItemEditor::cancel);
 
     connect(m_session, &EditorSession::changed, this, &ItemEditor::refresh);
     connect(m_session, &EditorSession::finished, this, &ItemEditor::requestClose);
@@ -901,6 +896,14 @@ void ItemEditor::showEvent(QShowEvent *event)
 
 void ItemEditor::keyPressEvent(QKeyEvent *event)
 {
+    // Keys the focused control leaves unhandled arrive here. A key event
+    // rather than a shortcut: a sheet host that also binds Escape then gets
+    // it first instead of both bindings blocking each other.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        cancel();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         saveAndClose();

@@ -298,7 +298,11 @@ TEST_F(EditorCommit, ChoicesTogglesAndPickedDatesSave)
     chooser->button()->click();
     QListWidget *list = chooser->list();
     ASSERT_EQ(list->count(), 432);
+    // The picked date (10 March, from today) stands at the top once the list has opened.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->indexAt(QPoint(2, 2)).row() == 31 + 9; }, 2000));
+    EXPECT_EQ(list->currentRow(), 31 + 9);
     const int row = 31 + 19; // 20 March
+    list->scrollToItem(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 3; }));
     EXPECT_EQ(store.saved[2].day, 20);

@@ -246,6 +246,8 @@ const Case cases[] = {
      },
      false, [](EditorForm &f) { f.manualBalance = true; }, QString(),
      [](const Item &i) { EXPECT_EQ(i.balance_mode, QStringLiteral("manual")); }},
+    {"AccountBalanceTooLarge", [] { return ofKind("account"); }, false,
+     [](EditorForm &f) { f.balance = QStringLiteral("20000000000"); }, QStringLiteral("That amount is too large."), {}},
     {"AccountBalanceDateRequired", [] { return ofKind("account"); }, false, [](EditorForm &f) { f.date.clear(); },
      QStringLiteral("Enter the date as DD/MM/YYYY, for example 25/11/2026."), {}},
     {"AccountWritesBalance", [] { return ofKind("account"); }, false,

@@ -57,6 +57,13 @@ Snapshot household()
     return snapshot;
 }
 
+Item newBill()
+{
+    Item bill;
+    bill.kind = QStringLiteral("bill");
+    return bill;
+}
+
 Item statementsAccount(Item account)
 {
     account.balance_source = QStringLiteral("statements");
@@ -116,7 +123,7 @@ int main(int argc, char *argv[])
         {"bill-details", snapshot.items[1], true, false},
         {"income", snapshot.items[3], false, false},
         {"account", snapshot.items[0], false, false},
-        {"setup-bill", Item{.kind = QStringLiteral("bill")}, false, true},
+        {"setup-bill", newBill(), false, true},
         {"statements-account", statementsAccount(snapshot.items[0]), false, false},
     };
     for (const auto &shot : shots) {
