@@ -1,5 +1,6 @@
 #include "bill_details_panel.h"
 
+#include "home_look.h"
 #include "ledger_type.h"
 #include "pill_button.h"
 #include "saved_documents.h"
@@ -16,14 +17,10 @@ namespace {
 
 QLabel *detailsLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setWordWrap(true);
+    // Record texts (names, notes, references) are shown as typed, never as
+    // markup.
+    QLabel *label = homeLabel(text, font, colour, true, parent);
     label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
     return label;
 }
 

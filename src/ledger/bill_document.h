@@ -5,8 +5,9 @@
 // "bill-documents" folder: records are data, and a path in them must not
 // reach a script or any other file through the desktop's opener.
 //
-// TODO(lead): the entry editor keeps the documents and owns the shared,
-// checked opener; point openBillDocument at it once both are in one tree.
+// TODO(lead): the entry editor keeps the documents and owns the shared check,
+// openableBillDocument() in the model library; once both are in one tree,
+// billDocumentFile() becomes a call to it.
 
 #include <QString>
 

@@ -2,6 +2,8 @@
 
 #include "bill_rules.h"
 
+#include <QMimeData>
+
 #include <algorithm>
 
 namespace {
@@ -31,6 +33,11 @@ std::optional<qint64> billIdFromPayload(const QString &text)
     bool ok = false;
     const qint64 id = rest.toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(id) : std::nullopt;
+}
+
+bool carriesBillPayload(const QMimeData *data)
+{
+    return data && data->hasText() && billIdFromPayload(data->text()).has_value();
 }
 
 const Item *billRecord(const Snapshot *snapshot, qint64 id)

@@ -18,6 +18,12 @@ QString billPayload(qint64 id);
 // decimal digits that fit a 64-bit id; anything else is no bill.
 std::optional<qint64> billIdFromPayload(const QString &text);
 
+class QMimeData;
+
+// Whether dragged data is a bill row's payload; a drop target takes nothing
+// else, so text dragged in from other programs is refused on entry.
+bool carriesBillPayload(const QMimeData *data);
+
 // The record of a bill id: the first snapshot item of kind "bill" with it.
 const Item *billRecord(const Snapshot *snapshot, qint64 id);
 

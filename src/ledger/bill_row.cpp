@@ -24,11 +24,6 @@ const QColor brown = QColor::fromRgbF(0.55, 0.3, 0.05);
 const QColor amberText = QColor::fromRgbF(0.42, 0.2, 0.035);
 const QColor amberFill = QColor::fromRgbF(1.0, 0.77, 0.37);
 
-bool carriesBill(const QMimeData *data)
-{
-    return data && data->hasText() && billIdFromPayload(data->text()).has_value();
-}
-
 QColor chipText(StatusGroup group)
 {
     switch (group) {
@@ -276,7 +271,7 @@ void BillRow::mouseMoveEvent(QMouseEvent *event)
 void BillRow::dragEnterEvent(QDragEnterEvent *event)
 {
     // Only a dragged bill is taken; text from other programs is refused here.
-    if (m_model.bill && carriesBill(event->mimeData()))
+    if (m_model.bill && carriesBillPayload(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -284,7 +279,7 @@ void BillRow::dragEnterEvent(QDragEnterEvent *event)
 
 void BillRow::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (m_model.bill && carriesBill(event->mimeData()))
+    if (m_model.bill && carriesBillPayload(event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();
@@ -292,7 +287,7 @@ void BillRow::dragMoveEvent(QDragMoveEvent *event)
 
 void BillRow::dropEvent(QDropEvent *event)
 {
-    if (!m_model.bill || !carriesBill(event->mimeData())) {
+    if (!m_model.bill || !carriesBillPayload(event->mimeData())) {
         event->ignore();
         return;
     }

@@ -10,11 +10,6 @@
 
 namespace {
 
-bool carriesBill(const QMimeData *data)
-{
-    return data && data->hasText() && billIdFromPayload(data->text()).has_value();
-}
-
 QFont headingFont()
 {
     return uiFont(14, QFont::Bold);
@@ -71,7 +66,7 @@ void CategoryHeading::paintEvent(QPaintEvent *)
 void CategoryHeading::dragEnterEvent(QDragEnterEvent *event)
 {
     // Only a dragged bill is taken; text from other programs is refused here.
-    if (!carriesBill(event->mimeData())) {
+    if (!carriesBillPayload(event->mimeData())) {
         event->ignore();
         return;
     }
@@ -89,7 +84,7 @@ void CategoryHeading::dragLeaveEvent(QDragLeaveEvent *)
 void CategoryHeading::dropEvent(QDropEvent *event)
 {
     setTargeted(false);
-    if (!carriesBill(event->mimeData())) {
+    if (!carriesBillPayload(event->mimeData())) {
         event->ignore();
         return;
     }

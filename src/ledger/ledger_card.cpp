@@ -10,6 +10,7 @@
 #include "depth_surface.h"
 #include "history_header.h"
 #include "home.h"
+#include "home_look.h"
 #include "income_heading.h"
 #include "ledger_moves.h"
 #include "ledger_total_row.h"
@@ -38,12 +39,8 @@ const QString footnote = QStringLiteral(
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
+    QLabel *label = homeLabel(text, font, colour, false, parent);
     label->setTextFormat(Qt::PlainText);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
     return label;
 }
 

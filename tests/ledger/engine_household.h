@@ -51,7 +51,7 @@ inline std::vector<Item> engineHousehold(QDate today)
     account.kind = QStringLiteral("account");
     account.name = QStringLiteral("Bills account");
     account.is_primary = true;
-    account.balance = 185000;
+    account.balance = 15000; // a tight month: some payments find the account short
     account.balance_date = iso(today.addDays(-2));
     account.active = true;
     items.push_back(account);

@@ -114,6 +114,7 @@ protected:
     std::unique_ptr<Home> home;
     std::unique_ptr<LedgerCard> card;
     std::vector<EditTarget> editorsOpened;
+    QStringList panelsOpened;
     QStringList documentsOpened;
 
     void SetUp() override
@@ -134,6 +135,10 @@ protected:
         options.parts.editor = [this](Home &, const EditTarget &target, const QString &, bool) {
             editorsOpened.push_back(target);
             return new QLabel(QStringLiteral("editor"));
+        };
+        options.parts.panel = [this](Home &, const QString &id, const PanelRoute &) -> QWidget * {
+            panelsOpened.append(id);
+            return new QLabel(id);
         };
         home = std::make_unique<Home>(store, std::move(options));
     }
@@ -370,6 +375,23 @@ TEST_F(LedgerCardView, RecordedCashSumsTheMonthsTransactions)
     EXPECT_EQ(child<QLabel>("cashIn")->text(), QStringLiteral("In  £2,500.00"));
     EXPECT_EQ(child<QLabel>("cashOut")->text(), QStringLiteral("Out  £3,000.00"));
     EXPECT_EQ(child<QLabel>("cashNet")->text(), QStringLiteral("Net  -£500.00"));
+    QTest::mouseClick(child<PillButton>("transactionsButton"), Qt::LeftButton);
+    EXPECT_EQ(panelsOpened, QStringList{"history"});
+}
+
+TEST_F(LedgerCardView, TheKeyboardOpensARow)
+{
+    makeCard();
+    BillRow *rent = child<BillRow>("billRow", "billId", 1);
+    rent->setFocus();
+    QTest::keyClick(rent, Qt::Key_Space);
+    EXPECT_EQ(home->expandedBill, 1);
+    // The redrawn row keeps the keyboard, so Space closes it again.
+    BillRow *redrawn = child<BillRow>("billRow", "billId", 1);
+    ASSERT_NE(redrawn, nullptr);
+    EXPECT_TRUE(redrawn->hasFocus());
+    QTest::keyClick(redrawn, Qt::Key_Space);
+    EXPECT_EQ(home->expandedBill, std::nullopt);
 }
 
 } // namespace
