@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -167,21 +168,53 @@ void BM_ScrollHistoryToTheEnd(benchmark::State &state)
 }
 BENCHMARK(BM_ScrollHistoryToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The window the views open in, already on screen as in the application.
+QWidget &window()
+{
+    static QWidget *host = [] {
+        auto *widget = new QWidget;
+        widget->resize(1280, 900);
+        new QVBoxLayout(widget);
+        widget->layout()->setContentsMargins(0, 0, 0, 0);
+        widget->show();
+        settle();
+        return widget;
+    }();
+    return *host;
+}
+
 void BM_OpenMonthOverview(benchmark::State &state)
 {
     double total = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         auto *page = new MonthOverviewPage(store(), [] { return benchToday; });
-        page->resize(1280, 900);
-        page->show();
+        window().layout()->addWidget(page);
         settle();
         total += millisecondsOf(Clock::now() - start);
         delete page;
+        settle();
     }
     report(state, total, state.iterations(), 30);
 }
-BENCHMARK(BM_OpenMonthOverview)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenMonthOverview)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The overview's figures alone, without widgets: the share of the opening
+// that depends on the number of transactions.
+void BM_OverviewFiguresOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        OverviewInput input;
+        input.snapshot = &store().snapshot();
+        input.plan = &store().plan();
+        input.monthKey = QStringLiteral("2026-03");
+        input.today = QStringLiteral("2026-03-18");
+        benchmark::DoNotOptimize(overviewFigures(input));
+    }
+}
+BENCHMARK(BM_OverviewFiguresOnly)->Unit(benchmark::kMillisecond);
+
+
 
 } // namespace
 
