@@ -5,7 +5,9 @@
 // transactions, reading each date and amount) and its target; the scroll also
 // reports how many rows were drawn, which must stay near one screenful.
 //
-// Run offscreen with two cores:
+// Each is repeated five times and reported as mean and median: the first
+// repetition also pays for first-time work (fonts, card shadows), and the
+// median is the figure to read. Run offscreen with two cores:
 //   taskset -c 0,1 build-release/bin/statements_view_bench
 
 #include "bench_household.h"
@@ -119,7 +121,7 @@ void BM_OpenHistoryWithEveryTransaction(benchmark::State &state)
     }
     report(state, total, state.iterations(), 150);
 }
-BENCHMARK(BM_OpenHistoryWithEveryTransaction)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenHistoryWithEveryTransaction)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ChangeHistoryFilter(benchmark::State &state)
 {
@@ -138,7 +140,7 @@ void BM_ChangeHistoryFilter(benchmark::State &state)
     }
     report(state, total, state.iterations(), 50);
 }
-BENCHMARK(BM_ChangeHistoryFilter)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ChangeHistoryFilter)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ScrollHistoryToTheEnd(benchmark::State &state)
 {
@@ -166,7 +168,7 @@ void BM_ScrollHistoryToTheEnd(benchmark::State &state)
     if (painted > visible)
         state.SkipWithError("more rows were drawn than fit on screen");
 }
-BENCHMARK(BM_ScrollHistoryToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ScrollHistoryToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The window the views open in, already on screen as in the application.
 QWidget &window()
@@ -197,7 +199,7 @@ void BM_OpenMonthOverview(benchmark::State &state)
     }
     report(state, total, state.iterations(), 30);
 }
-BENCHMARK(BM_OpenMonthOverview)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenMonthOverview)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The overview's figures alone, without widgets: the share of the opening
 // that depends on the number of transactions.

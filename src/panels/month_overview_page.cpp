@@ -38,7 +38,6 @@ QLabel *text(const QString &value, qreal size, QFont::Weight weight, const QStri
     auto *label = new QLabel(value, parent);
     label->setFont(uiFont(size, weight));
     label->setWordWrap(wrap);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     if (!name.isEmpty())
         label->setObjectName(name);
     if (colour.isValid()) {
