@@ -5,7 +5,9 @@
 // transactions, reading each date and amount) and its target; the scroll also
 // reports how many rows were drawn, which must stay near one screenful.
 //
-// Run offscreen with two cores:
+// Each is repeated five times and reported as mean and median: the first
+// repetition also pays for first-time work (fonts, card shadows), and the
+// median is the figure to read. Run offscreen with two cores:
 //   taskset -c 0,1 build-release/bin/statements_view_bench
 
 #include "bench_household.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QListView>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -118,7 +121,7 @@ void BM_OpenHistoryWithEveryTransaction(benchmark::State &state)
     }
     report(state, total, state.iterations(), 150);
 }
-BENCHMARK(BM_OpenHistoryWithEveryTransaction)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenHistoryWithEveryTransaction)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ChangeHistoryFilter(benchmark::State &state)
 {
@@ -137,7 +140,7 @@ void BM_ChangeHistoryFilter(benchmark::State &state)
     }
     report(state, total, state.iterations(), 50);
 }
-BENCHMARK(BM_ChangeHistoryFilter)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ChangeHistoryFilter)->Unit(benchmark::kMillisecond)->Iterations(30)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ScrollHistoryToTheEnd(benchmark::State &state)
 {
@@ -165,7 +168,22 @@ void BM_ScrollHistoryToTheEnd(benchmark::State &state)
     if (painted > visible)
         state.SkipWithError("more rows were drawn than fit on screen");
 }
-BENCHMARK(BM_ScrollHistoryToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ScrollHistoryToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The window the views open in, already on screen as in the application.
+QWidget &window()
+{
+    static QWidget *host = [] {
+        auto *widget = new QWidget;
+        widget->resize(1280, 900);
+        new QVBoxLayout(widget);
+        widget->layout()->setContentsMargins(0, 0, 0, 0);
+        widget->show();
+        settle();
+        return widget;
+    }();
+    return *host;
+}
 
 void BM_OpenMonthOverview(benchmark::State &state)
 {
@@ -173,15 +191,32 @@ void BM_OpenMonthOverview(benchmark::State &state)
     for (auto _ : state) {
         const auto start = Clock::now();
         auto *page = new MonthOverviewPage(store(), [] { return benchToday; });
-        page->resize(1280, 900);
-        page->show();
+        window().layout()->addWidget(page);
         settle();
         total += millisecondsOf(Clock::now() - start);
         delete page;
+        settle();
     }
     report(state, total, state.iterations(), 30);
 }
-BENCHMARK(BM_OpenMonthOverview)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenMonthOverview)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The overview's figures alone, without widgets: the share of the opening
+// that depends on the number of transactions.
+void BM_OverviewFiguresOnly(benchmark::State &state)
+{
+    for (auto _ : state) {
+        OverviewInput input;
+        input.snapshot = &store().snapshot();
+        input.plan = &store().plan();
+        input.monthKey = QStringLiteral("2026-03");
+        input.today = QStringLiteral("2026-03-18");
+        benchmark::DoNotOptimize(overviewFigures(input));
+    }
+}
+BENCHMARK(BM_OverviewFiguresOnly)->Unit(benchmark::kMillisecond);
+
+
 
 } // namespace
 

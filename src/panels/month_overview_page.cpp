@@ -5,6 +5,8 @@
 #include "home.h"
 #include "home_state.h"
 #include "month_overview_bars.h"
+#include "month_overview_capsule.h"
+#include "month_overview_date_tile.h"
 #include "month_overview_ring.h"
 #include "month_wheel.h"
 #include "shell_look.h"
@@ -17,7 +19,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -29,13 +30,14 @@ constexpr qreal captionSize = 11;
 constexpr int cardPadding = 16;
 constexpr int recordsCardWidth = 230;
 
+// Wrapping labels cost a layout pass each, so only the texts that can run
+// long wrap.
 QLabel *text(const QString &value, qreal size, QFont::Weight weight, const QString &name, QWidget *parent,
-             const QColor &colour = QColor())
+             const QColor &colour = QColor(), bool wrap = false)
 {
     auto *label = new QLabel(value, parent);
     label->setFont(uiFont(size, weight));
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setWordWrap(wrap);
     if (!name.isEmpty())
         label->setObjectName(name);
     if (colour.isValid()) {
@@ -53,7 +55,18 @@ QColor secondary()
 
 QLabel *caption(const QString &value, const QString &name, QWidget *parent, const QColor &colour = secondary())
 {
-    return text(value, captionSize, QFont::Normal, name, parent, colour);
+    return text(value, captionSize, QFont::Normal, name, parent, colour, true);
+}
+
+QFrame *divider(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    QPalette colours = line->palette();
+    colours.setColor(QPalette::WindowText, qColor(palette::ink, 0.12));
+    line->setPalette(colours);
+    return line;
 }
 
 // A card title: an icon beside bold text, or the text alone.
@@ -95,17 +108,6 @@ QWidget *amountLine(const OverviewLine &line, QWidget *parent)
     layout->addStretch(1);
     layout->addWidget(text(line.amount, 13, QFont::DemiBold, QStringLiteral("amount"), row));
     return row;
-}
-
-void styleBackButton(QPushButton *button)
-{
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; border: 2px solid transparent; border-radius: 19px;"
-        " padding: 9px 15px; font-weight: 600; }"
-        "QPushButton:focus { border-color: %2; }"
-        "QPushButton:pressed { background: %3; }")
-                              .arg(qColor(palette::green).name(), qColor(palette::gold).name(),
-                                   qColor(palette::ink).name()));
 }
 
 } // namespace
@@ -151,13 +153,9 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
     connect(wheel, &MonthWheel::chooseMonth, this, &MonthOverviewPage::chooseMonthRequested);
     header->addWidget(wheel);
     header->addStretch(1);
-    auto *back = new QPushButton(symbolIcon(QStringLiteral("list.bullet.rectangle"), Qt::white),
-                                 QStringLiteral("Back to bills"), content);
+    auto *back = new MonthOverviewCapsule(QStringLiteral("list.bullet.rectangle"), QStringLiteral("Back to bills"), content);
     back->setObjectName(QStringLiteral("backToBillsButton"));
-    back->setFont(uiFont(13, QFont::DemiBold));
-    back->setCursor(Qt::PointingHandCursor);
-    styleBackButton(back);
-    connect(back, &QPushButton::clicked, this, &MonthOverviewPage::closeRequested);
+    connect(back, &QAbstractButton::clicked, this, &MonthOverviewPage::closeRequested);
     header->addWidget(back);
     m_column->addLayout(header);
 
@@ -186,7 +184,7 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
     connect(&m_store, &StoreApi::snapshotChanged, this, &MonthOverviewPage::refresh);
     connect(&m_store, &StoreApi::planChanged, this, &MonthOverviewPage::refresh);
     connect(&m_store, &StoreApi::monthChanged, this, &MonthOverviewPage::refresh);
-    render();
+    rebuild();
 }
 
 void MonthOverviewPage::refresh()
@@ -195,14 +193,14 @@ void MonthOverviewPage::refresh()
         m_dirty = true;
         return;
     }
-    render();
+    rebuild();
 }
 
 void MonthOverviewPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (m_dirty)
-        render();
+        rebuild();
 }
 
 void MonthOverviewPage::paintEvent(QPaintEvent *)
@@ -214,7 +212,7 @@ void MonthOverviewPage::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), wash);
 }
 
-void MonthOverviewPage::render()
+void MonthOverviewPage::rebuild()
 {
     m_dirty = false;
     // While a month change loads, the old plan keeps its month on screen.
@@ -264,7 +262,7 @@ QWidget *MonthOverviewPage::buildCards()
         texts->setSpacing(8);
         texts->addWidget(text(QStringLiteral("Bill coverage"), 17, QFont::Bold, QString(), surface));
         texts->addWidget(text(f.incomeLine, 14, QFont::DemiBold, QStringLiteral("incomeLine"), surface));
-        texts->addWidget(text(f.billsLine, 12, QFont::Normal, QStringLiteral("billsLine"), surface));
+        texts->addWidget(text(f.billsLine, 12, QFont::Normal, QStringLiteral("billsLine"), surface, QColor(), true));
         texts->addWidget(caption(QStringLiteral("Known income / known bills"), QString(), surface));
         row->addLayout(texts, 1);
         column->addStretch(1);
@@ -278,7 +276,7 @@ QWidget *MonthOverviewPage::buildCards()
         column->addWidget(cardTitle(f.positionTitle, f.positionSymbol, surface, ink, QStringLiteral("positionTitle")));
         column->addWidget(text(f.positionAmount, 35, QFont::Bold, QStringLiteral("positionAmount"), surface,
                                qColor(f.positionShort ? palette::coral : palette::green)));
-        column->addWidget(text(f.positionText, 12, QFont::Normal, QStringLiteral("positionText"), surface));
+        column->addWidget(text(f.positionText, 12, QFont::Normal, QStringLiteral("positionText"), surface, QColor(), true));
         column->addWidget(text(f.unconfirmedLine, 11, QFont::DemiBold, QStringLiteral("unconfirmedLine"), surface,
                                qColor(palette::coral)));
         column->addStretch(1);
@@ -290,10 +288,7 @@ QWidget *MonthOverviewPage::buildCards()
         column->addWidget(text(QStringLiteral("Recorded this month"), 17, QFont::Bold, QString(), surface));
         for (std::size_t i = 0; i < f.recorded.size(); ++i) {
             if (i == 2) {
-                auto *divider = new QFrame(surface);
-                divider->setFrameShape(QFrame::HLine);
-                divider->setStyleSheet(QStringLiteral("color: rgba(0,0,0,0.12);"));
-                column->addWidget(divider);
+                column->addWidget(divider(surface));
             }
             column->addWidget(amountLine(f.recorded[i], surface));
         }
@@ -316,14 +311,7 @@ QWidget *MonthOverviewPage::buildCards()
             auto *layout = new QHBoxLayout(row);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->setSpacing(8);
-            QLabel *tile = text(line.date, 12, QFont::DemiBold, QStringLiteral("dateTile"), row, green);
-            tile->setWordWrap(false);
-            tile->setAlignment(Qt::AlignCenter);
-            tile->setMinimumWidth(76);
-            tile->setFixedHeight(30);
-            tile->setContentsMargins(6, 0, 6, 0);
-            tile->setStyleSheet(QStringLiteral("background: %1; border-radius: 6px;").arg(qColor(palette::mint).name()));
-            layout->addWidget(tile);
+            layout->addWidget(new MonthOverviewDateTile(line.date, row));
             QLabel *name = text(line.name, 12, QFont::Medium, QStringLiteral("upcomingName"), row);
             name->setWordWrap(false);
             layout->addWidget(name, 1);
@@ -365,10 +353,7 @@ QWidget *MonthOverviewPage::buildCards()
             layout->addWidget(caption(account.note, QStringLiteral("accountNote"), entry));
             column->addWidget(entry);
         }
-        auto *divider = new QFrame(surface);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: rgba(0,0,0,0.12);"));
-        column->addWidget(divider);
+        column->addWidget(divider(surface));
         column->addWidget(text(f.statementsLine, 12, QFont::DemiBold, QStringLiteral("statementsLine"), surface));
         column->addWidget(text(f.transactionsLine, 11, QFont::Normal, QStringLiteral("transactionsLine"), surface));
         column->addStretch(1);
@@ -389,12 +374,12 @@ QWidget *MonthOverviewPage::buildCards()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(5);
         texts->addWidget(text(QStringLiteral("Worth checking"), 17, QFont::Bold, QString(), surface, Qt::white));
-        texts->addWidget(text(f.billAmountsLine, 12, QFont::Normal, QStringLiteral("billAmountsLine"), surface, Qt::white));
+        texts->addWidget(text(f.billAmountsLine, 12, QFont::Normal, QStringLiteral("billAmountsLine"), surface, Qt::white, true));
         if (f.incomeDatesLine)
-            texts->addWidget(text(*f.incomeDatesLine, 12, QFont::Normal, QStringLiteral("incomeDatesLine"), surface, Qt::white));
+            texts->addWidget(text(*f.incomeDatesLine, 12, QFont::Normal, QStringLiteral("incomeDatesLine"), surface, Qt::white, true));
         texts->addWidget(text(QStringLiteral("Original bill totals are still needed to calculate payoff balances. "
                                              "Monthly estimates are not guaranteed amounts."),
-                              captionSize, QFont::Normal, QString(), surface, whiteAt(0.8)));
+                              captionSize, QFont::Normal, QString(), surface, whiteAt(0.8), true));
         row->addLayout(texts, 1);
         column->addLayout(row);
         rows->addWidget(surface);

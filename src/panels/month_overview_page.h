@@ -41,7 +41,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void render();
+    void rebuild();
     QWidget *buildCards();
 
     StoreApi &m_store;

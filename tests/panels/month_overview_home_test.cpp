@@ -6,7 +6,7 @@
 #include "month_overview_page.h"
 #include "month_wheel.h"
 
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,7 +50,7 @@ TEST(OverviewFromHome, ReplacesThePlannerLeavesAndOpensTheMonthChooser)
     QTest::mouseClick(wheel, Qt::LeftButton, {}, wheel->slotRect(0).center().toPoint());
     EXPECT_EQ(panels, QStringList{QStringLiteral("year")});
 
-    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("backToBillsButton")), Qt::LeftButton);
+    QTest::mouseClick(page->findChild<QAbstractButton *>(QStringLiteral("backToBillsButton")), Qt::LeftButton);
     EXPECT_FALSE(home.showingOverview());
     EXPECT_EQ(qobject_cast<MonthOverviewPage *>(home.page()), nullptr);
 }

@@ -8,7 +8,7 @@
 #include "month_wheel.h"
 
 #include <QLabel>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,7 +129,7 @@ TEST(OverviewPage, BackAndTheWheelsCentreAskTheHome)
     page.show();
     QSignalSpy closes(&page, &MonthOverviewPage::closeRequested);
     QSignalSpy chooses(&page, &MonthOverviewPage::chooseMonthRequested);
-    QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("backToBillsButton")), Qt::LeftButton);
+    QTest::mouseClick(page.findChild<QAbstractButton *>(QStringLiteral("backToBillsButton")), Qt::LeftButton);
     EXPECT_EQ(closes.size(), 1);
     auto *wheel = page.findChild<MonthWheel *>(QStringLiteral("overviewMonthWheel"));
     ASSERT_NE(wheel, nullptr);

@@ -107,40 +107,26 @@ int main(int argc, char **argv)
     store.setMonth(QDate(2026, 5, 1));
     run(store.refresh());
 
+    HistoryPanelOptions everyday;
+    everyday.initialCategory = historyCategory::everyday;
+    everyday.monthFilter = QStringLiteral("2026-05");
     for (const QSize &size : sizes) {
         const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
-        {
+        const auto shootSheet = [&](const QString &name, QWidget *sheet) {
             QWidget window;
             window.resize(size);
-            auto *host = new SheetHost(&window);
-            host->present(historyPanelSheet(store, HistoryPanelOptions{}));
-            shoot(window, out + QStringLiteral("/history") + suffix);
-        }
-        {
-            QWidget window;
-            window.resize(size);
-            auto *host = new SheetHost(&window);
-            HistoryPanelOptions everyday;
-            everyday.initialCategory = historyCategory::everyday;
-            everyday.monthFilter = QStringLiteral("2026-05");
-            host->present(historyPanelSheet(store, everyday));
-            shoot(window, out + QStringLiteral("/everyday") + suffix);
-        }
-        {
-            QWidget window;
-            window.resize(size);
-            auto *host = new SheetHost(&window);
-            host->present(savedStatementsSheet(store, SavedStatementsActions{}));
-            shoot(window, out + QStringLiteral("/saved-statements") + suffix);
-        }
-        {
-            QWidget window;
-            window.resize(size);
-            auto *layout = new QVBoxLayout(&window);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(new MonthOverviewPage(store, [] { return QDate(2026, 5, 20); }));
-            shoot(window, out + QStringLiteral("/overview") + suffix);
-        }
+            (new SheetHost(&window))->present(sheet);
+            shoot(window, out + QStringLiteral("/") + name + suffix);
+        };
+        shootSheet(QStringLiteral("history"), historyPanelSheet(store, HistoryPanelOptions{}));
+        shootSheet(QStringLiteral("everyday"), historyPanelSheet(store, everyday));
+        shootSheet(QStringLiteral("saved-statements"), savedStatementsSheet(store, SavedStatementsActions{}));
+        QWidget window;
+        window.resize(size);
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new MonthOverviewPage(store, [] { return QDate(2026, 5, 20); }));
+        shoot(window, out + QStringLiteral("/overview") + suffix);
     }
     store.shutdown();
     return 0;
