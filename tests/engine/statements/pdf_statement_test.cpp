@@ -367,9 +367,9 @@ TEST_P(PdfGeometry, EveryEntryIsReadAndTheStatementReconciles)
 INSTANTIATE_TEST_SUITE_P(Banks, PdfGeometry, testing::ValuesIn(geometryCases()),
                          [](const testing::TestParamInfo<GeometryCase> &info) { return info.param.name; });
 
-TEST(PdfReader, ReadsADrawnStatementWithMultiLineEntries)
+TEST_P(PdfGeometry, ReadsTheSameWhenDrawn)
 {
-    const GeometryCase c = geometryCases().front();
+    const GeometryCase &c = GetParam();
     const ReadResult result = readPdfStatement(drawnPdf(c.pages), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString() << " / " << result.detail.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
