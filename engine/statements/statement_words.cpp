@@ -57,6 +57,7 @@ const Label labels[] = {
     {"value", HeaderRole::SignedAmount},
     {"transaction amount", HeaderRole::SignedAmount},
     {"debit/credit", HeaderRole::SignedAmount},
+    {"billing amount", HeaderRole::SignedAmount},
 
     {"paid out", HeaderRole::Out},
     {"money out", HeaderRole::Out},
@@ -91,6 +92,12 @@ const Label labels[] = {
     {"card number", HeaderRole::CardHolder},
     {"card no", HeaderRole::CardHolder},
     {"card no.", HeaderRole::CardHolder},
+
+    {"debit or credit", HeaderRole::Direction},
+    {"credit or debit", HeaderRole::Direction},
+    {"dr/cr", HeaderRole::Direction},
+    {"cr/dr", HeaderRole::Direction},
+    {"credit debit indicator", HeaderRole::Direction},
 
     {"emoji", HeaderRole::Other},
 };

@@ -20,6 +20,7 @@ enum class HeaderRole {
     Balance,
     Account,
     CardHolder, // only card exports have one: purchases are printed positive
+    Direction,  // "Debit or Credit": says which way a signed column's amount goes
     Other,
 };
 
