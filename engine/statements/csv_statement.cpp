@@ -562,9 +562,9 @@ const char *const positiveSignsNote =
     "Most amounts are money in. If this is a credit card statement, its purchases are shown as money in, "
     "because the file does not say which way they go.";
 
-// Card exports print purchases as positive amounts. A card layout (one with
-// a card holder or card number column) is turned the household's way round;
-// where the file cannot tell, the signs stay as printed and a note says so.
+// Card exports print purchases as positive amounts. A card layout known to
+// (one with a card member column) is turned the household's way round; where
+// the file cannot tell, the signs stay as printed and a note says so.
 void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, StatementFacts &facts)
 {
     if (columns.signedAmount < 0 || columns.direction >= 0)

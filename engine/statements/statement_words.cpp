@@ -87,11 +87,10 @@ const Label labels[] = {
     {"account number", HeaderRole::Account},
     {"sort code", HeaderRole::Account},
 
+    // Only a layout known to print purchases as positive amounts: a card
+    // number column alone does not say which way its issuer signs them.
     {"card member", HeaderRole::CardHolder},
     {"cardmember", HeaderRole::CardHolder},
-    {"card number", HeaderRole::CardHolder},
-    {"card no", HeaderRole::CardHolder},
-    {"card no.", HeaderRole::CardHolder},
 
     {"debit or credit", HeaderRole::Direction},
     {"credit or debit", HeaderRole::Direction},
