@@ -5,8 +5,10 @@
 #include "http/strict_json.h"
 #include "json_text.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +22,38 @@ void failure(const char *what)
     std::abort();
 }
 
+// Equal after writing and reading back. A number the reader cannot hold
+// exactly (beyond the double range, or a whole double Qt would pass off as
+// an integer) is read as NaN by design, and JSON writes NaN as null.
+bool sameAfterRoundTrip(const QJsonValue &before, const QJsonValue &after)
+{
+    if (before.isDouble() && !std::isfinite(before.toDouble()))
+        return after.isNull();
+    if (before.isObject()) {
+        const QJsonObject a = before.toObject();
+        const QJsonObject b = after.toObject();
+        if (!after.isObject() || a.size() != b.size())
+            return false;
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            if (!b.contains(it.key()) || !sameAfterRoundTrip(it.value(), b.value(it.key())))
+                return false;
+        }
+        return true;
+    }
+    if (before.isArray()) {
+        const QJsonArray a = before.toArray();
+        const QJsonArray b = after.toArray();
+        if (!after.isArray() || a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (!sameAfterRoundTrip(a.at(i), b.at(i)))
+                return false;
+        }
+        return true;
+    }
+    return before == after;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -31,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (strict) {
         const QByteArray again = QJsonDocument(*strict).toJson(QJsonDocument::Compact);
         const std::optional<QJsonObject> reread = parseStrictJsonObject(again);
-        if (!reread || *reread != *strict)
+        if (!reread || !sameAfterRoundTrip(*strict, *reread))
             failure("an accepted object does not survive a round trip");
     }
     QString error;

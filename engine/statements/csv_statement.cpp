@@ -233,6 +233,7 @@ struct Columns {
     int balance = -1;
     std::vector<int> accounts;
     bool cardHolder = false;
+    int direction = -1; // with a signed column: which way its amounts go
 
     bool hasAmount() const { return signedAmount >= 0 || out >= 0 || in >= 0; }
 };
@@ -281,6 +282,8 @@ Columns columnsOf(const std::vector<QString> &cells)
     }
     columns.balance = at(HeaderRole::Balance);
     columns.cardHolder = at(HeaderRole::CardHolder) >= 0;
+    if (columns.signedAmount >= 0)
+        columns.direction = at(HeaderRole::Direction);
     return columns;
 }
 
@@ -447,6 +450,18 @@ AmountCells readAmount(const std::vector<QString> &cells, const Columns &columns
         result.present = !text.isEmpty();
         if (result.present)
             result.amount = parseStatementAmount(text);
+        if (result.amount && columns.direction >= 0) {
+            // "DBIT"/"CRDT", "Debit"/"Credit", "D"/"C": the file's own word
+            // on the direction, whatever sign the amount carries. Anything
+            // else leaves the direction, and so the amount, unknown.
+            const QString way = cellAt(cells, columns.direction).trimmed().toLower();
+            if (way.startsWith(QLatin1Char('d')))
+                result.amount = -std::abs(*result.amount);
+            else if (way.startsWith(QLatin1Char('c')))
+                result.amount = std::abs(*result.amount);
+            else
+                result.amount.reset();
+        }
         return result;
     }
     // Paid-out and paid-in columns carry the direction whatever sign is
@@ -547,12 +562,12 @@ const char *const positiveSignsNote =
     "Most amounts are money in. If this is a credit card statement, its purchases are shown as money in, "
     "because the file does not say which way they go.";
 
-// Card exports print purchases as positive amounts. A card layout (one with
-// a card holder or card number column) is turned the household's way round;
-// where the file cannot tell, the signs stay as printed and a note says so.
+// Card exports print purchases as positive amounts. A card layout known to
+// (one with a card member column) is turned the household's way round; where
+// the file cannot tell, the signs stay as printed and a note says so.
 void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, StatementFacts &facts)
 {
-    if (columns.signedAmount < 0)
+    if (columns.signedAmount < 0 || columns.direction >= 0)
         return;
     if (columns.cardHolder) {
         for (ReadLine &line : lines) {

@@ -503,7 +503,10 @@ public:
         if (start == lines.size()) {
             for (size_t i = 0; i < lines.size(); ++i) {
                 m_amountWords.clear();
-                if (leadingDate(lines[i], m_columns) || !amountsOf(lines[i], 0).empty()) {
+                // A page without a header starts at its first entry: dated,
+                // with an amount, or opened by a payment type code.
+                if (leadingDate(lines[i], m_columns) || !amountsOf(lines[i], 0).empty()
+                    || (m_columns.known() && codeCellAt(lines[i], 0))) {
                     start = i;
                     break;
                 }

@@ -57,6 +57,7 @@ const Label labels[] = {
     {"value", HeaderRole::SignedAmount},
     {"transaction amount", HeaderRole::SignedAmount},
     {"debit/credit", HeaderRole::SignedAmount},
+    {"billing amount", HeaderRole::SignedAmount},
 
     {"paid out", HeaderRole::Out},
     {"money out", HeaderRole::Out},
@@ -86,11 +87,16 @@ const Label labels[] = {
     {"account number", HeaderRole::Account},
     {"sort code", HeaderRole::Account},
 
+    // Only a layout known to print purchases as positive amounts: a card
+    // number column alone does not say which way its issuer signs them.
     {"card member", HeaderRole::CardHolder},
     {"cardmember", HeaderRole::CardHolder},
-    {"card number", HeaderRole::CardHolder},
-    {"card no", HeaderRole::CardHolder},
-    {"card no.", HeaderRole::CardHolder},
+
+    {"debit or credit", HeaderRole::Direction},
+    {"credit or debit", HeaderRole::Direction},
+    {"dr/cr", HeaderRole::Direction},
+    {"cr/dr", HeaderRole::Direction},
+    {"credit debit indicator", HeaderRole::Direction},
 
     {"emoji", HeaderRole::Other},
 };

@@ -19,7 +19,8 @@ enum class HeaderRole {
     In,
     Balance,
     Account,
-    CardHolder, // only card exports have one: purchases are printed positive
+    CardHolder, // a card member column: that issuer prints purchases positive
+    Direction,  // "Debit or Credit": says which way a signed column's amount goes
     Other,
 };
 

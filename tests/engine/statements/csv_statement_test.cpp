@@ -217,6 +217,16 @@ std::vector<LayoutCase> layoutCases()
                      {"This is a card statement: purchases are shown as money out and payments to the card as "
                       "money in.",
                       noBalanceNote}});
+    // A card export with its own debit-or-credit column: the column says
+    // which way each amount goes; a row whose column says neither has no
+    // readable amount.
+    cases.push_back({"direction_column_gives_the_sign",
+                     utf8("Transaction Date,Posting Date,Billing Amount,Merchant,Debit or Credit,Card Used\n"
+                          "01/11/2026,02/11/2026,10.99,NETFLIX.COM,DBIT,1234\n"
+                          "03/11/2026,03/11/2026,50.00,PAYMENT THANK YOU,CRDT,1234\n"
+                          "04/11/2026,04/11/2026,2.00,CAFE,,1234\n"),
+                     {"2026-11-01|NETFLIX.COM|-1099", "2026-11-03|PAYMENT THANK YOU|5000", "2026-11-04|CAFE|-"},
+                     std::nullopt, std::nullopt, std::nullopt, false, {noBalanceNote}});
     // Nearly every amount positive and nothing to say which way they go:
     // kept as printed, with a note.
     cases.push_back({"mostly_positive_amounts_are_kept_with_a_note",

@@ -286,13 +286,20 @@ std::vector<GeometryCase> geometryCases()
              {270, {{100, "CR"}, {130, "ACME LTD"}, {470, "1,500.00", true}, {550, "2,439.16", true}}},
              {285, {{100, "SO"}, {130, "LANDLORD"}, {400, "650.00", true}, {550, "1,789.16", true}}},
              {300, {{100, "BALANCE CARRIED FORWARD"}, {550, "1,789.16", true}}},
-             {315, {{40, "30 Nov 26"}, {100, "Arranged Overdraft Limit"}, {400, "500.00", true}}},
-             {330, {{100, "Balance as at 30 Nov 2026"}, {550, "1,789.16", true}}},
+             {800, {{270, "Page 1 of 2"}}},
+         },
+         // The next page has no header and opens with an undated coded
+         // entry whose amount comes a line later.
+         {
+             {75, {{100, "VIS"}, {130, "BOOKSHOP"}}},
+             {90, {{130, "LEEDS"}, {400, "9.16", true}, {550, "1,780.00", true}}},
+             {105, {{40, "30 Nov 26"}, {100, "Arranged Overdraft Limit"}, {400, "500.00", true}}},
+             {120, {{100, "Balance as at 30 Nov 2026"}, {550, "1,780.00", true}}},
          }},
          {"2026-11-03|VIS GROCER & SONS|-1234", "2026-11-03|))) CAFE ROMA LONDON|-350",
           "2026-11-05|DD NORTHERN WATER REF 991|-4500", "2026-11-05|CR ACME LTD|150000",
-          "2026-11-05|SO LANDLORD|-65000"},
-         100000, 178916, "2026-11-30", {}},
+          "2026-11-05|SO LANDLORD|-65000", "2026-11-05|VIS BOOKSHOP LEEDS|-916"},
+         100000, 178000, "2026-11-30", {}},
         // Codes in a narrow unlabelled column between the date and the
         // description, a code alone on its line with the payee below, an
         // amount without a leading zero.
@@ -367,9 +374,9 @@ TEST_P(PdfGeometry, EveryEntryIsReadAndTheStatementReconciles)
 INSTANTIATE_TEST_SUITE_P(Banks, PdfGeometry, testing::ValuesIn(geometryCases()),
                          [](const testing::TestParamInfo<GeometryCase> &info) { return info.param.name; });
 
-TEST(PdfReader, ReadsADrawnStatementWithMultiLineEntries)
+TEST_P(PdfGeometry, ReadsTheSameWhenDrawn)
 {
-    const GeometryCase c = geometryCases().front();
+    const GeometryCase &c = GetParam();
     const ReadResult result = readPdfStatement(drawnPdf(c.pages), testToday);
     ASSERT_TRUE(result.ok()) << result.error.toStdString() << " / " << result.detail.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
