@@ -355,7 +355,8 @@ TEST_F(StoreWithEngine, AWriteThatMeetsADeadEngineBringsItBackWithoutRepeatingTh
     bill.kind = QStringLiteral("bill");
     bill.name = QStringLiteral("Water");
     EXPECT_EQ(failureOf(store->save(bill)), interrupted);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return store->launchedEngineRunning() && !store->reconnecting(); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->launchedEngineRunning() && !store->recovering(); }, 20'000));
+    EXPECT_FALSE(store->reconnecting());
     EXPECT_NE(lastEnginePid(), engine);
     awaitTask(store->refresh());
     EXPECT_TRUE(store->items(QStringLiteral("bill")).empty());

@@ -170,7 +170,8 @@ TEST_P(LostConnection, ReadingCallRecoversAndWritingCallReportsTheInterruption)
     // The write is not sent again, but the engine is looked for at once, so
     // the next action finds it.
     EXPECT_TRUE(QTest::qWaitFor([this] { return server.count(QStringLiteral("state")) == 2; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !store().reconnecting(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !store().recovering(); }, 5000));
+    EXPECT_FALSE(store().reconnecting());
     EXPECT_EQ(server.count(QStringLiteral("item")), 1);
     EXPECT_FALSE(store().launchedEngineRunning());
     EXPECT_TRUE(store().error().isEmpty());
@@ -190,6 +191,7 @@ TEST_F(StoreWithFakeEngine, InterruptedWriteWhoseEngineStaysAwayPublishesTheFail
     EXPECT_EQ(failureOf(store().save(bill)), interrupted);
     EXPECT_TRUE(QTest::qWaitFor([this] { return store().error() == engineCouldNotRestartMessage(); }, 10'000))
         << store().error().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !store().recovering(); }, 5000));
     EXPECT_FALSE(store().reconnecting());
     EXPECT_EQ(server.count(QStringLiteral("item")), 1);
 }
