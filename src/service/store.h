@@ -109,6 +109,9 @@ public:
     QCoro::Task<> ensureLocalService();
     // Whether the Store has started an engine process that is still running.
     bool launchedEngineRunning() const;
+    // Whether an attempt to find or restart the engine is running (also one
+    // started in the background after an interrupted write).
+    bool recovering() const { return m_recovery.has_value(); }
 
 private:
     struct HttpReply {

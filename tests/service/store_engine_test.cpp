@@ -9,7 +9,17 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUuid>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -53,7 +63,35 @@ protected:
         options.saveDialog = &saveDialog;
         options.preferences = [] { return QVariantMap{{"setupComplete", true}}; };
         QDir(dataDir.path()).mkpath(QStringLiteral("app"));
+        // Every token handed to an engine, to look for in what a stranger
+        // received.
+        options.newToken = [this] {
+            tokens.append(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            return tokens.last();
+        };
+        baseOptions = options;
         store = std::make_unique<Store>(options);
+    }
+
+    // The Store again with some options changed (no engine started yet).
+    void recreate(const std::function<void(StoreOptions &)> &change)
+    {
+        StoreOptions options = baseOptions;
+        change(options);
+        store = std::make_unique<Store>(options);
+    }
+
+    // The pid of the engine that last logged its start.
+    qint64 lastEnginePid() const
+    {
+        QFile log(dataPath(QStringLiteral("native-launcher.log")));
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        static const QRegularExpression started(QStringLiteral("started: .* pid (\\d+)"));
+        qint64 pid = 0;
+        for (auto it = started.globalMatch(QString::fromUtf8(log.readAll())); it.hasNext();)
+            pid = it.next().captured(1).toLongLong();
+        return pid;
     }
 
     QString dataPath(const QString &relative) const { return dataDir.filePath(QStringLiteral("data/") + relative); }
@@ -72,6 +110,8 @@ protected:
 
     QTemporaryDir dataDir;
     AnsweringSaveDialog saveDialog{dataDir.filePath(QStringLiteral("Tallowmere Backup.zip"))};
+    StoreOptions baseOptions;
+    QStringList tokens;
     std::unique_ptr<Store> store;
 };
 
@@ -192,6 +232,135 @@ TEST_F(StoreWithEngine, MakesChecksAndExportsBackups)
     // Entry names are stored as they are in the archive's directory.
     for (const char *entry : {"manifest.json", "records/records.sqlite3", "preferences/preferences.json"})
         EXPECT_TRUE(bytes.contains(entry)) << entry;
+}
+
+// An engine that stops answering (SIGSTOP) is not waited on for half an
+// hour: a few short probes, then it is stopped and a new one is started.
+TEST_F(StoreWithEngine, HungEngineIsStoppedAndReplaced)
+{
+    using namespace std::chrono_literals;
+    recreate([](StoreOptions &options) {
+        options.requestTimeout = 1000ms;
+        options.probeTimeout = 300ms;
+    });
+    connectOnce();
+    const qint64 hung = lastEnginePid();
+    ASSERT_GT(hung, 0);
+    const qsizetype tokensBefore = tokens.size();
+    ASSERT_EQ(::kill(pid_t(hung), SIGSTOP), 0);
+
+    awaitTask(store->refresh());
+    EXPECT_TRUE(store->error().isEmpty()) << store->error().toStdString();
+    EXPECT_TRUE(store->launchedEngineRunning());
+    EXPECT_NE(lastEnginePid(), hung);
+    // The hung process is gone, not left behind.
+    EXPECT_NE(::kill(pid_t(hung), 0), 0);
+    EXPECT_EQ(tokens.size(), tokensBefore + 1); // the new engine has a token of its own
+}
+
+// Something else listening on the engine's port is never sent the token or a
+// record, and the user is told what is in the way.
+TEST_F(StoreWithEngine, AStrangerOnThePortNeverGetsTheTokenAndIsNamed)
+{
+    QTcpServer stranger;
+    ASSERT_TRUE(stranger.listen(QHostAddress::LocalHost, quint16(store->port())));
+    QByteArray received;
+    QObject::connect(&stranger, &QTcpServer::newConnection, &stranger, [&stranger, &received] {
+        while (QTcpSocket *socket = stranger.nextPendingConnection()) {
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &received] {
+                received += socket->readAll();
+                // It claims to be the engine, without any proof.
+                const QByteArray body = R"({"api_version":8,"product":"tallowmere","items":[]})";
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size())
+                              + "\r\nConnection: close\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    awaitTask(store->connectService());
+    EXPECT_TRUE(store->error().startsWith(QStringLiteral("Another program is using port %1").arg(store->port())))
+        << store->error().toStdString();
+    EXPECT_FALSE(store->snapshot());
+    EXPECT_FALSE(received.isEmpty());
+    ASSERT_FALSE(tokens.isEmpty());
+    for (const QString &token : tokens)
+        EXPECT_FALSE(received.contains(token.toLatin1()));
+    EXPECT_FALSE(received.contains("X-Quillstead-Token"));
+}
+
+// An emptied records file beside backups is not turned into a new
+// household; the message names the newest backup and the restore command,
+// which puts the household back.
+TEST_F(StoreWithEngine, EmptiedRecordsAreNotReplacedAndTheBackupCanBeRestored)
+{
+    connectOnce();
+    Item bill;
+    bill.kind = QStringLiteral("bill");
+    bill.name = QStringLiteral("Water");
+    awaitTask(store->save(bill));
+    awaitTask(store->backup());
+    ASSERT_TRUE(store->lastBackupPath());
+    const QString backup = *store->lastBackupPath();
+    stopEngine();
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(dataPath(QStringLiteral("records.sqlite3")) + QLatin1String(suffix));
+    QFile records(dataPath(QStringLiteral("records.sqlite3")));
+    ASSERT_TRUE(records.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    records.close();
+
+    awaitTask(store->connectService());
+    const QString message = store->error();
+    EXPECT_TRUE(message.contains(QStringLiteral("is missing or empty"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(backup)) << message.toStdString();
+    EXPECT_EQ(QFileInfo(records.fileName()).size(), 0);
+
+    QProcess restore;
+    restore.start(QStringLiteral(TALLOWMERE_ENGINE_PATH),
+                  {QStringLiteral("restore"), QStringLiteral("--data"), dataPath(QString()), QStringLiteral("--from"),
+                   backup});
+    ASSERT_TRUE(restore.waitForFinished(30'000));
+    ASSERT_EQ(restore.exitCode(), 0) << restore.readAll().toStdString();
+
+    awaitTask(store->connectService());
+    EXPECT_TRUE(store->error().isEmpty()) << store->error().toStdString();
+    ASSERT_EQ(store->items(QStringLiteral("bill")).size(), 1u);
+    EXPECT_EQ(store->items(QStringLiteral("bill")).front().name, QStringLiteral("Water"));
+}
+
+// The engine dies without the Store noticing: the write that meets it is
+// not sent again, and the engine is brought back at once, not at the next
+// read.
+TEST_F(StoreWithEngine, AWriteThatMeetsADeadEngineBringsItBackWithoutRepeatingTheWrite)
+{
+    connectOnce();
+    const qint64 engine = lastEnginePid();
+    ASSERT_EQ(::kill(pid_t(engine), SIGKILL), 0);
+    // Wait, without running the event loop (where the Store would hear of the
+    // exit), until nothing listens on the port any more.
+    bool refused = false;
+    for (int attempt = 0; attempt < 500 && !refused; ++attempt) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(store->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        refused = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0;
+        ::close(fd);
+        if (!refused)
+            ::usleep(10'000);
+    }
+    ASSERT_TRUE(refused);
+
+    Item bill;
+    bill.kind = QStringLiteral("bill");
+    bill.name = QStringLiteral("Water");
+    EXPECT_EQ(failureOf(store->save(bill)), interrupted);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->launchedEngineRunning() && !store->recovering(); }, 20'000));
+    EXPECT_FALSE(store->reconnecting());
+    EXPECT_NE(lastEnginePid(), engine);
+    awaitTask(store->refresh());
+    EXPECT_TRUE(store->items(QStringLiteral("bill")).empty());
+    EXPECT_TRUE(store->error().isEmpty());
 }
 
 #else

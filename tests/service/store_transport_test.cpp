@@ -170,10 +170,30 @@ TEST_P(LostConnection, ReadingCallRecoversAndWritingCallReportsTheInterruption)
     // The write is not sent again, but the engine is looked for at once, so
     // the next action finds it.
     EXPECT_TRUE(QTest::qWaitFor([this] { return server.count(QStringLiteral("state")) == 2; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !store().reconnecting(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !store().recovering(); }, 5000));
+    EXPECT_FALSE(store().reconnecting());
     EXPECT_EQ(server.count(QStringLiteral("item")), 1);
     EXPECT_FALSE(store().launchedEngineRunning());
     EXPECT_TRUE(store().error().isEmpty());
+}
+
+// When the engine cannot be brought back after an interrupted write, the
+// failure is published, so the planner shows it beside its Reconnect button.
+TEST_F(StoreWithFakeEngine, InterruptedWriteWhoseEngineStaysAwayPublishesTheFailure)
+{
+    server.handler = [](const FakeRequest &request) {
+        if (request.endpoint == QLatin1String("item"))
+            return FakeReply{200, "", true, true};
+        return FakeReply{503, "{}"};
+    };
+    Item bill;
+    bill.kind = QStringLiteral("bill");
+    EXPECT_EQ(failureOf(store().save(bill)), interrupted);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return store().error() == engineCouldNotRestartMessage(); }, 10'000))
+        << store().error().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !store().recovering(); }, 5000));
+    EXPECT_FALSE(store().reconnecting());
+    EXPECT_EQ(server.count(QStringLiteral("item")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreTransport, LostConnection,
