@@ -61,26 +61,18 @@ int main(int argc, char *argv[])
     // answers only the ids it owns and returns nullptr for the rest.
     using PanelFactory = QWidget *(*)(Home &, const QString &, const PanelRoute &);
     const std::vector<PanelFactory> panelFactories = {
+        &insightPanel,
+        &statementPanel,
+        &planningPanel,
         &guidePanel,
         &examplePanel,
-        insightPanel,
-        statementPanel,
-        planningPanel,
     };
 
     HomeOptions homeOptions;
     HomeParts &parts = homeOptions.parts;
     parts.editor = itemEditorSheet;
-    parts.householdAnswer = householdAnswerCard;
-    parts.accountsCard = accountsCard;
-    parts.savingsCard = savingsCard;
-    parts.primaryHeadline = primaryHeadline;
-    parts.selectedPrimaryHeadline = selectedPrimaryHeadline;
-    parts.weeklyHeadline = weeklyHeadline;
-    parts.monthEndPrimary = insightMonthEnd;
-    parts.otherMonthInsights = insightOtherMonth;
-    parts.billCard = ledgerBillCard;
     addInsightParts(parts);
+    parts.billCard = ledgerBillCard;
     parts.panel = [panelFactories](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
         for (const PanelFactory make : panelFactories) {
             if (QWidget *panel = make(home, id, route))
