@@ -1,5 +1,7 @@
 #include "editor_look.h"
 
+#include "control_style.h"
+
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -59,10 +61,6 @@ QPushButton *editorBorderedButton(const QString &title, const QString &symbol, Q
 {
     const QColor green = qColor(palette::green);
     QPushButton *button = editorTextButton(title, symbol, 13, green, parent);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 7px; background: white;"
-                                         " color: %2; padding: 6px 12px; }"
-                                         "QPushButton:focus { border: 2px solid %3; }")
-                              .arg(cssColour(qColor(palette::green, 0.35)), cssColour(green),
-                                   cssColour(qColor(palette::gold))));
+    applyButtonStyle(button, ButtonStyle::Secondary);
     return button;
 }

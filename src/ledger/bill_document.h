@@ -4,10 +4,7 @@
 // when it names a regular PDF, PNG or JPEG file inside the data folder's
 // "bill-documents" folder: records are data, and a path in them must not
 // reach a script or any other file through the desktop's opener.
-//
-// TODO(lead): the entry editor keeps the documents and owns the shared check,
-// openableBillDocument() in the model library; once both are in one tree,
-// billDocumentFile() becomes a call to it.
+// The check is the one the entry editor applies (openableBillDocument).
 
 #include <QString>
 

@@ -11,7 +11,6 @@
 #include "month_wheel.h"
 #include "shell_look.h"
 #include "store_api.h"
-#include "store_bindings.h"
 #include "symbol_icon.h"
 
 #include <QFrame>
@@ -149,7 +148,11 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
     header->addStretch(1);
     auto *wheel = new MonthWheel(true, false, content);
     wheel->setObjectName(QStringLiteral("overviewMonthWheel"));
-    followStore(*wheel, m_store);
+    // The wheel shows the Store's month and turns it; it keeps no month of
+    // its own.
+    connect(&m_store, &StoreApi::monthChanged, wheel, [wheel, this] { wheel->setMonth(m_store.month()); });
+    connect(wheel, &MonthWheel::moveRequested, this, [this](int months) { m_store.moveMonth(months); });
+    wheel->setMonth(m_store.month());
     connect(wheel, &MonthWheel::chooseMonth, this, &MonthOverviewPage::chooseMonthRequested);
     header->addWidget(wheel);
     header->addStretch(1);

@@ -1,5 +1,7 @@
 #include "panel_look.h"
 
+#include "control_style.h"
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,15 +10,6 @@
 QColor secondaryText()
 {
     return qColor(palette::green, 0.62);
-}
-
-QString cssColour(const QColor &colour)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(colour.red())
-        .arg(colour.green())
-        .arg(colour.blue())
-        .arg(colour.alphaF(), 0, 'f', 3);
 }
 
 QLabel *panelLabel(const QString &text, qreal pixelSize, const QColor &colour, QFont::Weight weight, bool wrap,
@@ -40,17 +33,7 @@ QPushButton *borderedButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(buttonTitle(title), parent);
     button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(uiFont(13, QFont::Medium));
-    const QColor green = qColor(palette::green);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: white; color: %1; border: 1px solid %2; border-radius: 6px;"
-                       " padding: 5px 12px; }"
-                       "QPushButton:hover { background: %3; }"
-                       "QPushButton:focus { border: 2px solid %1; padding: 4px 11px; }"
-                       "QPushButton:disabled { color: %4; border-color: %5; }")
-            .arg(cssColour(green), cssColour(qColor(palette::green, 0.3)), cssColour(qColor(palette::mint)),
-                 cssColour(qColor(palette::green, 0.4)), cssColour(qColor(palette::green, 0.15))));
+    applyButtonStyle(button, ButtonStyle::Secondary);
     return button;
 }
 
@@ -58,17 +41,7 @@ QPushButton *prominentButton(const QString &title, QWidget *parent)
 {
     auto *button = new QPushButton(buttonTitle(title), parent);
     button->setAutoDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFont(uiFont(13, QFont::DemiBold));
-    const QColor green = qColor(palette::green);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: 2px solid %1; border-radius: 6px;"
-                       " padding: 5px 14px; }"
-                       "QPushButton:hover { background: %2; border-color: %2; }"
-                       "QPushButton:focus { border: 2px solid %3; }"
-                       "QPushButton:disabled { background: %4; border-color: transparent; color: rgba(255,255,255,0.8); }")
-            .arg(cssColour(green), cssColour(qColor(palette::ink)), cssColour(qColor(palette::gold)),
-                 cssColour(qColor(palette::green, 0.35))));
+    applyButtonStyle(button, ButtonStyle::Primary);
     return button;
 }
 

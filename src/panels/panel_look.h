@@ -15,8 +15,6 @@ class QPushButton;
 class QWidget;
 
 QColor secondaryText();
-QString cssColour(const QColor &colour);
-
 // A selectable label; `wrap` lets it take every line it needs.
 QLabel *panelLabel(const QString &text, qreal pixelSize, const QColor &colour = qColor(palette::green),
                    QFont::Weight weight = QFont::Normal, bool wrap = false, QWidget *parent = nullptr);
