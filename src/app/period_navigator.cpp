@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -25,6 +26,20 @@ constexpr int stepWidth = 60;
 constexpr int monthWidth = 174;
 constexpr int buttonHeight = 38;
 constexpr int gap = 6;
+
+// One size for every month label, the largest up to 17 px at which the
+// longest month name with its year and the calendar symbol fits the button,
+// so no month is ever cut short.
+QFont monthLabelFont()
+{
+    const int available = monthWidth - 18 - 6 - 8 - 4;
+    for (int size = 17; size > 11; --size) {
+        const QFont font = uiFont(size, QFont::DemiBold);
+        if (QFontMetrics(font).horizontalAdvance(QStringLiteral("September 2026")) <= available)
+            return font;
+    }
+    return uiFont(11, QFont::DemiBold);
+}
 constexpr int chooserWidth = 350;
 constexpr int yearRowsShown = 12;
 } // namespace
@@ -124,7 +139,7 @@ PeriodNavigator::PeriodNavigator(bool onGreen, QWidget *parent)
                 : NavigatorButton::Look{qColor(palette::green), qColor(palette::mint), qColor(palette::green, 0.25),
                                         uiFont(12, QFont::Bold)};
     const NavigatorButton::Look monthLook{qColor(palette::ink), qColor(palette::parchment), qColor(palette::gold, 0.65),
-                                          uiFont(17, QFont::DemiBold)};
+                                          monthLabelFont()};
 
     const Surface stepSurface = onGreen ? Surface::Dark : Surface::Light;
     m_previous = new NavigatorButton(stepLook, stepSurface, this);
