@@ -483,6 +483,18 @@ TEST(PdfAssembly, TensOfThousandsOfWrappedLinesAreJoinedQuicklyAndCut)
     EXPECT_EQ(stdStrings(row.notes), Strings{"The description was too long and was shortened."});
 }
 
+TEST(PdfAssembly, MoreLinesThanAnyStatementHoldsAreRefused)
+{
+    // Past 100,000 lines the words are no statement; reading them would only
+    // hold the request.
+    PdfPageWords page;
+    for (int i = 0; i <= 100'000; ++i)
+        page.words.push_back(PdfWord{QStringLiteral("WORD"), 40, 15.0 * i, 60, 15.0 * i + 10});
+    const ReadResult result = assemblePdfStatement({page}, testToday);
+    EXPECT_EQ(result.error.toStdString(), "This PDF could not be read. Try a CSV export from your bank.");
+    EXPECT_TRUE(result.statement.rows.empty());
+}
+
 // ---- Generated statements read back exactly ----
 
 struct PropertyCase {
