@@ -7,6 +7,7 @@
 #include "item_editor_sheet.h"
 #include "sheet_host.h"
 #include "dates.h"
+#include "real_engine_store.h"
 #include "store.h"
 
 #include "../service/task_wait.h"
@@ -28,24 +29,11 @@ namespace {
 
 const QDate today(2026, 3, 10);
 
-quint16 freePort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
-}
-
 class EditorWithEngine : public testing::Test {
 protected:
     void SetUp() override
     {
-        StoreOptions options;
-        options.environment = QProcessEnvironment::systemEnvironment();
-        options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freePort()));
-        options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dir.filePath(QStringLiteral("data")));
-        options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
-        options.applicationDirectory = dir.filePath(QStringLiteral("app"));
+        StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("app")));
         QDir(dir.path()).mkpath(QStringLiteral("app"));
         store = std::make_unique<Store>(options);
         awaitTask(store->connectService());

@@ -5,6 +5,7 @@
 #include "../service/task_wait.h"
 #include "bill_checklist.h"
 #include "dates.h"
+#include "real_engine_store.h"
 #include "store.h"
 
 #include <QDir>
@@ -20,14 +21,6 @@
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
-}
-
 class GuideWithEngine : public testing::Test {
 protected:
     GuideWithEngine() { start(); }
@@ -35,12 +28,7 @@ protected:
 
     void start()
     {
-        StoreOptions options;
-        options.environment = QProcessEnvironment::systemEnvironment();
-        options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freePort()));
-        options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dir.filePath(QStringLiteral("data")));
-        options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
-        options.applicationDirectory = dir.filePath(QStringLiteral("app"));
+        StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("app")));
         QDir(dir.path()).mkpath(QStringLiteral("app"));
         store = std::make_unique<Store>(options);
         awaitTask(store->connectService());

@@ -11,6 +11,7 @@
 
 #include "../service/task_wait.h"
 #include "dates.h"
+#include "real_engine_store.h"
 #include "store.h"
 
 #include <QHostAddress>
@@ -22,12 +23,6 @@
 #ifdef TALLOWMERE_ENGINE_PATH
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
 
 Item monthly(const char *kind, const QString &name, Pence amount, int day, const char *account = nullptr)
 {
@@ -46,12 +41,7 @@ Item monthly(const char *kind, const QString &name, Pence amount, int day, const
 TEST(InsightsWithEngine, CurrentMonthFiguresFollowTheEnginesPlan)
 {
     QTemporaryDir dir;
-    StoreOptions options;
-    options.environment = QProcessEnvironment::systemEnvironment();
-    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freePort()));
-    options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dir.filePath(QStringLiteral("data")));
-    options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
-    options.applicationDirectory = dir.path();
+    StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")), dir.path());
     Store store(options);
     awaitTask(store.connectService());
     ASSERT_TRUE(store.error().isEmpty()) << store.error().toStdString();

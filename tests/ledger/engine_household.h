@@ -5,6 +5,7 @@
 // month. Used by the engine-backed ledger test and the screenshot tool.
 
 #include "dates.h"
+#include "real_engine_store.h"
 #include "store.h"
 
 #include <QDate>
@@ -15,22 +16,11 @@
 
 #include <vector>
 
-inline quint16 freeLoopbackPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
-}
-
+// On a given port, so a restarted engine answers where the first one did.
 inline StoreOptions engineStoreOptions(const QString &engine, const QString &dataDir, quint16 port)
 {
-    StoreOptions options;
-    options.environment = QProcessEnvironment::systemEnvironment();
+    StoreOptions options = realEngineStoreOptions(engine, dataDir, dataDir);
     options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
-    options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dataDir);
-    options.engineExecutable = engine;
-    options.applicationDirectory = dataDir;
     return options;
 }
 

@@ -13,6 +13,7 @@
 #include "qt_print.h"
 #include "records_json.h"
 #include "sheet_host.h"
+#include "real_engine_store.h"
 #include "store.h"
 
 #include <QDir>
@@ -34,14 +35,6 @@ namespace {
 
 constexpr int backupWaitMs = 60'000;
 
-quint16 freePort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
-}
-
 class ChosenZip : public BackupSaveDialog {
 public:
     explicit ChosenZip(QString path) : path(std::move(path)) {}
@@ -60,12 +53,7 @@ class PanelsWithEngine : public testing::Test {
 protected:
     PanelsWithEngine()
     {
-        StoreOptions options;
-        options.environment = QProcessEnvironment::systemEnvironment();
-        options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freePort()));
-        options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dataDir.filePath(QStringLiteral("data")));
-        options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
-        options.applicationDirectory = dataDir.filePath(QStringLiteral("app"));
+        StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dataDir.filePath(QStringLiteral("data")), dataDir.filePath(QStringLiteral("app")));
         options.saveDialog = &saveDialog;
         options.preferences = [] { return QVariantMap{{"setupComplete", true}}; };
         QDir(dataDir.path()).mkpath(QStringLiteral("app"));

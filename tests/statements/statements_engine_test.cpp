@@ -9,6 +9,7 @@
 #include "saved_statements_panel.h"
 #include "sheet_host.h"
 #include "statement_fixtures.h"
+#include "real_engine_store.h"
 #include "store.h"
 
 #include <QComboBox>
@@ -30,14 +31,6 @@ namespace {
 
 constexpr int deadlineMs = 60'000;
 
-quint16 freePort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 0;
-    return server.serverPort();
-}
-
 // Runs a Store operation to its end; failures are the test's to check.
 void run(QCoro::Task<> task)
 {
@@ -57,11 +50,7 @@ class StatementsWithEngine : public testing::Test {
 protected:
     StatementsWithEngine()
     {
-        StoreOptions options;
-        options.environment = QProcessEnvironment::systemEnvironment();
-        options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freePort()));
-        options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dir.filePath(QStringLiteral("data")));
-        options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
+        StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")));
         options.preferences = [] { return QVariantMap{}; };
         store = std::make_unique<Store>(options);
         window.resize(1280, 900);
