@@ -12,7 +12,7 @@
 #include "panel_frame.h"
 #include "plans/plan_book.h"
 #include "shell_look.h"
-#include "store_api.h"
+#include "idle_store.h"
 
 #include <QApplication>
 
@@ -43,22 +43,10 @@ Forecast yearForecast()
 }
 
 // A Store that is never asked: the panel is given its replies directly.
-class QuietStore final : public StoreApi {
+class QuietStore final : public IdleStore {
 public:
-    QCoro::Task<> connectService() override { co_return; }
-    QCoro::Task<> refresh(bool) override { co_return; }
-    void moveMonth(int) override {}
-    QCoro::Task<Item> save(Item record) override { co_return record; }
     QCoro::Task<Forecast> forecast(int, Pence) override { co_return yearForecast(); }
     QCoro::Task<QByteArray> call(QString, std::optional<QByteArray>) override { co_return QByteArray(); }
-    QCoro::Task<> backup() override { co_return; }
-    QCoro::Task<> verify() override { co_return; }
-    QCoro::Task<> exportPortableBackup() override { co_return; }
-    void showLastBackup() override {}
-    QCoro::Task<> importStatements(QList<QUrl>) override { co_return; }
-    QCoro::Task<> reviewImportedPlan() override { co_return; }
-    void dismissNotice() override {}
-    void shutdown() override {}
 };
 
 void engineForecast(benchmark::State &state)

@@ -17,7 +17,7 @@
 #include "month_overview_page.h"
 #include "plans/plan_book.h"
 #include "shell_look.h"
-#include "store_api.h"
+#include "idle_store.h"
 
 #include <QApplication>
 #include <QListView>
@@ -38,7 +38,7 @@ double millisecondsOf(Clock::duration d)
 }
 
 // Publishes a fixed snapshot and plan; the operations are never called.
-class BenchStore final : public StoreApi {
+class BenchStore final : public IdleStore {
 public:
     BenchStore()
     {
@@ -52,20 +52,6 @@ public:
         publishMonth(QDate(benchToday.year(), benchToday.month(), 1));
         publishPlan(monthPlan(household, MonthKey::of(benchToday), benchToday));
     }
-    QCoro::Task<> connectService() override { co_return; }
-    QCoro::Task<> refresh(bool) override { co_return; }
-    void moveMonth(int) override {}
-    QCoro::Task<Item> save(Item record) override { co_return record; }
-    QCoro::Task<Forecast> forecast(int, Pence) override { co_return Forecast{}; }
-    QCoro::Task<QByteArray> call(QString, std::optional<QByteArray>) override { co_return QByteArray("{}"); }
-    QCoro::Task<> backup() override { co_return; }
-    QCoro::Task<> verify() override { co_return; }
-    QCoro::Task<> exportPortableBackup() override { co_return; }
-    void showLastBackup() override {}
-    QCoro::Task<> importStatements(QList<QUrl>) override { co_return; }
-    QCoro::Task<> reviewImportedPlan() override { co_return; }
-    void dismissNotice() override {}
-    void shutdown() override {}
 };
 
 BenchStore &store()

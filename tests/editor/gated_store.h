@@ -4,7 +4,7 @@
 // while a save is in flight: edit again, delete, close the editor. Each save
 // is recorded with the record it was given.
 
-#include "store_api.h"
+#include "idle_store.h"
 
 #include <QFuture>
 #include <QPromise>
@@ -14,10 +14,10 @@
 #include <memory>
 #include <variant>
 
-class GatedStore final : public StoreApi {
+class GatedStore final : public IdleStore {
 public:
-    using StoreApi::StoreApi;
-    using StoreApi::publishSnapshot;
+    using IdleStore::StoreApi;
+    using IdleStore::publishSnapshot;
 
     struct Pending {
         Item record;
@@ -59,19 +59,6 @@ public:
         co_return co_await future;
     }
 
-    QCoro::Task<> connectService() override { co_return; }
-    QCoro::Task<> refresh(bool = false) override { co_return; }
-    void moveMonth(int) override {}
-    QCoro::Task<Forecast> forecast(int = 30, Pence = 0) override { co_return Forecast{}; }
-    QCoro::Task<QByteArray> call(QString, std::optional<QByteArray>) override { co_return QByteArray("{}"); }
-    QCoro::Task<> backup() override { co_return; }
-    QCoro::Task<> verify() override { co_return; }
-    QCoro::Task<> exportPortableBackup() override { co_return; }
-    void showLastBackup() override {}
-    QCoro::Task<> importStatements(QList<QUrl>) override { co_return; }
-    QCoro::Task<> reviewImportedPlan() override { co_return; }
-    void dismissNotice() override {}
-    void shutdown() override {}
 
 private:
     template <class Answer>

@@ -2,6 +2,7 @@
 // tab it opens on, the before-payday checks it makes, the failure line, the
 // editor it opens and the checklist marks it saves.
 
+#include "idle_store.h"
 #include "fake_store.h"
 #include "home.h"
 #include "home_guide.h"
@@ -175,7 +176,7 @@ TEST_F(HomeGuideTest, EscapeAndDoneCloseTheGuide)
 
 // A Store whose before-payday calls wait until the test answers them, in any
 // order, so that overlapping checks can be played out.
-class HeldStore final : public StoreApi {
+class HeldStore final : public IdleStore {
 public:
     struct Pending {
         bool answered = false;
@@ -183,11 +184,6 @@ public:
     };
     std::vector<std::shared_ptr<Pending>> pending;
 
-    QCoro::Task<> connectService() override { co_return; }
-    QCoro::Task<> refresh(bool) override { co_return; }
-    void moveMonth(int) override {}
-    QCoro::Task<Item> save(Item record) override { co_return record; }
-    QCoro::Task<Forecast> forecast(int, Pence) override { co_return Forecast{}; }
     QCoro::Task<QByteArray> call(QString, std::optional<QByteArray>) override
     {
         auto entry = std::make_shared<Pending>();
@@ -198,14 +194,6 @@ public:
             co_await qCoro(&tick, &QTimer::timeout);
         co_return entry->reply;
     }
-    QCoro::Task<> backup() override { co_return; }
-    QCoro::Task<> verify() override { co_return; }
-    QCoro::Task<> exportPortableBackup() override { co_return; }
-    void showLastBackup() override {}
-    QCoro::Task<> importStatements(QList<QUrl>) override { co_return; }
-    QCoro::Task<> reviewImportedPlan() override { co_return; }
-    void dismissNotice() override {}
-    void shutdown() override {}
 };
 
 QByteArray answerWithSafe(Pence safe)

@@ -3,17 +3,17 @@
 // A Store whose saves stay open until the test lets each one finish, so a
 // view can be driven while a save is still under way.
 
-#include "store_api.h"
+#include "idle_store.h"
 
 #include <coroutine>
 #include <deque>
 #include <vector>
 
-class HeldStore final : public StoreApi {
+class HeldStore final : public IdleStore {
 public:
-    using StoreApi::publishPlan;
-    using StoreApi::publishSnapshot;
-    using StoreApi::publishMonth;
+    using IdleStore::publishPlan;
+    using IdleStore::publishSnapshot;
+    using IdleStore::publishMonth;
 
     std::vector<Item> saved;
 
@@ -34,19 +34,6 @@ public:
         co_return record;
     }
 
-    QCoro::Task<> connectService() override { co_return; }
-    QCoro::Task<> refresh(bool = false) override { co_return; }
-    void moveMonth(int) override {}
-    QCoro::Task<Forecast> forecast(int = 30, Pence = 0) override { co_return Forecast{}; }
-    QCoro::Task<QByteArray> call(QString, std::optional<QByteArray>) override { co_return QByteArray("{}"); }
-    QCoro::Task<> backup() override { co_return; }
-    QCoro::Task<> verify() override { co_return; }
-    QCoro::Task<> exportPortableBackup() override { co_return; }
-    void showLastBackup() override {}
-    QCoro::Task<> importStatements(QList<QUrl>) override { co_return; }
-    QCoro::Task<> reviewImportedPlan() override { co_return; }
-    void dismissNotice() override {}
-    void shutdown() override {}
 
 private:
     // Suspends a save until finishNextSave() resumes it.

@@ -4,7 +4,7 @@
 // test says so, so overlapping requests and late replies can be arranged.
 // Everything else answers at once, like the shared fake.
 
-#include "store_api.h"
+#include "idle_store.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -42,9 +42,9 @@ struct Held {
     }
 };
 
-class HeldStore final : public StoreApi {
+class HeldStore final : public IdleStore {
 public:
-    using StoreApi::StoreApi;
+    using IdleStore::StoreApi;
 
     // Requests still pending fail before the Store goes, and their callers
     // finish while it still exists, as they would with the real one.
@@ -60,11 +60,11 @@ public:
             QCoreApplication::processEvents();
     }
 
-    using StoreApi::publishBackup;
-    using StoreApi::publishMonth;
-    using StoreApi::publishPlan;
-    using StoreApi::publishSafetyPlans;
-    using StoreApi::publishSnapshot;
+    using IdleStore::publishBackup;
+    using IdleStore::publishMonth;
+    using IdleStore::publishPlan;
+    using IdleStore::publishSafetyPlans;
+    using IdleStore::publishSnapshot;
 
     struct ForecastAsk {
         int days;
@@ -105,17 +105,12 @@ public:
         co_await future;
     }
 
-    QCoro::Task<> connectService() override { co_return; }
     void moveMonth(int months) override { publishMonth(month().addMonths(months)); }
     QCoro::Task<QByteArray> call(QString, std::optional<QByteArray>) override { co_return QByteArrayLiteral("{}"); }
     QCoro::Task<> backup() override { ++backups; co_return; }
     QCoro::Task<> verify() override { ++verifications; co_return; }
     QCoro::Task<> exportPortableBackup() override { ++exports; co_return; }
     void showLastBackup() override { ++reveals; }
-    QCoro::Task<> importStatements(QList<QUrl>) override { co_return; }
-    QCoro::Task<> reviewImportedPlan() override { co_return; }
-    void dismissNotice() override {}
-    void shutdown() override {}
 
 private:
     template <class T>
