@@ -90,7 +90,7 @@ void rowComputationFloor(benchmark::State &state)
         inputs.plan = &plan;
         inputs.snapshot = &snapshot;
         inputs.nextPlan = &*f.store.nextPlan();
-        for (const QString kind : {QStringLiteral("bill"), QStringLiteral("income")}) {
+        for (const QString &kind : {QStringLiteral("bill"), QStringLiteral("income")}) {
             const LedgerSection section = ledgerSection(kind, inputs);
             benchmark::DoNotOptimize(ledgerTotals(section.rows, section.nextRows, &snapshot, month));
             for (const LedgerGroup &group : section.groups) {

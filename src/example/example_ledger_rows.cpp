@@ -18,7 +18,7 @@ QString sectionSymbol(const QString &name)
 std::vector<ExampleSection> exampleSections(const ExampleMonth &month)
 {
     std::vector<ExampleSection> sections;
-    for (const QString name : {QStringLiteral("Household"), QStringLiteral("Subscriptions & leisure"),
+    for (const QString &name : {QStringLiteral("Household"), QStringLiteral("Subscriptions & leisure"),
                                QStringLiteral("Other")}) {
         ExampleSection section;
         section.name = name;

@@ -15,7 +15,6 @@ HomeSupportBar::HomeSupportBar(Home &home, QWidget *parent)
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
     const QFont font = uiFont(13, QFont::DemiBold);
-    const QColor colour = qColor(palette::green);
     struct Entry {
         const char *objectName;
         QString title;

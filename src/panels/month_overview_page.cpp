@@ -247,7 +247,6 @@ QWidget *MonthOverviewPage::buildCards()
     auto *rows = new QVBoxLayout(holder);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(14);
-    const QColor green = qColor(palette::green);
     const QColor ink = qColor(palette::ink);
 
     // First row: coverage, position, recorded.

@@ -40,7 +40,7 @@ protected:
         if (!store)
             return;
         store->shutdown();
-        QTest::qWaitFor([this] { return !store->launchedEngineRunning(); }, 10'000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !store->launchedEngineRunning(); }, 10'000));
         store.reset();
     }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-std::ostream &operator<<(std::ostream &out, const WeeklyOutgoing &w)
+[[maybe_unused]] std::ostream &operator<<(std::ostream &out, const WeeklyOutgoing &w)
 {
     return out << "{week " << w.id << ' ' << w.first << '-' << w.last << ' ' << w.amount << (w.missing ? "+" : "")
                << '}';
