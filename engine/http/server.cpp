@@ -17,6 +17,8 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int requestThreads = 8;
@@ -102,6 +104,8 @@ struct HttpServer::Impl {
               bool authenticated);
 };
 
+constexpr std::size_t largeBodyBytes = 1024 * 1024;
+
 void HttpServer::Impl::send(const httplib::Request &req, httplib::Response &res, const Reply &reply,
                             bool closeAfter, bool authenticated)
 {
@@ -181,6 +185,16 @@ httplib::Server::HandlerResponse HttpServer::Impl::screen(const httplib::Request
 
 void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res)
 {
+    // Parsing a large body leaves many small blocks freed inside the heap:
+    // hand those pages back once the request's own data is gone.
+    struct TrimAfterLargeBody {
+        bool large;
+        ~TrimAfterLargeBody()
+        {
+            if (large)
+                malloc_trim(0);
+        }
+    } trim{req.body.size() >= largeBodyBytes};
     const QString name = endpointOf(req.path);
     const Route *route = findRoute(name);
     if (!route) {
@@ -190,7 +204,9 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
     Request request;
     request.endpoint = name;
     request.today = QDate::currentDate();
-    request.rawBody = QByteArray::fromStdString(req.body);
+    // A view of httplib's buffer, which outlives the request: a statement
+    // body is tens of megabytes, not worth a copy.
+    request.rawBody = QByteArray::fromRawData(req.body.data(), qsizetype(req.body.size()));
     if (req.method == "GET") {
         if (!req.body.empty()) {
             send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);
