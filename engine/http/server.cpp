@@ -110,7 +110,18 @@ void HttpServer::Impl::send(const httplib::Request &req, httplib::Response &res,
                             bool closeAfter, bool authenticated)
 {
     res.status = reply.status;
-    res.set_content(reply.body.toStdString(), "application/json; charset=utf-8");
+    const char *type = "application/json; charset=utf-8";
+    if (std::size_t(reply.body.size()) >= largeBodyBytes) {
+        // Written to the socket straight from the reply (for a snapshot, the
+        // cached one itself) rather than through two copies of it.
+        const QByteArray body = reply.body;
+        res.set_content_provider(std::size_t(body.size()), type,
+                                 [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                                     return sink.write(body.constData() + offset, length);
+                                 });
+    } else {
+        res.set_content(reply.body.constData(), std::size_t(reply.body.size()), type);
+    }
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
     // httplib adds "Connection: close" to every reply (one request per
