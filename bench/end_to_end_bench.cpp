@@ -442,8 +442,12 @@ int main(int argc, char **argv)
         for (const bool item : {true, false}) {
             std::vector<double> wall;
             std::vector<double> cpu;
+            std::vector<double> writes;
             for (int i = 0; i < repeats; ++i) {
+                QElapsedTimer writeClock;
+                writeClock.start();
                 item ? bench.itemWrite() : bench.matchWrite();
+                writes.push_back(msSince(writeClock));
                 const double cpuBefore = cpuSeconds(bench.engine());
                 QElapsedTimer clock;
                 clock.start();
@@ -455,8 +459,9 @@ int main(int argc, char **argv)
             }
             printRow(item ? "Store.refresh after an item save, wall" : "Store.refresh after a transaction-match, wall",
                      median(wall), "ms", bareFloor, "<= 300 ms (goal 150)");
-            printRow(item ? "  engine CPU for it" : "  engine CPU for it", median(cpu), "ms", bareFloor,
-                     "<= 150 ms");
+            printRow("  engine CPU for it", median(cpu), "ms", bareFloor, "<= 150 ms");
+            printRow(item ? "  the item save itself, with its snapshot" : "  the transaction-match itself",
+                     median(writes), "ms", emptyFloor, item ? "<= 150 ms" : "-");
         }
 
         // The first read after a write.

@@ -1,6 +1,7 @@
 #include "http/statement_routes.h"
 
 #include "http/engine_context.h"
+#include "http/record_routes.h"
 #include "pdftext/pdf_statement_reader.h"
 #include "process/engine_log.h"
 #include "records_json.h"
@@ -346,7 +347,17 @@ Reply transactionMatchRoute(const Request &request, EngineContext &context)
         matchTransaction(db, *id, match, updatedAt);
         return recordsAfterMatch(context, db, *id, match, old);
     });
-    if (after)
+    if (after) {
         context.primeRecords(after);
+        // The application refreshes right after a match: its snapshot is
+        // built here, once, as a saved record's is, not by the refresh's
+        // concurrent requests.
+        // The match is committed whatever happens here: a failure is left to
+        // the next "state" to meet and report.
+        try {
+            cachedSnapshot(context, after, request.today);
+        } catch (const std::exception &) {
+        }
+    }
     return jsonReply(QJsonObject{});
 }
