@@ -100,7 +100,7 @@ struct MatchStep {
     int target;         // 0 none, 1 energy, 2 water
 };
 
-TEST_F(CachedRecords, MatchesLeaveTheCacheEqualToAFreshRead)
+TEST_F(CachedRecords, MatchesLeaveTheCacheAndSnapshotEqualToAFreshRead)
 {
     // Keys learnt, kept while another payment carries them, moved, forgotten.
     const MatchStep steps[] = {{1, 1}, {2, 1}, {1, 2}, {2, 0}, {3, 2}, {1, 0}, {3, 0}};
@@ -116,6 +116,8 @@ TEST_F(CachedRecords, MatchesLeaveTheCacheEqualToAFreshRead)
             const StoredRecords fresh = storage->loadRecords();
             EXPECT_EQ(cached->generation, fresh.generation);
             EXPECT_EQ(shown(*cached), shown(fresh)) << "after matching " << step.transaction;
+            // The snapshot built with the match is the one fresh records give.
+            EXPECT_EQ(stateRoute(requestFor("state", "{}"), *context).body, snapshotJson(fresh, today));
         }
     }
 }
