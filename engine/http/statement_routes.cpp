@@ -47,7 +47,8 @@ Reply statementReply(const Request &request, ReadResult result, EngineContext &c
     }
     const std::shared_ptr<const StoredRecords> records = context.records();
     autoMatchRows(result.statement.rows, records->household.items);
-    return jsonReply(toJson(result.statement));
+    // Up to 100,000 rows: written straight to text, not through a JSON tree.
+    return Reply{200, toJsonText(result.statement)};
 }
 
 } // namespace
