@@ -533,6 +533,8 @@ int main(int argc, char **argv)
         longestStall = std::max(longestStall, stalls.stopMs());
         const double importPeak = peakResidentMiB(bench.engine());
         const double importRss = residentMiB(bench.engine());
+        const double importAnon = statusMiB(bench.engine(), "RssAnon:");
+        const double importFile = statusMiB(bench.engine(), "RssFile:");
 
         printRow("csv 12 MB / 100,000 rows, read by the engine", csvMs, "ms", splitFloor, "<= 1500 ms");
         printRow("statement-commit of those rows", commitMs[0], "ms", splitFloor, "<= 1500 ms");
@@ -542,6 +544,8 @@ int main(int argc, char **argv)
         printRow("engine peak growth during the import", importPeak - stateRss, "MiB", std::nullopt,
                  "<= 200 MB");
         printRow("engine resident after the import", importRss, "MiB", std::nullopt, "< 100 MB");
+        printRow("  of which heap and other private memory", importAnon, "MiB", std::nullopt, "-");
+        printRow("  of which mapped records file and code", importFile, "MiB", std::nullopt, "-");
         printRow("longest stall of the Store's event loop", longestStall, "ms", std::nullopt, "<= 50 ms");
         std::printf("\nfloors: bare SQLite read of the records %.1f ms; empty round trip %.2f ms; "
                     "reading and splitting the CSV %.1f ms\n",
