@@ -199,13 +199,16 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
     // Parsing a large body leaves many small blocks freed inside the heap:
     // hand those pages back once the request's own data is gone.
     struct TrimAfterLargeBody {
+        EngineContext &context;
         bool large;
         ~TrimAfterLargeBody()
         {
-            if (large)
+            if (large) {
+                context.storage().releaseCacheMemory();
                 malloc_trim(0);
+            }
         }
-    } trim{req.body.size() >= largeBodyBytes};
+    } trim{context, req.body.size() >= largeBodyBytes};
     const QString name = endpointOf(req.path);
     const Route *route = findRoute(name);
     if (!route) {
