@@ -24,10 +24,23 @@
 #include <future>
 #include <thread>
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// Request threads each get a malloc arena of their own by default, and freed
+// memory stays in them: the engine's footprint would grow with every large
+// request and never shrink. Two arenas bound that; blocks of 256 KiB and up
+// (request bodies, statement files, snapshot replies) are mapped on their own
+// and go back to the system the moment they are freed.
+void boundMemory()
+{
+    mallopt(M_ARENA_MAX, 2);
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 4 * 1024 * 1024);
+}
 
 // The server thread ended on its own: stop as for a signal, but as a failure.
 constexpr int serverFailedSignal = SIGUSR1;
@@ -170,6 +183,7 @@ int runEngine()
 int main(int argc, char **argv)
 {
     ::umask(077);
+    boundMemory();
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication::setApplicationName(QStringLiteral("tallowmere-engine"));
     if (argc > 1) {

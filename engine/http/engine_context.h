@@ -24,8 +24,16 @@ public:
     Storage &storage() { return m_storage; }
 
     // The stored records of the latest committed generation, loaded once per
-    // generation in one read transaction.
+    // generation in one read transaction; concurrent callers share one load.
     std::shared_ptr<const StoredRecords> records();
+
+    // The cached records when they are exactly `generation`, else null; never
+    // loads.
+    std::shared_ptr<const StoredRecords> cachedRecords(qint64 generation);
+
+    // Stores records a write made from the cached ones and its own changes,
+    // so the reads after it need not load every record again.
+    void primeRecords(std::shared_ptr<const StoredRecords> records);
 
     // Derived data named `key` for today, built by `build` from the records
     // of the current generation when not cached yet.
@@ -76,5 +84,10 @@ private:
     Storage &m_storage;
     std::mutex m_mutex;
     std::shared_ptr<const StoredRecords> m_records;
+    // The records load under way, if any, and the generation committed when
+    // it began (it reads that one or a newer one).
+    std::shared_future<std::shared_ptr<const StoredRecords>> m_loading;
+    qint64 m_loadingAtLeast = -1;
+    quint64 m_loadSerial = 0;
     std::map<std::string, Entry> m_derived;
 };

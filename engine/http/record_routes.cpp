@@ -144,15 +144,20 @@ QByteArray snapshotJson(const StoredRecords &records, const QDate &today)
     return buildSnapshot(records, book, today);
 }
 
+std::shared_ptr<const QByteArray> cachedSnapshot(EngineContext &context,
+                                                 const std::shared_ptr<const StoredRecords> &records,
+                                                 const QDate &today)
+{
+    return context.derivedFor<QByteArray>(records, snapshotCacheKey, today, [&](const StoredRecords &stored) {
+        const auto book = planBookFor(context, records, today);
+        return std::make_shared<const QByteArray>(buildSnapshot(stored, *book, today));
+    });
+}
+
 Reply stateRoute(const Request &request, EngineContext &context)
 {
     const std::shared_ptr<const StoredRecords> records = context.records();
-    const std::shared_ptr<const QByteArray> snapshot = context.derivedFor<QByteArray>(
-        records, snapshotCacheKey, request.today, [&](const StoredRecords &stored) {
-            const auto book = planBookFor(context, records, request.today);
-            return std::make_shared<const QByteArray>(buildSnapshot(stored, *book, request.today));
-        });
-    return Reply{200, *snapshot, records->generation};
+    return Reply{200, *cachedSnapshot(context, records, request.today), records->generation};
 }
 
 Reply itemRoute(const Request &request, EngineContext &context)

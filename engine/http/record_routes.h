@@ -5,8 +5,17 @@
 #include "http/request.h"
 #include "storage/storage.h"
 
+#include <memory>
+
 Reply stateRoute(const Request &request, EngineContext &context);
 Reply itemRoute(const Request &request, EngineContext &context);
+
+// The snapshot reply of the given records for `today`, built once per
+// generation and shared (a write calls it to have the reply ready for the
+// refresh that follows it).
+std::shared_ptr<const QByteArray> cachedSnapshot(EngineContext &context,
+                                                 const std::shared_ptr<const StoredRecords> &records,
+                                                 const QDate &today);
 
 // The Snapshot JSON of stored records as the engine emits them: engine-owned
 // fields computed for `today`, kept unknown keys merged back into each item.

@@ -17,6 +17,8 @@
 
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 namespace {
 
 constexpr int requestThreads = 8;
@@ -126,11 +128,24 @@ struct HttpServer::Impl {
               bool authenticated);
 };
 
+constexpr std::size_t largeBodyBytes = 1024 * 1024;
+
 void HttpServer::Impl::send(const httplib::Request &req, httplib::Response &res, const Reply &reply,
                             bool closeAfter, bool authenticated)
 {
     res.status = reply.status;
-    res.set_content(reply.body.toStdString(), "application/json; charset=utf-8");
+    const char *type = "application/json; charset=utf-8";
+    if (std::size_t(reply.body.size()) >= largeBodyBytes) {
+        // Written to the socket straight from the reply (for a snapshot, the
+        // cached one itself) rather than through two copies of it.
+        const QByteArray body = reply.body;
+        res.set_content_provider(std::size_t(body.size()), type,
+                                 [body](std::size_t offset, std::size_t length, httplib::DataSink &sink) {
+                                     return sink.write(body.constData() + offset, length);
+                                 });
+    } else {
+        res.set_content(reply.body.constData(), std::size_t(reply.body.size()), type);
+    }
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
     if (reply.generation)
@@ -216,6 +231,19 @@ httplib::Server::HandlerResponse HttpServer::Impl::screen(const httplib::Request
 
 void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res)
 {
+    // Parsing a large body leaves many small blocks freed inside the heap:
+    // hand those pages back once the request's own data is gone.
+    struct TrimAfterLargeBody {
+        EngineContext &context;
+        bool large;
+        ~TrimAfterLargeBody()
+        {
+            if (large) {
+                context.storage().releaseCacheMemory();
+                malloc_trim(0);
+            }
+        }
+    } trim{context, req.body.size() >= largeBodyBytes};
     const QString name = endpointOf(req.path);
     const Route *route = findRoute(name);
     if (!route) {
@@ -225,7 +253,9 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
     Request request;
     request.endpoint = name;
     request.today = QDate::currentDate();
-    request.rawBody = QByteArray::fromStdString(req.body);
+    // A view of httplib's buffer, which outlives the request: a statement
+    // body is tens of megabytes, not worth a copy.
+    request.rawBody = QByteArray::fromRawData(req.body.data(), qsizetype(req.body.size()));
     if (req.method == "GET") {
         if (!req.body.empty()) {
             send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);

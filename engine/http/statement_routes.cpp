@@ -1,6 +1,7 @@
 #include "http/statement_routes.h"
 
 #include "http/engine_context.h"
+#include "http/record_routes.h"
 #include "pdftext/pdf_statement_reader.h"
 #include "process/engine_log.h"
 #include "records_json.h"
@@ -11,6 +12,7 @@
 #include "discovery/regular_payments.h"
 #include "json_text.h"
 #include "plans/calendar.h"
+#include "storage/item_store.h"
 #include "storage/statement_store.h"
 
 #include <QDateTime>
@@ -45,7 +47,8 @@ Reply statementReply(const Request &request, ReadResult result, EngineContext &c
     }
     const std::shared_ptr<const StoredRecords> records = context.records();
     autoMatchRows(result.statement.rows, records->household.items);
-    return jsonReply(toJson(result.statement));
+    // Up to 100,000 rows: written straight to text, not through a JSON tree.
+    return Reply{200, toJsonText(result.statement)};
 }
 
 } // namespace
@@ -194,6 +197,50 @@ qint64 accountOf(const QJsonObject &body)
     return *account;
 }
 
+// The match a transaction has now; absent when unmatched or unknown.
+std::optional<qint64> matchOf(SQLite::Database &db, qint64 transaction)
+{
+    SQLite::Statement current(db, "SELECT match FROM transactions WHERE id = ?");
+    current.bind(1, static_cast<int64_t>(transaction));
+    if (!current.executeStep() || current.getColumn(0).isNull())
+        return std::nullopt;
+    return current.getColumn(0).getInt64();
+}
+
+// The cached records with one transaction matched anew, read inside the
+// write: the transaction's match and the statement keys of the bill or
+// income it left and the one it joined. Null when the cache does not hold
+// the generation just before this write (the next read loads them all).
+std::shared_ptr<const StoredRecords> recordsAfterMatch(EngineContext &context, SQLite::Database &db,
+                                                       qint64 transaction, std::optional<qint64> match,
+                                                       std::optional<qint64> old)
+{
+    const qint64 generation = Storage::readGeneration(db);
+    const std::shared_ptr<const StoredRecords> before = context.cachedRecords(generation - 1);
+    if (!before)
+        return nullptr;
+    auto after = std::make_shared<StoredRecords>(*before);
+    after->generation = generation;
+    auto &transactions = after->household.transactions;
+    const auto row = std::find_if(transactions.begin(), transactions.end(),
+                                  [transaction](const Transaction &candidate) { return candidate.id == transaction; });
+    if (row == transactions.end())
+        return nullptr;
+    row->match = match;
+    for (const std::optional<qint64> &changed : {old, match}) {
+        if (!changed)
+            continue;
+        const std::optional<StoredItem> stored = readStoredItem(db, *changed);
+        auto &items = after->household.items;
+        const auto place = std::find_if(items.begin(), items.end(),
+                                        [&changed](const Item &candidate) { return candidate.id == changed; });
+        if (!stored || place == items.end())
+            return nullptr;
+        *place = stored->item;
+    }
+    return after;
+}
+
 } // namespace
 
 Reply statementCommitRoute(const Request &request, EngineContext &context)
@@ -296,6 +343,22 @@ Reply transactionMatchRoute(const Request &request, EngineContext &context)
             throw RequestError(400, QString::fromUtf8(matchTargetText));
     }
     const QString updatedAt = nowUtc();
-    context.storage().write([&](SQLite::Database &db) { matchTransaction(db, *id, match, updatedAt); });
+    const std::shared_ptr<const StoredRecords> after = context.storage().write([&](SQLite::Database &db) {
+        const std::optional<qint64> old = matchOf(db, *id);
+        matchTransaction(db, *id, match, updatedAt);
+        return recordsAfterMatch(context, db, *id, match, old);
+    });
+    if (after) {
+        context.primeRecords(after);
+        // The application refreshes right after a match: its snapshot is
+        // built here, once, as a saved record's is, not by the refresh's
+        // concurrent requests.
+        // The match is committed whatever happens here: a failure is left to
+        // the next "state" to meet and report.
+        try {
+            cachedSnapshot(context, after, request.today);
+        } catch (const std::exception &) {
+        }
+    }
     return jsonReply(QJsonObject{});
 }

@@ -358,6 +358,13 @@ void Storage::returnReader(std::unique_ptr<SQLite::Database> db)
         m_readers.push_back(std::move(db));
 }
 
+void Storage::releaseCacheMemory()
+{
+    std::unique_lock lock(m_writeMutex, std::try_to_lock);
+    if (lock.owns_lock())
+        sqlite3_db_release_memory(m_writer->getHandle());
+}
+
 void Storage::beginWrite()
 {
     m_writer->exec("BEGIN IMMEDIATE");

@@ -82,6 +82,11 @@ public:
     static Household readHousehold(SQLite::Database &db);
     static StoredRecords readRecords(SQLite::Database &db);
 
+    // Hands back the writer connection's page cache (up to 32 MB after a
+    // large statement) unless a write is running; the next write fills it
+    // again as far as it needs.
+    void releaseCacheMemory();
+
     // Folds the write-ahead log back into the database (clean stop) once the
     // running write, if any, has ended; false when none ended within
     // `wait` (the log then stays and is replayed on the next open).

@@ -539,6 +539,28 @@ TEST(RecordsJson, DirectTextOfWholeRecordsMatchesTheObjectRoute)
     plan.rows = {row};
     plan.household = HouseholdSummary{};
     EXPECT_EQ(reparsed(toJsonText(plan)), toJson(plan));
+
+    // A read statement: quotes, control characters and text beyond Latin-1
+    // in every kind of field, rows with and without their optional values.
+    ParsedStatement statement;
+    ParsedRow full;
+    full.date = QStringLiteral("2026-01-31");
+    full.description = QStringLiteral("CAF\u00c9 \"ROMA\"\t\\ \u20ac5 \U0001F600");
+    full.amount = int64Min;
+    full.match = int64Max;
+    full.source = QStringLiteral("31/01/2026,CAF\u00c9");
+    full.notes = {QStringLiteral("line 4\n"), QString()};
+    statement.rows = {full, ParsedRow{}};
+    statement.text = QStringLiteral("\u0001 raw");
+    statement.opening = -1;
+    statement.closing = int64Max;
+    statement.net = int64Min;
+    statement.reconciled = true;
+    statement.notes = {QStringLiteral("Opening balance missing")};
+    statement.file_hash = QString(64, QLatin1Char('a'));
+    statement.closing_date = QStringLiteral("2026-01-31");
+    EXPECT_EQ(reparsed(toJsonText(statement)), toJson(statement));
+    EXPECT_EQ(reparsed(toJsonText(ParsedStatement{})), toJson(ParsedStatement{}));
 }
 
 // ---- Whole replies ----

@@ -176,6 +176,23 @@ TEST_F(StatementEndpoints, OverlappingStatementsImportedTwiceAreNotDoubled)
     EXPECT_EQ(statements[hashB].value("original_path").toString(), "/home/sam/Downloads/statement-b.csv");
 }
 
+TEST_F(StatementEndpoints, LargeSnapshotArrivesWholeWithItsHeaders)
+{
+    // Replies of a megabyte and more are written without copies: the whole
+    // body, its length and the usual headers must still arrive.
+    std::vector<Line> lines;
+    for (int i = 0; i < 12'000; ++i)
+        lines.push_back({day(2025, 1 + i % 12, 1 + i % 28), QString("CARD PAYMENT %1").arg(i), -(100 + i)});
+    EXPECT_EQ(commit(fileRows(lines, hashA)).value("added").toInteger(), 12'000);
+
+    const HttpReply reply = m_engine.state();
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_GT(reply.body.size(), 1024 * 1024);
+    EXPECT_EQ(reply.header("Content-Length"), std::to_string(reply.body.size()));
+    EXPECT_EQ(reply.header("Cache-Control"), "no-store");
+    EXPECT_EQ(reply.json().value("transactions").toArray().size(), 12'000);
+}
+
 TEST_F(StatementEndpoints, IdenticalRowsOfOneFileAreAllKept)
 {
     const std::vector<Line> lines = {

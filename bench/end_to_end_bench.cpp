@@ -1,0 +1,558 @@
+// The application's own Store against the real engine over loopback, with
+// the household of the performance targets built through the engine's API
+// (60 records, 50,000 transactions over ten years, 70 % matched). Prints a
+// table: each figure beside a floor measured in the same run and its target.
+// - refresh after a write: Store::refresh (state + month plans, decoding
+//   included), the engine's CPU for it and the longest stall of the Store's
+//   thread's event loop while it runs;
+// - month, forecast and before-payday, each the first read after a write;
+// - a 12 MB, 100,000-row CSV statement read, committed, and committed again;
+// - the engine's resident memory at each step, from /proc.
+// Floors: a bare SQLite read of the same rows; an empty round trip (a refused
+// request); reading and splitting the CSV file.
+//
+// Run it on two cores: taskset -c 0,1 bin/end_to_end_bench
+
+#include "bench_household.h"
+#include "bench_statement_csv.h"
+
+#include "records_json.h"
+#include "statement_import.h"
+#include "store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// ---- Running the Store's coroutines on this thread's event loop ------------
+
+// The longest gap between ticks of a 1 ms timer on the Store's thread: how
+// long the thread was kept from its events.
+class StallWatch {
+public:
+    StallWatch()
+    {
+        m_timer.setInterval(1);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longest = std::max(m_longest, m_clock.restart());
+        });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_clock.start();
+        m_timer.start();
+    }
+    double stopMs()
+    {
+        m_timer.stop();
+        return double(std::max(m_longest, m_clock.elapsed()));
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_longest = 0;
+};
+
+template <class T>
+QCoro::Task<> capture(QCoro::Task<T> task, std::optional<T> *value, std::exception_ptr *failure, bool *done)
+{
+    try {
+        *value = co_await task;
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+    *done = true;
+}
+
+QCoro::Task<> captureVoid(QCoro::Task<> task, std::exception_ptr *failure, bool *done)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        *failure = std::current_exception();
+    }
+    *done = true;
+}
+
+void waitFor(const bool &done)
+{
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+template <class T>
+T run(QCoro::Task<T> task)
+{
+    std::optional<T> value;
+    std::exception_ptr failure;
+    bool done = false;
+    capture(std::move(task), &value, &failure, &done);
+    waitFor(done);
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*value);
+}
+
+void run(QCoro::Task<> task)
+{
+    std::exception_ptr failure;
+    bool done = false;
+    captureVoid(std::move(task), &failure, &done);
+    waitFor(done);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// ---- The engine process, seen from /proc ------------------------------------
+
+// The engine this process started: a child running the given executable.
+pid_t childRunning(const QString &executable)
+{
+    const QString wanted = QFileInfo(executable).canonicalFilePath();
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const pid_t pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        if (QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath() != wanted)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
+        if (fields.value(1).toInt() == getpid())
+            return pid;
+    }
+    return 0;
+}
+
+// User and system CPU seconds the process has used.
+double cpuSeconds(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    // Fields after the command's closing parenthesis; utime and stime are the
+    // 14th and 15th of the whole line.
+    const QList<QByteArray> fields = stat.readAll().split(')').value(1).trimmed().split(' ');
+    return double(fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+double statusMiB(pid_t pid, const char *field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+double residentMiB(pid_t pid) { return statusMiB(pid, "VmRSS:"); }
+double peakResidentMiB(pid_t pid) { return statusMiB(pid, "VmHWM:"); }
+
+// Starts counting the peak resident size afresh.
+void resetPeak(pid_t pid)
+{
+    QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// ---- The table ----------------------------------------------------------------
+
+void printHeader()
+{
+    std::printf("%-56s %12s %12s %8s  %s\n", "figure", "measured", "floor", "ratio", "target");
+}
+
+void printRow(const char *figure, double measured, const char *unit, std::optional<double> floor,
+              const char *target)
+{
+    char value[32];
+    char floorText[32] = "-";
+    char ratio[16] = "-";
+    std::snprintf(value, sizeof value, "%.1f %s", measured, unit);
+    if (floor) {
+        std::snprintf(floorText, sizeof floorText, "%.1f %s", *floor, unit);
+        if (*floor > 0)
+            std::snprintf(ratio, sizeof ratio, "%.1fx", measured / *floor);
+    }
+    std::printf("%-56s %12s %12s %8s  %s\n", figure, value, floorText, ratio, target);
+    std::fflush(stdout);
+}
+
+quint16 freePort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return server.serverPort();
+}
+
+QByteArray quoted(const QString &text)
+{
+    return toJsonBytes(QJsonObject{{"t", text}}).mid(5).chopped(1);
+}
+
+// ---- The bench ------------------------------------------------------------------
+
+class EndToEnd {
+public:
+    EndToEnd()
+    {
+        StoreOptions options;
+        options.environment = QProcessEnvironment::systemEnvironment();
+        options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freePort()));
+        options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), m_dir.filePath(QStringLiteral("data")));
+        options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
+        options.applicationDirectory = m_dir.path();
+        options.requestTimeout = std::chrono::milliseconds(120'000);
+        m_store = std::make_unique<Store>(options);
+    }
+
+    ~EndToEnd()
+    {
+        m_store->shutdown();
+        for (int i = 0; i < 500 && m_store->launchedEngineRunning(); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    void connect()
+    {
+        run(m_store->connectService());
+        if (!m_store->error().isEmpty())
+            throw std::runtime_error(m_store->error().toStdString());
+        m_engine = childRunning(QStringLiteral(TALLOWMERE_ENGINE_PATH));
+    }
+
+    pid_t engine() const { return m_engine; }
+    Store &store() { return *m_store; }
+
+    QByteArray call(const char *endpoint, std::optional<QByteArray> body)
+    {
+        return run(m_store->call(QString::fromLatin1(endpoint), std::move(body)));
+    }
+
+    // The household of the performance targets, through the engine's API:
+    // every record saved through `item`, the transactions committed one
+    // statement at a time with their matches.
+    void buildHousehold()
+    {
+        const Household household = benchHousehold();
+        std::map<qint64, qint64> ids;
+        const std::optional<Item> seeded = m_store->primaryAccount();
+        for (const Item &record : household.items) {
+            if (record.kind == QLatin1String("settings"))
+                continue;
+            Item sent = record;
+            if (record.is_primary && seeded)
+                sent.id = seeded->id; // the seeded bills account becomes the household's
+            else
+                sent.id.reset();
+            const QByteArray reply = call("item", toJsonBytes(toJson(sent)));
+            const Snapshot stored = decodeReply<Snapshot>(reply);
+            qint64 newest = 0;
+            for (const Item &item : stored.items) {
+                if (sent.id ? item.id == sent.id : item.kind == record.kind)
+                    newest = std::max(newest, item.id.value_or(0));
+            }
+            ids[*record.id] = newest;
+        }
+        m_account = ids[1];
+
+        std::map<QString, std::vector<const Transaction *>> byFile;
+        for (const Transaction &row : household.transactions)
+            byFile[*row.file_hash].push_back(&row);
+        std::vector<const BalanceAnchor *> anchors;
+        for (const BalanceAnchor &anchor : household.anchors)
+            anchors.push_back(&anchor);
+        std::size_t file = 0;
+        for (const auto &[hash, rows] : byFile) {
+            const QByteArray hashText = hash.toLatin1();
+            const QByteArray name = "statement-" + QByteArray::number(qulonglong(file)) + ".csv";
+            QHash<QString, int> occurrences;
+            QByteArray body("{\"rows\":[");
+            for (const Transaction *row : rows) {
+                const QString key = row->date + QLatin1Char('|') + row->description + QLatin1Char('|')
+                    + QString::number(row->amount);
+                if (body.back() != '[')
+                    body += ',';
+                body += "{\"account\":" + QByteArray::number(ids[row->account]) + ",\"date\":\""
+                    + row->date.toLatin1() + "\",\"description\":" + quoted(row->description)
+                    + ",\"amount\":" + QByteArray::number(row->amount)
+                    + ",\"occurrence\":" + QByteArray::number(++occurrences[key]) + ",\"file_hash\":\"" + hashText
+                    + "\",\"file_name\":\"" + name + "\",\"original_path\":\"/home/user/" + name + "\"";
+                if (row->match)
+                    body += ",\"match\":" + QByteArray::number(ids[*row->match]);
+                body += '}';
+            }
+            body += "],\"balance_anchors\":[";
+            for (std::size_t i = file; i < anchors.size(); i += byFile.size()) {
+                if (body.back() != '[')
+                    body += ',';
+                body += "{\"account\":" + QByteArray::number(m_account) + ",\"date\":\""
+                    + anchors[i]->date.toLatin1() + "\",\"amount\":" + QByteArray::number(anchors[i]->amount)
+                    + ",\"file_hash\":\"" + hashText + "\"}";
+            }
+            body += "]}";
+            call("statement-commit", body);
+            ++file;
+        }
+        // A bill to save again and a transaction to match again.
+        for (const Item &item : decodeReply<Snapshot>(call("item", toJsonBytes(toJson(household.items[5]))))
+                                    .items) {
+            if (item.kind == QLatin1String("bill"))
+                m_bill = item;
+        }
+        m_matchTarget = m_bill.id.value_or(0);
+    }
+
+    qint64 account() const { return m_account; }
+
+    // A write other than `item`: one transaction matched to a bill and back.
+    void matchWrite()
+    {
+        m_matched = !m_matched;
+        call("transaction-match", "{\"id\":1,\"match\":"
+                                      + (m_matched ? QByteArray::number(m_matchTarget) : QByteArray("null")) + "}");
+    }
+
+    void itemWrite()
+    {
+        m_bill.amount = m_bill.amount.value_or(0) + 1;
+        call("item", toJsonBytes(toJson(m_bill)));
+    }
+
+    // Every column of every row of the records, stepped through once in one
+    // read transaction: the least a reply built from fresh records costs.
+    double bareReadMs() const
+    {
+        SQLite::Database db(m_dir.filePath(QStringLiteral("data/records.sqlite3")).toStdString(),
+                            SQLite::OPEN_READONLY);
+        QElapsedTimer clock;
+        clock.start();
+        db.exec("BEGIN");
+        qint64 cells = 0;
+        for (const char *table : {"items", "transactions", "balance_anchors", "statements"}) {
+            SQLite::Statement select(db, std::string("SELECT * FROM ") + table);
+            while (select.executeStep()) {
+                for (int i = 0; i < select.getColumnCount(); ++i)
+                    cells += select.getColumn(i).getBytes();
+            }
+        }
+        db.exec("COMMIT");
+        benchmark::DoNotOptimize(cells);
+        return double(clock.nsecsElapsed()) / 1e6;
+    }
+
+    // A request the engine refuses at once: the cost of the round trip alone.
+    double emptyRoundTripMs()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            call("month", "{\"month\":\"2026-13\"}");
+        } catch (...) {
+        }
+        return double(clock.nsecsElapsed()) / 1e6;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Store> m_store;
+    pid_t m_engine = 0;
+    qint64 m_account = 0;
+    Item m_bill;
+    qint64 m_matchTarget = 0;
+    bool m_matched = false;
+};
+
+double msSince(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+constexpr int repeats = 7;
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("TZ", "Europe/London");
+    QCoreApplication app(argc, argv);
+    EndToEnd bench;
+    StallWatch stalls;
+    double longestStall = 0;
+    try {
+        bench.connect();
+        QElapsedTimer building;
+        building.start();
+        bench.buildHousehold();
+        run(bench.store().refresh(false));
+        std::printf("household built through the API in %.1f s; engine pid %d\n\n", msSince(building) / 1000,
+                    int(bench.engine()));
+
+        std::vector<double> bare;
+        std::vector<double> empty;
+        for (int i = 0; i < repeats; ++i) {
+            bench.matchWrite();
+            bare.push_back(bench.bareReadMs());
+            empty.push_back(bench.emptyRoundTripMs());
+        }
+        const double bareFloor = median(bare);
+        const double emptyFloor = median(empty);
+        printHeader();
+
+        // The Store's refresh after a write, and the engine's CPU for it.
+        for (const bool item : {true, false}) {
+            std::vector<double> wall;
+            std::vector<double> cpu;
+            std::vector<double> writes;
+            for (int i = 0; i < repeats; ++i) {
+                QElapsedTimer writeClock;
+                writeClock.start();
+                item ? bench.itemWrite() : bench.matchWrite();
+                writes.push_back(msSince(writeClock));
+                const double cpuBefore = cpuSeconds(bench.engine());
+                QElapsedTimer clock;
+                clock.start();
+                stalls.start();
+                run(bench.store().refresh(false));
+                longestStall = std::max(longestStall, stalls.stopMs());
+                wall.push_back(msSince(clock));
+                cpu.push_back((cpuSeconds(bench.engine()) - cpuBefore) * 1000);
+            }
+            printRow(item ? "Store.refresh after an item save, wall" : "Store.refresh after a transaction-match, wall",
+                     median(wall), "ms", bareFloor, "<= 300 ms (goal 150)");
+            printRow("  engine CPU for it", median(cpu), "ms", bareFloor, "<= 150 ms");
+            printRow(item ? "  the item save itself, with its snapshot" : "  the transaction-match itself",
+                     median(writes), "ms", emptyFloor, item ? "<= 150 ms" : "-");
+        }
+
+        // The first read after a write.
+        const QByteArray farMonth = "{\"month\":\"" + QDate::currentDate().addMonths(60).toString("yyyy-MM").toLatin1()
+            + "\"}";
+        const QDate today = QDate::currentDate();
+        const QByteArray forecastBody = "{\"start\":\"" + today.toString(Qt::ISODate).toLatin1() + "\",\"end\":\""
+            + today.addDays(364).toString(Qt::ISODate).toLatin1() + "\",\"extra\":0}";
+        const std::pair<const char *, QByteArray> reads[] = {
+            {"month", farMonth}, {"forecast", forecastBody}, {"before-payday", "{}"}};
+        for (const auto &[endpoint, body] : reads) {
+            std::vector<double> times;
+            for (int i = 0; i < repeats; ++i) {
+                bench.matchWrite();
+                QElapsedTimer clock;
+                clock.start();
+                bench.call(endpoint, body);
+                times.push_back(msSince(clock));
+            }
+            const std::string figure = std::string("first ") + endpoint + " after a transaction-match";
+            printRow(figure.c_str(), median(times), "ms", bareFloor, "<= 25 ms");
+        }
+        printRow("  empty round trip (floor of a single call)", emptyFloor, "ms", std::nullopt, "-");
+
+        // Resident memory: after start-up with the household, after ten
+        // cached snapshots.
+        bench.store().shutdown();
+        while (bench.store().launchedEngineRunning())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        bench.connect();
+        const double startRss = residentMiB(bench.engine());
+        for (int i = 0; i < 10; ++i)
+            bench.call("state", std::nullopt);
+        const double stateRss = residentMiB(bench.engine());
+
+        // A 12 MB, 100,000-row CSV statement: read, committed, committed again.
+        QTemporaryDir csvDir;
+        const QString csvPath = csvDir.filePath(QStringLiteral("statement.csv"));
+        {
+            QFile file(csvPath);
+            if (!file.open(QIODevice::WriteOnly))
+                throw std::runtime_error("cannot write the CSV statement");
+            file.write(lloydsCsv(100'000));
+        }
+        QElapsedTimer splitClock;
+        splitClock.start();
+        readAndSplit(csvPath);
+        const double splitFloor = msSince(splitClock);
+
+        resetPeak(bench.engine());
+        stalls.start();
+        QElapsedTimer csvClock;
+        csvClock.start();
+        QFile file(csvPath);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        const QByteArray readBody = "{\"file\":\"" + bytes.toBase64() + "\"}";
+        const ParsedStatement statement = decodeReply<ParsedStatement>(bench.call("csv", readBody));
+        const double csvMs = msSince(csvClock);
+        const CommitRows rows = commitRows(statement, bench.account(), QStringLiteral("statement.csv"), csvPath);
+        const QByteArray commitText = toJsonBytes(commitBody(rows, balanceAnchor(statement, bench.account())));
+        double commitMs[2] = {};
+        for (double &ms : commitMs) {
+            QElapsedTimer clock;
+            clock.start();
+            bench.call("statement-commit", commitText);
+            ms = msSince(clock);
+        }
+        longestStall = std::max(longestStall, stalls.stopMs());
+        const double importPeak = peakResidentMiB(bench.engine());
+        const double importRss = residentMiB(bench.engine());
+        const double importAnon = statusMiB(bench.engine(), "RssAnon:");
+        const double importFile = statusMiB(bench.engine(), "RssFile:");
+
+        printRow("csv 12 MB / 100,000 rows, read by the engine", csvMs, "ms", splitFloor, "<= 1500 ms");
+        printRow("statement-commit of those rows", commitMs[0], "ms", splitFloor, "<= 1500 ms");
+        printRow("statement-commit again, all duplicates", commitMs[1], "ms", splitFloor, "<= 1000 ms");
+        printRow("engine resident after start-up with the household", startRss, "MiB", std::nullopt, "<= 80 MB");
+        printRow("engine resident after ten cached state calls", stateRss, "MiB", std::nullopt, "<= 80 MB");
+        printRow("engine peak growth during the import", importPeak - stateRss, "MiB", std::nullopt,
+                 "<= 200 MB");
+        printRow("engine resident after the import", importRss, "MiB", std::nullopt, "< 100 MB");
+        printRow("  of which heap and other private memory", importAnon, "MiB", std::nullopt, "-");
+        printRow("  of which mapped records file and code", importFile, "MiB", std::nullopt, "-");
+        printRow("longest stall of the Store's event loop", longestStall, "ms", std::nullopt, "<= 50 ms");
+        std::printf("\nfloors: bare SQLite read of the records %.1f ms; empty round trip %.2f ms; "
+                    "reading and splitting the CSV %.1f ms\n",
+                    bareFloor, emptyFloor, splitFloor);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "end_to_end_bench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
