@@ -43,6 +43,12 @@ struct MonthCase {
     const char *balanceLabel, *through, *storyAnswer;
 };
 
+// Rows print by name in test listings.
+void PrintTo(const MonthCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class ExampleMonths : public testing::TestWithParam<MonthCase> {};
 
 TEST_P(ExampleMonths, WalkHeadlinesAndWeeksMatchTheWorkedFigures)
@@ -135,6 +141,12 @@ struct OverallCase {
     const char *bill;
     std::optional<Pence> october, november, december;
 };
+
+// Rows print by name in test listings.
+void PrintTo(const OverallCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class ExampleOveralls : public testing::TestWithParam<OverallCase> {};
 

@@ -43,6 +43,12 @@ struct MatchCase {
     bool matches;
 };
 
+// Rows print by name in test listings.
+void PrintTo(const MatchCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class NameMatching : public testing::TestWithParam<MatchCase> {};
 
 TEST_P(NameMatching, WholeWordsInARun)

@@ -165,6 +165,12 @@ struct PaydayCase {
     bool coral;
 };
 
+// Rows print by name in test listings.
+void PrintTo(const PaydayCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class PaydayTexts : public testing::TestWithParam<PaydayCase> {};
 
 TEST_P(PaydayTexts, FigureAndToneFollowTheShortfall)
