@@ -414,7 +414,7 @@ QWidget *HomeGuide::todayContent()
     auto *layout = static_cast<QVBoxLayout *>(tab->layout());
     const Snapshot *snapshot = m_store.snapshot() ? &*m_store.snapshot() : nullptr;
     const std::vector<PlanRow> rows = m_store.plan() ? m_store.plan()->rows : std::vector<PlanRow>();
-    const QDate deviceToday = QDate::currentDate();
+    const QDate deviceToday = m_home.today();
     const QString today = guideToday(snapshot, deviceToday);
     const TodayItems items = todayItems(rows, snapshot, m_store.items(QStringLiteral("bill")), today, deviceToday);
     const auto open = [this](const Item &record) { openEditor(record); };

@@ -3,6 +3,7 @@
 // engine on a scratch data folder:
 //   guide_shots <engine> <directory> [width height]
 
+#include "real_engine_store.h"
 #include "dates.h"
 #include "example_preview.h"
 #include "home.h"
@@ -14,9 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -100,17 +99,8 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
 
     QTemporaryDir scratch;
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    StoreOptions options;
-    options.environment = QProcessEnvironment::systemEnvironment();
-    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
-    options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), scratch.filePath(QStringLiteral("data")));
-    options.engineExecutable = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    options.applicationDirectory = scratch.path();
-    Store store(options);
+    Store store(realEngineStoreOptions(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath(),
+                                       scratch.filePath(QStringLiteral("data")), scratch.path()));
     seed(&store);
     if (!QTest::qWaitFor([] { return g_done; }, 60'000)) {
         std::fprintf(stderr, "could not seed the household: %s\n", qPrintable(store.error()));

@@ -4,6 +4,7 @@
 //
 //   insight_shots <directory>
 
+#include "real_engine_store.h"
 #include "home.h"
 #include "insight_parts.h"
 #include "main_window.h"
@@ -15,10 +16,8 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QDir>
-#include <QHostAddress>
 #include <QLocale>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,12 +120,6 @@ void save(QWidget &widget, const QString &path)
     std::printf("%s\n", qPrintable(path));
 }
 
-quint16 freePort()
-{
-    QTcpServer server;
-    return server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -139,12 +132,8 @@ int main(int argc, char *argv[])
     QDir().mkpath(out);
 
     QTemporaryDir data;
-    StoreOptions options;
-    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freePort()));
-    options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), data.filePath(QStringLiteral("data")));
-    options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
-    options.applicationDirectory = data.path();
-    Store store(std::move(options));
+    Store store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data.filePath(QStringLiteral("data")),
+                                       data.path()));
 
     bool connected = false;
     connectStore(&store, &connected);

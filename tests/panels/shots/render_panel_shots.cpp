@@ -3,6 +3,7 @@
 // window's default and minimum sizes, one PNG each:
 //   panel_shots <engine executable> <directory>
 
+#include "real_engine_store.h"
 #include "dates.h"
 #include "home.h"
 #include "planning_panels.h"
@@ -14,11 +15,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,16 +71,8 @@ int main(int argc, char **argv)
     const QString outDir = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(outDir);
     QTemporaryDir data;
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-
-    StoreOptions options;
-    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
-    options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), data.filePath(QStringLiteral("data")));
-    options.engineExecutable = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    Store store(options);
+    Store store(realEngineStoreOptions(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath(),
+                                       data.filePath(QStringLiteral("data"))));
     wait(store.connectService());
     if (!store.error().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(store.error()));

@@ -3,6 +3,7 @@
 // made through the real engine from two generated statements:
 //   statement_shots <directory>
 
+#include "real_engine_store.h"
 #include "../statement_fixtures.h"
 #include "history_panel.h"
 #include "month_overview_page.h"
@@ -15,9 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QHostAddress>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -61,16 +60,7 @@ int main(int argc, char **argv)
     QDir().mkpath(out);
 
     QTemporaryDir dir;
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    StoreOptions options;
-    options.environment = QProcessEnvironment::systemEnvironment();
-    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
-    options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dir.filePath(QStringLiteral("data")));
-    options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
-    Store store(options);
+    Store store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data"))));
     run(store.connectService());
     for (const auto &[name, first, opening] : {std::tuple{"Jan-Mar.csv", 1, qint64(100000)},
                                                std::tuple{"Apr-Jun.csv", 4, statementClosing(1, 100000)}}) {
