@@ -4,6 +4,7 @@
 #include "http/plan_routes.h"
 #include "http/record_routes.h"
 #include "http/statement_routes.h"
+#include "http/strict_json.h"
 
 #include <algorithm>
 
@@ -15,7 +16,7 @@ constexpr qint64 MiB = 1024 * KiB;
 constexpr qint64 statementFileLimit = 16'001'024;
 
 // One line an endpoint: name, method, body limit, whether it writes (writing
-// replies close their connection), handler.
+// replies close their connection), handler, whether it reads the raw body.
 constexpr Route routeTable[] = {
     {"state", "GET", 0, false, stateRoute},
     {"month", "POST", 64 * KiB, false, monthRoute},
@@ -24,9 +25,9 @@ constexpr Route routeTable[] = {
     {"item", "POST", 2 * MiB, true, itemRoute},
     {"backup", "POST", 64 * KiB, true, backupRoute},
     {"test-restore", "POST", 64 * KiB, true, testRestoreRoute},
-    {"pdf", "POST", statementFileLimit, true, pdfRoute},
-    {"csv", "POST", statementFileLimit, true, csvRoute},
-    {"statement-commit", "POST", 96 * MiB, true, statementCommitRoute},
+    {"pdf", "POST", statementFileLimit, true, pdfRoute, true},
+    {"csv", "POST", statementFileLimit, true, csvRoute, true},
+    {"statement-commit", "POST", 96 * MiB, true, statementCommitRoute, true},
     {"discover-plan", "POST", 64 * KiB, true, discoverPlanRoute},
     {"build-plan", "POST", 256 * KiB, true, buildPlanRoute},
     {"transaction-match", "POST", 64 * KiB, true, transactionMatchRoute},
@@ -46,3 +47,14 @@ const Route *findRoute(const QString &name)
     return found == std::end(routeTable) ? nullptr : &*found;
 }
 
+
+bool readRequestBody(const Route &route, Request &request)
+{
+    if (route.readsRawBody)
+        return isStrictJsonObject(request.rawBody);
+    std::optional<QJsonObject> body = parseStrictJsonObject(request.rawBody);
+    if (!body)
+        return false;
+    request.body = std::move(*body);
+    return true;
+}

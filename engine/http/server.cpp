@@ -29,10 +29,16 @@ constexpr time_t writeTimeoutSeconds = 30;
 // so the only way to keep a write from ever being resent on a reused
 // connection (and an unread refused body from being read as the next
 // request) is one request per connection. Loopback connects cost
-// microseconds; this also keeps idle connections from holding request threads
-// and from delaying a stop.
-constexpr time_t keepAliveSeconds = 1;
+// microseconds.
 constexpr size_t keepAliveRequests = 1;
+// With one request per connection, httplib's keep-alive time-out is only the
+// wait for a fresh connection's first request. A client may connect, then be
+// busy before it writes (an application drawing a large snapshot): a second
+// was too short and lost its request, a save among them. The wait is as long
+// as a client already has to send its headers, so a silent connection holds
+// a request thread no longer than a slow one could. A stop still ends within
+// its grace period: the engine leaves without waiting for silent connections.
+constexpr time_t firstRequestWaitSeconds = readTimeoutSeconds;
 // The 413 check for an unknown path or a body-less endpoint.
 constexpr qint64 defaultBodyLimit = 64 * 1024;
 // Above every endpoint's own limit: a safety net behind the per-route check.
@@ -262,12 +268,10 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
             return;
         }
     } else {
-        std::optional<QJsonObject> body = parseStrictJsonObject(request.rawBody);
-        if (!body) {
+        if (!readRequestBody(*route, request)) {
             send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);
             return;
         }
-        request.body = std::move(*body);
     }
 
     Reply reply;
@@ -304,7 +308,7 @@ HttpServer::HttpServer(EngineContext &context, QByteArray token)
     server.new_task_queue = [] { return new httplib::ThreadPool(requestThreads); };
     server.set_read_timeout(readTimeoutSeconds);
     server.set_write_timeout(writeTimeoutSeconds);
-    server.set_keep_alive_timeout(keepAliveSeconds);
+    server.set_keep_alive_timeout(firstRequestWaitSeconds);
     server.set_keep_alive_max_count(keepAliveRequests);
     server.set_payload_max_length(largestBody);
     server.set_tcp_nodelay(true);

@@ -19,19 +19,34 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
 // ---- pdf, csv ---------------------------------------------------------------
 
 // The statement file of a pdf or csv request, decoded and within the size
-// limit; throws RequestError with the text the application shows.
+// limit; throws RequestError with the text the application shows. The
+// base64 text is decoded straight from the body (16 MB of it would
+// otherwise be copied three times over); one with JSON escapes, which the
+// application never sends, is decoded as text first, so "\/" still counts
+// as "/".
 QByteArray statementFile(const Request &request)
 {
-    const QJsonValue file = request.body.value(QStringLiteral("file"));
     std::optional<QByteArray> bytes;
-    if (file.isString())
-        bytes = decodeStrictBase64(file.toString().toLatin1());
+    JsonPullReader reader(request.rawBody);
+    QByteArrayView key;
+    if (reader.beginObject()) {
+        while (reader.nextKey(key)) {
+            if (key != "file") {
+                reader.readValue();
+            } else if (const std::optional<QByteArrayView> plain = reader.plainString()) {
+                bytes = decodeStrictBase64(*plain);
+            } else if (const QJsonValue file = reader.readValue(); file.isString()) {
+                bytes = decodeStrictBase64(file.toString().toLatin1());
+            }
+        }
+    }
     if (!bytes)
         throw RequestError(400, QString::fromUtf8(StatementText::notReceived));
     if (bytes->size() > StatementLimits::maxFileBytes)
@@ -108,10 +123,15 @@ bool isFileHash(const QString &text)
 }
 
 // Transactions are dated from 2000 on: older rows never reach a commit.
+bool isStatementDateText(const QString &text)
+{
+    const std::optional<QDate> date = parseRecordDate(text);
+    return date && date->year() >= 2000 && date->year() <= 2199;
+}
+
 bool isStatementDate(const QJsonValue &value)
 {
-    const std::optional<QDate> date = parseRecordDate(value.toString());
-    return value.isString() && date && date->year() >= 2000 && date->year() <= 2199;
+    return value.isString() && isStatementDateText(value.toString());
 }
 
 std::optional<Pence> moneyOf(const QJsonValue &value)
@@ -122,54 +142,183 @@ std::optional<Pence> moneyOf(const QJsonValue &value)
     return amount;
 }
 
-CommitRow commitRowOf(const QJsonValue &value)
+// One member of a commit row as read from the body: its text when it is a
+// string (a string held in a QJsonValue costs a container and a copy each
+// way), its value otherwise. Absent members stay undefined, as
+// QJsonObject::value gives them.
+struct RowMember {
+    bool isString = false;
+    QString text;
+    QJsonValue value = QJsonValue(QJsonValue::Undefined);
+};
+
+// The keys a commit row is read from, in the order of rowKeys.
+enum RowKey { Account, Date, Description, Amount, Occurrence, FileHash, FileName, OriginalPath, Match, RowKeyCount };
+constexpr const char *rowKeys[RowKeyCount] = {"account", "date", "description", "amount", "occurrence",
+                                              "file_hash", "file_name", "original_path", "match"};
+using RowMembers = std::array<RowMember, RowKeyCount>;
+
+// The index of a row key; RowKeyCount for keys the route does not read,
+// which are ignored.
+int rowKeyOf(QByteArrayView key)
 {
-    if (!value.isObject())
-        refuseCommit("a transaction is not readable");
-    const QJsonObject object = value.toObject();
+    int index = 0;
+    while (index < RowKeyCount && key != rowKeys[index])
+        ++index;
+    return index;
+}
+
+// Reads rows member by member. A plain text equal to the previous row's in
+// the same member (the file's hash, name and path, the day) shares that
+// row's string instead of making another.
+class RowReader {
+public:
+    explicit RowReader(JsonPullReader &reader) : m_reader(reader) {}
+
+    // The next element's members; false when it is not an object (read
+    // whole and dropped).
+    bool read(RowMembers &members)
+    {
+        if (!m_reader.beginObject()) {
+            m_reader.readValue();
+            return false;
+        }
+        QByteArrayView key;
+        while (m_reader.nextKey(key)) {
+            const int index = rowKeyOf(key);
+            if (index == RowKeyCount) {
+                m_reader.readValue();
+                continue;
+            }
+            RowMember *member = &members[std::size_t(index)];
+            if (const std::optional<QByteArrayView> plain = m_reader.plainString()) {
+                Previous &previous = m_previous[std::size_t(index)];
+                if (previous.text.isNull() || previous.raw != *plain)
+                    previous = {*plain, QString::fromLatin1(*plain)};
+                member->isString = true;
+                member->text = previous.text;
+                continue;
+            }
+            member->value = m_reader.readValue();
+            if (member->value.isString()) {
+                member->isString = true;
+                member->text = member->value.toString();
+                member->value = QJsonValue(QJsonValue::Undefined);
+            }
+        }
+        return true;
+    }
+
+private:
+    struct Previous {
+        QByteArrayView raw;
+        QString text;
+    };
+    JsonPullReader &m_reader;
+    std::array<Previous, RowKeyCount> m_previous;
+};
+
+CommitRow commitRowOf(const RowMembers &object)
+{
     CommitRow row;
-    const std::optional<qint64> account = exactJsonInteger(object.value(QLatin1String("account")));
+    const std::optional<qint64> account = exactJsonInteger(object[Account].value);
     if (!account)
         refuseCommit("a transaction has no bank account");
     row.account = *account;
-    const QJsonValue date = object.value(QLatin1String("date"));
-    if (!isStatementDate(date))
+    const RowMember &date = object[Date];
+    if (!date.isString || !isStatementDateText(date.text))
         refuseCommit("a transaction date is not a real date from 2000 to 2199");
-    row.date = date.toString();
-    const QJsonValue description = object.value(QLatin1String("description"));
-    if (!description.isString() || description.toString().trimmed().isEmpty())
+    row.date = date.text;
+    const RowMember &description = object[Description];
+    if (!description.isString || description.text.trimmed().isEmpty())
         refuseCommit("a transaction has no description");
-    row.description = description.toString();
+    row.description = description.text;
     if (longerThan(row.description, maxDescription))
         refuseCommit("a transaction description is longer than 2,000 characters");
-    const std::optional<Pence> amount = moneyOf(object.value(QLatin1String("amount")));
+    const std::optional<Pence> amount = moneyOf(object[Amount].value);
     if (!amount)
         refuseCommit("a transaction amount is not valid");
     row.amount = *amount;
-    const std::optional<qint64> occurrence = exactJsonInteger(object.value(QLatin1String("occurrence")));
+    const std::optional<qint64> occurrence = exactJsonInteger(object[Occurrence].value);
     if (!occurrence || *occurrence < 1 || *occurrence > maxOccurrence)
         refuseCommit("a transaction repeat number is not valid");
     row.occurrence = *occurrence;
-    const QJsonValue hash = object.value(QLatin1String("file_hash"));
-    if (!hash.isString() || !isFileHash(hash.toString()))
+    const RowMember &hash = object[FileHash];
+    if (!hash.isString || !isFileHash(hash.text))
         refuseCommit("the statement file is not identified");
-    row.fileHash = hash.toString();
-    const QJsonValue name = object.value(QLatin1String("file_name"));
-    row.fileName = name.toString();
-    if (!name.isString() || row.fileName.isEmpty() || longerThan(row.fileName, maxFileName)
+    row.fileHash = hash.text;
+    const RowMember &name = object[FileName];
+    row.fileName = name.text;
+    if (!name.isString || row.fileName.isEmpty() || longerThan(row.fileName, maxFileName)
         || row.fileName.contains(QLatin1Char('/')) || row.fileName.contains(QChar(0)))
         refuseCommit("the statement file name is not valid");
-    const QJsonValue path = object.value(QLatin1String("original_path"));
-    row.originalPath = path.toString();
-    if (!path.isString() || longerThan(row.originalPath, maxOriginalPath) || row.originalPath.contains(QChar(0)))
+    const RowMember &path = object[OriginalPath];
+    row.originalPath = path.text;
+    if (!path.isString || longerThan(row.originalPath, maxOriginalPath) || row.originalPath.contains(QChar(0)))
         refuseCommit("the statement file location is not valid");
-    const QJsonValue match = object.value(QLatin1String("match"));
-    if (!match.isUndefined() && !match.isNull()) {
-        row.match = exactJsonInteger(match);
+    const RowMember &match = object[Match];
+    if (match.isString || (!match.value.isUndefined() && !match.value.isNull())) {
+        row.match = exactJsonInteger(match.value);
         if (!row.match)
             refuseCommit("a transaction match is not valid");
     }
     return row;
+}
+
+// The rows of a commit body, read one by one without a tree of the whole
+// body (100,000 rows would be 100,000 QJsonObjects). Refusals keep the
+// order they had when the body was read whole: no rows, too many rows, then
+// the first unreadable row; the balances come after the rows, wherever the
+// body holds them.
+struct CommitBody {
+    std::vector<CommitRow> rows;
+    QJsonValue anchors = QJsonValue(QJsonValue::Undefined);
+};
+
+CommitBody readCommitBody(const QByteArray &text)
+{
+    CommitBody body;
+    JsonPullReader reader(text);
+    if (!reader.beginObject())
+        badRequest();
+    bool rowsIsArray = false;
+    qint64 rowCount = 0;
+    std::optional<RequestError> firstRefusal;
+    QByteArrayView key;
+    while (reader.nextKey(key)) {
+        if (key == "balance_anchors") {
+            body.anchors = reader.readValue();
+        } else if (key != "rows" || !reader.beginArray()) {
+            reader.readValue();
+        } else {
+            rowsIsArray = true;
+            RowReader rowReader(reader);
+            while (reader.nextElement()) {
+                ++rowCount;
+                if (firstRefusal || rowCount > maxCommitRows) {
+                    reader.readValue();
+                    continue;
+                }
+                RowMembers members;
+                try {
+                    if (!rowReader.read(members))
+                        refuseCommit("a transaction is not readable");
+                    body.rows.push_back(commitRowOf(members));
+                } catch (const RequestError &refusal) {
+                    firstRefusal = refusal;
+                }
+            }
+        }
+    }
+    if (reader.failed())
+        badRequest();
+    if (!rowsIsArray || rowCount == 0)
+        refuseCommit("no transactions were sent");
+    if (rowCount > maxCommitRows)
+        refuseCommit("more than 100,000 transactions were sent");
+    if (firstRefusal)
+        throw *firstRefusal;
+    return body;
 }
 
 CommitAnchor commitAnchorOf(const QJsonValue &value)
@@ -245,19 +394,11 @@ std::shared_ptr<const StoredRecords> recordsAfterMatch(EngineContext &context, S
 
 Reply statementCommitRoute(const Request &request, EngineContext &context)
 {
-    const QJsonValue rowsValue = request.body.value(QLatin1String("rows"));
-    const QJsonArray rowsArray = rowsValue.toArray();
-    if (!rowsValue.isArray() || rowsArray.isEmpty())
-        refuseCommit("no transactions were sent");
-    if (rowsArray.size() > maxCommitRows)
-        refuseCommit("more than 100,000 transactions were sent");
-    std::vector<CommitRow> rows;
-    rows.reserve(rowsArray.size());
-    for (const QJsonValue &value : rowsArray)
-        rows.push_back(commitRowOf(value));
+    const CommitBody body = readCommitBody(request.rawBody);
+    const std::vector<CommitRow> &rows = body.rows;
 
     std::vector<CommitAnchor> anchors;
-    const QJsonValue anchorsValue = request.body.value(QLatin1String("balance_anchors"));
+    const QJsonValue &anchorsValue = body.anchors;
     if (!anchorsValue.isUndefined() && !anchorsValue.isNull()) {
         if (!anchorsValue.isArray() || anchorsValue.toArray().size() > maxAnchors)
             refuseCommit("the statement balances are not readable");

@@ -15,5 +15,6 @@ inline constexpr int maxJsonDepth = 32;
 // The object, or nothing when the text breaks any rule above.
 std::optional<QJsonObject> parseStrictJsonObject(const QByteArray &text);
 
-// The syntax check alone (exposed for tests).
+// The same check without building the object, for bodies read value by
+// value.
 bool isStrictJsonObject(const QByteArray &text);

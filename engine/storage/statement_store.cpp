@@ -112,44 +112,75 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     }
 
     // The unique key (account, date, description, amount, occurrence) decides
-    // what is already stored; a row it refuses is a duplicate.
+    // what is already stored. Each row is looked up through that key first,
+    // so a duplicate (a whole re-import is nothing else) costs one index
+    // probe and never needs its payee key.
+    SQLite::Statement stored(db,
+        "SELECT 1 FROM transactions WHERE account = ? AND date = ? AND description = ? AND amount = ? "
+        "AND occurrence = ?");
     SQLite::Statement insert(db,
         "INSERT INTO transactions(account, date, description, amount, occurrence, match, file_hash, payee_key) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT(account, date, description, amount, occurrence) DO NOTHING");
-    QHash<QString, std::string> keys; // descriptions repeat within a statement
+    // Descriptions repeat within a statement: each distinct one is converted
+    // once, and its payee key worked out the first time a row of it is new.
+    struct DescriptionText {
+        std::string utf8;
+        std::optional<std::string> payeeKey;
+    };
+    QHash<QString, DescriptionText> descriptions;
     std::map<QString, StatementSpan> spans;
     CommitCounts counts;
     // Texts are bound without SQLite copying them: each lives until the row
-    // is inserted. A statement's rows nearly always share one file hash.
+    // is inserted. A statement's rows nearly always share one file hash, and
+    // neighbouring rows mostly one day.
     QString lastHash;
     std::string lastHashText;
+    QString lastDate;
+    std::string lastDateText;
     for (const CommitRow &row : rows) {
-        auto key = keys.constFind(row.description);
-        if (key == keys.constEnd())
-            key = keys.insert(row.description, utf8(payeeKey(row.description)));
+        auto description = descriptions.find(row.description);
+        if (description == descriptions.end())
+            description = descriptions.insert(row.description, {utf8(row.description), std::nullopt});
         if (row.fileHash != lastHash) {
             lastHash = row.fileHash;
             lastHashText = utf8(lastHash);
         }
-        const std::string date = utf8(row.date);
-        const std::string description = utf8(row.description);
-        insert.bind(1, static_cast<int64_t>(row.account));
-        insert.bindNoCopy(2, date);
-        insert.bindNoCopy(3, description);
-        insert.bind(4, static_cast<int64_t>(row.amount));
-        insert.bind(5, static_cast<int64_t>(row.occurrence));
-        if (row.match && matchable.value(*row.match))
-            insert.bind(6, static_cast<int64_t>(*row.match));
-        else
-            insert.bind(6);
-        insert.bindNoCopy(7, lastHashText);
-        insert.bindNoCopy(8, *key);
-        if (insert.exec() > 0)
-            ++counts.added;
-        else
+        if (row.date != lastDate) {
+            lastDate = row.date;
+            lastDateText = utf8(lastDate);
+        }
+        stored.bind(1, static_cast<int64_t>(row.account));
+        stored.bindNoCopy(2, lastDateText);
+        stored.bindNoCopy(3, description->utf8);
+        stored.bind(4, static_cast<int64_t>(row.amount));
+        stored.bind(5, static_cast<int64_t>(row.occurrence));
+        const bool duplicate = stored.executeStep();
+        stored.reset();
+        if (duplicate) {
             ++counts.duplicates;
-        insert.reset();
+        } else {
+            if (!description->payeeKey)
+                description->payeeKey = utf8(payeeKey(row.description));
+            insert.bind(1, static_cast<int64_t>(row.account));
+            insert.bindNoCopy(2, lastDateText);
+            insert.bindNoCopy(3, description->utf8);
+            insert.bind(4, static_cast<int64_t>(row.amount));
+            insert.bind(5, static_cast<int64_t>(row.occurrence));
+            if (row.match && matchable.value(*row.match))
+                insert.bind(6, static_cast<int64_t>(*row.match));
+            else
+                insert.bind(6);
+            insert.bindNoCopy(7, lastHashText);
+            insert.bindNoCopy(8, *description->payeeKey);
+            // The key was just looked up; a row repeated within this same
+            // commit is the only conflict left.
+            if (insert.exec() > 0)
+                ++counts.added;
+            else
+                ++counts.duplicates;
+            insert.reset();
+        }
 
         // Duplicates widen the span too, so a repeated import still shows its
         // whole period.

@@ -8,8 +8,10 @@
 #include <algorithm>
 
 #include <charconv>
+#include <deque>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +33,8 @@ bool isPlainTextByte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"'
 // conversion; object keys of plain ASCII are not copied at all.
 class Parser {
 public:
-    Parser(const QByteArray &text, const JsonTextRules &rules)
-        : m_begin(text.constData()), m_pos(m_begin), m_end(m_begin + text.size()), m_rules(rules)
+    Parser(QByteArrayView text, const JsonTextRules &rules)
+        : m_begin(text.data()), m_pos(m_begin), m_end(m_begin + text.size()), m_rules(rules)
     {
     }
 
@@ -57,7 +59,7 @@ public:
         return result;
     }
 
-private:
+protected:
     bool setError(const char *what)
     {
         if (m_error.isEmpty())
@@ -487,29 +489,56 @@ private:
     QString m_error;
 };
 
-// A first pass that builds nothing and decides whether Qt's own parser would
-// build exactly the value ours would from this text: valid under the rules,
-// every number a plain integer literal in the signed 64-bit range, no escaped
-// key, no lone surrogate escape. Qt's builder, several times faster than
-// QJsonObject::insert, then makes the tree; anything else (errors included)
-// goes through our own parser.
+// Appends one code point, or a lone surrogate, in UTF-8 form. Lone
+// surrogates get the three bytes the UTF-8 pattern gives them, so decoded
+// keys compare exactly as the UTF-16 text our parser builds would.
+void appendCodePoint(std::string &out, char32_t code)
+{
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6));
+        out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18));
+        out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F));
+        out += char(0x80 | (code & 0x3F));
+    }
+}
+
+// A pass that builds nothing. By default it decides whether Qt's own parser
+// would build exactly the value ours would from this text: valid under the
+// rules, every number a plain integer literal in the signed 64-bit range, no
+// escaped key, no lone surrogate escape. Qt's builder, several times faster
+// than QJsonObject::insert, then makes the tree; anything else (errors
+// included) goes through our own parser.
+// As a validator it answers exactly what our parser would accept under the
+// rules, escaped keys compared as decoded, without building anything.
 class Checker {
 public:
-    Checker(const QByteArray &text, const JsonTextRules &rules)
-        : m_data(reinterpret_cast<const unsigned char *>(text.constData())), m_size(std::size_t(text.size()))
-        , m_rules(rules)
+    enum class Mode { SameInQt, Validate };
+
+    Checker(QByteArrayView text, const JsonTextRules &rules, Mode mode = Mode::SameInQt)
+        : m_data(reinterpret_cast<const unsigned char *>(text.data())), m_size(std::size_t(text.size()))
+        , m_rules(rules), m_validate(mode == Mode::Validate)
     {
     }
 
-    // True when the text is valid under the rules and Qt's parser builds the
-    // same value from it; false says nothing about validity.
+    // SameInQt: true when the text is valid under the rules and Qt's parser
+    // builds the same value from it; false says nothing about validity.
+    // Validate: true exactly when the text is valid under the rules.
     bool run()
     {
         skipSpace();
         if (m_pos >= m_size || !value(0))
             return false;
         skipSpace();
-        return m_pos == m_size && m_sameInQt;
+        return m_pos == m_size && (m_validate || m_sameInQt);
     }
 
 private:
@@ -618,7 +647,7 @@ private:
 
     // One UTF-8 sequence starting at m_pos, strictly (no overlongs, no
     // surrogates, nothing above U+10FFFF).
-    bool utf8Sequence()
+    bool utf8Sequence(std::string *decoded)
     {
         const unsigned char lead = m_data[m_pos];
         int length;
@@ -653,16 +682,23 @@ private:
         // every character.
         if (code == 0xFEFF)
             m_sameInQt = false;
+        if (decoded)
+            decoded->append(reinterpret_cast<const char *>(m_data + m_pos), std::size_t(length));
         m_pos += std::size_t(length);
         return true;
     }
 
-    bool string()
+    // A string at m_pos (its opening quote); with `decoded`, its text is
+    // appended there in UTF-8 form (see appendCodePoint).
+    bool string(std::string *decoded = nullptr)
     {
         ++m_pos; // opening quote
         while (m_pos < m_size) {
+            const std::size_t run = m_pos;
             while (m_pos < m_size && isPlainTextByte(m_data[m_pos]))
                 ++m_pos;
+            if (decoded)
+                decoded->append(reinterpret_cast<const char *>(m_data + run), m_pos - run);
             if (m_pos == m_size)
                 break;
             const unsigned char c = m_data[m_pos];
@@ -673,7 +709,7 @@ private:
             if (c < 0x20)
                 return false;
             if (c != '\\') {
-                if (!utf8Sequence())
+                if (!utf8Sequence(decoded))
                     return false;
                 continue;
             }
@@ -681,37 +717,50 @@ private:
             if (m_pos >= m_size)
                 return false;
             const unsigned char escape = m_data[m_pos++];
+            char32_t code = 0;
             switch (escape) {
-            case '"':
-            case '\\':
-            case '/':
-            case 'b':
-            case 'f':
-            case 'n':
-            case 'r':
-            case 't':
-                break;
+            case '"': code = '"'; break;
+            case '\\': code = '\\'; break;
+            case '/': code = '/'; break;
+            case 'b': code = '\b'; break;
+            case 'f': code = '\f'; break;
+            case 'n': code = '\n'; break;
+            case 'r': code = '\r'; break;
+            case 't': code = '\t'; break;
             case 'u': {
                 const int high = hex4();
                 if (high < 0)
                     return false;
+                code = char32_t(high);
                 if (high >= 0xD800 && high <= 0xDFFF) {
+                    // Kept alone only where our parser keeps it: as a
+                    // validator without the rule refusing it. Otherwise it is
+                    // refused, or left to our own parser.
+                    const bool keepLone = m_validate && !m_rules.refuseLoneSurrogates;
                     const bool paired = high <= 0xDBFF && m_size - m_pos >= 6 && m_data[m_pos] == '\\'
                         && m_data[m_pos + 1] == 'u';
                     int low = -1;
+                    const std::size_t afterHigh = m_pos;
                     if (paired) {
                         m_pos += 2;
                         low = hex4();
                     }
-                    // A lone surrogate is left to our own parser.
-                    if (low < 0xDC00 || low > 0xDFFF)
+                    if (low >= 0xDC00 && low <= 0xDFFF) {
+                        code = 0x10000 + ((char32_t(high) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
+                    } else if (keepLone) {
+                        // The next escape, if any, is read on its own.
+                        m_pos = afterHigh;
+                    } else {
                         return false;
+                    }
                 }
                 break;
             }
             default:
                 return false;
             }
+            if (decoded)
+                appendCodePoint(*decoded, code);
         }
         return false;
     }
@@ -734,14 +783,23 @@ private:
             if (!peekIs('"'))
                 return false;
             // A key with escapes or non-ASCII text is left to our own parser,
-            // which compares keys as decoded.
+            // which compares keys as decoded; the validator decodes it.
             const std::size_t keyStart = ++m_pos;
             while (m_pos < m_size && isPlainTextByte(m_data[m_pos]))
                 ++m_pos;
-            if (!peekIs('"'))
-                return false;
-            const std::string_view key(reinterpret_cast<const char *>(m_data + keyStart), m_pos - keyStart);
-            ++m_pos;
+            std::string_view key;
+            if (peekIs('"')) {
+                key = std::string_view(reinterpret_cast<const char *>(m_data + keyStart), m_pos - keyStart);
+                ++m_pos;
+            } else {
+                if (!m_validate)
+                    return false;
+                m_pos = keyStart - 1;
+                std::string &decoded = m_decodedKeys.emplace_back();
+                if (!string(&decoded))
+                    return false;
+                key = decoded;
+            }
             if (m_rules.refuseDuplicateKeys) {
                 if (std::find(m_keys.begin() + std::ptrdiff_t(firstKey), m_keys.end(), key) != m_keys.end())
                     return false;
@@ -799,8 +857,11 @@ private:
     std::size_t m_size;
     std::size_t m_pos = 0;
     JsonTextRules m_rules;
+    bool m_validate;
     bool m_sameInQt = true;
     std::vector<std::string_view> m_keys;
+    // Decoded escaped keys; a deque, so the views above stay valid.
+    std::deque<std::string> m_decodedKeys;
 };
 
 QJsonValue parseWithRules(const QByteArray &text, QString *error, const JsonTextRules &rules)
@@ -828,6 +889,119 @@ QJsonValue parseJsonText(const QByteArray &text, QString *error, const JsonTextR
 {
     return parseWithRules(text, error, rules);
 }
+
+bool isValidJsonText(QByteArrayView text, const JsonTextRules &rules)
+{
+    return Checker(text, rules, Checker::Mode::Validate).run();
+}
+
+// The parser, stepped from outside one value at a time. Its own methods
+// still check every byte they read, so invalid text only stops it.
+struct JsonPullReader::Impl : Parser {
+    explicit Impl(QByteArrayView text) : Parser(text, JsonTextRules{}) {}
+
+    bool fail()
+    {
+        failed = true;
+        return false;
+    }
+
+    bool atByte(char c)
+    {
+        skipSpace();
+        return !failed && m_pos != m_end && *m_pos == c;
+    }
+
+    bool begin(char open)
+    {
+        if (!atByte(open))
+            return false;
+        ++m_pos;
+        return true;
+    }
+
+    // Past the separator before the next member or element; false at the
+    // container's end, which is consumed.
+    bool next(char close)
+    {
+        skipSpace();
+        if (failed || m_pos == m_end)
+            return fail();
+        if (*m_pos == close) {
+            ++m_pos;
+            return false;
+        }
+        if (*m_pos == ',')
+            ++m_pos;
+        skipSpace();
+        return true;
+    }
+
+    bool key(QByteArrayView &out)
+    {
+        if (!next('}'))
+            return false;
+        if (m_pos == m_end || *m_pos != '"')
+            return fail();
+        const char *start = m_pos + 1;
+        const char *end = plainRunEnd(start);
+        if (end != m_end && *end == '"') {
+            out = QByteArrayView(start, end - start);
+            m_pos = end + 1;
+        } else {
+            QString decoded;
+            if (!string(decoded))
+                return fail();
+            keyBuffer = decoded.toUtf8();
+            out = keyBuffer;
+        }
+        skipSpace();
+        if (m_pos == m_end || *m_pos != ':')
+            return fail();
+        ++m_pos;
+        return true;
+    }
+
+    QJsonValue value()
+    {
+        skipSpace();
+        QJsonValue out;
+        if (failed || !Parser::value(out, 0)) {
+            failed = true;
+            return QJsonValue(QJsonValue::Undefined);
+        }
+        return out;
+    }
+
+    std::optional<QByteArrayView> plainString()
+    {
+        if (!atByte('"'))
+            return std::nullopt;
+        const char *start = m_pos + 1;
+        const char *end = plainRunEnd(start);
+        if (end == m_end || *end != '"')
+            return std::nullopt;
+        m_pos = end + 1;
+        return QByteArrayView(start, end - start);
+    }
+
+    QByteArray keyBuffer;
+    bool failed = false;
+};
+
+JsonPullReader::JsonPullReader(QByteArrayView text) : d(std::make_unique<Impl>(text)) {}
+
+JsonPullReader::~JsonPullReader() = default;
+
+bool JsonPullReader::nextIsObject() { return d->atByte('{'); }
+bool JsonPullReader::nextIsArray() { return d->atByte('['); }
+bool JsonPullReader::beginObject() { return d->begin('{'); }
+bool JsonPullReader::beginArray() { return d->begin('['); }
+bool JsonPullReader::nextKey(QByteArrayView &key) { return d->key(key); }
+bool JsonPullReader::nextElement() { return d->next(']'); }
+QJsonValue JsonPullReader::readValue() { return d->value(); }
+std::optional<QByteArrayView> JsonPullReader::plainString() { return d->plainString(); }
+bool JsonPullReader::failed() const { return d->failed; }
 
 std::optional<qint64> exactJsonInteger(const QJsonValue &value)
 {

@@ -26,6 +26,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The value of a complete JSON text (any top-level value, including null), or
@@ -45,6 +46,49 @@ struct JsonTextRules {
     bool refuseLoneSurrogates = false;
 };
 QJsonValue parseJsonText(const QByteArray &text, QString *error, const JsonTextRules &rules);
+
+// Whether parseJsonText would accept the text under the rules, decided
+// without building anything: the check to run before reading a body with
+// JsonPullReader.
+bool isValidJsonText(QByteArrayView text, const JsonTextRules &rules);
+
+// Reads a JSON text one value at a time, for bodies too large to hold as a
+// tree as well. Values come out as parseJsonText makes them (numbers
+// included). The text must have passed isValidJsonText with the rules its
+// reader relies on, and must outlive the reader; on any other text the
+// reader stops (failed()) and never reads past the end.
+class JsonPullReader {
+public:
+    explicit JsonPullReader(QByteArrayView text);
+    ~JsonPullReader();
+    JsonPullReader(const JsonPullReader &) = delete;
+    JsonPullReader &operator=(const JsonPullReader &) = delete;
+
+    // What the next value is, without reading it.
+    bool nextIsObject();
+    bool nextIsArray();
+    // Opens the object or array that comes next; false when it is not one.
+    bool beginObject();
+    bool beginArray();
+    // The open object's next key, decoded to UTF-8, with its value next;
+    // false at the object's end, which is consumed. The key lives until the
+    // next call.
+    bool nextKey(QByteArrayView &key);
+    // Whether the open array has another element, which comes next; false at
+    // the array's end, which is consumed.
+    bool nextElement();
+    // The next value whole: objects and arrays as a tree. Undefined when the
+    // text is not valid.
+    QJsonValue readValue();
+    // The next value's bytes when it is a string of printable ASCII without
+    // escapes (read); nothing otherwise (nothing read).
+    std::optional<QByteArrayView> plainString();
+    bool failed() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 // The exact integer held by a JSON value; nothing for a double, whatever its
 // value, and for every other type.
