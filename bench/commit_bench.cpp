@@ -9,6 +9,7 @@
 #include "discovery/regular_payments.h"
 #include "http/engine_context.h"
 #include "http/request.h"
+#include "http/routes.h"
 #include "http/statement_routes.h"
 #include "http/strict_json.h"
 #include "records_json.h"
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <stdexcept>
 
 namespace {
 
@@ -78,7 +80,10 @@ Request requestFor(const char *endpoint, const QByteArray &body)
     Request request;
     request.endpoint = QString::fromLatin1(endpoint);
     request.rawBody = body;
-    request.body = parseStrictJsonObject(body).value();
+    // As the HTTP shell reads it: checked strictly, and a tree only for the
+    // routes that take one.
+    if (!readRequestBody(*findRoute(request.endpoint), request))
+        throw std::runtime_error("the benchmark body is not strict JSON");
     request.today = today;
     return request;
 }

@@ -129,7 +129,8 @@ struct HttpServer::Impl {
 
     // Everything but the body: limit, token, host, route, method, type.
     httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Response &res);
-    void handle(const httplib::Request &req, httplib::Response &res);
+    void handle(const httplib::Request &req, httplib::Response &res, const QByteArray &body);
+    void receive(const httplib::Request &req, httplib::Response &res, const httplib::ContentReader &reader);
     void send(const httplib::Request &req, httplib::Response &res, const Reply &reply, bool closeAfter,
               bool authenticated);
 };
@@ -235,7 +236,7 @@ httplib::Server::HandlerResponse HttpServer::Impl::screen(const httplib::Request
     return Outcome::Unhandled;
 }
 
-void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res)
+void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res, const QByteArray &body)
 {
     // Parsing a large body leaves many small blocks freed inside the heap:
     // hand those pages back once the request's own data is gone.
@@ -249,7 +250,7 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
                 malloc_trim(0);
             }
         }
-    } trim{context, req.body.size() >= largeBodyBytes};
+    } trim{context, body.size() >= qsizetype(largeBodyBytes)};
     const QString name = endpointOf(req.path);
     const Route *route = findRoute(name);
     if (!route) {
@@ -259,11 +260,9 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
     Request request;
     request.endpoint = name;
     request.today = QDate::currentDate();
-    // A view of httplib's buffer, which outlives the request: a statement
-    // body is tens of megabytes, not worth a copy.
-    request.rawBody = QByteArray::fromRawData(req.body.data(), qsizetype(req.body.size()));
+    request.rawBody = body;
     if (req.method == "GET") {
-        if (!req.body.empty()) {
+        if (!body.isEmpty()) {
             send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);
             return;
         }
@@ -301,6 +300,26 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
     send(req, res, reply, route->writing, true);
 }
 
+// A POST body is read into one buffer of its announced length, already
+// checked against the route's limit: grown bit by bit, a statement of tens
+// of megabytes would be copied and its pages touched twice over.
+void HttpServer::Impl::receive(const httplib::Request &req, httplib::Response &res,
+                               const httplib::ContentReader &reader)
+{
+    QByteArray body;
+    if (const std::optional<qint64> length = singleContentLength(req))
+        body.reserve(qsizetype(*length));
+    const bool received = reader([&body](const char *data, std::size_t length) {
+        body.append(data, qsizetype(length));
+        return true;
+    });
+    if (!received) {
+        send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);
+        return;
+    }
+    handle(req, res, body);
+}
+
 HttpServer::HttpServer(EngineContext &context, QByteArray token)
     : d(std::make_unique<Impl>(context, std::move(token)))
 {
@@ -314,8 +333,11 @@ HttpServer::HttpServer(EngineContext &context, QByteArray token)
     server.set_tcp_nodelay(true);
     server.set_pre_routing_handler(
         [this](const httplib::Request &req, httplib::Response &res) { return d->screen(req, res); });
-    server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) { d->handle(req, res); });
-    server.Post(".*", [this](const httplib::Request &req, httplib::Response &res) { d->handle(req, res); });
+    server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
+        d->handle(req, res, QByteArray::fromRawData(req.body.data(), qsizetype(req.body.size())));
+    });
+    server.Post(".*", [this](const httplib::Request &req, httplib::Response &res,
+                             const httplib::ContentReader &reader) { d->receive(req, res, reader); });
     // Last resort: nothing of an escaped exception reaches the reply.
     server.set_exception_handler([this](const httplib::Request &req, httplib::Response &res, std::exception_ptr) {
         logLine(QStringLiteral("request failed: exception outside a handler"));

@@ -43,7 +43,8 @@ std::optional<QDate> parseRecordDate(const QString &text)
     if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-')
         || !allDigits(text, 0, 4) || !allDigits(text, 5, 2) || !allDigits(text, 8, 2))
         return std::nullopt;
-    const QDate date(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    const QStringView digits(text);
+    const QDate date(digits.first(4).toInt(), digits.sliced(5, 2).toInt(), digits.sliced(8, 2).toInt());
     if (!date.isValid())
         return std::nullopt;
     return date;

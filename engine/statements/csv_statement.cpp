@@ -522,7 +522,7 @@ QString descriptionOf(const std::vector<QString> &cells, const Columns &columns,
         return typeText;
     const QString code = typeCode(typeText, amount);
     if (!code.isEmpty()) {
-        if (!descriptionTokens(description).contains(code))
+        if (!hasDescriptionToken(description, code))
             description += QLatin1Char(' ') + code;
         return description;
     }

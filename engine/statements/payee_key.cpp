@@ -69,6 +69,34 @@ QStringList descriptionTokens(const QString &description)
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+bool hasDescriptionToken(const QString &description, QStringView token)
+{
+    // In Latin-1 text only "ß" upper-cases to something else than one
+    // character, or to ASCII from beyond it, and no character becomes a
+    // letter or digit by it: a word of such text is the token exactly when
+    // it is ASCII and equal but for case. Other text takes the full way.
+    const bool latin1 = std::all_of(description.cbegin(), description.cend(),
+                                    [](QChar c) { return c.unicode() < 0x100 && c.unicode() != 0xDF; });
+    const bool asciiToken = std::all_of(token.cbegin(), token.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!latin1 || !asciiToken)
+        return descriptionTokens(description).contains(token);
+    const qsizetype size = description.size();
+    qsizetype i = 0;
+    while (i < size) {
+        while (i < size && !description[i].isLetterOrNumber())
+            ++i;
+        const qsizetype start = i;
+        bool ascii = true;
+        while (i < size && description[i].isLetterOrNumber()) {
+            ascii = ascii && description[i].unicode() < 0x80;
+            ++i;
+        }
+        if (ascii && i > start && QStringView(description).sliced(start, i - start).compare(token, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QString payeeKey(const QString &description)
 {
     QStringList kept;

@@ -12,6 +12,9 @@
 // The description's tokens as the key sees them: upper-cased, with every
 // character that is neither a letter nor a digit taken as a space.
 QStringList descriptionTokens(const QString &description);
+// Whether descriptionTokens(description) holds `token` (upper case), without
+// building the list for plain ASCII text.
+bool hasDescriptionToken(const QString &description, QStringView token);
 
 // Up to four meaningful tokens of the description joined by single spaces, or
 // "" when none is left: tokens holding a digit, one-letter tokens, month
