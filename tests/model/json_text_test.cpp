@@ -132,3 +132,172 @@ TEST(JsonText, LenientReadingKeepsLastRepeatAndLoneSurrogates)
 }
 
 } // namespace
+
+// ---- Checking without building, and reading value by value -----------------
+
+namespace {
+
+struct ValidityCase {
+    const char *name;
+    QByteArray text;
+};
+
+class JsonTextValidityTest : public testing::TestWithParam<ValidityCase> {};
+
+// The check run before a body is read value by value answers exactly what
+// the parser answers, under the strict rules and without them.
+TEST_P(JsonTextValidityTest, CheckAgreesWithTheParser)
+{
+    for (const JsonTextRules &rules : {JsonTextRules{}, strictRules}) {
+        QString error;
+        const bool parsed = !parseJsonText(GetParam().text, &error, rules).isUndefined();
+        EXPECT_EQ(isValidJsonText(GetParam().text, rules), parsed)
+            << GetParam().text.constData() << " strict " << rules.refuseDuplicateKeys << " " << error.toStdString();
+    }
+}
+
+const ValidityCase validityCases[] = {
+    {"statementRows", R"({"rows":[{"account":1,"date":"2026-01-31","amount":-1250}],"balance_anchors":[]})"},
+    {"scalarTopLevel", "12"},
+    {"emptyText", ""},
+    {"onlySpace", " \n\t"},
+    {"textAfterValue", "{} {}"},
+    {"trailingCommaInObject", R"({"a":1,})"},
+    {"trailingCommaInArray", "[1,]"},
+    {"leadingZero", R"({"a":01})"},
+    {"bareMinus", R"({"a":-})"},
+    {"fractionWithoutDigits", R"({"a":1.})"},
+    {"exponentWithoutDigits", R"({"a":1e})"},
+    {"wordNaN", R"({"a":NaN})"},
+    {"singleQuotes", "{'a':1}"},
+    {"misspeltLiteral", R"({"a":nul})"},
+    {"unquotedKey", "{a:1}"},
+    {"controlCharacterInText", "{\"a\":\"x\ty\"}"},
+    {"unknownEscape", R"({"a":"\x"})"},
+    {"shortUnicodeEscape", R"({"a":"\u12"})"},
+    {"unterminatedText", R"({"a":"abc})"},
+    {"overlongUtf8", "{\"a\":\"\xc0\xaf\"}"},
+    {"encodedSurrogateUtf8", "{\"a\":\"\xed\xa0\x80\"}"},
+    {"truncatedUtf8", "{\"a\":\"\xe2\x82\"}"},
+    {"utf8OutsideText", "{\"a\":1\xc2\xa0}"},
+    {"beyondUnicodeUtf8", "{\"a\":\"\xf4\x90\x80\x80\"}"},
+    {"loneHighSurrogate", R"({"a":"\ud800"})"},
+    {"loneLowSurrogate", R"({"a":"x\udc00"})"},
+    {"highSurrogateThenLetter", R"({"a":"\ud800\u0041"})"},
+    {"highSurrogateThenHigh", R"({"a":"\ud800\ud800\udc00"})"},
+    {"surrogatePair", R"({"a":"\ud83d\ude00"})"},
+    {"loneSurrogateInKey", R"({"\udc00":1})"},
+    {"repeatedKey", R"({"a":1,"a":2})"},
+    {"repeatedKeyByEscape", R"({"name":1,"n\u0061me":2})"},
+    {"repeatedKeyBothEscaped", R"({"\u00e9":1,"\u00E9":2})"},
+    {"repeatedKeyEscapedAndRaw", "{\"caf\\u00e9\":1,\"caf\xc3\xa9\":2}"},
+    {"repeatedKeyPairAndRaw", "{\"\\ud83d\\ude00\":1,\"\xf0\x9f\x98\x80\":2}"},
+    {"distinctKeysAlike", "{\"caf\\u00e9\":1,\"cafe\":2,\"caf\\u00e8\":3}"},
+    {"sameKeyInSiblings", R"({"rows":[{"k":1},{"k":2}],"k":3})"},
+    {"repeatedKeyDeepInside", R"({"rows":[{"k":1},{"k":2,"k":3}]})"},
+    {"nestingOf32", "{\"x\":" + QByteArray(31, '{').replace("{", "{\"x\":") + "1" + QByteArray(32, '}')},
+    {"nestingOf33", "{\"x\":" + QByteArray(32, '{').replace("{", "{\"x\":") + "1" + QByteArray(33, '}')},
+    {"arraysNested33", QByteArray(33, '[') + QByteArray(33, ']')},
+};
+
+INSTANTIATE_TEST_SUITE_P(JsonText, JsonTextValidityTest, testing::ValuesIn(validityCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct NumberCase {
+    const char *name;
+    const char *literal;
+};
+
+class JsonPullNumberTest : public testing::TestWithParam<NumberCase> {};
+
+// A number read on its own is what the same number inside a tree is: the
+// same exact integer, or none.
+TEST_P(JsonPullNumberTest, GivesTheTreesExactInteger)
+{
+    const QByteArray text = QByteArray(R"({"n":)") + GetParam().literal + "}";
+    ASSERT_TRUE(isValidJsonText(text, strictRules));
+    const std::optional<qint64> inTree = exactJsonInteger(parseJsonText(text, nullptr, strictRules).toObject().value("n"));
+    JsonPullReader reader(text);
+    QByteArrayView key;
+    ASSERT_TRUE(reader.beginObject());
+    ASSERT_TRUE(reader.nextKey(key));
+    EXPECT_EQ(key, "n");
+    EXPECT_EQ(exactJsonInteger(reader.readValue()), inTree);
+    EXPECT_FALSE(reader.nextKey(key));
+    EXPECT_FALSE(reader.failed());
+}
+
+const NumberCase numberCases[] = {
+    {"one", "1"},
+    {"oneWithFraction", "1.0"},
+    {"thousandAsExponent", "1e3"},
+    {"upperExponentWithSign", "1E+2"},
+    {"fractionTimesTen", "0.1e1"},
+    {"minusZero", "-0"},
+    {"int64Max", "9223372036854775807"},
+    {"int64Min", "-9223372036854775808"},
+    {"aboveInt64", "9223372036854775808"},
+    {"belowInt64", "-9223372036854775809"},
+    {"half", "1.5"},
+    {"nearlyOne", "1.00000000000000001"},
+    {"beyondDoublePrecision", "9007199254740993"},
+};
+
+INSTANTIATE_TEST_SUITE_P(JsonText, JsonPullNumberTest, testing::ValuesIn(numberCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Keys arrive decoded, in the text's order; plain strings are handed over
+// as they stand and any other string is left for readValue, which decodes
+// it; containers not asked into come whole.
+TEST(JsonPullReader, WalksKeysStringsAndContainers)
+{
+    const QByteArray text = R"( { "n\u0061me" : "caf\u00e9 \"x\"" , "plain":"abc", "list" : [ 1 , {"a":[2]} ], "rows":[{"k":1},[],3] } )";
+    ASSERT_TRUE(isValidJsonText(text, strictRules));
+    JsonPullReader reader(text);
+    QByteArrayView key;
+    ASSERT_TRUE(reader.beginObject());
+    ASSERT_TRUE(reader.nextKey(key));
+    EXPECT_EQ(key, "name");
+    EXPECT_EQ(reader.plainString(), std::nullopt);
+    EXPECT_EQ(reader.readValue().toString(), QStringLiteral("caf\u00e9 \"x\""));
+    ASSERT_TRUE(reader.nextKey(key));
+    EXPECT_EQ(key, "plain");
+    EXPECT_EQ(reader.plainString(), std::optional<QByteArrayView>("abc"));
+    ASSERT_TRUE(reader.nextKey(key));
+    EXPECT_EQ(key, "list");
+    EXPECT_EQ(reader.readValue().toArray(), parseJsonText(R"([1,{"a":[2]}])", nullptr).toArray());
+    ASSERT_TRUE(reader.nextKey(key));
+    EXPECT_EQ(key, "rows");
+    ASSERT_TRUE(reader.beginArray());
+    ASSERT_TRUE(reader.nextElement());
+    EXPECT_TRUE(reader.nextIsObject());
+    EXPECT_EQ(reader.readValue().toObject().value("k").toInteger(), 1);
+    ASSERT_TRUE(reader.nextElement());
+    EXPECT_FALSE(reader.nextIsObject());
+    EXPECT_TRUE(reader.nextIsArray());
+    EXPECT_FALSE(reader.beginObject());
+    EXPECT_TRUE(reader.readValue().toArray().isEmpty());
+    ASSERT_TRUE(reader.nextElement());
+    EXPECT_EQ(reader.readValue().toInteger(), 3);
+    EXPECT_FALSE(reader.nextElement());
+    EXPECT_FALSE(reader.nextKey(key));
+    EXPECT_FALSE(reader.failed());
+}
+
+// Text that never passed the check only stops the reader: it reads nothing
+// past the end and says so.
+TEST(JsonPullReader, StopsOnTextThatIsNotJson)
+{
+    for (const QByteArray text : {QByteArray(R"({"a":)"), QByteArray(R"({"a" 1})"), QByteArray(R"({"a":1)"),
+                                  QByteArray("{\"a\":\"x"), QByteArray("")}) {
+        JsonPullReader reader(text);
+        QByteArrayView key;
+        if (reader.beginObject()) {
+            while (reader.nextKey(key))
+                reader.readValue();
+        }
+        EXPECT_TRUE(reader.failed() || text.isEmpty()) << text.constData();
+    }
+}
+
+} // namespace

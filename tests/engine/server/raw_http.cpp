@@ -12,9 +12,7 @@ namespace {
 
 constexpr int replyDeadlineMs = 10000;
 
-} // namespace
-
-QByteArray rawExchange(int port, const QByteArray &request, bool *closed)
+QByteArray exchange(int port, const QByteArray &request, bool *closed, int silenceMs, bool *closedWhileSilent)
 {
     if (closed)
         *closed = false;
@@ -26,7 +24,16 @@ QByteArray rawExchange(int port, const QByteArray &request, bool *closed)
     address.sin_port = htons(quint16(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     QByteArray reply;
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+    bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (connected && silenceMs > 0) {
+        // Waiting for the server to say or close anything is the silence:
+        // a server that gives up on the connection ends it early.
+        pollfd watched{fd, POLLIN, 0};
+        const bool heard = ::poll(&watched, 1, silenceMs) != 0;
+        if (closedWhileSilent)
+            *closedWhileSilent = heard;
+    }
+    if (connected
         && ::send(fd, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
         char buffer[65536];
         for (;;) {
@@ -44,6 +51,18 @@ QByteArray rawExchange(int port, const QByteArray &request, bool *closed)
     }
     ::close(fd);
     return reply;
+}
+
+} // namespace
+
+QByteArray rawExchange(int port, const QByteArray &request, bool *closed)
+{
+    return exchange(port, request, closed, 0, nullptr);
+}
+
+QByteArray rawExchangeAfterSilence(int port, const QByteArray &request, int silenceMs, bool *closedWhileSilent)
+{
+    return exchange(port, request, nullptr, silenceMs, closedWhileSilent);
 }
 
 int rawStatus(const QByteArray &reply)

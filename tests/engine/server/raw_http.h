@@ -9,5 +9,10 @@
 // `closed` tells whether it closed within the deadline.
 QByteArray rawExchange(int port, const QByteArray &request, bool *closed = nullptr);
 
+// The same after keeping the new connection silent for `silenceMs` first, as
+// a busy client does; `closedWhileSilent` tells whether the server closed it
+// (or wrote anything) before the request was sent.
+QByteArray rawExchangeAfterSilence(int port, const QByteArray &request, int silenceMs, bool *closedWhileSilent);
+
 // The status code of a raw reply, or 0.
 int rawStatus(const QByteArray &reply);

@@ -160,6 +160,23 @@ TEST_F(EngineSecurity, RepliesCarryNoStoreNosniffJsonAndCloseTheConnection)
     EXPECT_TRUE(closed);
 }
 
+// An application busy between connecting and writing (drawing a large
+// snapshot, say) still has its request answered, a save included: a
+// fresh connection is not dropped after a second of silence.
+TEST_F(EngineSecurity, ConnectionSilentForOverASecondStillGetsItsReply)
+{
+    constexpr int busyClientMs = 1500;
+    const QByteArray token = "X-Quillstead-Token: " + engine->token() + "\r\n";
+    for (const QByteArray &request :
+         {rawRequest("GET", "/api/state", token),
+          rawRequest("POST", "/api/backup", token + "Content-Type: application/json\r\n", "{}")}) {
+        bool closedWhileSilent = true;
+        const QByteArray reply = rawExchangeAfterSilence(engine->port(), request, busyClientMs, &closedWhileSilent);
+        EXPECT_FALSE(closedWhileSilent) << request.left(20).constData();
+        EXPECT_EQ(rawStatus(reply), 200) << request.left(20).constData();
+    }
+}
+
 struct ShellCase {
     const char *name;
     QByteArray method;

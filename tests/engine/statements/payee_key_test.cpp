@@ -45,3 +45,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, PayeeKey, testing::ValuesIn(payeeCases),
                          [](const testing::TestParamInfo<PayeeCase> &info) { return info.param.name; });
 
 } // namespace
+
+namespace {
+
+struct TokenCase {
+    const char *name;
+    const char16_t *description;
+    const char16_t *token;
+};
+
+class DescriptionToken : public testing::TestWithParam<TokenCase> {};
+
+// The quick answer for Latin-1 text is the word list's answer, for text
+// where upper case changes letters or lengths too.
+TEST_P(DescriptionToken, AgreesWithTheWordList)
+{
+    const QString description = QString::fromUtf16(GetParam().description);
+    const QString token = QString::fromUtf16(GetParam().token);
+    EXPECT_EQ(hasDescriptionToken(description, token), descriptionTokens(description).contains(token));
+}
+
+const TokenCase tokenCases[] = {
+    {"codeAlone", u"DD", u"DD"},
+    {"codeInLowerCase", u"northern water dd", u"DD"},
+    {"codeInsideAWord", u"ADDRESS", u"DD"},
+    {"codeAfterPunctuation", u"WATER*DD/123", u"DD"},
+    {"codeJoinedToDigits", u"DD123", u"DD"},
+    {"latin1Text", u"CAF\u00c9 ROMA \u00a3 DEB", u"DEB"},
+    {"latin1LetterInTheWord", u"D\u00c9B", u"DEB"},
+    {"sharpSUpperCasesToTwoLetters", u"STRA\u00dfE SS", u"SS"},
+    {"sharpSAloneMakesTheCode", u"\u00df", u"SS"},
+    {"microSign", u"\u00b5 FPI", u"FPI"},
+    {"superscriptDigit", u"CPT\u00b2", u"CPT"},
+    {"dotlessIUpperCasesToAscii", u"F\u0131X", u"FIX"},
+    {"greekYpogegrammeniBecomesALetter", u"PAY\u0345", u"PAY"},
+    {"emptyDescription", u"", u"DD"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, DescriptionToken, testing::ValuesIn(tokenCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,196 @@
+// Statement bodies are read value by value rather than as a tree: what the
+// JSON text may say (keys in any order, escapes, unknown keys, numbers
+// written any exact way) and what it may not (the strict rules) must read
+// as a tree would.
+
+#include "engine_process.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const QByteArray hash(64, 'a');
+const char *const badRequestText = "The request could not be read. Please try again.";
+const char *const notReceivedText = "The statement file was not received correctly. Please try again.";
+
+QString commitRefusal(const char *reason)
+{
+    return QStringLiteral("These transactions could not be saved: %1. Nothing was saved.").arg(QLatin1String(reason));
+}
+
+// The members of one good row, for bodies written by hand.
+QByteArray rowMembers(const QByteArray &date = "2026-05-01")
+{
+    return R"("account":1,"date":")" + date + R"(","description":"VIS CORNER SHOP","amount":-500,"occurrence":1,)"
+        R"("file_hash":")" + hash + R"(","file_name":"may.csv","original_path":"/home/sam/may.csv")";
+}
+
+struct BodyCase {
+    const char *name;
+    QByteArray body;
+    int status;
+    QString error;             // when refused
+    qint64 amount = -500;      // the stored amount when saved
+    QString description = QStringLiteral("VIS CORNER SHOP");
+};
+
+void PrintTo(const BodyCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CommitBodyText : public testing::TestWithParam<BodyCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
+    EngineProcess m_engine;
+};
+
+// A saved body stores its one row as written; a refused one stores nothing
+// and says why.
+TEST_P(CommitBodyText, ReadsAsTheTreeDid)
+{
+    const HttpReply reply = m_engine.post("statement-commit", GetParam().body);
+    EXPECT_EQ(reply.status, GetParam().status) << reply.body.toStdString();
+    const QJsonArray stored = m_engine.state().json().value("transactions").toArray();
+    if (GetParam().status != 200) {
+        EXPECT_EQ(reply.json().value("error").toString(), GetParam().error);
+        EXPECT_TRUE(stored.isEmpty());
+        return;
+    }
+    EXPECT_EQ(reply.json(), (QJsonObject{{"added", 1}, {"duplicates", 0}}));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.at(0).toObject().value("amount").toInteger(), GetParam().amount);
+    EXPECT_EQ(stored.at(0).toObject().value("description").toString(), GetParam().description);
+}
+
+const QByteArray reversedRow = R"({"original_path":"/home/sam/may.csv","file_name":"may.csv","file_hash":")" + hash
+    + R"(","occurrence":1,"amount":-500,"description":"VIS CORNER SHOP","date":"2026-05-01","account":1})";
+
+QByteArray withAmount(const QByteArray &literal)
+{
+    return R"({"rows":[{)" + rowMembers().replace("-500", literal) + "}]}";
+}
+
+// 100,001 rows, the first of them unreadable: the count is refused first,
+// as when the whole body was read before any row.
+QByteArray tooManyRowsFirstBad()
+{
+    QByteArray rows = "{}";
+    for (int i = 0; i < 100'000; ++i)
+        rows += ",{}";
+    return R"({"rows":[)" + rows + "]}";
+}
+
+const BodyCase bodyCases[] = {
+    {"rowKeysInAnyOrder", R"({"rows":[)" + reversedRow + "]}", 200, {}},
+    {"balancesBeforeRows", R"({"balance_anchors":[],"rows":[{)" + rowMembers() + "}]}", 200, {}},
+    {"unknownKeysIgnored",
+     R"({"version":{"a":[1,{"b":null}]},"rows":[{"note":[true,{"x":"y"}],)" + rowMembers() + R"(,"extra":"z"}],"more":1})",
+     200, {}},
+    {"escapedKeys", R"({"r\u006fws":[{)" + rowMembers().replace("\"date\"", "\"d\\u0061te\"") + "}]}", 200, {}},
+    {"escapedDescription", R"({"rows":[{)" + rowMembers().replace("VIS CORNER SHOP", "CAF\\u00c9 \\\"NERO\\\" \\/ 1") + "}]}",
+     200, {}, -500, QStringLiteral("CAF\u00c9 \"NERO\" / 1")},
+    {"amountWithFraction", withAmount("-500.0"), 200, {}, -500},
+    {"amountWithExponent", withAmount("-5e2"), 200, {}, -500},
+    {"amountMinusZero", withAmount("-0"), 200, {}, 0},
+    {"amountHalfPenny", withAmount("-500.5"), 400, commitRefusal("a transaction amount is not valid")},
+    {"amountBeyondInt64", withAmount("9223372036854775808"), 400, commitRefusal("a transaction amount is not valid")},
+    {"matchNull", R"({"rows":[{)" + rowMembers() + R"(,"match":null}]})", 200, {}},
+    {"tooManyRowsBeforeABadRow", tooManyRowsFirstBad(), 400, commitRefusal("more than 100,000 transactions were sent")},
+    {"badRowAfterGoodOnes", R"({"rows":[{)" + rowMembers() + "},{" + rowMembers("2026-05-02") + R"(},{"account":1}]})",
+     400, commitRefusal("a transaction date is not a real date from 2000 to 2199")},
+    {"rowsTwice", R"({"rows":[{)" + rowMembers() + R"(}],"rows":[]})", 400, badRequestText},
+    {"rowKeyTwice", R"({"rows":[{)" + rowMembers() + R"(,"amount":-1}]})", 400, badRequestText},
+    {"rowKeyTwiceByEscape", R"({"rows":[{)" + rowMembers() + R"(,"\u0061mount":-1}]})", 400, badRequestText},
+    {"loneSurrogateInDescription", R"({"rows":[{)" + rowMembers().replace("SHOP", "\\ud800") + "}]}", 400, badRequestText},
+    {"invalidUtf8InDescription", R"({"rows":[{)" + rowMembers().replace("SHOP", "\xc0\xaf") + "}]}", 400, badRequestText},
+    {"notAnObject", R"([{"rows":[]}])", 400, badRequestText},
+};
+
+INSTANTIATE_TEST_SUITE_P(Statements, CommitBodyText, testing::ValuesIn(bodyCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- The statement file of a csv request ----------------------------------------
+
+// A small CSV whose base64 holds '/' and '+' (the characters a JSON writer
+// may escape), found by trying descriptions until one does.
+QByteArray csvWithSlashInBase64()
+{
+    for (int i = 0;; ++i) {
+        const QByteArray csv = "Date,Description,Amount,Balance\r\n01/05/2026,SHOP " + QByteArray::number(i)
+            + " ???>>>,-5.00,95.00\r\n02/05/2026,CAFE,-1.50,93.50\r\n";
+        const QByteArray text = csv.toBase64();
+        if (text.contains('/') && text.contains('+'))
+            return csv;
+    }
+}
+
+struct FileCase {
+    const char *name;
+    QByteArray body; // "%1" stands for the base64 of the CSV
+    bool received;
+};
+
+void PrintTo(const FileCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CsvFileText : public testing::TestWithParam<FileCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_engine = std::make_unique<EngineProcess>();
+        ASSERT_TRUE(s_engine->start());
+    }
+    static void TearDownTestSuite() { s_engine.reset(); }
+    static std::unique_ptr<EngineProcess> s_engine;
+};
+
+std::unique_ptr<EngineProcess> CsvFileText::s_engine;
+
+// Escapes in the base64 text are honoured, anything else that is not plain
+// base64 is a file not received; both the same whatever else the body holds.
+TEST_P(CsvFileText, FileIsDecodedFromTheBodyAsWritten)
+{
+    const QByteArray csv = csvWithSlashInBase64();
+    const QByteArray base64 = csv.toBase64();
+    const HttpReply plain = s_engine->post("csv", "{\"file\":\"" + base64 + "\"}");
+    ASSERT_EQ(plain.status, 200) << plain.body.toStdString();
+
+    QByteArray body = GetParam().body;
+    body.replace("%1", base64);
+    body.replace("%/", QByteArray(base64).replace("/", "\\/"));
+    body.replace("%u", QByteArray(base64).replace("+", "\\u002B").replace("A", "\\u0041"));
+    const HttpReply reply = s_engine->post("csv", body);
+    if (GetParam().received) {
+        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+        EXPECT_EQ(reply.json(), plain.json());
+    } else {
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_EQ(reply.json().value("error").toString(), notReceivedText);
+    }
+}
+
+const FileCase fileCases[] = {
+    {"plain", R"({"file":"%1"})", true},
+    {"otherKeysAround", R"({"name":"may.csv","file":"%1","size":[1,{"a":2}]})", true},
+    {"escapedSlashes", R"({"file":"%/"})", true},
+    {"unicodeEscapes", R"({"file":"%u"})", true},
+    {"escapedKey", R"({"f\u0069le":"%1"})", true},
+    {"nonAsciiCharacter", R"({"file":"\u00e9%1"})", false},
+    {"escapedLineBreak", R"({"file":"%1\n"})", false},
+    {"notText", R"({"file":12})", false},
+    {"missing", R"({"files":"%1"})", false},
+    {"nullFile", R"({"file":null})", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Statements, CsvFileText, testing::ValuesIn(fileCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
