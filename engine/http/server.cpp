@@ -18,6 +18,9 @@
 #include <sqlite3.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
+
+#include <cstring>
 
 namespace {
 
@@ -137,6 +140,46 @@ struct HttpServer::Impl {
 
 constexpr std::size_t largeBodyBytes = 1024 * 1024;
 
+// A large request body, in pages mapped for it alone and unmapped when the
+// request ends. In the heap it could land amid blocks that outlive it (a
+// request thread's heap keeps its top however much of it is free), and its
+// tens of megabytes would stay with the engine after the request.
+class MappedBody {
+public:
+    explicit MappedBody(std::size_t capacity)
+    {
+        void *pages = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages != MAP_FAILED) {
+            m_data = static_cast<char *>(pages);
+            m_capacity = capacity;
+        }
+    }
+    ~MappedBody()
+    {
+        if (m_data)
+            ::munmap(m_data, m_capacity);
+    }
+    MappedBody(const MappedBody &) = delete;
+    MappedBody &operator=(const MappedBody &) = delete;
+
+    // False past the announced length, or when nothing could be mapped.
+    bool append(const char *data, std::size_t size)
+    {
+        if (size > m_capacity - m_size)
+            return false;
+        std::memcpy(m_data + m_size, data, size);
+        m_size += size;
+        return true;
+    }
+    // A view of the pages: it must not outlive this body.
+    QByteArray bytes() const { return QByteArray::fromRawData(m_data, qsizetype(m_size)); }
+
+private:
+    char *m_data = nullptr;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
+};
+
 void HttpServer::Impl::send(const httplib::Request &req, httplib::Response &res, const Reply &reply,
                             bool closeAfter, bool authenticated)
 {
@@ -238,19 +281,6 @@ httplib::Server::HandlerResponse HttpServer::Impl::screen(const httplib::Request
 
 void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &res, const QByteArray &body)
 {
-    // Parsing a large body leaves many small blocks freed inside the heap:
-    // hand those pages back once the request's own data is gone.
-    struct TrimAfterLargeBody {
-        EngineContext &context;
-        bool large;
-        ~TrimAfterLargeBody()
-        {
-            if (large) {
-                context.storage().releaseCacheMemory();
-                malloc_trim(0);
-            }
-        }
-    } trim{context, body.size() >= qsizetype(largeBodyBytes)};
     const QString name = endpointOf(req.path);
     const Route *route = findRoute(name);
     if (!route) {
@@ -306,18 +336,39 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
 void HttpServer::Impl::receive(const httplib::Request &req, httplib::Response &res,
                                const httplib::ContentReader &reader)
 {
-    QByteArray body;
-    if (const std::optional<qint64> length = singleContentLength(req))
-        body.reserve(qsizetype(*length));
-    const bool received = reader([&body](const char *data, std::size_t length) {
-        body.append(data, qsizetype(length));
+    const std::size_t length = std::size_t(singleContentLength(req).value_or(0));
+    const bool large = length >= largeBodyBytes;
+    // Parsing a large body leaves many small blocks freed inside the heap:
+    // hand those pages back once the request's own data, its body included,
+    // is gone.
+    struct TrimAfterLargeBody {
+        EngineContext &context;
+        bool large;
+        ~TrimAfterLargeBody()
+        {
+            if (large) {
+                context.storage().releaseCacheMemory();
+                malloc_trim(0);
+            }
+        }
+    } trim{context, large};
+    std::optional<MappedBody> mapped;
+    QByteArray small;
+    if (large)
+        mapped.emplace(length);
+    else
+        small.reserve(qsizetype(length));
+    const bool received = reader([&](const char *data, std::size_t size) {
+        if (mapped)
+            return mapped->append(data, size);
+        small.append(data, qsizetype(size));
         return true;
     });
     if (!received) {
         send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, true);
         return;
     }
-    handle(req, res, body);
+    handle(req, res, mapped ? mapped->bytes() : small);
 }
 
 HttpServer::HttpServer(EngineContext &context, QByteArray token)
