@@ -1,7 +1,10 @@
-// Saving statement transactions, finding regular payments and building a
-// plan, measured through the route handlers (strict JSON parse, validation,
-// SQL, reply) on a real database file. Each figure also comes as a ratio to a
-// floor measured in the same run, so it means the same on a slower machine:
+// Reading a statement, saving its transactions, finding regular payments and
+// building a plan, measured through the route handlers (strict JSON check,
+// reading, validation, SQL, reply) on a real database file, with the
+// engine's malloc settings and its trim after each large request. Each
+// figure also comes as a ratio to a floor measured in the same run, so it
+// means the same on a slower machine:
+// - csv: reading the CSV file and splitting it into lines;
 // - commit: inserting the same rows into a bare table in one transaction;
 // - discover-plan: one pass grouping the account's transactions by description;
 // - build-plan: reading the household inside a transaction, which it must do.
@@ -12,12 +15,15 @@
 #include "http/routes.h"
 #include "http/statement_routes.h"
 #include "http/strict_json.h"
+#include "process/bounded_memory.h"
 #include "records_json.h"
 #include "storage/item_document.h"
 #include "storage/statement_store.h"
 #include "storage/storage.h"
 
 #include <benchmark/benchmark.h>
+
+#include "bench_statement_csv.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +39,8 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+
+#include <malloc.h>
 
 namespace {
 
@@ -105,6 +113,48 @@ struct Records {
     }
 };
 
+// The HTTP shell hands a large request's freed heap back to the system
+// after it; without that the next run would find its pages already there.
+void trimAfterLargeRequest(benchmark::State &state)
+{
+    state.PauseTiming();
+    malloc_trim(0);
+    state.ResumeTiming();
+}
+
+// The 12 MB, 100,000-row Lloyds statement as the application sends it.
+void BM_CsvRoute(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("statement.csv"));
+    const QByteArray csv = lloydsCsv(100'000);
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(csv);
+    }
+    double floor = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(readAndSplit(path));
+        floor = std::min(floor, seconds(start));
+    }
+    const QByteArray body = "{\"file\":\"" + csv.toBase64() + "\"}";
+    Records records;
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const Reply reply = csvRoute(requestFor("csv", body), *records.context);
+        total += seconds(start);
+        if (reply.status != 200 || reply.body.size() < 10'000'000)
+            state.SkipWithError("the benchmark statement did not read cleanly");
+        benchmark::DoNotOptimize(reply.body);
+        trimAfterLargeRequest(state);
+    }
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["floor_ratio"] = total / double(state.iterations()) / floor;
+}
+
 // The floor of a commit: the same rows into a bare table, one transaction.
 double bareInsertSeconds(const std::vector<QJsonObject> &rows)
 {
@@ -150,6 +200,7 @@ void BM_StatementCommitNew(benchmark::State &state)
         const Reply reply = statementCommitRoute(requestFor("statement-commit", commitText()), *records.context);
         total += seconds(start);
         benchmark::DoNotOptimize(reply.body);
+        trimAfterLargeRequest(state);
         state.PauseTiming();
         records.context.reset();
         records.storage.reset();
@@ -169,6 +220,7 @@ void BM_StatementCommitDuplicates(benchmark::State &state)
         const Reply reply = statementCommitRoute(requestFor("statement-commit", commitText()), *records.context);
         total += seconds(start);
         benchmark::DoNotOptimize(reply.body);
+        trimAfterLargeRequest(state);
     }
     state.counters["floor_ratio"] = total / double(state.iterations()) / floor;
 }
@@ -306,9 +358,17 @@ void BM_BuildPlanTenSelected(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_CsvRoute)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StatementCommitNew)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StatementCommitDuplicates)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DiscoverPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildPlanTenSelected)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    boundMemory();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

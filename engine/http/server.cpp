@@ -148,7 +148,10 @@ class MappedBody {
 public:
     explicit MappedBody(std::size_t capacity)
     {
-        void *pages = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Every page is written: mapping them all at once spares a fault
+        // for each of thousands of pages.
+        void *pages = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+                             -1, 0);
         if (pages != MAP_FAILED) {
             m_data = static_cast<char *>(pages);
             m_capacity = capacity;

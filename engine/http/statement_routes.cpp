@@ -275,9 +275,16 @@ struct CommitBody {
     QJsonValue anchors = QJsonValue(QJsonValue::Undefined);
 };
 
+// No row that can be saved is shorter than this in JSON text.
+constexpr qsizetype shortestRowText = 100;
+
 CommitBody readCommitBody(const QByteArray &text)
 {
     CommitBody body;
+    // Room for as many rows as the text can hold: pages never written are
+    // never taken, and growing by doubling would copy (and fault in) the
+    // rows again and again.
+    body.rows.reserve(std::size_t(std::min<qsizetype>(maxCommitRows, text.size() / shortestRowText + 1)));
     JsonPullReader reader(text);
     if (!reader.beginObject())
         badRequest();
