@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -79,6 +80,23 @@ void setStatementKeys(SQLite::Database &db, qint64 item, const QStringList &keys
     update.exec();
 }
 
+// Rows per INSERT statement: 8 values each, far below SQLite's limit on
+// bound values.
+constexpr int insertBatchRows = 64;
+
+std::string insertSql(int rowCount)
+{
+    std::string sql = "INSERT INTO transactions(account, date, description, amount, occurrence, match, file_hash, "
+                      "payee_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+    for (int i = 1; i < rowCount; ++i)
+        sql += ", (?, ?, ?, ?, ?, ?, ?, ?)";
+    return sql + " ON CONFLICT(account, date, description, amount, occurrence) DO NOTHING";
+}
+
+struct QStringHasher {
+    std::size_t operator()(const QString &text) const { return qHash(text); }
+};
+
 struct StatementSpan {
     qint64 account = 0;
     QString name;
@@ -118,41 +136,75 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     SQLite::Statement stored(db,
         "SELECT 1 FROM transactions WHERE account = ? AND date = ? AND description = ? AND amount = ? "
         "AND occurrence = ?");
-    SQLite::Statement insert(db,
-        "INSERT INTO transactions(account, date, description, amount, occurrence, match, file_hash, payee_key) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT(account, date, description, amount, occurrence) DO NOTHING");
-    // Descriptions repeat within a statement: each distinct one is converted
-    // once, and its payee key worked out the first time a row of it is new.
+    // New rows go in by batches: each INSERT statement also ends by saving
+    // the id sequence and checking its references, which a statement of one
+    // row would pay 100,000 times over.
+    SQLite::Statement fullBatch(db, insertSql(insertBatchRows));
+    // Texts are bound without SQLite copying them, so each must stay where
+    // it is until its batch is inserted: node-based maps keep their entries
+    // in place as they grow. Descriptions repeat within a statement: each
+    // distinct one is converted once, and its payee key worked out the first
+    // time a row of it is new.
     struct DescriptionText {
         std::string utf8;
         std::optional<std::string> payeeKey;
     };
-    QHash<QString, DescriptionText> descriptions;
+    std::unordered_map<QString, DescriptionText, QStringHasher> descriptions;
+    std::unordered_map<QString, std::string, QStringHasher> texts; // days and file hashes
+    const auto textFor = [&texts](const QString &text) -> const std::string & {
+        auto found = texts.find(text);
+        if (found == texts.end())
+            found = texts.emplace(text, utf8(text)).first;
+        return found->second;
+    };
+    struct NewRow {
+        const CommitRow *row;
+        const std::string *date;
+        const DescriptionText *description;
+        const std::string *fileHash;
+    };
+    std::vector<NewRow> batch;
+    batch.reserve(insertBatchRows);
     std::map<QString, StatementSpan> spans;
     CommitCounts counts;
-    // Texts are bound without SQLite copying them: each lives until the row
-    // is inserted. A statement's rows nearly always share one file hash, and
-    // neighbouring rows mostly one day.
-    QString lastHash;
-    std::string lastHashText;
-    QString lastDate;
-    std::string lastDateText;
+    // A key repeated within this same commit is the only conflict left: its
+    // second row was not stored yet when it was looked up.
+    const auto insertBatch = [&] {
+        if (batch.empty())
+            return;
+        std::optional<SQLite::Statement> tail;
+        SQLite::Statement &insert = batch.size() == std::size_t(insertBatchRows)
+            ? fullBatch
+            : tail.emplace(db, insertSql(int(batch.size())));
+        int column = 1;
+        for (const NewRow &pending : batch) {
+            const CommitRow &row = *pending.row;
+            insert.bind(column++, static_cast<int64_t>(row.account));
+            insert.bindNoCopy(column++, *pending.date);
+            insert.bindNoCopy(column++, pending.description->utf8);
+            insert.bind(column++, static_cast<int64_t>(row.amount));
+            insert.bind(column++, static_cast<int64_t>(row.occurrence));
+            if (row.match && matchable.value(*row.match))
+                insert.bind(column++, static_cast<int64_t>(*row.match));
+            else
+                insert.bind(column++);
+            insert.bindNoCopy(column++, *pending.fileHash);
+            insert.bindNoCopy(column++, *pending.description->payeeKey);
+        }
+        const int inserted = insert.exec();
+        insert.reset();
+        counts.added += inserted;
+        counts.duplicates += qint64(batch.size()) - inserted;
+        batch.clear();
+    };
     for (const CommitRow &row : rows) {
         auto description = descriptions.find(row.description);
         if (description == descriptions.end())
-            description = descriptions.insert(row.description, {utf8(row.description), std::nullopt});
-        if (row.fileHash != lastHash) {
-            lastHash = row.fileHash;
-            lastHashText = utf8(lastHash);
-        }
-        if (row.date != lastDate) {
-            lastDate = row.date;
-            lastDateText = utf8(lastDate);
-        }
+            description = descriptions.emplace(row.description, DescriptionText{utf8(row.description), std::nullopt}).first;
+        const std::string &date = textFor(row.date);
         stored.bind(1, static_cast<int64_t>(row.account));
-        stored.bindNoCopy(2, lastDateText);
-        stored.bindNoCopy(3, description->utf8);
+        stored.bindNoCopy(2, date);
+        stored.bindNoCopy(3, description->second.utf8);
         stored.bind(4, static_cast<int64_t>(row.amount));
         stored.bind(5, static_cast<int64_t>(row.occurrence));
         const bool duplicate = stored.executeStep();
@@ -160,26 +212,11 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         if (duplicate) {
             ++counts.duplicates;
         } else {
-            if (!description->payeeKey)
-                description->payeeKey = utf8(payeeKey(row.description));
-            insert.bind(1, static_cast<int64_t>(row.account));
-            insert.bindNoCopy(2, lastDateText);
-            insert.bindNoCopy(3, description->utf8);
-            insert.bind(4, static_cast<int64_t>(row.amount));
-            insert.bind(5, static_cast<int64_t>(row.occurrence));
-            if (row.match && matchable.value(*row.match))
-                insert.bind(6, static_cast<int64_t>(*row.match));
-            else
-                insert.bind(6);
-            insert.bindNoCopy(7, lastHashText);
-            insert.bindNoCopy(8, *description->payeeKey);
-            // The key was just looked up; a row repeated within this same
-            // commit is the only conflict left.
-            if (insert.exec() > 0)
-                ++counts.added;
-            else
-                ++counts.duplicates;
-            insert.reset();
+            if (!description->second.payeeKey)
+                description->second.payeeKey = utf8(payeeKey(row.description));
+            batch.push_back({&row, &date, &description->second, &textFor(row.fileHash)});
+            if (batch.size() == std::size_t(insertBatchRows))
+                insertBatch();
         }
 
         // Duplicates widen the span too, so a repeated import still shows its
@@ -192,6 +229,8 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
             span->second.last = std::max(span->second.last, row.date);
         }
     }
+
+    insertBatch();
 
     SQLite::Statement upsert(db,
         "INSERT INTO statements(file_hash, account, name, original_path, saved_at, first_date, last_date) "

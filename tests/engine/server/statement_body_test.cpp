@@ -5,12 +5,15 @@
 
 #include "engine_process.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +117,42 @@ const BodyCase bodyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Statements, CommitBodyText, testing::ValuesIn(bodyCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Rows of one file, dated one a day from 1 March 2026, each its own payee.
+QByteArray rowsText(int first, int count)
+{
+    QByteArray rows;
+    for (int i = first; i < first + count; ++i) {
+        const QByteArray date = QDate(2026, 3, 1).addDays(i).toString(Qt::ISODate).toLatin1();
+        rows += (rows.isEmpty() ? "{" : ",{") + rowMembers(date).replace("VIS CORNER SHOP", QByteArray("SHOP " + QByteArray::number(i)))
+            + "}";
+    }
+    return rows;
+}
+
+// New rows are saved by batches; the counts stay exact across batch edges
+// and for a row sent twice in one body, and the rows keep the file's order.
+TEST(CommitBatches, CountsAndOrderHoldAcrossBatches)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    HttpReply reply = engine.post("statement-commit", "{\"rows\":[" + rowsText(0, 150) + "]}");
+    EXPECT_EQ(reply.json(), (QJsonObject{{"added", 150}, {"duplicates", 0}})) << reply.body.toStdString();
+    // 75 already saved, 60 new, and one new row twice over.
+    reply = engine.post("statement-commit",
+                        "{\"rows\":[" + rowsText(75, 135) + "," + rowsText(300, 1) + "," + rowsText(300, 1) + "]}");
+    EXPECT_EQ(reply.json(), (QJsonObject{{"added", 61}, {"duplicates", 76}})) << reply.body.toStdString();
+
+    QJsonArray stored = engine.state().json().value("transactions").toArray();
+    ASSERT_EQ(stored.size(), 211);
+    std::vector<std::pair<qint64, QString>> byId;
+    for (const QJsonValue &value : stored)
+        byId.emplace_back(value.toObject().value("id").toInteger(), value.toObject().value("description").toString());
+    std::sort(byId.begin(), byId.end());
+    for (int i = 0; i < 210; ++i)
+        EXPECT_EQ(byId[std::size_t(i)].second, QStringLiteral("SHOP %1").arg(i)) << i;
+    EXPECT_EQ(byId[210].second, QStringLiteral("SHOP 300"));
+}
 
 // ---- The statement file of a csv request ----------------------------------------
 
