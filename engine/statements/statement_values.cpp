@@ -1,5 +1,7 @@
 #include "statements/statement_values.h"
 
+#include "plans/calendar.h"
+
 #include <QString>
 
 #include <array>
@@ -318,14 +320,5 @@ QDate fullStatementDate(QStringView text)
 
 QString isoDate(const QDate &date)
 {
-    // Written by hand: a large statement dates 100,000 rows, and a format
-    // string is parsed anew on every call.
-    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
-    const int year = date.year();
-    const char16_t text[10] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
-                               char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10), u'-',
-                               char16_t(u'0' + date.month() / 10), char16_t(u'0' + date.month() % 10), u'-',
-                               char16_t(u'0' + date.day() / 10), char16_t(u'0' + date.day() % 10)};
-    return QString(reinterpret_cast<const QChar *>(text), 10);
+    return recordDateText(date);
 }

@@ -182,16 +182,9 @@ void PrintTo(const FileCase &c, std::ostream *out)
 
 class CsvFileText : public testing::TestWithParam<FileCase> {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_engine = std::make_unique<EngineProcess>();
-        ASSERT_TRUE(s_engine->start());
-    }
-    static void TearDownTestSuite() { s_engine.reset(); }
-    static std::unique_ptr<EngineProcess> s_engine;
+    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
+    EngineProcess m_engine;
 };
-
-std::unique_ptr<EngineProcess> CsvFileText::s_engine;
 
 // Escapes in the base64 text are honoured, anything else that is not plain
 // base64 is a file not received; both the same whatever else the body holds.
@@ -199,14 +192,14 @@ TEST_P(CsvFileText, FileIsDecodedFromTheBodyAsWritten)
 {
     const QByteArray csv = csvWithSlashInBase64();
     const QByteArray base64 = csv.toBase64();
-    const HttpReply plain = s_engine->post("csv", "{\"file\":\"" + base64 + "\"}");
+    const HttpReply plain = m_engine.post("csv", "{\"file\":\"" + base64 + "\"}");
     ASSERT_EQ(plain.status, 200) << plain.body.toStdString();
 
     QByteArray body = GetParam().body;
     body.replace("%1", base64);
     body.replace("%/", QByteArray(base64).replace("/", "\\/"));
     body.replace("%u", QByteArray(base64).replace("+", "\\u002B").replace("A", "\\u0041"));
-    const HttpReply reply = s_engine->post("csv", body);
+    const HttpReply reply = m_engine.post("csv", body);
     if (GetParam().received) {
         EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
         EXPECT_EQ(reply.json(), plain.json());
