@@ -6,7 +6,15 @@
 //   included), the engine's CPU for it and the longest stall of the Store's
 //   thread's event loop while it runs;
 // - month, forecast and before-payday, each the first read after a write;
-// - a 12 MB, 100,000-row CSV statement read, committed, and committed again;
+// - Store::save of a bill (item, its snapshot, the refresh);
+// - start-up: Store::connectService with the household (engine start, probe,
+//   first refresh);
+// - a 12 MB, 100,000-row CSV statement read, committed, and committed again by
+//   direct calls (the client's preparation outside the timing), then another
+//   such statement imported through Store::importStatements twice (the second
+//   time all duplicates);
+// - the longest stall of the Store's thread in refreshes and saves, at
+//   start-up and in the imports: everything the Store does on its thread;
 // - the engine's resident memory at each step, from /proc.
 // Floors: a bare SQLite read of the same rows; an empty round trip (a refused
 // request); reading and splitting the CSV file.
@@ -358,6 +366,28 @@ public:
         call("item", toJsonBytes(toJson(m_bill)));
     }
 
+    // Every current bank account but the bills one made inactive, then
+    // refreshed.
+    void closeOtherBankAccounts()
+    {
+        run(m_store->refresh(false));
+        for (Item account : m_store->items(QStringLiteral("account"))) {
+            if (!account.funding_bill && account.id != m_account) {
+                account.active = false;
+                call("item", toJsonBytes(toJson(account)));
+            }
+        }
+        run(m_store->refresh(false));
+    }
+
+    // The same write as the editor makes it: Store::save, which decodes the
+    // snapshot the engine answers with and refreshes.
+    void storeSave()
+    {
+        m_bill.amount = m_bill.amount.value_or(0) + 1;
+        m_bill = run(m_store->save(m_bill));
+    }
+
     // Every column of every row of the records, stepped through once in one
     // read transaction: the least a reply built from fresh records costs.
     double bareReadMs() const
@@ -417,7 +447,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     EndToEnd bench;
     StallWatch stalls;
-    double longestStall = 0;
+    double refreshStall = 0;
     try {
         bench.connect();
         QElapsedTimer building;
@@ -453,7 +483,7 @@ int main(int argc, char **argv)
                 clock.start();
                 stalls.start();
                 run(bench.store().refresh(false));
-                longestStall = std::max(longestStall, stalls.stopMs());
+                refreshStall = std::max(refreshStall, stalls.stopMs());
                 wall.push_back(msSince(clock));
                 cpu.push_back((cpuSeconds(bench.engine()) - cpuBefore) * 1000);
             }
@@ -486,25 +516,53 @@ int main(int argc, char **argv)
         }
         printRow("  empty round trip (floor of a single call)", emptyFloor, "ms", std::nullopt, "-");
 
-        // Resident memory: after start-up with the household, after ten
-        // cached snapshots.
+        // Store::save as the editor calls it.
+        {
+            std::vector<double> wall;
+            for (int i = 0; i < repeats; ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                stalls.start();
+                bench.storeSave();
+                refreshStall = std::max(refreshStall, stalls.stopMs());
+                wall.push_back(msSince(clock));
+            }
+            printRow("Store.save of a bill (item, snapshot, refresh), wall", median(wall), "ms", bareFloor,
+                     "<= 450 ms");
+        }
+        printRow("longest stall of the Store's event loop, refresh/save", refreshStall, "ms", std::nullopt,
+                 "<= 50 ms");
+
+        // Start-up with the household: the engine started, probed and the
+        // first refresh published; also the resident memory after it.
         bench.store().shutdown();
         while (bench.store().launchedEngineRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QElapsedTimer startClock;
+        startClock.start();
+        stalls.start();
         bench.connect();
+        const double startupStall = stalls.stopMs();
+        const double startupMs = msSince(startClock);
+        printRow("start-up: connectService + first refresh, wall", startupMs, "ms", bareFloor, "-");
+        printRow("longest stall of the Store's event loop, start-up", startupStall, "ms", std::nullopt, "<= 50 ms");
         const double startRss = residentMiB(bench.engine());
         for (int i = 0; i < 10; ++i)
             bench.call("state", std::nullopt);
         const double stateRss = residentMiB(bench.engine());
 
-        // A 12 MB, 100,000-row CSV statement: read, committed, committed again.
+        // A 12 MB, 100,000-row CSV statement: read, committed, committed again,
+        // each a direct call. The client's side (reading and base64, decoding
+        // the rows, writing the commit body) is done outside the timing: these
+        // rows are the engine and the round trip.
         QTemporaryDir csvDir;
         const QString csvPath = csvDir.filePath(QStringLiteral("statement.csv"));
+        const QByteArray csv = lloydsCsv(100'000);
         {
             QFile file(csvPath);
             if (!file.open(QIODevice::WriteOnly))
                 throw std::runtime_error("cannot write the CSV statement");
-            file.write(lloydsCsv(100'000));
+            file.write(csv);
         }
         QElapsedTimer splitClock;
         splitClock.start();
@@ -512,17 +570,14 @@ int main(int argc, char **argv)
         const double splitFloor = msSince(splitClock);
 
         resetPeak(bench.engine());
-        stalls.start();
+        const QByteArray readBody = statementReadBody(csv);
         QElapsedTimer csvClock;
         csvClock.start();
-        QFile file(csvPath);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
-        const QByteArray readBody = "{\"file\":\"" + bytes.toBase64() + "\"}";
-        const ParsedStatement statement = decodeReply<ParsedStatement>(bench.call("csv", readBody));
+        const QByteArray parsed = bench.call("csv", readBody);
         const double csvMs = msSince(csvClock);
+        const ParsedStatement statement = decodeReply<ParsedStatement>(parsed);
         const CommitRows rows = commitRows(statement, bench.account(), QStringLiteral("statement.csv"), csvPath);
-        const QByteArray commitText = toJsonBytes(commitBody(rows, balanceAnchor(statement, bench.account())));
+        const QByteArray commitText = commitBodyText(rows, balanceAnchor(statement, bench.account()));
         double commitMs[2] = {};
         for (double &ms : commitMs) {
             QElapsedTimer clock;
@@ -530,7 +585,6 @@ int main(int argc, char **argv)
             bench.call("statement-commit", commitText);
             ms = msSince(clock);
         }
-        longestStall = std::max(longestStall, stalls.stopMs());
         const double importPeak = peakResidentMiB(bench.engine());
         const double importRss = residentMiB(bench.engine());
         const double importAnon = statusMiB(bench.engine(), "RssAnon:");
@@ -546,7 +600,46 @@ int main(int argc, char **argv)
         printRow("engine resident after the import", importRss, "MiB", std::nullopt, "< 100 MB");
         printRow("  of which heap and other private memory", importAnon, "MiB", std::nullopt, "-");
         printRow("  of which mapped records file and code", importFile, "MiB", std::nullopt, "-");
-        printRow("longest stall of the Store's event loop", longestStall, "ms", std::nullopt, "<= 50 ms");
+
+        // Another statement of the same size, every row new (other
+        // references in the descriptions), imported the way the application
+        // does it; then again, all duplicates.
+        QByteArray otherCsv = csv;
+        otherCsv.replace("STORE 0001", "STORE 0002").replace("0012345678", "0012345679")
+            .replace("NUMBER 0042", "NUMBER 0043").replace("CONTACTLESS 0099", "CONTACTLESS 0098");
+        const QString otherPath = csvDir.filePath(QStringLiteral("other statement.csv"));
+        {
+            QFile file(otherPath);
+            if (!file.open(QIODevice::WriteOnly))
+                throw std::runtime_error("cannot write the CSV statement");
+            file.write(otherCsv);
+        }
+        // The Store imports only into a household's one bank account: the
+        // savings account is closed first.
+        bench.closeOtherBankAccounts();
+        double importMs[2] = {};
+        double importStall = 0;
+        for (double &ms : importMs) {
+            QElapsedTimer clock;
+            clock.start();
+            stalls.start();
+            run(bench.store().importStatements({QUrl::fromLocalFile(otherPath)}));
+            importStall = std::max(importStall, stalls.stopMs());
+            ms = msSince(clock);
+            const QString notice = bench.store().notice();
+            if (!notice.contains(QStringLiteral("transactions added")) || notice.contains(QLatin1Char(':')))
+                throw std::runtime_error("the import did not go through: " + notice.toStdString() + " "
+                                         + bench.store().error().toStdString());
+            std::printf("  import: %s\n", qPrintable(notice.section(QLatin1Char('\n'), 0, 0)));
+            bench.store().dismissNotice();
+        }
+        // No target of its own: the sum of its steps' targets.
+        printRow("statement import through the Store (csv, commit, refresh, discover-plan), wall", importMs[0],
+                 "ms", splitFloor, "<= 3300 ms (steps' sum)");
+        printRow("  again, all duplicates, wall", importMs[1], "ms", splitFloor, "<= 2800 ms (steps' sum)");
+        printRow("longest stall of the Store's event loop, imports", importStall, "ms", std::nullopt, "<= 50 ms");
+        printRow("longest stall of the Store's event loop, all flows",
+                 std::max({refreshStall, startupStall, importStall}), "ms", std::nullopt, "<= 50 ms");
         std::printf("\nfloors: bare SQLite read of the records %.1f ms; empty round trip %.2f ms; "
                     "reading and splitting the CSV %.1f ms\n",
                     bareFloor, emptyFloor, splitFloor);
