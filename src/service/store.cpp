@@ -26,6 +26,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
@@ -212,6 +213,16 @@ Item savedRecordIn(const QByteArray &reply, const Item &sent)
     if (!found)
         throw AppError(QStringLiteral("Could not find the saved record."));
     return *found;
+}
+
+// Frees a value on the thread pool: the records of a large household take
+// tens of milliseconds to free.
+template <class T>
+void releaseOffThread(T value)
+{
+    QThreadPool::globalInstance()->start([released = std::make_shared<T>(std::move(value))]() mutable {
+        released.reset();
+    });
 }
 
 // What the worker makes of one statement the engine has read.
@@ -787,7 +798,7 @@ QCoro::Task<> Store::refresh(bool useCache)
         nextPlanAwaited = true;
         MonthPlan nextPlan = co_await nextPlanFetch;
         if (plan.month == monthKey(month()) && publishes(m_recordsPublished, stamp)) {
-            publishSnapshot(std::move(records));
+            releaseOffThread(replaceSnapshot(std::move(records)));
             publishPlan(std::move(plan));
             publishNextPlan(std::move(nextPlan));
             setError(QString());
