@@ -51,6 +51,7 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -64,33 +65,55 @@ double median(std::vector<double> values)
 // ---- Running the Store's coroutines on this thread's event loop ------------
 
 // The longest gap between ticks of a 1 ms timer on the Store's thread: how
-// long the thread was kept from its events.
+// long the thread was kept from its events. The thread's own CPU time over
+// each gap tells work done on it from time it merely waited for a core (two
+// cores shared with the engine and the worker pool).
 class StallWatch {
 public:
     StallWatch()
     {
         m_timer.setInterval(1);
         m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     }
     void start()
     {
         m_longest = 0;
+        m_longestBusy = 0;
         m_clock.start();
+        m_cpu = threadCpuMs();
         m_timer.start();
     }
+    // The longest stall in ms.
     double stopMs()
     {
+        tick();
         m_timer.stop();
-        return double(std::max(m_longest, m_clock.elapsed()));
+        return m_longest;
     }
+    // The most CPU time the thread spent between two ticks, in ms.
+    double busyMs() const { return m_longestBusy; }
 
 private:
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+    void tick()
+    {
+        const double cpu = threadCpuMs();
+        m_longest = std::max(m_longest, double(m_clock.restart()));
+        m_longestBusy = std::max(m_longestBusy, cpu - m_cpu);
+        m_cpu = cpu;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_longest = 0;
+    double m_cpu = 0;
+    double m_longest = 0;
+    double m_longestBusy = 0;
 };
 
 template <class T>
@@ -448,6 +471,7 @@ int main(int argc, char **argv)
     EndToEnd bench;
     StallWatch stalls;
     double refreshStall = 0;
+    double refreshBusy = 0;
     try {
         bench.connect();
         QElapsedTimer building;
@@ -484,6 +508,7 @@ int main(int argc, char **argv)
                 stalls.start();
                 run(bench.store().refresh(false));
                 refreshStall = std::max(refreshStall, stalls.stopMs());
+                refreshBusy = std::max(refreshBusy, stalls.busyMs());
                 wall.push_back(msSince(clock));
                 cpu.push_back((cpuSeconds(bench.engine()) - cpuBefore) * 1000);
             }
@@ -525,6 +550,7 @@ int main(int argc, char **argv)
                 stalls.start();
                 bench.storeSave();
                 refreshStall = std::max(refreshStall, stalls.stopMs());
+                refreshBusy = std::max(refreshBusy, stalls.busyMs());
                 wall.push_back(msSince(clock));
             }
             printRow("Store.save of a bill (item, snapshot, refresh), wall", median(wall), "ms", bareFloor,
@@ -532,6 +558,7 @@ int main(int argc, char **argv)
         }
         printRow("longest stall of the Store's event loop, refresh/save", refreshStall, "ms", std::nullopt,
                  "<= 50 ms");
+        printRow("  longest stretch of work on the Store's thread", refreshBusy, "ms", std::nullopt, "<= 50 ms");
 
         // Start-up with the household: the engine started, probed and the
         // first refresh published; also the resident memory after it.
@@ -543,9 +570,11 @@ int main(int argc, char **argv)
         stalls.start();
         bench.connect();
         const double startupStall = stalls.stopMs();
+        const double startupBusy = stalls.busyMs();
         const double startupMs = msSince(startClock);
         printRow("start-up: connectService + first refresh, wall", startupMs, "ms", bareFloor, "-");
         printRow("longest stall of the Store's event loop, start-up", startupStall, "ms", std::nullopt, "<= 50 ms");
+        printRow("  longest stretch of work on the Store's thread", startupBusy, "ms", std::nullopt, "<= 50 ms");
         const double startRss = residentMiB(bench.engine());
         for (int i = 0; i < 10; ++i)
             bench.call("state", std::nullopt);
@@ -619,12 +648,14 @@ int main(int argc, char **argv)
         bench.closeOtherBankAccounts();
         double importMs[2] = {};
         double importStall = 0;
+        double importBusy = 0;
         for (double &ms : importMs) {
             QElapsedTimer clock;
             clock.start();
             stalls.start();
             run(bench.store().importStatements({QUrl::fromLocalFile(otherPath)}));
             importStall = std::max(importStall, stalls.stopMs());
+            importBusy = std::max(importBusy, stalls.busyMs());
             ms = msSince(clock);
             const QString notice = bench.store().notice();
             if (!notice.contains(QStringLiteral("transactions added")) || notice.contains(QLatin1Char(':')))
@@ -638,6 +669,7 @@ int main(int argc, char **argv)
                  "ms", splitFloor, "<= 3300 ms (steps' sum)");
         printRow("  again, all duplicates, wall", importMs[1], "ms", splitFloor, "<= 2800 ms (steps' sum)");
         printRow("longest stall of the Store's event loop, imports", importStall, "ms", std::nullopt, "<= 50 ms");
+        printRow("  longest stretch of work on the Store's thread", importBusy, "ms", std::nullopt, "<= 50 ms");
         printRow("longest stall of the Store's event loop, all flows",
                  std::max({refreshStall, startupStall, importStall}), "ms", std::nullopt, "<= 50 ms");
         std::printf("\nfloors: bare SQLite read of the records %.1f ms; empty round trip %.2f ms; "

@@ -121,34 +121,28 @@ T decodeOrThrow(const QByteArray &body)
     }
 }
 
-// ---- Pure work off the Store's thread ----
+// ---- Awaiting the network and the thread pool ----
 //
 // Decoding a large reply (the snapshot is megabytes) or preparing a statement
 // of 100,000 rows takes long enough to freeze the window, so it runs on the
 // shared thread pool. A job sees only the values moved into it and hands back
 // a value; the coroutine that awaits it resumes on the Store's thread.
 
-// A job's value, or what it threw, to be rethrown with its type where the
-// job is awaited.
+// Awaits a future on the awaiting thread, its exception rethrown with its
+// type. The watcher is the owner's child, so a coroutine of a Store that is
+// destroyed while an exchange or a job runs is never resumed into the
+// destroyed Store: what it was waiting for is dropped instead. (QCoro's own
+// QFuture awaiter resumes whatever became of the Store.)
 template <class T>
-struct JobOutcome {
-    std::optional<T> value;
-    std::exception_ptr failure;
-};
-
-// Awaits a job on the awaiting thread. The watcher is the owner's child, so a
-// coroutine whose Store is destroyed while the job runs is never resumed into
-// the destroyed Store: the job's value is dropped instead.
-template <class T>
-class OwnedJob {
+class OwnedFuture {
 public:
-    OwnedJob(QObject *owner, QFuture<JobOutcome<T>> future) : m_owner(owner), m_future(std::move(future)) {}
+    OwnedFuture(QObject *owner, QFuture<T> future) : m_owner(owner), m_future(std::move(future)) {}
 
     bool await_ready() const { return m_future.isFinished(); }
 
     void await_suspend(std::coroutine_handle<> coroutine)
     {
-        auto *watcher = new QFutureWatcher<JobOutcome<T>>(m_owner);
+        auto *watcher = new QFutureWatcher<T>(m_owner);
         QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, coroutine] {
             watcher->deleteLater();
             coroutine.resume();
@@ -156,36 +150,30 @@ public:
         watcher->setFuture(m_future);
     }
 
-    T await_resume()
-    {
-        // Taken, not copied: a decoded snapshot is large.
-        JobOutcome<T> outcome = m_future.takeResult();
-        if (outcome.failure)
-            std::rethrow_exception(outcome.failure);
-        return std::move(*outcome.value);
-    }
+    // Taken, not copied: a decoded snapshot is large.
+    T await_resume() { return m_future.takeResult(); }
 
 private:
     QObject *m_owner;
-    QFuture<JobOutcome<T>> m_future;
+    QFuture<T> m_future;
 };
 
-// Hold the job in a named variable and await that: GCC 12 corrupts the heap
-// when the awaiter is a temporary made from a lambda inside the co_await.
+// Runs `work` on the thread pool; what it throws reaches the awaiter.
+// Hold the result in a named variable and await that: GCC 12 corrupts the
+// heap when the awaiter is a temporary made from a lambda inside the
+// co_await.
 template <class Work>
-OwnedJob<std::invoke_result_t<Work &>> offThread(QObject *owner, Work work)
+OwnedFuture<std::invoke_result_t<Work &>> offThread(QObject *owner, Work work)
 {
     using T = std::invoke_result_t<Work &>;
-    QFuture<JobOutcome<T>> future = QtConcurrent::run([work = std::move(work)]() mutable {
-        JobOutcome<T> outcome;
+    QFuture<T> future = QtConcurrent::run([work = std::move(work)](QPromise<T> &promise) mutable {
         try {
-            outcome.value.emplace(work());
+            promise.addResult(work());
         } catch (...) {
-            outcome.failure = std::current_exception();
+            promise.setException(std::current_exception());
         }
-        return outcome;
     });
-    return OwnedJob<T>(owner, std::move(future));
+    return OwnedFuture<T>(owner, std::move(future));
 }
 
 // The record `sent` as the engine stored it, from the snapshot the engine
@@ -408,7 +396,7 @@ QCoro::Task<Store::HttpReply> Store::send(QString endpoint, std::optional<QByteA
     std::optional<TransportError> failure;
     HttpExchange reply;
     try {
-        QFuture<HttpExchange> exchange = startHttpCall(std::move(request));
+        OwnedFuture<HttpExchange> exchange(this, startHttpCall(std::move(request)));
         reply = co_await exchange;
     } catch (const TransportError &error) {
         failure = error;
@@ -728,7 +716,7 @@ QCoro::Task<Store::FetchedSnapshot> Store::refreshSnapshot(bool useCache)
         co_return FetchedSnapshot{*snapshot(), m_recordsPublished.generation};
     const HttpReply reply = co_await exchange(QStringLiteral("state"), std::nullopt);
     // The month replies keep arriving while the snapshot decodes.
-    OwnedJob<Snapshot> decoding = offThread(this, [body = reply.body] { return decodeOrThrow<Snapshot>(body); });
+    OwnedFuture<Snapshot> decoding = offThread(this, [body = reply.body] { return decodeOrThrow<Snapshot>(body); });
     Snapshot records = co_await decoding;
     co_return FetchedSnapshot{std::move(records), reply.generation.value_or(0)};
 }
@@ -860,7 +848,7 @@ QCoro::Task<Item> Store::save(Item record)
 {
     const QByteArray reply = co_await call(QStringLiteral("item"), toJsonBytes(toJson(record)));
     // The reply is the whole snapshot.
-    OwnedJob<Item> finding = offThread(this, [reply, record] { return savedRecordIn(reply, record); });
+    OwnedFuture<Item> finding = offThread(this, [reply, record] { return savedRecordIn(reply, record); });
     const Item saved = co_await finding;
 
     std::optional<QString> refreshFailure;
@@ -1110,7 +1098,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
             const std::optional<QString> endpoint = statementEndpoint(name);
             if (!endpoint)
                 throw AppError(QStringLiteral("Use a PDF or CSV statement."));
-            OwnedJob<QByteArray> reading = offThread(this, [file] {
+            OwnedFuture<QByteArray> reading = offThread(this, [file] {
                 StatementFile read = readStatementFile(file, maxStatementBytes);
                 if (read.failure)
                     throw AppError(*read.failure);
@@ -1118,7 +1106,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
             });
             const QByteArray readBody = co_await reading;
             const QByteArray statementReply = co_await call(*endpoint, readBody);
-            OwnedJob<PreparedCommit> preparing = offThread(this, [statementReply, account, name, path] {
+            OwnedFuture<PreparedCommit> preparing = offThread(this, [statementReply, account, name, path] {
                 const ParsedStatement statement = decodeOrThrow<ParsedStatement>(statementReply);
                 const CommitRows rows = commitRows(statement, account, name, path);
                 if (rows.failure)
