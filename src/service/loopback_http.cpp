@@ -151,6 +151,8 @@ std::optional<qsizetype> expectedHttpReplySize(const QByteArray &received)
 
 namespace {
 
+constexpr qint64 readSlice = 1 << 20;
+
 // Drives one exchange through the socket's signals and settles the promise
 // once; it deletes itself when done.
 class HttpCallRunner : public QObject {
@@ -159,6 +161,9 @@ public:
     {
         m_promise.start();
         m_socket.setProxy(QNetworkProxy::NoProxy);
+        // The socket takes a large reply from the system a slice at a time,
+        // so that no single read holds up the thread's other events.
+        m_socket.setReadBufferSize(readSlice);
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             fail(TransportError(TransportError::Kind::TimedOut, QString()));
