@@ -20,6 +20,9 @@
 // request); reading and splitting the CSV file.
 //
 // Run it on two cores: taskset -c 0,1 bin/end_to_end_bench
+// With STALL_TRACE set, each new longest stretch of work on the Store's thread
+// is printed with the CLOCK_MONOTONIC time it ended, to find it in a
+// `perf record -k CLOCK_MONOTONIC` of the run.
 
 #include "bench_household.h"
 #include "bench_statement_csv.h"
@@ -105,6 +108,11 @@ private:
     {
         const double cpu = threadCpuMs();
         m_longest = std::max(m_longest, double(m_clock.restart()));
+        if (cpu - m_cpu > m_longestBusy && qEnvironmentVariableIsSet("STALL_TRACE")) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "busy %.1f ms ending at %ld.%09ld\n", cpu - m_cpu, long(now.tv_sec), now.tv_nsec);
+        }
         m_longestBusy = std::max(m_longestBusy, cpu - m_cpu);
         m_cpu = cpu;
     }

@@ -151,7 +151,7 @@ std::optional<qsizetype> expectedHttpReplySize(const QByteArray &received)
 
 namespace {
 
-constexpr qint64 readSlice = 1 << 20;
+constexpr qint64 readSlice = 256 * 1024;
 
 // Drives one exchange through the socket's signals and settles the promise
 // once; it deletes itself when done.
