@@ -480,6 +480,7 @@ int main(int argc, char **argv)
     StallWatch stalls;
     double refreshStall = 0;
     double refreshBusy = 0;
+    double moveStall = 0;
     try {
         bench.connect();
         QElapsedTimer building;
@@ -548,6 +549,30 @@ int main(int argc, char **argv)
             printRow(figure.c_str(), median(times), "ms", bareFloor, "<= 25 ms");
         }
         printRow("  empty round trip (floor of a single call)", emptyFloor, "ms", std::nullopt, "-");
+
+        // A month move: the refresh from the published snapshot and the
+        // plans already fetched, then the new month's plans.
+        {
+            std::vector<double> wall;
+            double moveBusy = 0;
+            for (int i = 0; i < repeats; ++i) {
+                for (const int step : {1, -1}) {
+                    QElapsedTimer clock;
+                    clock.start();
+                    stalls.start();
+                    bench.store().moveMonth(step);
+                    while (bench.store().changingMonth())
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                    moveStall = std::max(moveStall, stalls.stopMs());
+                    moveBusy = std::max(moveBusy, stalls.busyMs());
+                    wall.push_back(msSince(clock));
+                }
+            }
+            printRow("Store.moveMonth and back (cached refresh), wall", median(wall), "ms", bareFloor, "-");
+            printRow("longest stall of the Store's event loop, month moves", moveStall, "ms", std::nullopt,
+                     "<= 50 ms");
+            printRow("  longest stretch of work on the Store's thread", moveBusy, "ms", std::nullopt, "<= 50 ms");
+        }
 
         // Store::save as the editor calls it.
         {
@@ -679,7 +704,7 @@ int main(int argc, char **argv)
         printRow("longest stall of the Store's event loop, imports", importStall, "ms", std::nullopt, "<= 50 ms");
         printRow("  longest stretch of work on the Store's thread", importBusy, "ms", std::nullopt, "<= 50 ms");
         printRow("longest stall of the Store's event loop, all flows",
-                 std::max({refreshStall, startupStall, importStall}), "ms", std::nullopt, "<= 50 ms");
+                 std::max({refreshStall, moveStall, startupStall, importStall}), "ms", std::nullopt, "<= 50 ms");
         std::printf("\nfloors: bare SQLite read of the records %.1f ms; empty round trip %.2f ms; "
                     "reading and splitting the CSV %.1f ms\n",
                     bareFloor, emptyFloor, splitFloor);
