@@ -1,8 +1,10 @@
 #pragma once
 
-// The pure steps of a statement import: which engine endpoint reads a file,
-// which of a statement's rows are committed and how they are numbered, the
-// closing-balance anchor, and the notice that sums up the run.
+// The pure steps of a statement import: which engine endpoint reads a file
+// and the body it is sent in, which of a statement's rows are committed and
+// how they are numbered, the closing-balance anchor, the commit body, and the
+// notice that sums up the run. Plain functions of values, so the Store runs
+// them on its worker threads.
 
 #include "records.h"
 
