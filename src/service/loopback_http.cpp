@@ -151,7 +151,8 @@ std::optional<qsizetype> expectedHttpReplySize(const QByteArray &received)
 
 namespace {
 
-constexpr qint64 readSlice = 256 * 1024;
+// How much of a large body goes to or comes from the system per event.
+constexpr qint64 ioSlice = 256 * 1024;
 
 // Drives one exchange through the socket's signals and settles the promise
 // once; it deletes itself when done.
@@ -163,20 +164,20 @@ public:
         m_socket.setProxy(QNetworkProxy::NoProxy);
         // The socket takes a large reply from the system a slice at a time,
         // so that no single read holds up the thread's other events.
-        m_socket.setReadBufferSize(readSlice);
+        m_socket.setReadBufferSize(ioSlice);
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             fail(TransportError(TransportError::Kind::TimedOut, QString()));
         });
         QObject::connect(&m_socket, &QTcpSocket::connected, this, [this] {
             m_timer.start(m_call.timeout);
-            // The body goes to the socket as it is: a large array is queued
-            // by reference rather than copied behind the head.
             m_socket.write(httpRequestHead(m_call));
-            if (m_call.body && !m_call.body->isEmpty())
-                m_socket.write(*m_call.body);
+            writeBody();
         });
-        QObject::connect(&m_socket, &QTcpSocket::bytesWritten, this, [this] { m_timer.start(m_call.timeout); });
+        QObject::connect(&m_socket, &QTcpSocket::bytesWritten, this, [this] {
+            m_timer.start(m_call.timeout);
+            writeBody();
+        });
         QObject::connect(&m_socket, &QTcpSocket::readyRead, this, [this] { receive(false); });
         QObject::connect(&m_socket, &QTcpSocket::disconnected, this, [this] { receive(true); });
         QObject::connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -237,6 +238,21 @@ private:
             fail(TransportError(TransportError::Kind::ConnectionLost, QString()));
     }
 
+    // Hands the socket the body a slice at a time, as the system takes it:
+    // a body of many megabytes given at once would go to the system in one
+    // long write, and be copied behind the head first.
+    void writeBody()
+    {
+        if (!m_call.body)
+            return;
+        const QByteArray &body = *m_call.body;
+        while (m_bodySent < body.size() && m_socket.bytesToWrite() < ioSlice) {
+            const qsizetype slice = std::min<qsizetype>(ioSlice, body.size() - m_bodySent);
+            m_socket.write(body.constData() + m_bodySent, slice);
+            m_bodySent += slice;
+        }
+    }
+
     // Appends what the socket holds, straight into the reply's buffer.
     void readAvailable()
     {
@@ -271,6 +287,7 @@ private:
     QTcpSocket m_socket;
     QTimer m_timer;
     QByteArray m_received;
+    qsizetype m_bodySent = 0;
     // The size of the whole reply, once its headers have given it.
     std::optional<qsizetype> m_expectedSize;
     bool m_settled = false;
