@@ -6,12 +6,23 @@
 //   included), the engine's CPU for it and the longest stall of the Store's
 //   thread's event loop while it runs;
 // - month, forecast and before-payday, each the first read after a write;
-// - a 12 MB, 100,000-row CSV statement read, committed, and committed again;
+// - Store::save of a bill (item, its snapshot, the refresh);
+// - start-up: Store::connectService with the household (engine start, probe,
+//   first refresh);
+// - a 12 MB, 100,000-row CSV statement read, committed, and committed again by
+//   direct calls (the client's preparation outside the timing), then another
+//   such statement imported through Store::importStatements twice (the second
+//   time all duplicates);
+// - the longest stall of the Store's thread in refreshes and saves, at
+//   start-up and in the imports: everything the Store does on its thread;
 // - the engine's resident memory at each step, from /proc.
 // Floors: a bare SQLite read of the same rows; an empty round trip (a refused
 // request); reading and splitting the CSV file.
 //
 // Run it on two cores: taskset -c 0,1 bin/end_to_end_bench
+// With STALL_TRACE set, each new longest stretch of work on the Store's thread
+// is printed with the CLOCK_MONOTONIC time it ended, to find it in a
+// `perf record -k CLOCK_MONOTONIC` of the run.
 
 #include "bench_household.h"
 #include "bench_statement_csv.h"
@@ -43,6 +54,7 @@
 #include <vector>
 
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -56,33 +68,60 @@ double median(std::vector<double> values)
 // ---- Running the Store's coroutines on this thread's event loop ------------
 
 // The longest gap between ticks of a 1 ms timer on the Store's thread: how
-// long the thread was kept from its events.
+// long the thread was kept from its events. The thread's own CPU time over
+// each gap tells work done on it from time it merely waited for a core (two
+// cores shared with the engine and the worker pool).
 class StallWatch {
 public:
     StallWatch()
     {
         m_timer.setInterval(1);
         m_timer.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = std::max(m_longest, m_clock.restart());
-        });
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
     }
     void start()
     {
         m_longest = 0;
+        m_longestBusy = 0;
         m_clock.start();
+        m_cpu = threadCpuMs();
         m_timer.start();
     }
+    // The longest stall in ms.
     double stopMs()
     {
+        tick();
         m_timer.stop();
-        return double(std::max(m_longest, m_clock.elapsed()));
+        return m_longest;
     }
+    // The most CPU time the thread spent between two ticks, in ms.
+    double busyMs() const { return m_longestBusy; }
 
 private:
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+    void tick()
+    {
+        const double cpu = threadCpuMs();
+        m_longest = std::max(m_longest, double(m_clock.restart()));
+        if (cpu - m_cpu > m_longestBusy && qEnvironmentVariableIsSet("STALL_TRACE")) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::fprintf(stderr, "busy %.1f ms ending at %ld.%09ld\n", cpu - m_cpu, long(now.tv_sec), now.tv_nsec);
+        }
+        m_longestBusy = std::max(m_longestBusy, cpu - m_cpu);
+        m_cpu = cpu;
+    }
+
     QTimer m_timer;
     QElapsedTimer m_clock;
-    qint64 m_longest = 0;
+    double m_cpu = 0;
+    double m_longest = 0;
+    double m_longestBusy = 0;
 };
 
 template <class T>
@@ -358,6 +397,28 @@ public:
         call("item", toJsonBytes(toJson(m_bill)));
     }
 
+    // Every current bank account but the bills one made inactive, then
+    // refreshed.
+    void closeOtherBankAccounts()
+    {
+        run(m_store->refresh(false));
+        for (Item account : m_store->items(QStringLiteral("account"))) {
+            if (!account.funding_bill && account.id != m_account) {
+                account.active = false;
+                call("item", toJsonBytes(toJson(account)));
+            }
+        }
+        run(m_store->refresh(false));
+    }
+
+    // The same write as the editor makes it: Store::save, which decodes the
+    // snapshot the engine answers with and refreshes.
+    void storeSave()
+    {
+        m_bill.amount = m_bill.amount.value_or(0) + 1;
+        m_bill = run(m_store->save(m_bill));
+    }
+
     // Every column of every row of the records, stepped through once in one
     // read transaction: the least a reply built from fresh records costs.
     double bareReadMs() const
@@ -417,7 +478,9 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     EndToEnd bench;
     StallWatch stalls;
-    double longestStall = 0;
+    double refreshStall = 0;
+    double refreshBusy = 0;
+    double moveStall = 0;
     try {
         bench.connect();
         QElapsedTimer building;
@@ -453,7 +516,8 @@ int main(int argc, char **argv)
                 clock.start();
                 stalls.start();
                 run(bench.store().refresh(false));
-                longestStall = std::max(longestStall, stalls.stopMs());
+                refreshStall = std::max(refreshStall, stalls.stopMs());
+                refreshBusy = std::max(refreshBusy, stalls.busyMs());
                 wall.push_back(msSince(clock));
                 cpu.push_back((cpuSeconds(bench.engine()) - cpuBefore) * 1000);
             }
@@ -486,25 +550,81 @@ int main(int argc, char **argv)
         }
         printRow("  empty round trip (floor of a single call)", emptyFloor, "ms", std::nullopt, "-");
 
-        // Resident memory: after start-up with the household, after ten
-        // cached snapshots.
+        // A month move: the refresh from the published snapshot and the
+        // plans already fetched, then the new month's plans.
+        {
+            std::vector<double> wall;
+            double moveBusy = 0;
+            for (int i = 0; i < repeats; ++i) {
+                for (const int step : {1, -1}) {
+                    QElapsedTimer clock;
+                    clock.start();
+                    stalls.start();
+                    bench.store().moveMonth(step);
+                    while (bench.store().changingMonth())
+                        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+                    moveStall = std::max(moveStall, stalls.stopMs());
+                    moveBusy = std::max(moveBusy, stalls.busyMs());
+                    wall.push_back(msSince(clock));
+                }
+            }
+            printRow("Store.moveMonth and back (cached refresh), wall", median(wall), "ms", bareFloor, "-");
+            printRow("longest stall of the Store's event loop, month moves", moveStall, "ms", std::nullopt,
+                     "<= 50 ms");
+            printRow("  longest stretch of work on the Store's thread", moveBusy, "ms", std::nullopt, "<= 50 ms");
+        }
+
+        // Store::save as the editor calls it.
+        {
+            std::vector<double> wall;
+            for (int i = 0; i < repeats; ++i) {
+                QElapsedTimer clock;
+                clock.start();
+                stalls.start();
+                bench.storeSave();
+                refreshStall = std::max(refreshStall, stalls.stopMs());
+                refreshBusy = std::max(refreshBusy, stalls.busyMs());
+                wall.push_back(msSince(clock));
+            }
+            printRow("Store.save of a bill (item, snapshot, refresh), wall", median(wall), "ms", bareFloor,
+                     "<= 450 ms");
+        }
+        printRow("longest stall of the Store's event loop, refresh/save", refreshStall, "ms", std::nullopt,
+                 "<= 50 ms");
+        printRow("  longest stretch of work on the Store's thread", refreshBusy, "ms", std::nullopt, "<= 50 ms");
+
+        // Start-up with the household: the engine started, probed and the
+        // first refresh published; also the resident memory after it.
         bench.store().shutdown();
         while (bench.store().launchedEngineRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QElapsedTimer startClock;
+        startClock.start();
+        stalls.start();
         bench.connect();
+        const double startupStall = stalls.stopMs();
+        const double startupBusy = stalls.busyMs();
+        const double startupMs = msSince(startClock);
+        printRow("start-up: connectService + first refresh, wall", startupMs, "ms", bareFloor, "-");
+        printRow("longest stall of the Store's event loop, start-up", startupStall, "ms", std::nullopt, "<= 50 ms");
+        printRow("  longest stretch of work on the Store's thread", startupBusy, "ms", std::nullopt, "<= 50 ms");
         const double startRss = residentMiB(bench.engine());
         for (int i = 0; i < 10; ++i)
             bench.call("state", std::nullopt);
         const double stateRss = residentMiB(bench.engine());
 
-        // A 12 MB, 100,000-row CSV statement: read, committed, committed again.
+        // A 12 MB, 100,000-row CSV statement: read, committed, committed again,
+        // each a direct call. The client's side (reading and base64, decoding
+        // the rows, writing the commit body) is done outside the timing: these
+        // rows are the engine and the round trip.
         QTemporaryDir csvDir;
         const QString csvPath = csvDir.filePath(QStringLiteral("statement.csv"));
+        const QByteArray csv = lloydsCsv(100'000);
         {
             QFile file(csvPath);
             if (!file.open(QIODevice::WriteOnly))
                 throw std::runtime_error("cannot write the CSV statement");
-            file.write(lloydsCsv(100'000));
+            file.write(csv);
         }
         QElapsedTimer splitClock;
         splitClock.start();
@@ -512,17 +632,14 @@ int main(int argc, char **argv)
         const double splitFloor = msSince(splitClock);
 
         resetPeak(bench.engine());
-        stalls.start();
+        const QByteArray readBody = statementReadBody(csv);
         QElapsedTimer csvClock;
         csvClock.start();
-        QFile file(csvPath);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
-        const QByteArray readBody = "{\"file\":\"" + bytes.toBase64() + "\"}";
-        const ParsedStatement statement = decodeReply<ParsedStatement>(bench.call("csv", readBody));
+        const QByteArray parsed = bench.call("csv", readBody);
         const double csvMs = msSince(csvClock);
+        const ParsedStatement statement = decodeReply<ParsedStatement>(parsed);
         const CommitRows rows = commitRows(statement, bench.account(), QStringLiteral("statement.csv"), csvPath);
-        const QByteArray commitText = toJsonBytes(commitBody(rows, balanceAnchor(statement, bench.account())));
+        const QByteArray commitText = commitBodyText(rows, balanceAnchor(statement, bench.account()));
         double commitMs[2] = {};
         for (double &ms : commitMs) {
             QElapsedTimer clock;
@@ -530,7 +647,6 @@ int main(int argc, char **argv)
             bench.call("statement-commit", commitText);
             ms = msSince(clock);
         }
-        longestStall = std::max(longestStall, stalls.stopMs());
         const double importPeak = peakResidentMiB(bench.engine());
         const double importRss = residentMiB(bench.engine());
         const double importAnon = statusMiB(bench.engine(), "RssAnon:");
@@ -546,7 +662,49 @@ int main(int argc, char **argv)
         printRow("engine resident after the import", importRss, "MiB", std::nullopt, "< 100 MB");
         printRow("  of which heap and other private memory", importAnon, "MiB", std::nullopt, "-");
         printRow("  of which mapped records file and code", importFile, "MiB", std::nullopt, "-");
-        printRow("longest stall of the Store's event loop", longestStall, "ms", std::nullopt, "<= 50 ms");
+
+        // Another statement of the same size, every row new (other
+        // references in the descriptions), imported the way the application
+        // does it; then again, all duplicates.
+        QByteArray otherCsv = csv;
+        otherCsv.replace("STORE 0001", "STORE 0002").replace("0012345678", "0012345679")
+            .replace("NUMBER 0042", "NUMBER 0043").replace("CONTACTLESS 0099", "CONTACTLESS 0098");
+        const QString otherPath = csvDir.filePath(QStringLiteral("other statement.csv"));
+        {
+            QFile file(otherPath);
+            if (!file.open(QIODevice::WriteOnly))
+                throw std::runtime_error("cannot write the CSV statement");
+            file.write(otherCsv);
+        }
+        // The Store imports only into a household's one bank account: the
+        // savings account is closed first.
+        bench.closeOtherBankAccounts();
+        double importMs[2] = {};
+        double importStall = 0;
+        double importBusy = 0;
+        for (double &ms : importMs) {
+            QElapsedTimer clock;
+            clock.start();
+            stalls.start();
+            run(bench.store().importStatements({QUrl::fromLocalFile(otherPath)}));
+            importStall = std::max(importStall, stalls.stopMs());
+            importBusy = std::max(importBusy, stalls.busyMs());
+            ms = msSince(clock);
+            const QString notice = bench.store().notice();
+            if (!notice.contains(QStringLiteral("transactions added")) || notice.contains(QLatin1Char(':')))
+                throw std::runtime_error("the import did not go through: " + notice.toStdString() + " "
+                                         + bench.store().error().toStdString());
+            std::printf("  import: %s\n", qPrintable(notice.section(QLatin1Char('\n'), 0, 0)));
+            bench.store().dismissNotice();
+        }
+        // No target of its own: the sum of its steps' targets.
+        printRow("statement import through the Store (csv, commit, refresh, discover-plan), wall", importMs[0],
+                 "ms", splitFloor, "<= 3300 ms (steps' sum)");
+        printRow("  again, all duplicates, wall", importMs[1], "ms", splitFloor, "<= 2800 ms (steps' sum)");
+        printRow("longest stall of the Store's event loop, imports", importStall, "ms", std::nullopt, "<= 50 ms");
+        printRow("  longest stretch of work on the Store's thread", importBusy, "ms", std::nullopt, "<= 50 ms");
+        printRow("longest stall of the Store's event loop, all flows",
+                 std::max({refreshStall, moveStall, startupStall, importStall}), "ms", std::nullopt, "<= 50 ms");
         std::printf("\nfloors: bare SQLite read of the records %.1f ms; empty round trip %.2f ms; "
                     "reading and splitting the CSV %.1f ms\n",
                     bareFloor, emptyFloor, splitFloor);

@@ -845,6 +845,11 @@ template void appendJsonText<ParsedRow>(QByteArray &, const ParsedRow &);
 template void appendJsonText<ParsedStatement>(QByteArray &, const ParsedStatement &);
 template void appendJsonText<BeforePaydayResult>(QByteArray &, const BeforePaydayResult &);
 
+void appendJsonString(QByteArray &out, const QString &text)
+{
+    appendText(out, text);
+}
+
 QByteArray toJsonBytes(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);

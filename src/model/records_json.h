@@ -85,6 +85,11 @@ std::optional<BeforePaydayResult> decodeBeforePaydayReply(const QByteArray &body
 // integers (see json_text.h).
 QJsonObject parseJsonObject(const QByteArray &body, const QString &what);
 
+// `text` as a JSON string, quotes included, appended to `out`: escaped as
+// QJsonDocument escapes it (quote, backslash, control characters), every
+// other character as UTF-8. For bodies written straight as text.
+void appendJsonString(QByteArray &out, const QString &text);
+
 // Compact JSON text of an encoded record.
 QByteArray toJsonBytes(const QJsonObject &object);
 

@@ -6,6 +6,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <utility>
+
 QByteArray HttpExchange::header(const QByteArray &lowerCaseName) const
 {
     for (const auto &[name, value] : headers) {
@@ -15,7 +18,7 @@ QByteArray HttpExchange::header(const QByteArray &lowerCaseName) const
     return QByteArray();
 }
 
-QByteArray httpRequestBytes(const HttpCall &call)
+QByteArray httpRequestHead(const HttpCall &call)
 {
     QByteArray bytes = call.method + ' ' + call.path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(call.port)
         + "\r\nConnection: close\r\n";
@@ -24,6 +27,12 @@ QByteArray httpRequestBytes(const HttpCall &call)
     if (call.body)
         bytes += "Content-Length: " + QByteArray::number(call.body->size()) + "\r\n";
     bytes += "\r\n";
+    return bytes;
+}
+
+QByteArray httpRequestBytes(const HttpCall &call)
+{
+    QByteArray bytes = httpRequestHead(call);
     if (call.body)
         bytes += *call.body;
     return bytes;
@@ -60,9 +69,14 @@ std::optional<QByteArray> dechunk(const QByteArray &data)
     }
 }
 
-} // namespace
+struct HttpHead {
+    HttpExchange reply; // status and headers
+    qsizetype bodyStart = 0;
+    bool chunked = false;
+    std::optional<qint64> length;
+};
 
-std::optional<HttpExchange> parseHttpReply(const QByteArray &received, bool closed)
+std::optional<HttpHead> parseHttpHead(const QByteArray &received, bool closed)
 {
     const qsizetype headerEnd = received.indexOf("\r\n\r\n");
     if (headerEnd < 0) {
@@ -75,43 +89,70 @@ std::optional<HttpExchange> parseHttpReply(const QByteArray &received, bool clos
     if (statusLine.size() < 2 || !statusLine.at(0).startsWith("HTTP/1."))
         notHttp();
     bool ok = false;
-    HttpExchange reply;
-    reply.status = statusLine.at(1).toInt(&ok);
-    if (!ok || reply.status < 100 || reply.status > 999)
+    HttpHead head;
+    head.bodyStart = headerEnd + 4;
+    head.reply.status = statusLine.at(1).toInt(&ok);
+    if (!ok || head.reply.status < 100 || head.reply.status > 999)
         notHttp();
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray line = lines.at(i).trimmed();
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             notHttp();
-        reply.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+        head.reply.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
     }
-    const QByteArray rest = received.mid(headerEnd + 4);
-    if (reply.header("transfer-encoding").toLower().contains("chunked")) {
-        std::optional<QByteArray> body = dechunk(rest);
+    head.chunked = head.reply.header("transfer-encoding").toLower().contains("chunked");
+    const QByteArray lengthText = head.reply.header("content-length");
+    if (!head.chunked && !lengthText.isEmpty()) {
+        const qint64 length = lengthText.toLongLong(&ok);
+        if (!ok || length < 0)
+            notHttp();
+        head.length = length;
+    }
+    return head;
+}
+
+} // namespace
+
+std::optional<HttpExchange> parseHttpReply(QByteArray received, bool closed)
+{
+    std::optional<HttpHead> head = parseHttpHead(received, closed);
+    if (!head)
+        return std::nullopt;
+    HttpExchange reply = std::move(head->reply);
+    if (head->chunked) {
+        std::optional<QByteArray> body = dechunk(received.mid(head->bodyStart));
         if (!body)
             return std::nullopt;
         reply.body = std::move(*body);
         return reply;
     }
-    const QByteArray lengthText = reply.header("content-length");
-    if (!lengthText.isEmpty()) {
-        const qint64 length = lengthText.toLongLong(&ok);
-        if (!ok || length < 0)
-            notHttp();
-        if (rest.size() < length)
-            return std::nullopt;
-        reply.body = rest.left(length);
-        return reply;
-    }
     // No length: the body runs to the end of the connection.
-    if (!closed)
+    if (!head->length && !closed)
         return std::nullopt;
-    reply.body = rest;
+    if (head->length && received.size() - head->bodyStart < *head->length)
+        return std::nullopt;
+    // Cut in place: dropping the front of an unshared array only moves its
+    // start, so a reply of many megabytes is not copied.
+    received.remove(0, head->bodyStart);
+    if (head->length)
+        received.truncate(qsizetype(*head->length));
+    reply.body = std::move(received);
     return reply;
 }
 
+std::optional<qsizetype> expectedHttpReplySize(const QByteArray &received)
+{
+    const std::optional<HttpHead> head = parseHttpHead(received, false);
+    if (!head || !head->length)
+        return std::nullopt;
+    return head->bodyStart + qsizetype(*head->length);
+}
+
 namespace {
+
+// How much of a large body goes to or comes from the system per event.
+constexpr qint64 ioSlice = 256 * 1024;
 
 // Drives one exchange through the socket's signals and settles the promise
 // once; it deletes itself when done.
@@ -121,15 +162,22 @@ public:
     {
         m_promise.start();
         m_socket.setProxy(QNetworkProxy::NoProxy);
+        // The socket takes a large reply from the system a slice at a time,
+        // so that no single read holds up the thread's other events.
+        m_socket.setReadBufferSize(ioSlice);
         m_timer.setSingleShot(true);
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             fail(TransportError(TransportError::Kind::TimedOut, QString()));
         });
         QObject::connect(&m_socket, &QTcpSocket::connected, this, [this] {
             m_timer.start(m_call.timeout);
-            m_socket.write(httpRequestBytes(m_call));
+            m_socket.write(httpRequestHead(m_call));
+            writeBody();
         });
-        QObject::connect(&m_socket, &QTcpSocket::bytesWritten, this, [this] { m_timer.start(m_call.timeout); });
+        QObject::connect(&m_socket, &QTcpSocket::bytesWritten, this, [this] {
+            m_timer.start(m_call.timeout);
+            writeBody();
+        });
         QObject::connect(&m_socket, &QTcpSocket::readyRead, this, [this] { receive(false); });
         QObject::connect(&m_socket, &QTcpSocket::disconnected, this, [this] { receive(true); });
         QObject::connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
@@ -157,14 +205,25 @@ private:
         if (m_settled)
             return;
         m_timer.start(m_call.timeout);
-        m_received += m_socket.readAll();
-        if (m_received.size() > maxReplyBytes) {
-            fail(TransportError(TransportError::Kind::Other,
-                                QStringLiteral("The local records service sent an oversized reply.")));
-            return;
-        }
+        readAvailable();
         try {
-            std::optional<HttpExchange> reply = parseHttpReply(m_received, closed);
+            // Once the length is known the reply is read only when all of
+            // it is in: parsing at every read would copy a large body again
+            // and again.
+            if (!m_expectedSize) {
+                m_expectedSize = expectedHttpReplySize(m_received);
+                if (m_expectedSize && *m_expectedSize <= maxReplyBytes)
+                    m_received.reserve(*m_expectedSize);
+            }
+            if (m_received.size() > maxReplyBytes || m_expectedSize.value_or(0) > maxReplyBytes) {
+                fail(TransportError(TransportError::Kind::Other,
+                                    QStringLiteral("The local records service sent an oversized reply.")));
+                return;
+            }
+            if (m_expectedSize && m_received.size() < *m_expectedSize && !closed)
+                return;
+            std::optional<HttpExchange> reply =
+                parseHttpReply(m_expectedSize ? std::exchange(m_received, QByteArray()) : m_received, closed);
             if (reply) {
                 settle();
                 m_promise.addResult(std::move(*reply));
@@ -177,6 +236,33 @@ private:
         }
         if (closed)
             fail(TransportError(TransportError::Kind::ConnectionLost, QString()));
+    }
+
+    // Hands the socket the body a slice at a time, as the system takes it:
+    // a body of many megabytes given at once would go to the system in one
+    // long write, and be copied behind the head first.
+    void writeBody()
+    {
+        if (!m_call.body)
+            return;
+        const QByteArray &body = *m_call.body;
+        while (m_bodySent < body.size() && m_socket.bytesToWrite() < ioSlice) {
+            const qsizetype slice = std::min<qsizetype>(ioSlice, body.size() - m_bodySent);
+            m_socket.write(body.constData() + m_bodySent, slice);
+            m_bodySent += slice;
+        }
+    }
+
+    // Appends what the socket holds, straight into the reply's buffer.
+    void readAvailable()
+    {
+        const qint64 available = m_socket.bytesAvailable();
+        if (available <= 0)
+            return;
+        const qsizetype at = m_received.size();
+        m_received.resize(at + qsizetype(available));
+        const qint64 read = m_socket.read(m_received.data() + at, available);
+        m_received.resize(at + qsizetype(std::max<qint64>(read, 0)));
     }
 
     void fail(const TransportError &error)
@@ -201,6 +287,9 @@ private:
     QTcpSocket m_socket;
     QTimer m_timer;
     QByteArray m_received;
+    qsizetype m_bodySent = 0;
+    // The size of the whole reply, once its headers have given it.
+    std::optional<qsizetype> m_expectedSize;
     bool m_settled = false;
 };
 

@@ -60,13 +60,21 @@ struct HttpCall {
 // with TransportError, or gives the reply whatever its status.
 QFuture<HttpExchange> startHttpCall(HttpCall call);
 
-// The request bytes of a call.
+// The request line and headers of a call, through the blank line.
+QByteArray httpRequestHead(const HttpCall &call);
+// The request bytes of a call: the head, then the body.
 QByteArray httpRequestBytes(const HttpCall &call);
 
 // Reads a reply from the bytes received so far: absent while incomplete;
 // `closed` says the peer has finished sending. Throws TransportError (Other)
-// for a reply that is not HTTP.
-std::optional<HttpExchange> parseHttpReply(const QByteArray &received, bool closed);
+// for a reply that is not HTTP. Given the only reference to the bytes of a
+// complete reply with a length, the body is cut from them without a copy.
+std::optional<HttpExchange> parseHttpReply(QByteArray received, bool closed);
+
+// The size of the whole reply once its headers have arrived and give its
+// length (not chunked); absent until then or for other replies. Throws
+// TransportError (Other) for a reply that is not HTTP.
+std::optional<qsizetype> expectedHttpReplySize(const QByteArray &received);
 
 // Replies larger than this are refused rather than held in memory.
 inline constexpr qsizetype maxReplyBytes = 512LL * 1024 * 1024;

@@ -1,9 +1,12 @@
 #include "statement_import.h"
 
 #include "dates.h"
+#include "records_json.h"
 #include "text_trim.h"
 
 #include <QHash>
+
+#include <charconv>
 
 std::optional<QString> statementEndpoint(const QString &fileName)
 {
@@ -14,6 +17,18 @@ std::optional<QString> statementEndpoint(const QString &fileName)
     if (extension == QLatin1String("csv") || extension == QLatin1String("pdf"))
         return extension;
     return std::nullopt;
+}
+
+QByteArray statementReadBody(const QByteArray &fileBytes)
+{
+    // Base64 needs no escaping in a JSON string.
+    const QByteArray encoded = fileBytes.toBase64();
+    QByteArray body;
+    body.reserve(encoded.size() + 12);
+    body += "{\"file\":\"";
+    body += encoded;
+    body += "\"}";
+    return body;
 }
 
 namespace {
@@ -38,7 +53,13 @@ CommitRows commitRows(const ParsedStatement &statement, qint64 account, const QS
         result.failure = QStringLiteral("No transactions recognised; nothing saved.");
         return result;
     }
+    result.account = account;
+    result.fileHash = statement.file_hash;
+    result.fileName = fileName;
+    result.path = path;
+    result.rows.reserve(statement.rows.size());
     QHash<QString, qint64> occurrences;
+    occurrences.reserve(qsizetype(statement.rows.size()));
     for (const ParsedRow &row : statement.rows) {
         if (!isComplete(row)) {
             result = CommitRows{};
@@ -51,45 +72,92 @@ CommitRows commitRows(const ParsedStatement &statement, qint64 account, const QS
         const QString key = *row.date + QLatin1Char('|') + row.description + QLatin1Char('|')
             + QString::number(*row.amount);
         const qint64 occurrence = ++occurrences[key];
-        QJsonObject object{
-            {QStringLiteral("account"), account},
-            {QStringLiteral("date"), *row.date},
-            {QStringLiteral("description"), row.description},
-            {QStringLiteral("amount"), *row.amount},
-            {QStringLiteral("occurrence"), occurrence},
-            {QStringLiteral("file_hash"), statement.file_hash},
-            {QStringLiteral("file_name"), fileName},
-            {QStringLiteral("original_path"), path},
-        };
-        if (row.match)
-            object.insert(QStringLiteral("match"), *row.match);
-        result.rows.append(object);
+        result.rows.push_back(CommitRow{*row.date, row.description, *row.amount, occurrence, row.match});
         if (*row.date > result.latestDate)
             result.latestDate = *row.date;
     }
-    if (result.rows.isEmpty())
+    if (result.rows.empty()) {
+        result = CommitRows{};
         result.failure = QStringLiteral("No supported transactions found.");
+    }
     return result;
 }
 
-std::optional<QJsonObject> balanceAnchor(const ParsedStatement &statement, qint64 account)
+std::optional<CommitAnchor> balanceAnchor(const ParsedStatement &statement, qint64 account)
 {
     if (!statement.reconciled || !statement.closing || !statement.closing_date)
         return std::nullopt;
-    return QJsonObject{
-        {QStringLiteral("account"), account},
-        {QStringLiteral("amount"), *statement.closing},
-        {QStringLiteral("date"), *statement.closing_date},
-        {QStringLiteral("file_hash"), statement.file_hash},
-    };
+    return CommitAnchor{account, *statement.closing, *statement.closing_date, statement.file_hash};
 }
 
-QJsonObject commitBody(const CommitRows &rows, const std::optional<QJsonObject> &anchor)
+namespace {
+
+void appendNumber(QByteArray &out, qint64 value)
 {
-    QJsonObject body{{QStringLiteral("rows"), rows.rows}};
-    if (anchor)
-        body.insert(QStringLiteral("balance_anchors"), QJsonArray{*anchor});
-    return body;
+    char digits[24];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr - digits);
+}
+
+} // namespace
+
+QByteArray commitBodyText(const CommitRows &rows, const std::optional<CommitAnchor> &anchor)
+{
+    // The strings every row repeats are escaped once.
+    QByteArray account;
+    appendNumber(account, rows.account);
+    QByteArray fileHash;
+    appendJsonString(fileHash, rows.fileHash);
+    QByteArray fileName;
+    appendJsonString(fileName, rows.fileName);
+    QByteArray path;
+    appendJsonString(path, rows.path);
+
+    QByteArray out;
+    // Room for the fixed text and the shared strings of every row, plus a
+    // typical date and description, so the body grows without copying.
+    const qsizetype perRow = 140 + account.size() + fileHash.size() + fileName.size() + path.size() + 40;
+    out.reserve(64 + perRow * qsizetype(rows.rows.size()));
+    out += '{';
+    if (anchor) {
+        out += "\"balance_anchors\":[{\"account\":";
+        appendNumber(out, anchor->account);
+        out += ",\"amount\":";
+        appendNumber(out, anchor->amount);
+        out += ",\"date\":";
+        appendJsonString(out, anchor->date);
+        out += ",\"file_hash\":";
+        appendJsonString(out, anchor->fileHash);
+        out += "}],";
+    }
+    out += "\"rows\":[";
+    bool first = true;
+    for (const CommitRow &row : rows.rows) {
+        out += first ? "{\"account\":" : ",{\"account\":";
+        first = false;
+        out += account;
+        out += ",\"amount\":";
+        appendNumber(out, row.amount);
+        out += ",\"date\":";
+        appendJsonString(out, row.date);
+        out += ",\"description\":";
+        appendJsonString(out, row.description);
+        out += ",\"file_hash\":";
+        out += fileHash;
+        out += ",\"file_name\":";
+        out += fileName;
+        if (row.match) {
+            out += ",\"match\":";
+            appendNumber(out, *row.match);
+        }
+        out += ",\"occurrence\":";
+        appendNumber(out, row.occurrence);
+        out += ",\"original_path\":";
+        out += path;
+        out += '}';
+    }
+    out += "]}";
+    return out;
 }
 
 QString importNotice(qint64 added, qint64 duplicates, qsizetype candidateCount, const QStringList &failures)

@@ -1,17 +1,19 @@
 #pragma once
 
-// The pure steps of a statement import: which engine endpoint reads a file,
-// which of a statement's rows are committed and how they are numbered, the
-// closing-balance anchor, and the notice that sums up the run.
+// The pure steps of a statement import: which engine endpoint reads a file
+// and the body it is sent in, which of a statement's rows are committed and
+// how they are numbered, the closing-balance anchor, the commit body, and the
+// notice that sums up the run. Plain functions of values, so the Store runs
+// them on its worker threads.
 
 #include "records.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 // The engine refuses anything larger; checked on the bytes read, before base64.
 inline constexpr qint64 maxStatementBytes = 12'000'000;
@@ -21,10 +23,30 @@ inline const QString earliestStatementDate = QStringLiteral("2000-01-01");
 // "csv" for a .csv file, "pdf" for a .pdf file (any letter case), else absent.
 std::optional<QString> statementEndpoint(const QString &fileName);
 
+// The body of "pdf" or "csv" for a file's bytes: {"file":"<base64>"}.
+QByteArray statementReadBody(const QByteArray &fileBytes);
+
+// One statement row as "statement-commit" takes it.
+struct CommitRow {
+    QString date;
+    QString description;
+    Pence amount = 0;
+    // 1 for the first row of its date, description and amount in the file,
+    // then 2, 3…
+    qint64 occurrence = 1;
+    std::optional<qint64> match;
+};
+
 // The rows of one statement ready for "statement-commit", or the reason the
-// whole file is refused.
+// whole file is refused. Plain values, so that a statement of 100,000 rows is
+// prepared and written without a JSON object per row.
 struct CommitRows {
-    QJsonArray rows;
+    // What every row carries: the bank account and the file it came from.
+    qint64 account = 0;
+    QString fileHash;
+    QString fileName;
+    QString path;
+    std::vector<CommitRow> rows;
     // The newest committed "yyyy-MM-dd" date; empty when nothing is committed.
     QString latestDate;
     // Set when the file must not be committed at all.
@@ -39,12 +61,23 @@ struct CommitRows {
 CommitRows commitRows(const ParsedStatement &statement, qint64 account, const QString &fileName,
                       const QString &path);
 
-// The closing balance of a reconciled statement with a closing date, as the
-// engine's balance anchor; absent otherwise.
-std::optional<QJsonObject> balanceAnchor(const ParsedStatement &statement, qint64 account);
+// The engine's balance anchor: a closing balance on a date.
+struct CommitAnchor {
+    qint64 account = 0;
+    Pence amount = 0;
+    QString date;
+    QString fileHash;
+    bool operator==(const CommitAnchor &) const = default;
+};
 
-// The body of "statement-commit".
-QJsonObject commitBody(const CommitRows &rows, const std::optional<QJsonObject> &anchor);
+// The closing balance of a reconciled statement with a closing date; absent
+// otherwise.
+std::optional<CommitAnchor> balanceAnchor(const ParsedStatement &statement, qint64 account);
+
+// The body of "statement-commit" as compact JSON text:
+// {"balance_anchors":[…],"rows":[…]}, keys in the order QJsonDocument writes
+// them, the anchors only when there is one.
+QByteArray commitBodyText(const CommitRows &rows, const std::optional<CommitAnchor> &anchor);
 
 // "7 transactions added · 3 already saved and skipped.", then the candidates
 // line and the failure lines when there are any.

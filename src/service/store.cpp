@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -25,6 +26,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUuid>
 
@@ -32,11 +34,15 @@
 #include <QCoroProcess>
 #include <QCoroTimer>
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <coroutine>
 #include <memory>
+#include <type_traits>
 
 using namespace std::chrono_literals;
 
@@ -114,6 +120,104 @@ T decodeOrThrow(const QByteArray &body)
         throw unreadableReply(error);
     }
 }
+
+// ---- Awaiting the network and the thread pool ----
+//
+// Decoding a large reply (the snapshot is megabytes) or preparing a statement
+// of 100,000 rows takes long enough to freeze the window, so it runs on the
+// shared thread pool. A job sees only the values moved into it and hands back
+// a value; the coroutine that awaits it resumes on the Store's thread.
+
+// Awaits a future on the awaiting thread, its exception rethrown with its
+// type. The watcher is the owner's child, so a coroutine of a Store that is
+// destroyed while an exchange or a job runs is never resumed into the
+// destroyed Store: what it was waiting for is dropped instead. (QCoro's own
+// QFuture awaiter resumes whatever became of the Store.)
+template <class T>
+class OwnedFuture {
+public:
+    OwnedFuture(QObject *owner, QFuture<T> future) : m_owner(owner), m_future(std::move(future)) {}
+
+    bool await_ready() const { return m_future.isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> coroutine)
+    {
+        auto *watcher = new QFutureWatcher<T>(m_owner);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, coroutine] {
+            watcher->deleteLater();
+            coroutine.resume();
+        });
+        watcher->setFuture(m_future);
+    }
+
+    // Taken, not copied: a decoded snapshot is large.
+    T await_resume() { return m_future.takeResult(); }
+
+private:
+    QObject *m_owner;
+    QFuture<T> m_future;
+};
+
+// Runs `work` on the thread pool; what it throws reaches the awaiter.
+// Hold the result in a named variable and await that: GCC 12 corrupts the
+// heap when the awaiter is a temporary made from a lambda inside the
+// co_await.
+template <class Work>
+OwnedFuture<std::invoke_result_t<Work &>> offThread(QObject *owner, Work work)
+{
+    using T = std::invoke_result_t<Work &>;
+    QFuture<T> future = QtConcurrent::run([work = std::move(work)](QPromise<T> &promise) mutable {
+        try {
+            promise.addResult(work());
+        } catch (...) {
+            promise.setException(std::current_exception());
+        }
+    });
+    return OwnedFuture<T>(owner, std::move(future));
+}
+
+// The record `sent` as the engine stored it, from the snapshot the engine
+// answered `item` with.
+Item savedRecordIn(const QByteArray &reply, const Item &sent)
+{
+    const Snapshot stored = decodeOrThrow<Snapshot>(reply);
+    const Item *found = nullptr;
+    if (sent.id) {
+        for (const Item &item : stored.items) {
+            if (item.id == sent.id) {
+                found = &item;
+                break;
+            }
+        }
+    } else {
+        // A new record: the engine gives it the largest id of its kind.
+        for (const Item &item : stored.items) {
+            if (item.kind == sent.kind && (!found || item.id.value_or(0) > found->id.value_or(0)))
+                found = &item;
+        }
+    }
+    // A saved record missing from the reply is not replaced by another of its
+    // kind: the editor would go on editing, and then overwrite, the wrong one.
+    if (!found)
+        throw AppError(QStringLiteral("Could not find the saved record."));
+    return *found;
+}
+
+// Frees a value on the thread pool: the records of a large household take
+// tens of milliseconds to free.
+template <class T>
+void releaseOffThread(T value)
+{
+    QThreadPool::globalInstance()->start([released = std::make_shared<T>(std::move(value))]() mutable {
+        released.reset();
+    });
+}
+
+// What the worker makes of one statement the engine has read.
+struct PreparedCommit {
+    QByteArray body;
+    QString latestDate;
+};
 
 // 32 random bytes as unpadded base64url: within the engine's nonce alphabet
 // and length.
@@ -292,7 +396,7 @@ QCoro::Task<Store::HttpReply> Store::send(QString endpoint, std::optional<QByteA
     std::optional<TransportError> failure;
     HttpExchange reply;
     try {
-        QFuture<HttpExchange> exchange = startHttpCall(std::move(request));
+        OwnedFuture<HttpExchange> exchange(this, startHttpCall(std::move(request)));
         reply = co_await exchange;
     } catch (const TransportError &error) {
         failure = error;
@@ -611,7 +715,10 @@ QCoro::Task<Store::FetchedSnapshot> Store::refreshSnapshot(bool useCache)
     if (useCache && snapshot())
         co_return FetchedSnapshot{*snapshot(), m_recordsPublished.generation};
     const HttpReply reply = co_await exchange(QStringLiteral("state"), std::nullopt);
-    co_return FetchedSnapshot{decodeOrThrow<Snapshot>(reply.body), reply.generation.value_or(0)};
+    // The month replies keep arriving while the snapshot decodes.
+    OwnedFuture<Snapshot> decoding = offThread(this, [body = reply.body] { return decodeOrThrow<Snapshot>(body); });
+    Snapshot records = co_await decoding;
+    co_return FetchedSnapshot{std::move(records), reply.generation.value_or(0)};
 }
 
 bool Store::publishes(PublishStamp &published, const PublishStamp &candidate)
@@ -646,8 +753,8 @@ QCoro::Task<> Store::refresh(bool useCache)
     std::exception_ptr failure;
     try {
         snapshotAwaited = true;
-        const FetchedSnapshot fetched = co_await snapshotFetch;
-        const Snapshot &records = fetched.snapshot;
+        FetchedSnapshot fetched = co_await snapshotFetch;
+        Snapshot &records = fetched.snapshot;
         const PublishStamp stamp{fetched.generation, sequence};
         currentAwaited = true;
         MonthPlan current = co_await currentFetch;
@@ -679,7 +786,7 @@ QCoro::Task<> Store::refresh(bool useCache)
         nextPlanAwaited = true;
         MonthPlan nextPlan = co_await nextPlanFetch;
         if (plan.month == monthKey(month()) && publishes(m_recordsPublished, stamp)) {
-            publishSnapshot(records);
+            releaseOffThread(replaceSnapshot(std::move(records)));
             publishPlan(std::move(plan));
             publishNextPlan(std::move(nextPlan));
             setError(QString());
@@ -740,28 +847,9 @@ QCoro::Task<> Store::runMonthMove(QDate previous)
 QCoro::Task<Item> Store::save(Item record)
 {
     const QByteArray reply = co_await call(QStringLiteral("item"), toJsonBytes(toJson(record)));
-    const Snapshot stored = decodeOrThrow<Snapshot>(reply);
-
-    const Item *found = nullptr;
-    if (record.id) {
-        for (const Item &item : stored.items) {
-            if (item.id == record.id) {
-                found = &item;
-                break;
-            }
-        }
-    } else {
-        // A new record: the engine gives it the largest id of its kind.
-        for (const Item &item : stored.items) {
-            if (item.kind == record.kind && (!found || item.id.value_or(0) > found->id.value_or(0)))
-                found = &item;
-        }
-    }
-    // A saved record missing from the reply is not replaced by another of its
-    // kind: the editor would go on editing, and then overwrite, the wrong one.
-    if (!found)
-        throw AppError(QStringLiteral("Could not find the saved record."));
-    const Item saved = *found;
+    // The reply is the whole snapshot.
+    OwnedFuture<Item> finding = offThread(this, [reply, record] { return savedRecordIn(reply, record); });
+    const Item saved = co_await finding;
 
     std::optional<QString> refreshFailure;
     try {
@@ -1010,20 +1098,28 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
             const std::optional<QString> endpoint = statementEndpoint(name);
             if (!endpoint)
                 throw AppError(QStringLiteral("Use a PDF or CSV statement."));
-            const StatementFile read = readStatementFile(file, maxStatementBytes);
-            if (read.failure)
-                throw AppError(*read.failure);
-            const QJsonObject readBody{{QStringLiteral("file"), QString::fromLatin1(read.bytes.toBase64())}};
-            const ParsedStatement statement = co_await request<ParsedStatement>(*endpoint, readBody);
-            const CommitRows rows = commitRows(statement, account, name, path);
-            if (rows.failure)
-                throw AppError(*rows.failure);
-            const QJsonObject body = commitBody(rows, balanceAnchor(statement, account));
-            const Response reply = co_await request<Response>(QStringLiteral("statement-commit"), body);
+            OwnedFuture<QByteArray> reading = offThread(this, [file] {
+                StatementFile read = readStatementFile(file, maxStatementBytes);
+                if (read.failure)
+                    throw AppError(*read.failure);
+                return statementReadBody(read.bytes);
+            });
+            const QByteArray readBody = co_await reading;
+            const QByteArray statementReply = co_await call(*endpoint, readBody);
+            OwnedFuture<PreparedCommit> preparing = offThread(this, [statementReply, account, name, path] {
+                const ParsedStatement statement = decodeOrThrow<ParsedStatement>(statementReply);
+                const CommitRows rows = commitRows(statement, account, name, path);
+                if (rows.failure)
+                    throw AppError(*rows.failure);
+                return PreparedCommit{commitBodyText(rows, balanceAnchor(statement, account)), rows.latestDate};
+            });
+            const PreparedCommit prepared = co_await preparing;
+            const QByteArray commitReply = co_await call(QStringLiteral("statement-commit"), prepared.body);
+            const Response reply = decodeOrThrow<Response>(commitReply);
             added += reply.added.value_or(0);
             duplicates += reply.duplicates.value_or(0);
-            if (rows.latestDate > latestDate)
-                latestDate = rows.latestDate;
+            if (prepared.latestDate > latestDate)
+                latestDate = prepared.latestDate;
         } catch (...) {
             fileFailure = describe(std::current_exception());
         }

@@ -3,7 +3,9 @@
 // The Store: the application's one client of the records engine. It finds or
 // starts `tallowmere-engine`, calls it over HTTP on 127.0.0.1 with the session
 // token, publishes the records and month plans, saves records, imports
-// statements and runs the backups.
+// statements and runs the backups. Large replies are decoded, and statements
+// prepared, on the thread pool; the Store itself is used only from its own
+// thread.
 
 #include "desktop_services.h"
 #include "engine_start_failure.h"

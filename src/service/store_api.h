@@ -27,6 +27,7 @@
 #include <QCoroTask>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A save the engine stored but whose refresh failed afterwards. The message is
@@ -161,6 +162,15 @@ Q_SIGNALS:
 
 protected:
     void publishSnapshot(std::optional<Snapshot> value) { m_snapshot = std::move(value); Q_EMIT snapshotChanged(); }
+    // publishSnapshot, handing back the records it replaces: tens of
+    // thousands of rows take long enough to free that the Store lets them go
+    // on another thread.
+    std::optional<Snapshot> replaceSnapshot(std::optional<Snapshot> value)
+    {
+        std::optional<Snapshot> replaced = std::exchange(m_snapshot, std::move(value));
+        Q_EMIT snapshotChanged();
+        return replaced;
+    }
     void publishPlan(std::optional<MonthPlan> value) { m_plan = std::move(value); Q_EMIT planChanged(); }
     void publishNextPlan(std::optional<MonthPlan> value) { m_nextPlan = std::move(value); Q_EMIT nextPlanChanged(); }
     void publishMonth(QDate firstOfMonth) { m_month = firstOfMonth; Q_EMIT monthChanged(); }

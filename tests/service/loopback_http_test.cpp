@@ -54,3 +54,31 @@ TEST(LoopbackHttp, AnswerThatIsNotHttpIsATransportError)
         }
     }
 }
+
+TEST(LoopbackHttp, ReplySizeIsKnownOnceTheHeadersGiveALength)
+{
+    const struct {
+        const char *name;
+        QByteArray received;
+        std::optional<qsizetype> size;
+    } cases[] = {
+        {"headers still coming", "HTTP/1.1 200 OK\r\nContent-Length: 5", std::nullopt},
+        {"length given", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nab", 43},
+        {"length and the whole body", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}", 40},
+        {"no length", "HTTP/1.1 200 OK\r\n\r\nnull", std::nullopt},
+        // A chunked body's length is in its chunks.
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 9\r\n\r\n2\r\n", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(expectedHttpReplySize(c.received), c.size) << c.name;
+}
+
+// The body is cut from the bytes received in place: what follows its length
+// is not part of it.
+TEST(LoopbackHttp, BodyEndsAtItsLength)
+{
+    QByteArray received("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nxxxxtrailing");
+    const std::optional<HttpExchange> reply = parseHttpReply(std::move(received), false);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, QByteArray("xxxx"));
+}

@@ -1,6 +1,11 @@
 #include "statement_import.h"
 
+#include "json_text.h"
+#include "records_json.h"
+
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +34,12 @@ ParsedStatement statementOf(std::vector<ParsedRow> rows)
 CommitRows commit(std::vector<ParsedRow> rows)
 {
     return commitRows(statementOf(std::move(rows)), 4, QStringLiteral("march.csv"), QStringLiteral("/home/a/march.csv"));
+}
+
+// The row objects of the body the rows are committed with.
+QJsonArray bodyRows(const CommitRows &rows)
+{
+    return parseJsonText(commitBodyText(rows, std::nullopt), nullptr).toObject().value("rows").toArray();
 }
 
 const QString unreliable = QStringLiteral("A transaction could not be read reliably; nothing from this file was saved.");
@@ -62,7 +73,7 @@ TEST_P(IncompleteRow, RefusesTheWholeFile)
                                                std::vector<ParsedRow>{good, GetParam().bad}}) {
         const CommitRows result = commit(rows);
         EXPECT_EQ(result.failure, unreliable);
-        EXPECT_TRUE(result.rows.isEmpty());
+        EXPECT_TRUE(result.rows.empty());
         EXPECT_TRUE(result.latestDate.isEmpty());
     }
 }
@@ -83,8 +94,8 @@ TEST(StatementImport, SkipsRowsBefore2000AndCommitsTheRest)
     const CommitRows result = commit({row(QStringLiteral("1999-12-31"), QStringLiteral("OLD"), -100),
                                       row(QStringLiteral("2000-01-01"), QStringLiteral("NEW"), -200)});
     ASSERT_FALSE(result.failure);
-    ASSERT_EQ(result.rows.size(), 1);
-    EXPECT_EQ(result.rows.at(0).toObject().value("date").toString(), QStringLiteral("2000-01-01"));
+    ASSERT_EQ(result.rows.size(), 1u);
+    EXPECT_EQ(bodyRows(result).at(0).toObject().value("date").toString(), QStringLiteral("2000-01-01"));
 
     const CommitRows allOld = commit({row(QStringLiteral("1999-12-31"), QStringLiteral("OLD"), -100)});
     EXPECT_EQ(allOld.failure, QStringLiteral("No supported transactions found."));
@@ -101,7 +112,7 @@ TEST(StatementImport, NumbersRepeatsOfTheSameDateDescriptionAndAmount)
         row(QStringLiteral("2025-01-03"), QStringLiteral("COFFEE"), -300),
     });
     std::vector<qint64> occurrences;
-    for (const QJsonValue &value : result.rows)
+    for (const QJsonValue &value : bodyRows(result))
         occurrences.push_back(value.toObject().value("occurrence").toInteger());
     EXPECT_EQ(occurrences, (std::vector<qint64>{1, 2, 1, 3, 1}));
     EXPECT_EQ(result.latestDate, QStringLiteral("2025-01-03"));
@@ -112,8 +123,9 @@ TEST(StatementImport, RowObjectCarriesTheFileAndKeepsTheDescriptionAsRead)
     const CommitRows result = commit({row(QStringLiteral("2025-01-02"), QStringLiteral("  RENT  "), -90000, 12),
                                       row(QStringLiteral("2025-01-02"), QStringLiteral("CARD"), -100, 0),
                                       row(QStringLiteral("2025-01-02"), QStringLiteral("CASH"), -100)});
-    ASSERT_EQ(result.rows.size(), 3);
-    const QJsonObject first = result.rows.at(0).toObject();
+    const QJsonArray rows = bodyRows(result);
+    ASSERT_EQ(rows.size(), 3);
+    const QJsonObject first = rows.at(0).toObject();
     EXPECT_EQ(first.value("account").toInteger(), 4);
     EXPECT_EQ(first.value("description").toString(), QStringLiteral("  RENT  "));
     EXPECT_EQ(first.value("amount").toInteger(), -90000);
@@ -122,8 +134,8 @@ TEST(StatementImport, RowObjectCarriesTheFileAndKeepsTheDescriptionAsRead)
     EXPECT_EQ(first.value("original_path").toString(), QStringLiteral("/home/a/march.csv"));
     EXPECT_EQ(first.value("match").toInteger(), 12);
     // A match of 0 is sent; only no match leaves the key out.
-    EXPECT_EQ(result.rows.at(1).toObject().value("match"), QJsonValue(0));
-    EXPECT_FALSE(result.rows.at(2).toObject().contains("match"));
+    EXPECT_EQ(rows.at(1).toObject().value("match"), QJsonValue(0));
+    EXPECT_FALSE(rows.at(2).toObject().contains("match"));
 }
 
 TEST(StatementImport, AnchorsOnlyAReconciledStatementWithAClosingDate)
@@ -132,10 +144,11 @@ TEST(StatementImport, AnchorsOnlyAReconciledStatementWithAClosingDate)
     statement.reconciled = true;
     statement.closing = 150000;
     statement.closing_date = QStringLiteral("2025-01-31");
-    const std::optional<QJsonObject> anchor = balanceAnchor(statement, 4);
-    ASSERT_TRUE(anchor);
-    EXPECT_EQ(*anchor, (QJsonObject{{"account", 4}, {"amount", 150000}, {"date", "2025-01-31"}, {"file_hash", "ab12"}}));
-    EXPECT_EQ(commitBody(CommitRows{}, anchor).value("balance_anchors").toArray().size(), 1);
+    const std::optional<CommitAnchor> anchor = balanceAnchor(statement, 4);
+    EXPECT_EQ(anchor, (CommitAnchor{4, 150000, QStringLiteral("2025-01-31"), QStringLiteral("ab12")}));
+    const QJsonObject body = parseJsonText(commitBodyText(CommitRows{}, anchor), nullptr).toObject();
+    EXPECT_EQ(body.value("balance_anchors").toArray(),
+              (QJsonArray{QJsonObject{{"account", 4}, {"amount", 150000}, {"date", "2025-01-31"}, {"file_hash", "ab12"}}}));
 
     ParsedStatement noDate = statement;
     noDate.closing_date.reset();
@@ -143,8 +156,85 @@ TEST(StatementImport, AnchorsOnlyAReconciledStatementWithAClosingDate)
     ParsedStatement unreconciled = statement;
     unreconciled.reconciled = false;
     EXPECT_FALSE(balanceAnchor(unreconciled, 4));
-    EXPECT_FALSE(commitBody(CommitRows{}, std::nullopt).contains("balance_anchors"));
+    EXPECT_FALSE(parseJsonText(commitBodyText(CommitRows{}, std::nullopt), nullptr).toObject().contains("balance_anchors"));
 }
+
+// The body as the engine has always been sent it: a QJsonObject per row,
+// written by QJsonDocument.
+QJsonObject objectBody(const CommitRows &rows, const std::optional<CommitAnchor> &anchor)
+{
+    QJsonArray array;
+    for (const CommitRow &row : rows.rows) {
+        QJsonObject object{
+            {"account", rows.account},       {"date", row.date},          {"description", row.description},
+            {"amount", row.amount},          {"occurrence", row.occurrence}, {"file_hash", rows.fileHash},
+            {"file_name", rows.fileName},    {"original_path", rows.path},
+        };
+        if (row.match)
+            object.insert("match", *row.match);
+        array.append(object);
+    }
+    QJsonObject body{{"rows", array}};
+    if (anchor) {
+        body.insert("balance_anchors", QJsonArray{QJsonObject{{"account", anchor->account},
+                                                              {"amount", anchor->amount},
+                                                              {"date", anchor->date},
+                                                              {"file_hash", anchor->fileHash}}});
+    }
+    return body;
+}
+
+struct BodyTextCase {
+    const char *name;
+    QString text;
+};
+
+void PrintTo(const BodyTextCase &row, std::ostream *out) { *out << row.name; }
+
+class CommitBodyText : public testing::TestWithParam<BodyTextCase> {};
+
+// The text carries the case's characters in a description, the file name, the
+// path and the file hash, in rows that repeat (numbered 1, 2), with and
+// without a match, beside the balance anchor.
+TEST_P(CommitBodyText, ReadsAsTheBodyQJsonDocumentWrote)
+{
+    const QString text = GetParam().text;
+    ParsedStatement statement = statementOf({row(QStringLiteral("2025-01-02"), text, -300),
+                                             row(QStringLiteral("2025-01-02"), text, -300, 7),
+                                             row(QStringLiteral("2025-01-03"), QStringLiteral("PAY ") + text, 250000, 0)});
+    statement.file_hash = QStringLiteral("h") + text;
+    statement.reconciled = true;
+    statement.closing = -1;
+    statement.closing_date = QStringLiteral("2025-01-31");
+    const CommitRows rows = commitRows(statement, 4, text + QStringLiteral(".csv"), QStringLiteral("/home/a/") + text);
+    ASSERT_FALSE(rows.failure);
+    const std::optional<CommitAnchor> anchor = balanceAnchor(statement, 4);
+
+    const QByteArray written = commitBodyText(rows, anchor);
+    QString problem;
+    const QJsonValue parsed = parseJsonText(written, &problem);
+    EXPECT_EQ(problem, QString());
+    const QJsonObject expected = objectBody(rows, anchor);
+    EXPECT_EQ(parsed, QJsonValue(expected));
+    EXPECT_EQ(parsed.toObject().value("rows").toArray().at(1).toObject().value("occurrence"), QJsonValue(2));
+    // Byte for byte what the engine was sent before.
+    EXPECT_EQ(written, toJsonBytes(expected));
+    // Without the anchor the key is left out.
+    EXPECT_EQ(parseJsonText(commitBodyText(rows, std::nullopt), nullptr),
+              QJsonValue(objectBody(rows, std::nullopt)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StatementImport, CommitBodyText,
+    testing::Values(BodyTextCase{"PlainAscii", QStringLiteral("TESCO STORES 2041")},
+                    BodyTextCase{"QuotesAndBackslashes", QStringLiteral(R"(SAY "HI" \ C:\PAY\ "")")},
+                    BodyTextCase{"ControlCharacters",
+                                 QStringLiteral("A\tB\nC\rD\bE\fF") + QChar(0x01) + QChar(0x1f) + QChar(0x7f)},
+                    BodyTextCase{"NonAscii", QStringLiteral("CAF\u00C9 \u00A35 \u2013 na\u00EFve \u0085 \u65E5\u672C")},
+                    BodyTextCase{"Emoji", QStringLiteral("PIZZA \U0001F355 \U0001F600")},
+                    BodyTextCase{"ByteOrderMarkFirst", QStringLiteral("\uFEFFTESCO")},
+                    BodyTextCase{"LoneSurrogate", QStringLiteral("BAD ") + QChar(0xD800) + QStringLiteral(" END")}),
+    [](const testing::TestParamInfo<BodyTextCase> &info) { return info.param.name; });
 
 TEST(StatementImport, NoticeCountsCandidatesAndListsFailures)
 {

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace {
 
 const QString interrupted = QStringLiteral(
@@ -135,6 +137,23 @@ TEST_F(StoreWithFakeEngine, EmptyBodyIsPostedAsJson)
     EXPECT_EQ(server.requests[0].contentType, QByteArray("application/json"));
     EXPECT_EQ(server.requests[0].body, QByteArray("{}"));
     EXPECT_TRUE(server.requests[0].nonce.isEmpty());
+}
+
+// Bodies of many megabytes go out and come back in slices: every byte
+// arrives once and in order, whatever the slice boundaries.
+TEST_F(StoreWithFakeEngine, LargeBodiesGoAndComeWhole)
+{
+    QByteArray sent(3 * 1024 * 1024 + 17, Qt::Uninitialized);
+    for (qsizetype i = 0; i < sent.size(); ++i)
+        sent[i] = char('a' + (i * 7 + i / 1000) % 26);
+    QByteArray answered = sent;
+    std::reverse(answered.begin(), answered.end());
+    server.handler = [&answered](const FakeRequest &) { return FakeReply{200, answered}; };
+    const QByteArray reply = awaitTask(store().call(QStringLiteral("statement-commit"), sent));
+    ASSERT_EQ(server.requests.size(), 1u);
+    EXPECT_TRUE(server.requests[0].body == sent);
+    EXPECT_EQ(reply.size(), answered.size());
+    EXPECT_TRUE(reply == answered);
 }
 
 struct LostConnectionCase {

@@ -1,0 +1,161 @@
+// The Store's large replies are decoded, and statements prepared, on the
+// thread pool: a reply that does not decode still fails with the Store's own
+// words, and a Store destroyed while such a job runs is never resumed.
+
+#include "store_fixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QSemaphore>
+#include <QThreadPool>
+
+#include <algorithm>
+
+namespace {
+
+const QJsonArray oneAccount{QJsonObject{{"id", 1}, {"kind", "account"}, {"name", "Bills account"}}};
+
+// The text the Store shows for `body` read as a T.
+template <class T>
+QString unreadableText(const QByteArray &body)
+{
+    try {
+        decodeReply<T>(body);
+    } catch (const DecodeError &error) {
+        return unreadableReply(error).message();
+    }
+    ADD_FAILURE() << "the reply decodes";
+    return QString();
+}
+
+// A snapshot whose items are not a list.
+const QByteArray brokenSnapshot = R"({"items":"none","transactions":[],"today":"2026-11-25"})";
+// A statement whose rows are not a list.
+const QByteArray brokenStatement = R"({"rows":5,"text":"","net":0,"reconciled":false,"notes":[],"file_hash":"f"})";
+
+enum class Operation { Refresh, Save, Import };
+
+struct UnreadableCase {
+    const char *name;
+    Operation operation;
+    const char *endpoint;
+    QByteArray body;
+    QString expected;
+};
+
+void PrintTo(const UnreadableCase &row, std::ostream *out) { *out << row.name; }
+
+} // namespace
+
+class UnreadableReply : public StoreWithFakeEngine, public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableReply, FailsWithTheUnreadableReplyText)
+{
+    const UnreadableCase &c = GetParam();
+    server.handler = [&c](const FakeRequest &request) {
+        if (request.endpoint == QLatin1String(c.endpoint))
+            return FakeReply{200, c.body};
+        if (request.endpoint == QLatin1String("discover-plan"))
+            return FakeReply{200, R"({"candidates":[]})"};
+        return healthyEngine(request, oneAccount);
+    };
+    switch (c.operation) {
+    case Operation::Refresh:
+        EXPECT_EQ(failureOf(store().refresh()).toStdString(), c.expected.toStdString());
+        break;
+    case Operation::Save: {
+        Item bill;
+        bill.kind = QStringLiteral("bill");
+        bill.name = QStringLiteral("Water");
+        EXPECT_EQ(failureOf(store().save(bill)).toStdString(), c.expected.toStdString());
+        // Nothing was taken as saved, so nothing was refreshed.
+        EXPECT_EQ(server.count(QStringLiteral("state")), 0);
+        break;
+    }
+    case Operation::Import: {
+        awaitTask(store().refresh());
+        QFile file(dataDir.filePath(QStringLiteral("march.csv")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Date,Description,Amount\n");
+        file.close();
+        awaitTask(store().importStatements({QUrl::fromLocalFile(file.fileName())}));
+        EXPECT_EQ(store().notice().toStdString(), QString(QStringLiteral("march.csv: ") + c.expected).toStdString());
+        EXPECT_EQ(server.count(QStringLiteral("statement-commit")), 0);
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StoreOffThread, UnreadableReply,
+    testing::Values(UnreadableCase{"Refresh", Operation::Refresh, "state", brokenSnapshot,
+                                   unreadableText<Snapshot>(brokenSnapshot)},
+                    UnreadableCase{"Save", Operation::Save, "item", brokenSnapshot,
+                                   unreadableText<Snapshot>(brokenSnapshot)},
+                    UnreadableCase{"SaveNotJson", Operation::Save, "item", "{\"items\":[",
+                                   unreadableText<Snapshot>("{\"items\":[")},
+                    UnreadableCase{"ImportedStatement", Operation::Import, "csv", brokenStatement,
+                                   unreadableText<ParsedStatement>(brokenStatement)}),
+    [](const testing::TestParamInfo<UnreadableCase> &info) { return info.param.name; });
+
+// Every thread of the pool held until release(), so that a job queued
+// meanwhile waits.
+class HeldPool {
+public:
+    HeldPool() : m_threads(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QSemaphore started;
+        for (int i = 0; i < m_threads; ++i) {
+            QThreadPool::globalInstance()->start([this, &started] {
+                started.release();
+                m_gate.acquire();
+            });
+        }
+        started.acquire(m_threads);
+    }
+    ~HeldPool() { release(); }
+
+    void release()
+    {
+        m_gate.release(m_threads - m_released);
+        m_released = m_threads;
+        QThreadPool::globalInstance()->waitForDone();
+    }
+
+private:
+    int m_threads;
+    int m_released = 0;
+    QSemaphore m_gate;
+};
+
+TEST_F(StoreWithFakeEngine, StoreDestroyedWhileItsSnapshotDecodesIsNeverResumed)
+{
+    server.handler = [](const FakeRequest &request) { return healthyEngine(request, oneAccount); };
+    auto doomed = std::make_unique<Store>(options());
+    awaitTask(doomed->ensureLocalService());
+
+    HeldPool pool;
+    bool done = false;
+    std::exception_ptr failure;
+    testing_support::captureVoid(doomed->refresh(), &failure, &done);
+    // The snapshot has arrived and its decoding waits for a thread.
+    const auto decoding = [&doomed] {
+        const QList<QFutureWatcherBase *> watchers = doomed->findChildren<QFutureWatcherBase *>();
+        return std::any_of(watchers.begin(), watchers.end(), [](QFutureWatcherBase *watcher) {
+            return dynamic_cast<QFutureWatcher<Snapshot> *>(watcher) != nullptr;
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(decoding, testing_support::taskDeadlineMs));
+
+    doomed.reset();
+    pool.release();
+    // The decoded snapshot's news, and any month reply still to come, are
+    // delivered now: none of them may reach the destroyed Store.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return server.count(QStringLiteral("month")) == 4; },
+                                testing_support::taskDeadlineMs));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(failure);
+}
