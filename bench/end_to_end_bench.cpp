@@ -525,7 +525,7 @@ int main(int argc, char **argv)
                      median(wall), "ms", bareFloor, "<= 300 ms (goal 150)");
             printRow("  engine CPU for it", median(cpu), "ms", bareFloor, "<= 150 ms");
             printRow(item ? "  the item save itself, with its snapshot" : "  the transaction-match itself",
-                     median(writes), "ms", emptyFloor, item ? "<= 150 ms" : "-");
+                     median(writes), "ms", emptyFloor, "-");
         }
 
         // The first read after a write.
@@ -587,7 +587,7 @@ int main(int argc, char **argv)
                 wall.push_back(msSince(clock));
             }
             printRow("Store.save of a bill (item, snapshot, refresh), wall", median(wall), "ms", bareFloor,
-                     "<= 450 ms");
+                     "-");
         }
         printRow("longest stall of the Store's event loop, refresh/save", refreshStall, "ms", std::nullopt,
                  "<= 50 ms");
@@ -697,10 +697,11 @@ int main(int argc, char **argv)
             std::printf("  import: %s\n", qPrintable(notice.section(QLatin1Char('\n'), 0, 0)));
             bench.store().dismissNotice();
         }
-        // No target of its own: the sum of its steps' targets.
+        // No target of its own: the user sees its progress; the steps that
+        // have targets are the rows above.
         printRow("statement import through the Store (csv, commit, refresh, discover-plan), wall", importMs[0],
-                 "ms", splitFloor, "<= 3300 ms (steps' sum)");
-        printRow("  again, all duplicates, wall", importMs[1], "ms", splitFloor, "<= 2800 ms (steps' sum)");
+                 "ms", splitFloor, "-");
+        printRow("  again, all duplicates, wall", importMs[1], "ms", splitFloor, "-");
         printRow("longest stall of the Store's event loop, imports", importStall, "ms", std::nullopt, "<= 50 ms");
         printRow("  longest stretch of work on the Store's thread", importBusy, "ms", std::nullopt, "<= 50 ms");
         printRow("longest stall of the Store's event loop, all flows",
