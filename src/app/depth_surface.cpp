@@ -23,16 +23,18 @@ QPainterPath roundedPath(const QRectF &rect, double radius)
     return path;
 }
 
-// The blurred shape of a card, cached: a tile or ledger card repaints often
-// and its size rarely changes.
-QImage blurredShape(QSizeF size, double radius, double blur, qreal dpr)
+// The blurred shape of a card in one colour, cached: a tile or ledger card
+// repaints often and its size rarely changes, and tinting a copy at every
+// paint cost as much as drawing it.
+QImage blurredShape(QSizeF size, double radius, double blur, qreal dpr, QColor colour)
 {
-    const QString key = QStringLiteral("%1x%2r%3b%4d%5")
+    const QString key = QStringLiteral("%1x%2r%3b%4d%5c%6")
                             .arg(size.width())
                             .arg(size.height())
                             .arg(radius)
                             .arg(blur)
-                            .arg(dpr);
+                            .arg(dpr)
+                            .arg(colour.rgba64().toArgb32(), 0, 16);
     static QHash<QString, QImage> cache;
     if (const auto found = cache.constFind(key); found != cache.constEnd())
         return *found;
@@ -46,6 +48,12 @@ QImage blurredShape(QSizeF size, double radius, double blur, qreal dpr)
         painter.fillPath(roundedPath(QRectF(QPointF(margin, margin), size), radius), Qt::black);
     }
     image = softBlur(image, int(std::lround(blur * dpr)));
+    // Tint the black shape with the wanted colour, keeping its alpha.
+    {
+        QPainter tint(&image);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(image.rect(), colour);
+    }
     image.setDevicePixelRatio(dpr);
     if (cache.size() > 200)
         cache.clear();
@@ -58,13 +66,7 @@ void paintShape(QPainter &painter, const QRectF &card, double radius, double blu
     if (colour.alphaF() <= 0)
         return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    QImage shape = blurredShape(card.size(), radius, blur, dpr);
-    // Tint the black shape with the wanted colour, keeping its alpha.
-    {
-        QPainter tint(&shape);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(QRectF(QPointF(0, 0), QSizeF(shape.size()) / dpr), colour);
-    }
+    const QImage shape = blurredShape(card.size(), radius, blur, dpr, colour);
     const int margin = int(std::ceil(blur)) + 1;
     painter.drawImage(card.topLeft() + offset - QPointF(margin, margin), shape);
 }
