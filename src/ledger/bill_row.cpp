@@ -2,6 +2,7 @@
 
 #include "bill_move.h"
 #include "depth_surface.h"
+#include "control_style.h"
 #include "ledger_paint.h"
 #include "ledger_type.h"
 #include "money.h"
@@ -227,7 +228,7 @@ void BillRow::paintEvent(QPaintEvent *)
     }
 
     if (hasFocus())
-        paintFocusRing(painter, QRectF(rect()), 8);
+        drawFocusRing(painter, QRectF(rect()), 8);
 }
 
 bool BillRow::event(QEvent *event)

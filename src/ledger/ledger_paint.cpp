@@ -10,16 +10,6 @@
 #include <algorithm>
 #include <vector>
 
-void paintFocusRing(QPainter &painter, const QRectF &bounds, double radius)
-{
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(qColor(palette::gold), 2));
-    painter.drawRoundedRect(bounds.adjusted(1, 1, -1, -1), radius, radius);
-    painter.restore();
-}
-
 void paintText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, const QColor &colour,
                int alignment)
 {

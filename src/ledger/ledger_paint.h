@@ -10,9 +10,6 @@
 
 class QPainter;
 
-// The keyboard focus ring around a control.
-void paintFocusRing(QPainter &painter, const QRectF &bounds, double radius);
-
 void paintText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, const QColor &colour,
                int alignment);
 

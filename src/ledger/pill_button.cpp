@@ -1,5 +1,6 @@
 #include "pill_button.h"
 
+#include "control_style.h"
 #include "ledger_paint.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
@@ -59,7 +60,7 @@ void PillButton::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.drawRoundedRect(pill, 7, 7);
     if (hasFocus())
-        paintFocusRing(painter, QRectF(rect()), 8);
+        drawFocusRing(painter, QRectF(rect()), 8);
 
     const QColor foreground = m_selected ? QColor(Qt::white) : ink;
     double x = pillPadding;

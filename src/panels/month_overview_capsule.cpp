@@ -1,5 +1,6 @@
 #include "month_overview_capsule.h"
 
+#include "control_style.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -36,9 +37,11 @@ void MonthOverviewCapsule::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape = QRectF(rect()).adjusted(1, 1, -1, -1);
     const double radius = shape.height() / 2;
-    painter.setPen(hasFocus() ? QPen(qColor(palette::gold), 2) : Qt::NoPen);
+    painter.setPen(Qt::NoPen);
     painter.setBrush(qColor(isDown() ? palette::ink : palette::green));
     painter.drawRoundedRect(shape, radius, radius);
+    if (hasFocus())
+        drawFocusRing(painter, shape, radius, Surface::Dark);
 
     const QFontMetrics metrics(font());
     const int contentWidth = iconSide + gap + metrics.horizontalAdvance(text());

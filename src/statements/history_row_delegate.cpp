@@ -1,5 +1,6 @@
 #include "history_row_delegate.h"
 
+#include "control_style.h"
 #include "history_model.h"
 #include "shell_look.h"
 #include "statement_look.h"
@@ -75,11 +76,8 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     ++m_painted;
     painter->save();
     const QRect row = option.rect;
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(qColor(palette::gold), 2));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRoundedRect(QRectF(row).adjusted(1, 1, -1, -1), 6, 6);
-    }
+    if (option.state & QStyle::State_HasFocus)
+        drawFocusRing(*painter, QRectF(row), 6);
 
     painter->setFont(uiFont(12));
     painter->setPen(qColor(palette::green, 0.6));
