@@ -95,16 +95,6 @@ std::variant<Item, AppError> bufferRecord(const std::vector<Item> &items, const 
     return record;
 }
 
-Item newAccountRecord(QDate today)
-{
-    Item record;
-    record.kind = QStringLiteral("account");
-    record.name = QString();
-    record.active = true;
-    record.balance_date = iso(today);
-    return record;
-}
-
 Item newAllocationRecord()
 {
     Item record;

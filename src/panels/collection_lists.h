@@ -49,6 +49,6 @@ QString bufferFieldText(const std::vector<Item> &items);
 // message to show instead.
 std::variant<Item, AppError> bufferRecord(const std::vector<Item> &items, const QString &typed);
 
-// The new records the two add buttons open the editor on.
-Item newAccountRecord(QDate today);
+// The new allocation the reserves' add button opens the editor on (the
+// accounts' button opens newBankAccount, as the accounts card does).
 Item newAllocationRecord();

@@ -4,6 +4,7 @@
 #include "collection_lists.h"
 #include "panel_frame.h"
 #include "panel_look.h"
+#include "planner_cards.h"
 #include "store_api.h"
 #include "symbol_icon.h"
 
@@ -114,7 +115,7 @@ void CollectionPanel::buildAccounts()
     add->setObjectName(QStringLiteral("addAccountButton"));
     column->addSpacing(8);
     column->addWidget(add, 0, Qt::AlignLeft);
-    connect(add, &QPushButton::clicked, this, [this] { m_openRecord(newAccountRecord(m_today())); });
+    connect(add, &QPushButton::clicked, this, [this] { m_openRecord(newBankAccount(m_today())); });
 }
 
 void CollectionPanel::buildReserves()

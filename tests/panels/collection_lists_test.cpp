@@ -1,6 +1,7 @@
 #include "collection_lists.h"
 
 #include "panel_records.h"
+#include "planner_cards.h"
 #include "qt_print.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +155,7 @@ TEST(CollectionLists, BufferFieldShowsTheFirstCurrentSettingsBuffer)
 
 TEST(CollectionLists, NewRecordsCarryOnlyTheirStartingFields)
 {
-    const Item accountRecord = newAccountRecord(QDate(2026, 11, 25));
+    const Item accountRecord = newBankAccount(QDate(2026, 11, 25));
     EXPECT_EQ(accountRecord.kind, QStringLiteral("account"));
     EXPECT_EQ(accountRecord.name, QString(""));
     EXPECT_EQ(accountRecord.active, true);
