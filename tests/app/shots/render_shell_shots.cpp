@@ -19,6 +19,7 @@
 #include "shell_look.h"
 #include "statement_drop_label.h"
 #include "welcome_backdrop.h"
+#include "shot_support.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -39,12 +40,7 @@ QString g_dir;
 
 void save(QWidget &widget, const QString &name)
 {
-    // Layout requests cascade (list, scroll area, sheet), so let them settle.
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    const QString path = g_dir + u'/' + name + QStringLiteral(".png");
-    widget.grab().save(path);
-    std::printf("%s\n", qPrintable(path));
+    saveShot(widget, g_dir + u'/' + name + QStringLiteral(".png"));
 }
 
 // A plain page standing in for the home screen.

@@ -11,6 +11,8 @@
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "store.h"
+#include "shot_support.h"
+#include "store_task.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,8 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-bool g_done = false;
 
 QCoro::Task<> seed(Store *store)
 {
@@ -77,7 +77,6 @@ QCoro::Task<> seed(Store *store)
     settings.kind = QStringLiteral("settings");
     settings.home_checklist = QMap<QString, QString>{{QStringLiteral("licence"), QStringLiteral("not_needed")}};
     co_await store->save(settings);
-    g_done = true;
 }
 
 } // namespace
@@ -101,8 +100,7 @@ int main(int argc, char **argv)
     QTemporaryDir scratch;
     Store store(realEngineStoreOptions(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath(),
                                        scratch.filePath(QStringLiteral("data")), scratch.path()));
-    seed(&store);
-    if (!QTest::qWaitFor([] { return g_done; }, 60'000)) {
+    if (!runToEnd(seed(&store)) || !store.primaryAccount()) {
         std::fprintf(stderr, "could not seed the household: %s\n", qPrintable(store.error()));
         return 1;
     }

@@ -12,6 +12,7 @@
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "store.h"
+#include "shot_support.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -112,14 +113,6 @@ std::vector<Item> household(const Store &store, QDate today)
             holiday, rainyDay};
 }
 
-void save(QWidget &widget, const QString &path)
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    widget.grab().save(path);
-    std::printf("%s\n", qPrintable(path));
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -170,12 +163,12 @@ int main(int argc, char *argv[])
         }
         for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
             window.resize(size);
-            save(window, QStringLiteral("%1/%2-%3.png").arg(out, name).arg(size.width()));
+            saveShot(window, QStringLiteral("%1/%2-%3.png").arg(out, name).arg(size.width()));
         }
     };
     const auto panel = [&](const QString &id) {
         home->openPanel(id);
-        save(window, QStringLiteral("%1/panel-%2-%3.png").arg(out, id).arg(window.width()));
+        saveShot(window, QStringLiteral("%1/panel-%2-%3.png").arg(out, id).arg(window.width()));
         window.sheetHost()->dismissTop();
     };
     month(0, QStringLiteral("planner-current"));

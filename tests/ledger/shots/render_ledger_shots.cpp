@@ -8,6 +8,7 @@
 #include "ledger_card.h"
 #include "shell_look.h"
 #include "task_wait.h"
+#include "shot_support.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,10 +33,7 @@ void settle()
 void save(QWidget &widget, const QString &path)
 {
     settle();
-    if (!widget.grab().save(path))
-        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    else
-        std::printf("%s\n", qPrintable(path));
+    saveShot(widget, path);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "store.h"
+#include "shot_support.h"
+#include "store_task.h"
 
 #include <QApplication>
 #include <QDir>
@@ -27,33 +29,14 @@
 
 namespace {
 
-bool g_done = false;
-
-QCoro::Task<> run(QCoro::Task<> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const AppError &error) {
-        std::fprintf(stderr, "%s\n", error.what());
-    }
-    g_done = true;
-}
-
 QCoro::Task<> save(Store *store, QString json)
 {
     co_await store->save(itemFromJson(QJsonDocument::fromJson(json.toUtf8()).object()));
 }
 
-void wait(QCoro::Task<> task)
-{
-    g_done = false;
-    run(std::move(task));
-    QTest::qWaitFor([] { return g_done; }, 60'000);
-}
-
 void add(Store &store, const QString &json)
 {
-    wait(save(&store, json));
+    runToEnd(save(&store, json));
 }
 
 } // namespace
@@ -73,7 +56,7 @@ int main(int argc, char **argv)
     QTemporaryDir data;
     Store store(realEngineStoreOptions(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath(),
                                        data.filePath(QStringLiteral("data"))));
-    wait(store.connectService());
+    runToEnd(store.connectService());
     if (!store.error().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(store.error()));
         return 1;
@@ -96,7 +79,7 @@ int main(int argc, char **argv)
     add(store, QStringLiteral(R"({"kind":"settings","buffer":50000})"));
     add(store, QStringLiteral(R"({"kind":"bill","name":"Old gym","amount":2900,"day":3,"active":false})"));
     add(store, QStringLiteral(R"({"kind":"income","name":"Side job","amount":20000,"day":9,"active":false})"));
-    wait(store.backup());
+    runToEnd(store.backup());
 
     QTemporaryDir prefs;
     QSettings settings(prefs.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);

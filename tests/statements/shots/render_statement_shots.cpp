@@ -12,6 +12,8 @@
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "store.h"
+#include "shot_support.h"
+#include "store_task.h"
 
 #include <QApplication>
 #include <QDir>
@@ -25,26 +27,10 @@
 
 namespace {
 
-bool run(QCoro::Task<> task)
-{
-    bool done = false;
-    [](QCoro::Task<> inner, bool *finished) -> QCoro::Task<> {
-        try {
-            co_await inner;
-        } catch (const AppError &error) {
-            std::fprintf(stderr, "%s\n", error.what());
-        }
-        *finished = true;
-    }(std::move(task), &done);
-    return QTest::qWaitFor([&done] { return done; }, 60'000);
-}
-
 void shoot(QWidget &window, const QString &path)
 {
     window.show();
-    QTest::qWait(50);
-    window.grab().save(path);
-    std::printf("%s\n", qPrintable(path));
+    saveShot(window, path);
 }
 
 } // namespace
@@ -61,17 +47,17 @@ int main(int argc, char **argv)
 
     QTemporaryDir dir;
     Store store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data"))));
-    run(store.connectService());
+    runToEnd(store.connectService());
     for (const auto &[name, first, opening] : {std::tuple{"Jan-Mar.csv", 1, qint64(100000)},
                                                std::tuple{"Apr-Jun.csv", 4, statementClosing(1, 100000)}}) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
         file.open(QIODevice::WriteOnly);
         file.write(statementCsv(first, opening));
         file.close();
-        run(store.importStatements({QUrl::fromLocalFile(file.fileName())}));
+        runToEnd(store.importStatements({QUrl::fromLocalFile(file.fileName())}));
         store.dismissNotice();
     }
-    run(store.reviewImportedPlan());
+    runToEnd(store.reviewImportedPlan());
 
     const QSize sizes[] = {{1280, 900}, {1140, 780}};
     for (const QSize &size : sizes) {
@@ -95,7 +81,7 @@ int main(int argc, char **argv)
         QTest::qWaitFor([host] { return host->count() == 0; }, 60'000);
     }
     store.setMonth(QDate(2026, 5, 1));
-    run(store.refresh());
+    runToEnd(store.refresh());
 
     HistoryPanelOptions everyday;
     everyday.initialCategory = historyCategory::everyday;
