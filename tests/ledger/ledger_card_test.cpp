@@ -151,7 +151,7 @@ protected:
             LedgerInsights insights;
             insights.shortfalls.insert(3, 4200);
             insights.needsChecking = [](const PlanRow &row) { return row.id == 2; };
-            insights.dueSoonLabel = [](const QString &date) { return QStringLiteral("soon ") + date; };
+            insights.dueSoonLabel = [](const QString &date) -> QString { return QStringLiteral("soon ") + date; };
             return insights;
         };
         options.openDocument = [this](const QString &path) { documentsOpened.append(path); };
