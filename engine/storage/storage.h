@@ -101,6 +101,7 @@ private:
     void beginWrite();
     void commitWrite();
     void rollbackWrite() noexcept;
+    void shrinkLogAfterFailedWrite() noexcept;
 
     QString m_path;
     std::unique_ptr<SQLite::Database> m_writer;
@@ -151,6 +152,7 @@ auto Storage::write(F &&f) -> std::invoke_result_t<F, SQLite::Database &>
         }
     } catch (...) {
         rollbackWrite();
+        shrinkLogAfterFailedWrite();
         throw;
     }
 }

@@ -19,6 +19,7 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -176,6 +177,20 @@ public:
         const QByteArray block(64 * 1024, 'x');
         while (filler.write(block) == block.size() && filler.flush()) {
         }
+    }
+    // Writes one file so that about `left` bytes stay free.
+    void fillLeaving(qint64 left) const
+    {
+        struct statvfs info;
+        if (::statvfs(QFile::encodeName(m_path).constData(), &info) != 0)
+            return;
+        const qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
+        QFile filler(m_path + "/filler");
+        filler.open(QIODevice::WriteOnly);
+        const QByteArray block(64 * 1024, 'x');
+        for (qint64 written = 0; written + block.size() <= free - left; written += block.size())
+            filler.write(block);
+        filler.flush();
     }
     bool makeReadOnly() const
     {
@@ -614,6 +629,44 @@ TEST(FullDisk, ACheckWithoutRoomForItsCopySaysSoAndBlamesNoBackup)
     EXPECT_TRUE(reply.json().value("text").toString().contains("free disk space"));
     QFile::remove(disk.path() + "/filler");
     EXPECT_EQ(engine.post("test-restore", QByteArray("{}")).json().value("result").toString(), "ok");
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+// A large import that fails on a full disk leaves nothing of itself in the
+// write-ahead log, so the disk is not kept full until the engine stops.
+TEST(FullDisk, AFailedLargeImportGivesItsLogSpaceBack)
+{
+    SmallDisk disk("64m");
+    if (!disk.mounted)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    EngineProcess engine(disk.path() + "/data");
+    // A household whose records were folded back at the last stop, as an
+    // engine leaves them.
+    ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Water"}}).status, 200);
+    ASSERT_EQ(engine.stop(), 0);
+    ASSERT_TRUE(engine.start());
+    QByteArray body = R"({"rows":[)";
+    const QDate first(2020, 1, 1);
+    for (int i = 0; i < 100'000; ++i) {
+        if (i > 0)
+            body += ',';
+        body += R"({"account":1,"date":")" + first.addDays(i % 3000).toString(Qt::ISODate).toLatin1()
+            + R"(","description":"CARD PAYMENT TO SHOP NUMBER )" + QByteArray::number(i)
+            + R"(","amount":-1250,"occurrence":1,"file_hash":")" + QByteArray(64, 'c')
+            + R"(","file_name":"statement.csv","original_path":"/home/sam/statement.csv"})";
+    }
+    body += "]}";
+    disk.fillLeaving(8 * 1024 * 1024);
+
+    const HttpReply reply = engine.post("statement-commit", body);
+    ASSERT_EQ(reply.status, 500) << reply.body.toStdString();
+    EXPECT_EQ(reply.json().value("error").toString(),
+              "Your computer is out of disk space, so nothing was saved. Free some space and try again.");
+    EXPECT_LT(QFileInfo(engine.dataDir() + "/records.sqlite3-wal").size(), 1024 * 1024);
+    // The room it took is there again for an ordinary save.
+    EXPECT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}}).status, 200);
+    EXPECT_EQ(engine.state().json().value("transactions").toArray().size(), 0);
     EXPECT_EQ(engine.stop(), 0);
 }
 
