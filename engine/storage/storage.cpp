@@ -417,6 +417,14 @@ void Storage::shrinkLogAfterFailedWrite() noexcept
     sqlite3_busy_timeout(handle, busyTimeoutMs);
 }
 
+void Storage::foldLogBack()
+{
+    std::lock_guard lock(m_writeMutex);
+    // Passive: pages a reader still needs stay in the log; the result (busy
+    // or not) changes nothing for the write that follows.
+    sqlite3_wal_checkpoint_v2(m_writer->getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 void Storage::checkpoint()
 {
     std::lock_guard lock(m_writeMutex);

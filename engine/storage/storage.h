@@ -87,6 +87,11 @@ public:
     // again as far as it needs.
     void releaseCacheMemory();
 
+    // Copies the committed pages of the write-ahead log into the database
+    // without waiting for readers, before a large write: should that write
+    // fail on a full disk, emptying the log afterwards then needs no room.
+    void foldLogBack();
+
     // Folds the write-ahead log back into the database (clean stop) once the
     // running write, if any, has ended; false when none ended within
     // `wait` (the log then stays and is replayed on the next open).

@@ -640,12 +640,10 @@ TEST(FullDisk, AFailedLargeImportGivesItsLogSpaceBack)
     if (!disk.mounted)
         GTEST_SKIP() << "this machine does not let the test mount a small file system";
     EngineProcess engine(disk.path() + "/data");
-    // A household whose records were folded back at the last stop, as an
-    // engine leaves them.
+    // The records written so far are still in the log, not yet in the
+    // database file, which has no room left to take them in afterwards.
     ASSERT_TRUE(engine.start());
     ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Water"}}).status, 200);
-    ASSERT_EQ(engine.stop(), 0);
-    ASSERT_TRUE(engine.start());
     QByteArray body = R"({"rows":[)";
     const QDate first(2020, 1, 1);
     for (int i = 0; i < 100'000; ++i) {
