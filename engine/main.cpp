@@ -72,17 +72,30 @@ int runEngine()
         logLine(QStringLiteral("not started: the application has already closed"));
         return cleanStop;
     }
-    for (const QString &dir : {config.dataDir, QString(config.dataDir + QStringLiteral("/backups"))}) {
-        if (const auto error = preparePrivateDirectory(dir)) {
-            logLine(error->message);
-            return error->exitCode;
-        }
+    if (const auto error = preparePrivateDirectory(config.dataDir)) {
+        logLine(error->message);
+        return error->exitCode;
+    }
+    if (const auto error = preparePrivateSubfolder(config.dataDir + QStringLiteral("/backups"))) {
+        logLine(error->message);
+        return error->exitCode;
     }
     if (const auto error = lockDataDirectory(config.dataDir)) {
         logLine(error->message);
         return error->exitCode;
     }
     rollLog(config.dataDir);
+    const InterruptedRestore interrupted = finishInterruptedRestore(config.dataDir);
+    if (interrupted.problem) {
+        logLine(QStringLiteral("not started: ") + *interrupted.problem);
+        return recordsMissing;
+    }
+    if (interrupted.found) {
+        logLine(interrupted.keptName.isEmpty()
+                    ? QStringLiteral("finished an interrupted restore")
+                    : QStringLiteral("finished an interrupted restore; the records file it replaced was kept as %1")
+                          .arg(interrupted.keptName));
+    }
     if (const auto error = refuseReplacingHousehold(config.dataDir)) {
         logLine(error->message);
         return error->exitCode;

@@ -27,3 +27,7 @@ bool copyNewFile(const QString &from, const QString &to);
 
 // lstat: a regular file, not a symlink.
 bool isRegularFile(const QString &path);
+
+// Renames `from` to `to` but never over an existing entry: false (errno
+// EEXIST) when `to` exists, so a kept file is never lost to a later one.
+bool renameNoReplace(const QString &from, const QString &to);

@@ -9,21 +9,125 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace {
 
 const QString usage = QStringLiteral(
     "The restore was started incorrectly. Use: tallowmere-engine restore --data FOLDER --from BACKUP");
+const QString recordsName = QStringLiteral("records.sqlite3");
+const QString keptPrefix = QStringLiteral("records.sqlite3.damaged-");
+// A file's journal files travel with it: a write-ahead log left beside
+// another records file would be replayed into it.
+const QString journalSuffixes[] = {QStringLiteral("-wal"), QStringLiteral("-shm")};
 
 RestoreOutcome failed(int code, const QString &line)
 {
     return RestoreOutcome{code, {line}};
 }
 
+bool entryExists(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
+// The checked copy waiting to be renamed into place carries the name the
+// records file it replaces is kept under, so a start that finds the restore
+// interrupted moves that file's journal files under the same name.
+const QRegularExpression &readyCopyPattern()
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\.restore-ready-(\\d{8}T\\d{6}Z(?:-\\d+)?)\\.sqlite3")));
+    return pattern;
+}
+
+// "records.sqlite3.damaged-<stamp>", numbered "-2", "-3"… when that name or
+// one of its journal names is taken: a kept file is never overwritten.
+QString freeKeptSuffix(const QString &dataDir, const QString &stamp)
+{
+    for (int number = 1;; ++number) {
+        const QString suffix = number == 1 ? stamp : stamp + QLatin1Char('-') + QString::number(number);
+        const QString kept = dataDir + QLatin1Char('/') + keptPrefix + suffix;
+        bool taken = entryExists(kept) || entryExists(dataDir + QStringLiteral("/.restore-ready-") + suffix
+                                                      + QStringLiteral(".sqlite3"));
+        for (const QString &journal : journalSuffixes)
+            taken = taken || entryExists(kept + journal);
+        if (!taken)
+            return suffix;
+    }
+}
+
+// Test hook: a test names a step here to have the restore killed right after
+// it, as a power cut or a kill would stop it, and checks what the next start
+// makes of the data folder. Read by the restore command alone.
+void stopHereForTest(const char *step)
+{
+    const char *requested = std::getenv("TALLOWMERE_RESTORE_KILL_AFTER");
+    if (requested && qstrcmp(requested, step) == 0)
+        std::raise(SIGKILL);
+}
+
+// Moves the journal files of a records file that is no longer in place under
+// the kept name `kept`; false when one cannot be moved.
+bool moveJournalsAside(const QString &dataDir, const QString &kept)
+{
+    const QString records = dataDir + QLatin1Char('/') + recordsName;
+    for (const QString &journal : journalSuffixes) {
+        if (entryExists(records + journal) && !renameNoReplace(records + journal, kept + journal))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+InterruptedRestore finishInterruptedRestore(const QString &dataDir)
+{
+    QStringList ready;
+    for (const QString &name : QDir(dataDir).entryList({QStringLiteral(".restore-ready-*")},
+                                                       QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (readyCopyPattern().match(name).hasMatch() && isRegularFile(dataDir + QLatin1Char('/') + name))
+            ready << name;
+    }
+    if (ready.isEmpty())
+        return {};
+    const QString records = dataDir + QLatin1Char('/') + recordsName;
+    if (entryExists(records)) {
+        // The records file is still in place, so that restore stopped before
+        // it moved anything: its copy duplicates a backup that is still where
+        // the user took it from.
+        for (const QString &name : ready)
+            QFile::remove(dataDir + QLatin1Char('/') + name);
+        return {};
+    }
+    // Stamps sort: the newest is the restore that was running last.
+    const QString name = ready.last();
+    const QString copy = dataDir + QLatin1Char('/') + name;
+    const QString kept = dataDir + QLatin1Char('/') + keptPrefix + readyCopyPattern().match(name).captured(1);
+    InterruptedRestore result;
+    result.found = true;
+    if (databaseFileProblem(copy)) {
+        result.problem = QStringLiteral("a restore was interrupted and its copy does not pass its check; "
+                                        "run the restore again");
+        return result;
+    }
+    if (!moveJournalsAside(dataDir, kept) || !renameNoReplace(copy, records)) {
+        result.problem = QStringLiteral("a restore was interrupted and could not be finished; run the restore again");
+        return result;
+    }
+    syncPath(dataDir);
+    if (entryExists(kept))
+        result.keptName = QFileInfo(kept).fileName();
+    return result;
+}
 
 RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &backupArgument, const QString &stamp)
 {
@@ -39,6 +143,13 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
                                                           "then run the restore again. Nothing was changed."));
         }
         return failed(error->exitCode, QStringLiteral("The data folder could not be locked. Nothing was changed."));
+    }
+    // An earlier restore stopped half-way is finished first, so the file this
+    // one replaces is a whole records file with its own journal files.
+    const InterruptedRestore interrupted = finishInterruptedRestore(dataDir);
+    if (interrupted.problem) {
+        return failed(runtimeFailure, QStringLiteral("An earlier restore in this data folder was interrupted and "
+                                                     "could not be finished. Nothing was changed."));
     }
 
     const QString copy = dataDir + QStringLiteral("/.restore-") + randomSuffix() + QStringLiteral(".sqlite3");
@@ -62,27 +173,56 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
         return failed(recordsDamaged, *problem + QStringLiteral(" Choose another backup. Nothing was changed."));
     }
 
-    // The damaged file and its journal files are kept aside: a write-ahead
-    // log left beside the restored file would be replayed into it.
-    const QString records = dataDir + QStringLiteral("/records.sqlite3");
-    const QString keptName = QStringLiteral("records.sqlite3.damaged-") + stamp;
-    bool keptRecords = false;
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        const QString from = records + suffix;
-        if (!QFileInfo(from).exists() && !QFileInfo(from).isSymLink())
-            continue;
-        const QString to = dataDir + QLatin1Char('/') + keptName + suffix;
-        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
-            QFile::remove(copy);
-            return failed(runtimeFailure,
-                          QStringLiteral("The current records file could not be moved aside. Nothing was restored."));
-        }
-        keptRecords = keptRecords || suffix.isEmpty();
-    }
-    if (::rename(QFile::encodeName(copy).constData(), QFile::encodeName(records).constData()) != 0) {
+    const QString records = dataDir + QLatin1Char('/') + recordsName;
+    // Ids stay unique across the restore: anything keyed by an id outside
+    // the records (the saved bill order, documents named in preferences)
+    // must never come to point at another record.
+    try {
+        carryIdSequences(records, copy);
+    } catch (const std::exception &) {
         QFile::remove(copy);
+        return failed(diskFull, QStringLiteral("The backup could not be prepared in the data folder. Check that "
+                                               "there is free disk space, then try again. Nothing was changed."));
+    }
+    const QString keptSuffix = freeKeptSuffix(dataDir, stamp);
+    const QString keptName = keptPrefix + keptSuffix;
+    const QString kept = dataDir + QLatin1Char('/') + keptName;
+    const QString ready = dataDir + QStringLiteral("/.restore-ready-") + keptSuffix + QStringLiteral(".sqlite3");
+    if (!syncPath(copy) || !renameNoReplace(copy, ready)) {
+        QFile::remove(copy);
+        return failed(runtimeFailure, QStringLiteral("The backup could not be prepared in the data folder. "
+                                                     "Nothing was changed."));
+    }
+    syncPath(dataDir);
+    stopHereForTest("checked");
+
+    // The records file first: from here until the copy is in place the
+    // folder has no records file, and a start finishes the restore.
+    const bool keptRecords = entryExists(records);
+    if (keptRecords && !renameNoReplace(records, kept)) {
+        QFile::remove(ready);
+        return failed(runtimeFailure,
+                      QStringLiteral("The current records file could not be moved aside. Nothing was restored."));
+    }
+    stopHereForTest("records-kept-aside");
+    if (!moveJournalsAside(dataDir, kept)) {
+        // Put back what moved, so the records file keeps its own journal.
+        for (const QString &journal : journalSuffixes) {
+            if (entryExists(kept + journal))
+                renameNoReplace(kept + journal, records + journal);
+        }
+        if (keptRecords)
+            renameNoReplace(kept, records);
+        QFile::remove(ready);
+        return failed(runtimeFailure,
+                      QStringLiteral("The current records file could not be moved aside. Nothing was restored."));
+    }
+    stopHereForTest("journals-kept-aside");
+    if (!renameNoReplace(ready, records)) {
+        // The checked copy stays: the next start puts it in place.
         return failed(runtimeFailure, QStringLiteral("The backup could not be put in place. Your earlier records "
-                                                     "file was kept as %1.").arg(keptName));
+                                                     "file was kept as %1; Tallowmere finishes the restore when it "
+                                                     "next starts.").arg(keptName));
     }
     syncPath(dataDir);
 

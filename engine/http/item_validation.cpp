@@ -157,8 +157,9 @@ std::optional<QString> itemFieldProblem(const Item &item)
     }
 
     if (item.document_paths) {
-        static const QRegularExpression pattern(
-            QStringLiteral("^bill-documents/[A-Za-z0-9_-][A-Za-z0-9_.-]{0,199}$"));
+        // Anchored whole: "$" alone would let a final newline through.
+        static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+            QStringLiteral("bill-documents/[A-Za-z0-9_-][A-Za-z0-9_.-]{0,199}")));
         for (const QString &path : *item.document_paths) {
             if (!pattern.match(path).hasMatch())
                 return QStringLiteral("A document link of this bill is not valid.");

@@ -414,6 +414,7 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
     }
 
     const QString savedAt = nowUtc();
+    context.storage().foldLogBack();
     const CommitCounts counts = context.storage().write(
         [&](SQLite::Database &db) { return commitStatement(db, rows, anchors, savedAt); });
     Response response;

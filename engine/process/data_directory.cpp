@@ -31,6 +31,15 @@ SetupError setupFailure(int error, int otherwise, const QString &message)
 
 bool holdsRegularFile(const QString &dir, const QStringList &nameFilters)
 {
+    struct stat info;
+    if (::lstat(QFile::encodeName(dir).constData(), &info) != 0)
+        return false;
+    // A folder replaced by a link is never followed (what it leads to is not
+    // this data folder's), but someone kept files there: it counts.
+    if (S_ISLNK(info.st_mode))
+        return true;
+    if (!S_ISDIR(info.st_mode))
+        return false;
     QDirIterator it(dir, nameFilters, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
     return it.hasNext();
 }
@@ -59,6 +68,18 @@ std::optional<SetupError> preparePrivateDirectory(const QString &path)
     if ((info.st_mode & 0777) != tightened && ::chmod(native.constData(), tightened) != 0)
         return setupFailure(errno, badConfiguration, QStringLiteral("The data folder could not be made private."));
     return std::nullopt;
+}
+
+std::optional<SetupError> preparePrivateSubfolder(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        return SetupError{badConfiguration,
+                          QStringLiteral("The folder %1 inside the data folder is a link to another place. Move the "
+                                         "link out of the data folder.")
+                              .arg(QFileInfo(path).fileName())};
+    }
+    return preparePrivateDirectory(path);
 }
 
 std::optional<SetupError> lockDataDirectory(const QString &dataDir)
@@ -105,6 +126,17 @@ std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir)
     const bool backups = holdsRegularFile(dataDir + QStringLiteral("/backups"),
                                           {QStringLiteral("records-*.sqlite3"), QStringLiteral("pre-migration-*.sqlite3")});
     const bool documents = holdsRegularFile(dataDir + QStringLiteral("/bill-documents"), {});
+    // A records file kept aside or the copy of a restore that could not be
+    // finished: the restore is run again rather than a household started.
+    const QStringList restoreFiles =
+        QDir(dataDir).entryList({QStringLiteral("records.sqlite3.damaged-*"), QStringLiteral(".restore-*")},
+                                QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    if (!restoreFiles.isEmpty()) {
+        return SetupError{recordsMissing,
+                          QStringLiteral("not started: records.sqlite3 is %1, but this data folder holds earlier "
+                                         "records kept aside by a restore; run the restore again")
+                              .arg(present ? QStringLiteral("empty") : QStringLiteral("missing"))};
+    }
     if (!backups && !documents)
         return std::nullopt;
     return SetupError{recordsMissing,

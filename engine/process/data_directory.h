@@ -16,8 +16,14 @@ struct SetupError {
 // is kept.
 std::optional<SetupError> preparePrivateDirectory(const QString &path);
 
+// The same for a folder inside the data folder, which must be a real folder:
+// a link there is refused, never followed (nor its target's mode changed),
+// since backups are written and pruned in it.
+std::optional<SetupError> preparePrivateSubfolder(const QString &path);
+
 // Refuses (exit code recordsMissing) when the records file is missing or empty
-// but the folder holds backups or bill documents: the household is not
+// but the folder holds backups, bill documents (neither through a link), a
+// records file kept aside by a restore or a restore's copy: the household is not
 // silently replaced by a new one; the user restores a backup instead.
 std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir);
 

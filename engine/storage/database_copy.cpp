@@ -5,6 +5,10 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -49,6 +53,65 @@ std::optional<QString> databaseFileProblem(const QString &path)
         return QStringLiteral("The backup file is damaged.");
     }
     return std::nullopt;
+}
+
+void carryIdSequences(const QString &previous, const QString &target)
+{
+    // The tables whose ids are issued by AUTOINCREMENT.
+    static const char *const sequenced[] = {"items", "transactions", "balance_anchors"};
+    std::vector<std::pair<std::string, std::int64_t>> highest;
+    try {
+        SQLite::Database db(previous.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
+        for (const char *table : sequenced) {
+            std::int64_t issued = 0;
+            // Each read on its own: a damaged file may still give some.
+            try {
+                SQLite::Statement sequence(db, "SELECT seq FROM sqlite_sequence WHERE name = ?");
+                sequence.bind(1, table);
+                if (sequence.executeStep())
+                    issued = sequence.getColumn(0).getInt64();
+            } catch (const SQLite::Exception &) {
+                // No sequence readable: the largest id below still counts.
+            }
+            try {
+                issued = std::max(issued, db.execAndGet("SELECT coalesce(max(id), 0) FROM " + std::string(table))
+                                              .getInt64());
+            } catch (const SQLite::Exception &) {
+                // No ids readable: the sequence above still counts.
+            }
+            if (issued > 0)
+                highest.emplace_back(table, issued);
+        }
+    } catch (const SQLite::Exception &) {
+        // The file it replaces cannot be opened at all: nothing to carry.
+        return;
+    }
+    if (highest.empty())
+        return;
+
+    SQLite::Database db(target.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_NOFOLLOW);
+    db.exec("PRAGMA synchronous=FULL");
+    db.exec("BEGIN IMMEDIATE");
+    try {
+        for (const auto &[table, issued] : highest) {
+            SQLite::Statement raise(db, "UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?");
+            raise.bind(1, issued);
+            raise.bind(2, table);
+            if (raise.exec() == 0) {
+                // A table that never issued an id in this copy has no row yet.
+                SQLite::Statement insert(db, "INSERT INTO sqlite_sequence(name, seq) SELECT ?, ? "
+                                             "WHERE EXISTS (SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?)");
+                insert.bind(1, table);
+                insert.bind(2, issued);
+                insert.bind(3, table);
+                insert.exec();
+            }
+        }
+        db.exec("COMMIT");
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
 }
 
 qint64 databaseUserVersion(const QString &path)

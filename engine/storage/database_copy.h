@@ -18,6 +18,13 @@ void copyDatabase(const QString &source, const QString &target);
 // foreign_key_check, application_id, user_version. Opens it read-only.
 std::optional<QString> databaseFileProblem(const QString &path);
 
+// Raises the id sequences of the records file `target` (a private copy
+// about to replace `previous`) to at least the highest id `previous` ever
+// issued, table by table, so no id is issued twice across a restore of an
+// older copy. A `previous` that is missing or cannot be read raises nothing.
+// Throws when `target` cannot be written.
+void carryIdSequences(const QString &previous, const QString &target);
+
 // user_version of the database file at `path` (0 when unreadable).
 qint64 databaseUserVersion(const QString &path);
 

@@ -31,7 +31,8 @@ const QSet<QString> &engineOwnedFieldNames()
 
 bool isKeepableUnknownKey(const QString &key)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[a-z][a-z0-9_]{0,63}$"));
+    // Anchored whole: "$" alone would let a final newline through.
+    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(QStringLiteral("[a-z][a-z0-9_]{0,63}")));
     return pattern.match(key).hasMatch();
 }
 

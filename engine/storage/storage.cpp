@@ -58,6 +58,13 @@ constexpr Migration migrations[] = {{0, nullptr}};
 
 constexpr int preMigrationCopiesKept = 2;
 
+constexpr int busyTimeoutMs = 10000;
+// A log larger than SQLite's own checkpoints keep it holds the pages of a
+// large write.
+constexpr qint64 logKeptBytes = 4 * 1024 * 1024;
+// How long the shrink after a failed write waits for readers to move on.
+constexpr int shrinkWaitMs = 2000;
+
 QString utcStamp()
 {
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
@@ -70,7 +77,7 @@ QString utcNow()
 
 void configure(SQLite::Database &db)
 {
-    db.setBusyTimeout(10000);
+    db.setBusyTimeout(busyTimeoutMs);
     db.exec("PRAGMA foreign_keys=ON");
     db.exec("PRAGMA synchronous=FULL");
     // A statement of 100,000 rows touches some 20 MB of table and index
@@ -391,6 +398,31 @@ void Storage::rollbackWrite() noexcept
     } catch (...) {
         // COMMIT failures may already have rolled back: nothing is left to undo.
     }
+}
+
+void Storage::shrinkLogAfterFailedWrite() noexcept
+{
+    // A large write that failed (on a full disk, typically) leaves its pages
+    // in the write-ahead log, and the file keeps that size until the log is
+    // reset: on a full disk it would keep the disk full until the engine
+    // stops. Nothing in it is committed, so the log is folded back and
+    // emptied now; readers still holding it only make this a no-op.
+    struct stat info;
+    if (::stat(QFile::encodeName(m_path + QStringLiteral("-wal")).constData(), &info) != 0
+        || info.st_size <= logKeptBytes)
+        return;
+    sqlite3 *handle = m_writer->getHandle();
+    sqlite3_busy_timeout(handle, shrinkWaitMs);
+    sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(handle, busyTimeoutMs);
+}
+
+void Storage::foldLogBack()
+{
+    std::lock_guard lock(m_writeMutex);
+    // Passive: pages a reader still needs stay in the log; the result (busy
+    // or not) changes nothing for the write that follows.
+    sqlite3_wal_checkpoint_v2(m_writer->getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void Storage::checkpoint()

@@ -87,6 +87,11 @@ public:
     // again as far as it needs.
     void releaseCacheMemory();
 
+    // Copies the committed pages of the write-ahead log into the database
+    // without waiting for readers, before a large write: should that write
+    // fail on a full disk, emptying the log afterwards then needs no room.
+    void foldLogBack();
+
     // Folds the write-ahead log back into the database (clean stop) once the
     // running write, if any, has ended; false when none ended within
     // `wait` (the log then stays and is replayed on the next open).
@@ -101,6 +106,7 @@ private:
     void beginWrite();
     void commitWrite();
     void rollbackWrite() noexcept;
+    void shrinkLogAfterFailedWrite() noexcept;
 
     QString m_path;
     std::unique_ptr<SQLite::Database> m_writer;
@@ -151,6 +157,7 @@ auto Storage::write(F &&f) -> std::invoke_result_t<F, SQLite::Database &>
         }
     } catch (...) {
         rollbackWrite();
+        shrinkLogAfterFailedWrite();
         throw;
     }
 }

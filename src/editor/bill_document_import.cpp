@@ -54,6 +54,22 @@ private:
     int m_fd;
 };
 
+// Whether the file's first bytes are those of the type its suffix names: a
+// renamed script or page is not kept as a document the desktop would open.
+bool startsAsItsType(int fd, const QString &suffix)
+{
+    static const QByteArray pdf("%PDF-");
+    static const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    static const QByteArray jpeg("\xFF\xD8\xFF", 3);
+    const QByteArray &expected = suffix == QLatin1String("pdf") ? pdf : suffix == QLatin1String("png") ? png : jpeg;
+    char first[8];
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd, first, sizeof first, 0);
+    } while (got < 0 && errno == EINTR);
+    return got >= expected.size() && QByteArrayView(first, expected.size()) == expected;
+}
+
 // The bill-documents folder, made owner-only; an existing entry of that name
 // must be a real folder, not a link to somewhere else.
 QString prepareFolder(const QString &dataDirectory)
@@ -96,6 +112,10 @@ QString copyOne(const QString &dataDirectory, const QString &source, QString *is
     }
     if (status.st_size > maxBillDocumentBytes) {
         *issue = tooLarge;
+        return QString();
+    }
+    if (!startsAsItsType(in.get(), suffix)) {
+        *issue = wrongType;
         return QString();
     }
     *issue = prepareFolder(dataDirectory);

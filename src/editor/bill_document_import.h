@@ -2,7 +2,7 @@
 
 // Copies chosen letters and invoices into the data directory's
 // bill-documents folder and links them to a bill. Only PDF, PNG and JPEG
-// files are kept, each read once through the handle that was checked, capped
+// files are kept (the suffix and the first bytes agree), each read once through the handle that was checked, capped
 // at 20,000,000 bytes, and written to a new file that only the owner can read
 // from the moment it exists. The first failure stops the import: the files
 // before it stay copied and linked.

@@ -28,8 +28,12 @@ std::optional<QString> openableBillDocument(const QString &dataDirectory, const 
 
     const QString folder = QDir(dataDirectory).filePath(billDocumentsFolder);
     const QString path = QDir(folder).filePath(name);
-    // The entry itself, not what a link would lead to.
+    // The entries themselves, not what a link would lead to: a folder
+    // replaced by a link would lead the canonical paths below elsewhere
+    // together.
     struct stat status {};
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
         return std::nullopt;
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();

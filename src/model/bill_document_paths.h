@@ -19,7 +19,8 @@ const QStringList &billDocumentSuffixes();
 // The absolute path of the stored document `storedPath` ("bill-documents/"
 // and a plain file name) when it is safe to hand to the desktop: the name
 // has no folder part and is not "." or "..", its suffix is an allowed one,
-// the entry is a regular file (not a link or a device), and its canonical
+// the bill-documents folder is a real folder (not a link), the entry is a
+// regular file (not a link or a device), and its canonical
 // path lies directly in the data directory's bill-documents folder. Absent
 // for anything else.
 std::optional<QString> openableBillDocument(const QString &dataDirectory, const QString &storedPath);

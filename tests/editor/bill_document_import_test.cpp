@@ -18,16 +18,27 @@
 namespace {
 
 const QString tooLarge = QStringLiteral("Choose a document under 20 MB.");
+const QString wrongType = QStringLiteral("Choose a PDF, PNG or JPEG file.");
+
+QByteArray firstBytesOf(const QString &suffix)
+{
+    if (suffix == QLatin1String("png"))
+        return QByteArray("\x89PNG\r\n\x1a\n", 8);
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return QByteArray("\xFF\xD8\xFF\xE0", 4);
+    return QByteArray("%PDF-1.4\n");
+}
 
 class DocumentImport : public testing::Test {
 protected:
-    // A chosen file of `size` bytes (sparse, so large ones cost nothing).
+    // A chosen file of `size` bytes starting as its suffix's type does
+    // (sparse, so large ones cost nothing).
     QString chosen(const QString &name, qint64 size = 9)
     {
         const QString path = source.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("%PDF-1.4\n");
+        file.write(firstBytesOf(QFileInfo(name).suffix().toLower()));
         EXPECT_TRUE(file.resize(size));
         return path;
     }
@@ -53,15 +64,15 @@ TEST_F(DocumentImport, CopiesInOrderOwnerOnlyWithCleanNames)
     const BillDocumentImport result = importBillDocuments(
         data.path(), {QStringLiteral("bill-documents/old.pdf")},
         {chosen(QStringLiteral("Council tax letter (2025).PDF")), chosen(QStringLiteral("report.final.pdf")),
-         chosen(QStringLiteral("Scan.JPEG"))});
+         chosen(QStringLiteral("Scan.JPEG")), chosen(QStringLiteral("meter.png")), chosen(QStringLiteral("photo.jpg"))});
     EXPECT_EQ(result.issue, QString());
-    ASSERT_EQ(result.paths.size(), 4);
+    ASSERT_EQ(result.paths.size(), 6);
     EXPECT_EQ(result.paths[0], QStringLiteral("bill-documents/old.pdf"));
     const QRegularExpression stored(QStringLiteral(
         "^bill-documents/[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}-(.*)$"));
     const QStringList names{QStringLiteral("Council-tax-letter--2025-.pdf"), QStringLiteral("report-final.pdf"),
-                            QStringLiteral("Scan.jpeg")};
-    for (int i = 0; i < 3; ++i) {
+                            QStringLiteral("Scan.jpeg"), QStringLiteral("meter.png"), QStringLiteral("photo.jpg")};
+    for (int i = 0; i < 5; ++i) {
         const QRegularExpressionMatch match = stored.match(result.paths[i + 1]);
         ASSERT_TRUE(match.hasMatch()) << result.paths[i + 1].toStdString();
         EXPECT_EQ(match.captured(1), names[i]);
@@ -149,19 +160,31 @@ TEST_P(RefusedDocument, LeavesNothingBehind)
 
 const QString notAFile = QStringLiteral("Choose a saved PDF, PNG or JPEG file, not a folder, link or device.");
 
-QString plainFile(const QTemporaryDir &dir, const QString &name)
+QString plainFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes = "data")
 {
     QFile file(dir.filePath(name));
     file.open(QIODevice::WriteOnly);
-    file.write("data");
+    file.write(bytes);
     return file.fileName();
 }
 
 const RefusedCase refusedCases[] = {
-    {"ScriptSuffix", [](const QTemporaryDir &d) { return plainFile(d, QStringLiteral("run.sh")); },
-     QStringLiteral("Choose a PDF, PNG or JPEG file.")},
-    {"NoSuffix", [](const QTemporaryDir &d) { return plainFile(d, QStringLiteral("letter")); },
-     QStringLiteral("Choose a PDF, PNG or JPEG file.")},
+    {"ScriptSuffix", [](const QTemporaryDir &d) { return plainFile(d, QStringLiteral("run.sh")); }, wrongType},
+    {"NoSuffix", [](const QTemporaryDir &d) { return plainFile(d, QStringLiteral("letter")); }, wrongType},
+    // The suffix alone does not make a document: the first bytes must agree.
+    {"ScriptNamedPdf",
+     [](const QTemporaryDir &d) { return plainFile(d, QStringLiteral("invoice.pdf"), "#!/bin/sh\nrm -rf ~\n"); },
+     wrongType},
+    {"PageNamedPng",
+     [](const QTemporaryDir &d) { return plainFile(d, QStringLiteral("meter.png"), "<html><body>hi</body></html>"); },
+     wrongType},
+    {"PdfNamedJpeg", [](const QTemporaryDir &d) { return plainFile(d, QStringLiteral("scan.jpg"), "%PDF-1.7\n"); },
+     wrongType},
+    {"PngSignatureCutShort",
+     [](const QTemporaryDir &d) { return plainFile(d, QStringLiteral("short.png"), QByteArray("\x89PNG\r\n", 6)); },
+     wrongType},
+    {"EmptyPdf", [](const QTemporaryDir &d) { return plainFile(d, QStringLiteral("empty.pdf"), QByteArray()); },
+     wrongType},
     {"Fifo",
      [](const QTemporaryDir &d) {
          const QString path = d.filePath(QStringLiteral("pipe.pdf"));

@@ -69,4 +69,20 @@ TEST_F(OpenableDocument, RefusesEverythingElse)
     EXPECT_FALSE(openableBillDocument(QString(), QStringLiteral("bill-documents/letter.pdf")));
 }
 
+// The canonical paths of the folder and the file agree through a link, so
+// the folder itself must be real; a data folder reached through a link (kept
+// on another disk) is the user's own choice and still opens.
+TEST_F(OpenableDocument, ALinkedDocumentsFolderOpensNothing)
+{
+    QTemporaryDir elsewhere;
+    write(elsewhere.filePath(QStringLiteral("letter.pdf")));
+    QTemporaryDir linkedData;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), linkedData.filePath(QStringLiteral("bill-documents"))));
+    EXPECT_FALSE(openableBillDocument(linkedData.path(), QStringLiteral("bill-documents/letter.pdf")));
+
+    const QString dataLink = linkedData.filePath(QStringLiteral("data"));
+    ASSERT_TRUE(QFile::link(data.path(), dataLink));
+    EXPECT_TRUE(openableBillDocument(dataLink, QStringLiteral("bill-documents/letter.pdf")));
+}
+
 } // namespace

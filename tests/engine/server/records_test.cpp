@@ -101,10 +101,11 @@ TEST_F(EngineRecords, SaveKeepsAbsentZeroFalseEmptyTextEmptyMapAndEmptyListApart
 TEST_F(EngineRecords, ResaveReplacesTheWholeRecordAndKeepsUnknownKeys)
 {
     QJsonObject first = save(parse(R"({"kind":"income","name":"Pay","amount":250000,"day":25,
-        "future_field":{"nested":[1,2,3]},"Bad-Key":1})"));
+        "future_field":{"nested":[1,2,3]},"Bad-Key":1,"future_flag\n":2})"));
     EXPECT_EQ(first.value("future_field").toObject().value("nested").toArray().size(), 3);
-    // Not a key a future record could have: not kept.
+    // Not keys a future record could have (the second ends in a newline): not kept.
     EXPECT_FALSE(first.contains("Bad-Key"));
+    EXPECT_FALSE(first.contains("future_flag\n"));
 
     QJsonObject resave = parse(R"({"kind":"income","name":"Pay","future_field":"v2"})");
     resave.insert("id", first.value("id"));
@@ -317,6 +318,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedItem{"negativeTotal", R"({"kind":"bill","total":-1})", 400, "Amounts cannot be negative."},
         RefusedItem{"negativeFundingBill", R"({"kind":"account","funding_bill":-1})", 400, "Amounts cannot be negative."},
         RefusedItem{"documentOutsideFolder", R"({"kind":"bill","document_paths":["bill-documents/../records.sqlite3"]})",
+                    400, "A document link of this bill is not valid."},
+        RefusedItem{"documentWithTrailingNewline", R"({"kind":"bill","document_paths":["bill-documents/a.pdf\n"]})",
                     400, "A document link of this bill is not valid."},
         RefusedItem{"absoluteDocument", R"({"kind":"bill","document_paths":["/etc/passwd"]})", 400,
                     "A document link of this bill is not valid."},

@@ -6,6 +6,7 @@
 #include "engine_process.h"
 #include "json_text.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -14,8 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -84,6 +88,69 @@ bool holdsBill(const EngineProcess &engine, const QString &name)
     return false;
 }
 
+QStringList billNames(const QJsonObject &state)
+{
+    QStringList names;
+    for (const QJsonValue &item : state.value("items").toArray()) {
+        if (item.toObject().value("kind").toString() == "bill")
+            names << item.toObject().value("name").toString();
+    }
+    names.sort();
+    return names;
+}
+
+// The bills a kept-aside records file holds together with its own journal
+// files, read by a real engine from a folder of its own.
+QStringList billsKeptIn(const QString &keptPath)
+{
+    QTemporaryDir dir;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(keptPath + suffix))
+            QFile::copy(keptPath + suffix, dir.path() + "/records.sqlite3" + suffix);
+    }
+    EngineProcess engine(dir.path());
+    if (!engine.start())
+        return {QStringLiteral("(did not start)")};
+    const QStringList names = billNames(stateOf(engine));
+    engine.stop();
+    return names;
+}
+
+// A data folder whose last records are partly in the write-ahead log: bills
+// "Rent" and "Council tax", the engine killed rather than stopped. Nothing
+// else is left beside them: no backups, no documents.
+void householdInTheLog(EngineProcess &engine)
+{
+    ASSERT_TRUE(engine.start());
+    for (const char *name : {"Rent", "Council tax"})
+        ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", name}}).status, 200);
+    engine.kill();
+    QDir(engine.dataDir() + "/backups").removeRecursively();
+    ASSERT_GT(QFileInfo(engine.dataDir() + "/records.sqlite3-wal").size(), 0);
+}
+
+// A records file from elsewhere (as taken out of a portable export) holding
+// the one bill `name`, with no checksum beside it.
+QString recordsFileFromElsewhere(const QTemporaryDir &into, const QString &name)
+{
+    EngineProcess other;
+    const QString backup = householdWithBackup(other, name);
+    const QString path = into.path() + "/records.sqlite3";
+    QFile::copy(backup, path);
+    return path;
+}
+
+// The records files kept aside, without their journal files.
+QStringList keptAside(const QString &data)
+{
+    QStringList kept;
+    for (const QString &name : QDir(data).entryList({"records.sqlite3.damaged-*"}, QDir::Files, QDir::Name)) {
+        if (!name.endsWith("-wal") && !name.endsWith("-shm"))
+            kept << name;
+    }
+    return kept;
+}
+
 // A small file system of its own (tmpfs), for a full or read-only disk. Not
 // every test machine lets a test mount one: `mounted` says whether it did.
 class SmallDisk {
@@ -111,6 +178,20 @@ public:
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
+    // Writes one file so that about `left` bytes stay free.
+    void fillLeaving(qint64 left) const
+    {
+        struct statvfs info;
+        if (::statvfs(QFile::encodeName(m_path).constData(), &info) != 0)
+            return;
+        const qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
+        QFile filler(m_path + "/filler");
+        filler.open(QIODevice::WriteOnly);
+        const QByteArray block(64 * 1024, 'x');
+        for (qint64 written = 0; written + block.size() <= free - left; written += block.size())
+            filler.write(block);
+        filler.flush();
+    }
     bool makeReadOnly() const
     {
         return ::mount(nullptr, QFile::encodeName(m_path).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
@@ -127,10 +208,13 @@ private:
 
 // ---- A missing or emptied records file beside earlier records --------------
 
+// What is left of the earlier household beside the lost records file.
+enum class Earlier { backups, billDocuments, linkedBillDocuments, keptAsideByARestore, copyOfARestore };
+
 struct LostRecordsCase {
     const char *name;
     bool emptyFile;     // else deleted
-    bool keepBackups;   // else only bill documents remain
+    Earlier earlier;
 };
 
 class LostRecords : public ::testing::TestWithParam<LostRecordsCase> {};
@@ -141,10 +225,26 @@ TEST_P(LostRecords, AreNotReplacedByANewHousehold)
     EngineProcess engine;
     householdWithBackup(engine, "Rent");
     const QString data = engine.dataDir();
-    if (!c.keepBackups) {
+    QTemporaryDir elsewhere;
+    if (c.earlier != Earlier::backups)
         QDir(data + "/backups").removeRecursively();
+    switch (c.earlier) {
+    case Earlier::backups:
+        break;
+    case Earlier::billDocuments:
         QDir(data).mkpath("bill-documents/3");
         ASSERT_TRUE(writeFile(data + "/bill-documents/3/contract.pdf", "%PDF-1.4"));
+        break;
+    case Earlier::linkedBillDocuments:
+        // Not followed: the link itself says documents were kept here.
+        ASSERT_TRUE(QFile::link(elsewhere.path(), data + "/bill-documents"));
+        break;
+    case Earlier::keptAsideByARestore:
+        ASSERT_TRUE(QFile::copy(data + "/records.sqlite3", data + "/records.sqlite3.damaged-20260101T120000Z"));
+        break;
+    case Earlier::copyOfARestore:
+        ASSERT_TRUE(QFile::copy(data + "/records.sqlite3", data + "/.restore-0123456789abcdef.sqlite3"));
+        break;
     }
     QFile::remove(data + "/records.sqlite3-wal");
     QFile::remove(data + "/records.sqlite3-shm");
@@ -162,10 +262,18 @@ TEST_P(LostRecords, AreNotReplacedByANewHousehold)
 }
 
 INSTANTIATE_TEST_SUITE_P(Recovery, LostRecords,
-                         ::testing::Values(LostRecordsCase{"emptiedWithBackups", true, true},
-                                           LostRecordsCase{"deletedWithBackups", false, true},
-                                           LostRecordsCase{"emptiedWithBillDocuments", true, false},
-                                           LostRecordsCase{"deletedWithBillDocuments", false, false}),
+                         ::testing::Values(LostRecordsCase{"emptiedWithBackups", true, Earlier::backups},
+                                           LostRecordsCase{"deletedWithBackups", false, Earlier::backups},
+                                           LostRecordsCase{"emptiedWithBillDocuments", true, Earlier::billDocuments},
+                                           LostRecordsCase{"deletedWithBillDocuments", false, Earlier::billDocuments},
+                                           LostRecordsCase{"deletedWithLinkedBillDocuments", false,
+                                                           Earlier::linkedBillDocuments},
+                                           LostRecordsCase{"deletedWithAFileKeptAside", false,
+                                                           Earlier::keptAsideByARestore},
+                                           LostRecordsCase{"emptiedWithAFileKeptAside", true,
+                                                           Earlier::keptAsideByARestore},
+                                           LostRecordsCase{"deletedWithTheCopyOfARestore", false,
+                                                           Earlier::copyOfARestore}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Recovery, AFolderWithNoEarlierRecordsStillStartsAFreshHousehold)
@@ -242,6 +350,157 @@ INSTANTIATE_TEST_SUITE_P(Restore, RefusedRestore,
                                            RefusedRestoreCase{"engineRunning", 3},
                                            RefusedRestoreCase{"missingArgument", 2}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Kept-aside names carry a one-second stamp: restores in the same second, and
+// names already taken, get the next number instead of overwriting, and each
+// replaced file keeps its own write-ahead log under its new name.
+TEST(Restore, NeverOverwritesAFileKeptAsideAndMovesEachLogWithItsFile)
+{
+    EngineProcess engine;
+    householdInTheLog(engine);
+    const QString data = engine.dataDir();
+    QTemporaryDir elsewhere;
+    const QString water = recordsFileFromElsewhere(elsewhere, "Water");
+    // Names of this second and the next few already taken, as an earlier
+    // restore in the same second leaves them.
+    QStringList planted;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int second = 0; second < 4; ++second) {
+        const QString name = "records.sqlite3.damaged-"
+            + now.addSecs(second).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+        ASSERT_TRUE(writeFile(data + "/" + name, "kept earlier " + name.toUtf8()));
+        planted << name;
+    }
+
+    for (int run = 0; run < 2; ++run) {
+        const CommandResult result = runEngineCommand({"restore", "--data", data, "--from", water});
+        ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+    }
+
+    for (const QString &name : planted)
+        EXPECT_EQ(readAll(data + "/" + name), "kept earlier " + name.toUtf8());
+    QStringList kept = keptAside(data);
+    for (const QString &name : planted)
+        kept.removeOne(name);
+    ASSERT_EQ(kept.size(), 2) << kept.join(' ').toStdString();
+    // The household replaced first, whole: its file together with its log.
+    QStringList households{billsKeptIn(data + "/" + kept.at(0)).join(','),
+                           billsKeptIn(data + "/" + kept.at(1)).join(',')};
+    households.sort();
+    EXPECT_EQ(households, (QStringList{"Council tax,Rent", "Water"}));
+    EXPECT_FALSE(QFileInfo::exists(data + "/records.sqlite3-wal"));
+    EXPECT_TRUE(QDir(data).entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(billNames(stateOf(engine)), QStringList{"Water"});
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+struct InterruptedRestoreCase {
+    const char *name;
+    // The restore step after which it is killed.
+    const char *step;
+    // The next start serves the restored records (else the earlier ones).
+    bool restored;
+};
+
+class InterruptedRestore : public ::testing::TestWithParam<InterruptedRestoreCase> {};
+
+// A restore into a folder with nothing else of the household (no backups,
+// no documents) killed at each step: the next start serves either the
+// earlier records or the checked copy, never a new household, and the
+// replaced file is kept with its log.
+TEST_P(InterruptedRestore, IsFinishedOrUndoneByTheNextStart)
+{
+    const InterruptedRestoreCase &c = GetParam();
+    EngineProcess engine;
+    householdInTheLog(engine);
+    const QString data = engine.dataDir();
+    QTemporaryDir elsewhere;
+    const QString water = recordsFileFromElsewhere(elsewhere, "Water");
+
+    QProcess restore;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TALLOWMERE_RESTORE_KILL_AFTER", c.step);
+    restore.setProcessEnvironment(environment);
+    restore.start(QStringLiteral(TALLOWMERE_ENGINE_PATH), {"restore", "--data", data, "--from", water});
+    ASSERT_TRUE(restore.waitForFinished(30'000));
+    ASSERT_EQ(restore.exitStatus(), QProcess::CrashExit) << "the restore was not stopped at " << c.step;
+
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    const QStringList earlier{"Council tax", "Rent"};
+    EXPECT_EQ(billNames(stateOf(engine)), c.restored ? QStringList{"Water"} : earlier);
+    EXPECT_EQ(engine.stop(), 0);
+    EXPECT_TRUE(QDir(data).entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
+    const QStringList kept = keptAside(data);
+    ASSERT_EQ(kept.size(), c.restored ? 1 : 0);
+    if (c.restored) {
+        EXPECT_EQ(billsKeptIn(data + "/" + kept.first()), earlier);
+        EXPECT_TRUE(engine.log().contains("finished an interrupted restore")) << engine.log().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, InterruptedRestore,
+    ::testing::Values(InterruptedRestoreCase{"beforeAnythingMoved", "checked", false},
+                      InterruptedRestoreCase{"recordsMovedLogNot", "records-kept-aside", true},
+                      InterruptedRestoreCase{"recordsAndLogMoved", "journals-kept-aside", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Ids are never issued twice: restoring an older backup carries forward the
+// highest ids the replaced file had issued, items and transactions alike.
+TEST(Restore, AnOlderBackupDoesNotReissueIds)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    const auto addBill = [&engine](const QString &name) {
+        const HttpReply reply = engine.post("item", QJsonObject{{"kind", "bill"}, {"name", name}});
+        qint64 id = 0;
+        for (const QJsonValue &item : reply.json().value("items").toArray()) {
+            if (item.toObject().value("name").toString() == name)
+                id = item.toObject().value("id").toInteger();
+        }
+        return id;
+    };
+    const auto addTransaction = [&engine](const QString &description) {
+        const QJsonObject row{{"account", 1},       {"date", "2026-01-05"},
+                              {"description", description}, {"amount", -1000},
+                              {"occurrence", 1},    {"file_hash", QString(64, QLatin1Char('b'))},
+                              {"file_name", "statement.csv"}, {"original_path", "/home/sam/statement.csv"}};
+        const HttpReply reply = engine.post("statement-commit", QJsonObject{{"rows", QJsonArray{row}}});
+        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+    };
+    const auto highestTransactionId = [&engine] {
+        qint64 highest = 0;
+        for (const QJsonValue &row : engine.state().json().value("transactions").toArray())
+            highest = std::max(highest, row.toObject().value("id").toInteger());
+        return highest;
+    };
+    for (const char *name : {"Rent", "Water", "Council tax"})
+        addBill(name);
+    addTransaction("FIRST");
+    const HttpReply backup = engine.post("backup", QByteArray("{}"));
+    ASSERT_EQ(backup.status, 200);
+    qint64 highestBill = 0;
+    for (const char *name : {"Gas", "Phone", "Insurance"})
+        highestBill = addBill(name);
+    addTransaction("SECOND");
+    addTransaction("THIRD");
+    const qint64 highestTransaction = highestTransactionId();
+    ASSERT_EQ(engine.stop(), 0);
+
+    const CommandResult result = runEngineCommand(
+        {"restore", "--data", engine.dataDir(), "--from",
+         engine.dataDir() + "/backups/" + backup.json().value("file").toString()});
+    ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
+
+    ASSERT_TRUE(engine.start());
+    EXPECT_EQ(billNames(stateOf(engine)), (QStringList{"Council tax", "Rent", "Water"}));
+    EXPECT_GT(addBill("Broadband"), highestBill);
+    addTransaction("FOURTH");
+    EXPECT_GT(highestTransactionId(), highestTransaction);
+    EXPECT_EQ(engine.stop(), 0);
+}
 
 // ---- Damage, leftovers, modes ----------------------------------------------
 
@@ -320,6 +579,26 @@ TEST(Recovery, AStricterDataFolderModeIsKept)
     ::chmod(QFile::encodeName(data).constData(), 0700);
 }
 
+// Backups are written and pruned in backups/: a link there is refused, and
+// what it leads to keeps its mode.
+TEST(Recovery, ALinkedBackupsFolderIsRefusedAndNotFollowed)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.stop(), 0);
+    QTemporaryDir elsewhere;
+    ::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755);
+    QDir(engine.dataDir() + "/backups").removeRecursively();
+    ASSERT_TRUE(QFile::link(elsewhere.path(), engine.dataDir() + "/backups"));
+
+    EXPECT_FALSE(engine.start());
+    EXPECT_EQ(engine.waitForExit(), 2);
+    EXPECT_TRUE(engine.log().contains("backups inside the data folder is a link")) << engine.log().toStdString();
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(elsewhere.path()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+}
+
 // ---- Full and read-only disks ----------------------------------------------
 
 TEST(FullDisk, AnEngineThatCannotCreateItsRecordsSaysTheDiskIsFull)
@@ -350,6 +629,42 @@ TEST(FullDisk, ACheckWithoutRoomForItsCopySaysSoAndBlamesNoBackup)
     EXPECT_TRUE(reply.json().value("text").toString().contains("free disk space"));
     QFile::remove(disk.path() + "/filler");
     EXPECT_EQ(engine.post("test-restore", QByteArray("{}")).json().value("result").toString(), "ok");
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+// A large import that fails on a full disk leaves nothing of itself in the
+// write-ahead log, so the disk is not kept full until the engine stops.
+TEST(FullDisk, AFailedLargeImportGivesItsLogSpaceBack)
+{
+    SmallDisk disk("64m");
+    if (!disk.mounted)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    EngineProcess engine(disk.path() + "/data");
+    // The records written so far are still in the log, not yet in the
+    // database file, which has no room left to take them in afterwards.
+    ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Water"}}).status, 200);
+    QByteArray body = R"({"rows":[)";
+    const QDate first(2020, 1, 1);
+    for (int i = 0; i < 100'000; ++i) {
+        if (i > 0)
+            body += ',';
+        body += R"({"account":1,"date":")" + first.addDays(i % 3000).toString(Qt::ISODate).toLatin1()
+            + R"(","description":"CARD PAYMENT TO SHOP NUMBER )" + QByteArray::number(i)
+            + R"(","amount":-1250,"occurrence":1,"file_hash":")" + QByteArray(64, 'c')
+            + R"(","file_name":"statement.csv","original_path":"/home/sam/statement.csv"})";
+    }
+    body += "]}";
+    disk.fillLeaving(8 * 1024 * 1024);
+
+    const HttpReply reply = engine.post("statement-commit", body);
+    ASSERT_EQ(reply.status, 500) << reply.body.toStdString();
+    EXPECT_EQ(reply.json().value("error").toString(),
+              "Your computer is out of disk space, so nothing was saved. Free some space and try again.");
+    EXPECT_LT(QFileInfo(engine.dataDir() + "/records.sqlite3-wal").size(), 1024 * 1024);
+    // The room it took is there again for an ordinary save.
+    EXPECT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}}).status, 200);
+    EXPECT_EQ(engine.state().json().value("transactions").toArray().size(), 0);
     EXPECT_EQ(engine.stop(), 0);
 }
 
