@@ -1,6 +1,7 @@
 #include "card_button.h"
 
 #include "control_style.h"
+#include "keyboard_focus.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -12,6 +13,7 @@ CardButton::CardButton(const QColor &fill, double radius, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    installKeyboardFocus();
 }
 
 void CardButton::setFill(const QColor &fill)
@@ -63,6 +65,10 @@ void CardButton::paintEvent(QPaintEvent *)
         edge.addRoundedRect(area.adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
         painter.strokePath(edge, QPen(*m_border, m_borderWidth));
     }
-    if (hasFocus())
-        drawFocusRing(painter, area, m_radius);
+    if (showsFocusRing(this)) {
+        // A border as wide as the ring is a card's selected look: the ring
+        // then sits inside it with a gap, so focus never reads as selection.
+        const double gap = m_border && m_borderWidth >= focusRingWidth ? m_borderWidth + 2 : 0;
+        drawFocusRing(painter, area.adjusted(gap, gap, -gap, -gap), qMax(0.0, m_radius - gap));
+    }
 }
