@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 
 namespace {
@@ -47,6 +48,11 @@ struct ReturnCase {
     int clicks;
 };
 
+void PrintTo(const ReturnCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 class ReturnPresses : public testing::TestWithParam<ReturnCase> {};
 
 TEST_P(ReturnPresses, TheFocusedControlAsSpaceDoes)
@@ -54,8 +60,8 @@ TEST_P(ReturnPresses, TheFocusedControlAsSpaceDoes)
     const ReturnCase &row = GetParam();
     QWidget window;
     auto *layout = new QVBoxLayout(&window);
+    // The shared controls bring the handling with them; nothing else is set.
     QAbstractButton *button = row.make();
-    installKeyboardFocus();
     layout->addWidget(button);
     // A form's own Return shortcut, as a sheet that finishes on Return has:
     // it must not take the key from the focused control.
@@ -263,6 +269,11 @@ struct RestoreCase {
     std::function<void(Rebuilt &)> change;
     QString expectedKey;
 };
+
+void PrintTo(const RestoreCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
 
 class RestoreAfterRebuild : public testing::TestWithParam<RestoreCase> {};
 
