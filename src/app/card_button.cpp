@@ -66,9 +66,10 @@ void CardButton::paintEvent(QPaintEvent *)
         painter.strokePath(edge, QPen(*m_border, m_borderWidth));
     }
     if (showsFocusRing(this)) {
-        // A border as wide as the ring is a card's selected look: the ring
-        // then sits inside it with a gap, so focus never reads as selection.
-        const double gap = m_border && m_borderWidth >= focusRingWidth ? m_borderWidth + 2 : 0;
+        // A green border at the edge is a card's selected look: the ring sits
+        // inside the card's own edge with a gap, so focus never reads as
+        // selection, nor selection as focus.
+        const double gap = (m_border ? m_borderWidth : 0) + 2;
         drawFocusRing(painter, area.adjusted(gap, gap, -gap, -gap), qMax(0.0, m_radius - gap));
     }
 }
