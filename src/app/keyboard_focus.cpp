@@ -259,10 +259,29 @@ std::vector<QWidget *> readingOrderStops(QWidget *area)
 
 bool focusStepInReadingOrder(QWidget *area, bool next)
 {
+    QWidget *current = QApplication::focusWidget();
+    if (current && area->isAncestorOf(current) && !current->isEnabled()) {
+        // Qt moves the focus on this way when the focused control is being
+        // disabled: it goes to the nearest usable control beside it, else
+        // the nearest in the whole area, never to a way out.
+        std::vector<QWidget *> group;
+        if (QWidget *parent = current->parentWidget())
+            collectStops(parent, area, true, group);
+        QWidget *target = nearestUsable(group, current);
+        if (!target) {
+            std::vector<QWidget *> all;
+            collectStops(area, area, true, all);
+            target = nearestUsable(all, current);
+        }
+        if (target) {
+            target->setFocus(Qt::OtherFocusReason);
+            scrollIntoView(target);
+            return true;
+        }
+    }
     const std::vector<QWidget *> stops = readingOrderStops(area);
     if (stops.empty())
         return false;
-    QWidget *current = QApplication::focusWidget();
     auto at = std::find(stops.begin(), stops.end(), current);
     if (at == stops.end()) {
         // The focus is on something that is no stop (a view's own frame, or

@@ -11,7 +11,8 @@
 //   container's layout, top to bottom and left to right, whatever order the
 //   widgets were made in.
 // - A view that rebuilds its controls puts the focus back on the same control
-//   (found by its focus key), or on the nearest one still usable beside it.
+//   (found by its focus key), or on the nearest one still usable beside it;
+//   so does a focused control that is disabled in place.
 
 #include <QPointer>
 #include <QString>
@@ -56,6 +57,8 @@ std::vector<QWidget *> readingOrderStops(QWidget *area);
 
 // Moves the focus to the next (or previous) Tab stop of `area`, wrapping
 // round, and scrolls it into view. Returns false when `area` has no stop.
+// When the focused control is being disabled, the focus goes instead to its
+// nearest enabled neighbour that does not close the sheet.
 bool focusStepInReadingOrder(QWidget *area, bool next);
 
 // Scrolls every scroll area that holds `widget` so that it shows.

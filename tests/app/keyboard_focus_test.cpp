@@ -302,6 +302,23 @@ const RestoreCase restoreCases[] = {
      QStringLiteral("previous")},
 };
 
+TEST(KeyboardFocus, AFocusedControlDisabledInASheetHandsTheFocusToItsNeighbour)
+{
+    QWidget window;
+    window.resize(800, 600);
+    auto *host = new SheetHost(&window);
+    auto *view = new Rebuilt;
+    host->present(view);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWidget *next = view->control(QStringLiteral("next"));
+    next->setFocus(Qt::TabFocusReason);
+    next->setEnabled(false);
+    // Not the way out beside it, nor the next control down the sheet.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(focusKey(QApplication::focusWidget()), "previous");
+}
+
 INSTANTIATE_TEST_SUITE_P(KeyboardFocus, RestoreAfterRebuild, testing::ValuesIn(restoreCases),
                          [](const testing::TestParamInfo<RestoreCase> &info) { return info.param.name; });
 
