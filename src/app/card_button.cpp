@@ -1,6 +1,7 @@
 #include "card_button.h"
 
 #include "control_style.h"
+#include "keyboard_focus.h"
 
 #include <QLayout>
 #include <QPainter>
@@ -12,6 +13,7 @@ CardButton::CardButton(const QColor &fill, double radius, QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    installKeyboardFocus();
 }
 
 void CardButton::setFill(const QColor &fill)
@@ -63,6 +65,11 @@ void CardButton::paintEvent(QPaintEvent *)
         edge.addRoundedRect(area.adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
         painter.strokePath(edge, QPen(*m_border, m_borderWidth));
     }
-    if (hasFocus())
-        drawFocusRing(painter, area, m_radius);
+    if (showsFocusRing(this)) {
+        // A green border at the edge is a card's selected look: the ring sits
+        // inside the card's own edge with a gap, so focus never reads as
+        // selection, nor selection as focus.
+        const double gap = (m_border ? m_borderWidth : 0) + 2;
+        drawFocusRing(painter, area.adjusted(gap, gap, -gap, -gap), qMax(0.0, m_radius - gap));
+    }
 }

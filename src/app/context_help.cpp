@@ -1,6 +1,7 @@
 #include "context_help.h"
 
 #include "control_style.h"
+#include "keyboard_focus.h"
 #include "help_topics.h"
 #include "popup_frame.h"
 #include "shell_look.h"
@@ -43,7 +44,7 @@ void ContextHelp::paintEvent(QPaintEvent *)
     painter.setBrush(qColor(palette::sunshine, 0.3));
     const qreal radius = height() / 2.0;
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
-    if (hasFocus())
+    if (showsFocusRing(this))
         drawFocusRing(painter, QRectF(rect()), radius);
     const QColor green = qColor(palette::green);
     painter.drawPixmap(inset, (height() - iconSide) / 2,

@@ -1,5 +1,6 @@
 #include "control_style.h"
 
+#include "keyboard_focus.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -61,14 +62,15 @@ QString buttonStyleSheet(ButtonStyle style, Surface surface)
     const Tones tones = tonesFor(style, surface);
     const bool link = style == ButtonStyle::Link;
     // The border is always two pixels wide, transparent or fine until the
-    // focus colours it, so taking the focus never moves the layout.
+    // focus colours it, so taking the focus never moves the layout. Only
+    // keyboard focus colours it: a button clicked keeps its own look.
     const QString padding = link ? QStringLiteral("2px 4px") : QStringLiteral("5px 12px");
     const int radius = link ? 5 : 8;
     return QStringLiteral("QAbstractButton { color: %1; background: %2; border: 2px solid %3; border-radius: %4px;"
                           " padding: %5; text-align: center; outline: none; }"
                           "QAbstractButton:hover { background: %6; }"
                           "QAbstractButton:pressed { background: %7; }"
-                          "QAbstractButton:focus { border-color: %8; }"
+                          "QAbstractButton[keyboardFocus=\"true\"] { border-color: %8; }"
                           "QAbstractButton:disabled { color: %9; background: %10; }")
         .arg(cssColour(tones.text), cssColour(tones.fill), cssColour(tones.border), QString::number(radius), padding,
              cssColour(tones.hoverFill), cssColour(tones.pressedFill), cssColour(tones.ring),
@@ -88,6 +90,7 @@ void applyButtonStyle(QAbstractButton *button, ButtonStyle style, Surface surfac
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setProperty("buttonStyle", int(style));
+    followKeyboardFocus(button);
     button->setStyleSheet(buttonStyleSheet(style, surface));
 }
 

@@ -1,6 +1,7 @@
 #include "header_control.h"
 
 #include "control_style.h"
+#include "keyboard_focus.h"
 #include "motion.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
@@ -86,7 +87,7 @@ void HeaderControl::paintEvent(QPaintEvent *)
     painter.setPen(QPen(whiteAt(border), 1));
     painter.setBrush(whiteAt(fill));
     painter.drawRoundedRect(tile, 8, 8);
-    if (hasFocus())
+    if (showsFocusRing(this))
         drawFocusRing(painter, QRectF(rect()), 8, Surface::Dark);
 
     const QColor label = whiteAt(isEnabled() ? 1.0 : 0.55);

@@ -1,6 +1,7 @@
 #include "help_topic_row.h"
 
 #include "control_style.h"
+#include "keyboard_focus.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -55,7 +56,7 @@ void HelpTopicToggle::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hasFocus())
+    if (showsFocusRing(this))
         drawFocusRing(painter, QRectF(rect()), 12);
     const QColor green = qColor(palette::green);
     painter.setPen(green);

@@ -1,6 +1,7 @@
 #include "month_wheel.h"
 
 #include "control_style.h"
+#include "keyboard_focus.h"
 #include "dates.h"
 #include "month_bounds.h"
 #include "month_wheel_slots.h"
@@ -191,7 +192,7 @@ void MonthWheel::paintEvent(QPaintEvent *)
     }
     QPainter painter(this);
     painter.drawImage(0, 0, layer);
-    if (hasFocus()) {
+    if (showsFocusRing(this)) {
         // Around the plate, where the displayed month stands.
         const QPointF centre = QRectF(rect()).center();
         const QRectF plate(centre - QPointF(plateSize.width() / 2, plateSize.height() / 2), plateSize);

@@ -2,6 +2,7 @@
 
 #include "busy_spinner.h"
 #include "control_style.h"
+#include "keyboard_focus.h"
 #include "dates.h"
 #include "month_bounds.h"
 #include "popup_frame.h"
@@ -81,7 +82,7 @@ protected:
         painter.setPen(QPen(m_look.border, 1));
         painter.setBrush(m_look.fill);
         painter.drawRoundedRect(box, 8, 8);
-        if (hasFocus())
+        if (showsFocusRing(this))
             drawFocusRing(painter, QRectF(rect()), 8, m_surface);
 
         painter.setOpacity(isEnabled() ? 1.0 : 0.45);

@@ -1,6 +1,7 @@
 #include "setup_step_card.h"
 
 #include "control_style.h"
+#include "keyboard_focus.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -105,7 +106,7 @@ void SetupStepCard::paintEvent(QPaintEvent *)
     painter.setBrush(fill);
     painter.setPen(QPen(withOpacity(m_shade, 0.55), 1));
     painter.drawRoundedRect(card, radius, radius);
-    if (hasFocus())
+    if (showsFocusRing(this))
         drawFocusRing(painter, card, radius);
 
     const QRectF inner = card.adjusted(padding, padding, -padding, -padding);

@@ -1,5 +1,6 @@
 #include "sheet_host.h"
 
+#include "keyboard_focus.h"
 #include "popup_frame.h"
 #include "shell_look.h"
 
@@ -13,7 +14,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,44 +25,12 @@ constexpr int cardTopMargin = 28;
 constexpr int cardBottomMargin = 28;
 constexpr qreal cardRadius = 12;
 
-std::vector<QWidget *> tabStops(QWidget *area)
-{
-    // The window's focus chain, in order, restricted to the area: the order a
-    // user tabbing through it would follow.
-    std::vector<QWidget *> stops;
-    for (QWidget *widget = area->nextInFocusChain(); widget && widget != area; widget = widget->nextInFocusChain()) {
-        if (!area->isAncestorOf(widget))
-            continue;
-        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisible() && widget->isEnabled()
-            && !widget->focusProxy())
-            stops.push_back(widget);
-    }
-    return stops;
-}
-
 void focusStep(QWidget *area, bool next)
 {
-    const std::vector<QWidget *> stops = tabStops(area);
-    if (stops.empty()) {
+    // Tab follows the card's reading order; a stop inside a scrolling list
+    // is brought into view.
+    if (!focusStepInReadingOrder(area, next))
         area->setFocus(Qt::TabFocusReason);
-        return;
-    }
-    QWidget *current = QApplication::focusWidget();
-    auto at = std::find(stops.begin(), stops.end(), current);
-    QWidget *target = nullptr;
-    if (at == stops.end())
-        target = next ? stops.front() : stops.back();
-    else if (next)
-        target = std::next(at) == stops.end() ? stops.front() : *std::next(at);
-    else
-        target = at == stops.begin() ? stops.back() : *std::prev(at);
-    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    // A stop inside a scrolling list is brought into view.
-    for (QWidget *ancestor = target->parentWidget(); ancestor && ancestor != area;
-         ancestor = ancestor->parentWidget()) {
-        if (auto *scroll = qobject_cast<QScrollArea *>(ancestor))
-            scroll->ensureWidgetVisible(target);
-    }
 }
 
 } // namespace

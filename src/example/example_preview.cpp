@@ -6,6 +6,7 @@
 #include "example_story.h"
 #include "home.h"
 #include "home_look.h"
+#include "keyboard_focus.h"
 #include "money.h"
 #include "panel_frame.h"
 #include "panel_routes.h"
@@ -17,7 +18,6 @@
 #include "shell_look.h"
 #include "symbol_icon.h"
 
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -216,9 +216,7 @@ void ExamplePreview::placePinnedHeader()
 void ExamplePreview::render()
 {
     const ExampleMonth month(m_month);
-    const QString focused = QApplication::focusWidget() && isAncestorOf(QApplication::focusWidget())
-        ? QApplication::focusWidget()->objectName()
-        : QString();
+    const FocusMemo focus = rememberFocus(this);
     const int scrollValue = m_scroll->verticalScrollBar()->value();
 
     auto *column = new QWidget;
@@ -255,12 +253,9 @@ void ExamplePreview::render()
     layout->activate();
     m_scroll->verticalScrollBar()->setValue(scrollValue);
 
-    if (!focused.isEmpty()) {
-        if (auto *again = column->findChild<QWidget *>(focused))
-            again->setFocus(Qt::OtherFocusReason);
-        else if (auto *again = findChild<QWidget *>(focused))
-            again->setFocus(Qt::OtherFocusReason);
-    }
+    // A month button that the change disabled hands the focus to the other
+    // one beside it, never to a way out of the preview.
+    restoreFocus(this, focus);
     placePinnedHeader();
 }
 
@@ -281,6 +276,7 @@ QWidget *ExamplePreview::buildBanner()
     layout->addLayout(titles);
     layout->addStretch();
     QPushButton *create = prominentButton(QStringLiteral("Create my own planner"), QStringLiteral("bannerCreateButton"));
+    markClosesSheet(create);
     connect(create, &QPushButton::clicked, this, &ExamplePreview::finish);
     layout->addWidget(create);
     auto *close = new QPushButton;
@@ -289,6 +285,7 @@ QWidget *ExamplePreview::buildBanner()
     close->setToolTip(QStringLiteral("Back to setup"));
     close->setAccessibleName(QStringLiteral("Back to setup"));
     applyButtonStyle(close, ButtonStyle::Link);
+    markClosesSheet(close);
     connect(close, &QPushButton::clicked, this, &ExamplePreview::finish);
     layout->addWidget(close);
     return banner;
@@ -314,6 +311,7 @@ QWidget *ExamplePreview::buildTour()
     connect(step2, &QPushButton::clicked, this, &ExamplePreview::openBillStep);
     QPushButton *step3 = namedButton(QStringLiteral("Step 3 · Create my own planner"), QString(),
                                         QStringLiteral("stepThreeButton"), 12);
+    markClosesSheet(step3);
     connect(step3, &QPushButton::clicked, this, &ExamplePreview::finish);
     layout->addWidget(step1);
     layout->addWidget(step2);
@@ -779,6 +777,7 @@ QWidget *ExamplePreview::buildClosing()
                           13, QFont::Normal, qColor(palette::green), true));
     layout->addLayout(texts, 1);
     QPushButton *create = prominentButton(QStringLiteral("Create my own planner"), QStringLiteral("closingCreateButton"));
+    markClosesSheet(create);
     connect(create, &QPushButton::clicked, this, &ExamplePreview::finish);
     layout->addWidget(create);
     return card;

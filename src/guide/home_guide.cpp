@@ -7,6 +7,7 @@
 #include "dates.h"
 #include "guide_cards.h"
 #include "help_centre.h"
+#include "keyboard_focus.h"
 #include "home.h"
 #include "home_look.h"
 #include "money.h"
@@ -19,7 +20,6 @@
 #include "store_api.h"
 #include "symbol_icon.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -218,21 +218,25 @@ HomeGuide::HomeGuide(Home &home, const QString &initialTab, QWidget *parent)
     auto *tabLayout = new QHBoxLayout(tabBar);
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->setSpacing(0);
-    m_tabs = new QButtonGroup(this);
-    m_tabs->setExclusive(true);
     const QString segment = QStringLiteral(
         "QPushButton { color: %1; background: white; border: 1px solid %2; padding: 7px 10px; }"
         "QPushButton:checked { color: white; background: %1; }"
-        "QPushButton:focus { border: 2px solid %3; }");
+        "QPushButton[keyboardFocus=\"true\"] { border: 2px solid %3; }"
+        "QPushButton[keyboardFocus=\"true\"]:checked { border: 2px solid %4; }");
     for (const GuideTab &tab : guideTabs()) {
         auto *segmentButton = new QPushButton(QString(tab.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         segmentButton->setObjectName(QStringLiteral("tab_") + tab.id);
         segmentButton->setCheckable(true);
         segmentButton->setFont(uiFont(13, QFont::DemiBold));
         segmentButton->setCursor(Qt::PointingHandCursor);
+        // The tabs are separate Tab stops: in a button group only the
+        // checked one would be, the others reached by arrow keys alone. The
+        // ring around the selected, green tab takes the colour for green.
+        followKeyboardFocus(segmentButton);
         segmentButton->setStyleSheet(segment.arg(cssColour(qColor(palette::green)), cssColour(qColor(palette::green, 0.35)),
-                                                 cssColour(focusRingColour(Surface::Light))));
-        m_tabs->addButton(segmentButton);
+                                                 cssColour(focusRingColour(Surface::Light)),
+                                                 cssColour(focusRingColour(Surface::Dark))));
+        m_tabs.append(segmentButton);
         tabLayout->addWidget(segmentButton, 1);
         const QString id = tab.id;
         connect(segmentButton, &QPushButton::clicked, this, [this, id] { setTab(id); });
@@ -277,7 +281,7 @@ void HomeGuide::setTab(const QString &tab)
     const auto known = std::find_if(guideTabs().cbegin(), guideTabs().cend(),
                                     [&tab](const GuideTab &entry) { return entry.id == tab; });
     const QString shown = known == guideTabs().cend() ? QStringLiteral("changes") : tab;
-    for (QAbstractButton *segment : m_tabs->buttons())
+    for (QAbstractButton *segment : std::as_const(m_tabs))
         segment->setChecked(segment->objectName() == QStringLiteral("tab_") + shown);
     render();
 }
@@ -365,17 +369,18 @@ void HomeGuide::render()
     }
     layout->addStretch();
 
-    const QString focused = focusWidget() ? focusWidget()->objectName() : QString();
-    const bool focusInContent = m_scroll->widget() && focusWidget() && m_scroll->widget()->isAncestorOf(focusWidget());
+    // Controls are found again by their focus key (the card's record or
+    // template and the control's role): after a mark is saved the focus
+    // stays on that card's control, never on the same control of another.
+    const FocusMemo focus = m_scroll->widget() ? rememberFocus(m_scroll->widget()) : FocusMemo();
     if (QWidget *old = m_scroll->takeWidget())
         old->deleteLater();
     m_scroll->setWidget(content);
     layout->activate();
     m_scroll->verticalScrollBar()->setValue(scrollValue);
-    if (focusInContent && !focused.isEmpty()) {
-        if (auto *again = content->findChild<QWidget *>(focused))
-            again->setFocus(Qt::OtherFocusReason);
-    }
+    const auto shownTab = std::find_if(m_tabs.cbegin(), m_tabs.cend(),
+                                      [](const QAbstractButton *segment) { return segment->isChecked(); });
+    restoreFocus(content, focus, shownTab == m_tabs.cend() ? nullptr : *shownTab);
 }
 
 namespace {
@@ -384,6 +389,8 @@ CardButton *actionCard(const GuideCard &card, QObject *context, const std::funct
 {
     auto *button = new CardButton(card.urgent ? qColor(palette::peach) : QColor(Qt::white), 12);
     button->setObjectName(QStringLiteral("actionCard"));
+    setFocusKey(button, QStringLiteral("actionCard/") + card.record.kind + QLatin1Char('/')
+                            + QString::number(card.record.id.value_or(0)) + QLatin1Char('/') + card.title);
     button->setAccessibleName(card.title + QStringLiteral(". ") + card.detail);
     button->setProperty("urgent", card.urgent);
     auto *layout = new QHBoxLayout(button);
@@ -474,11 +481,13 @@ QWidget *HomeGuide::checklistContent()
         top->addWidget(text(entry.title, 16, QFont::Bold), 1);
         if (card.showsAddBill) {
             QPushButton *add = button(QStringLiteral("Add bill"), QStringLiteral("addBillButton"));
+            setFocusKey(add, entry.id + QStringLiteral("/addBillButton"));
             const Item bill = newChecklistBill(entry);
             connect(add, &QPushButton::clicked, this, [this, bill] { openEditor(bill); });
             top->addWidget(add);
         }
         QPushButton *toggle = button(card.toggleTitle, QStringLiteral("markButton"), QString(), 12);
+        setFocusKey(toggle, entry.id + QStringLiteral("/markButton"));
         const QString key = entry.id;
         const QString mark = card.toggleMark;
         connect(toggle, &QPushButton::clicked, this, [this, key, mark] { saveChecklist(key, mark); });
@@ -488,6 +497,7 @@ QWidget *HomeGuide::checklistContent()
         for (const Item &bill : card.bills) {
             auto *link = new CardButton(Qt::transparent, 6);
             link->setObjectName(QStringLiteral("matchedBill"));
+            setFocusKey(link, entry.id + QStringLiteral("/matchedBill/") + QString::number(bill.id.value_or(0)));
             link->setAccessibleName(bill.title() + QStringLiteral(", ") + currency(bill.amount));
             auto *linkLayout = new QHBoxLayout(link);
             linkLayout->setContentsMargins(4, 4, 4, 4);

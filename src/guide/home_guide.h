@@ -8,6 +8,7 @@
 
 #include "records.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -16,7 +17,7 @@
 #include <optional>
 
 class Home;
-class QButtonGroup;
+class QAbstractButton;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -83,7 +84,8 @@ private:
     bool m_editorOpen = false;
     std::shared_ptr<ChecklistMarkQueue> m_marks;
 
-    QButtonGroup *m_tabs;
+    // The tab buttons, kept checked by hand (see the constructor).
+    QList<QAbstractButton *> m_tabs;
     QScrollArea *m_scroll;
 };
 

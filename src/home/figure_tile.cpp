@@ -1,6 +1,7 @@
 #include "figure_tile.h"
 
 #include "control_style.h"
+#include "keyboard_focus.h"
 #include "shell_look.h"
 
 #include <QPainter>
@@ -56,7 +57,7 @@ QRectF FigureTile::paintCard(QPainter &painter) const
     painter.fillPath(shape, whiteAt(isDown() ? 0.2 : (m_hovering ? 0.15 : 0.09)));
     painter.setPen(QPen(whiteAt(0.18), 1));
     painter.drawPath(shape);
-    if (hasFocus())
+    if (showsFocusRing(this))
         drawFocusRing(painter, card, 12, Surface::Dark);
     return card;
 }

@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "help_centre.h"
+#include "keyboard_focus.h"
 #include "manual_setup_page.h"
 #include "planner_page.h"
 #include "popup_frame.h"
@@ -92,6 +93,11 @@ Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
 }
 
 Home::~Home() = default;
+
+bool Home::focusNextPrevChild(bool next)
+{
+    return focusStepInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
+}
 
 void Home::setSheetHost(SheetHost *host)
 {

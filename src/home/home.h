@@ -116,6 +116,9 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Tab goes through the screen in reading order (header, tiles, month row,
+    // then the page top to bottom), however the parts were built or rebuilt.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void updatePage();

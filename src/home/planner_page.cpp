@@ -5,6 +5,7 @@
 #include "home_header.h"
 #include "home_look.h"
 #include "home_support_bar.h"
+#include "keyboard_focus.h"
 #include "month_records.h"
 #include "money.h"
 #include "planner_column.h"
@@ -146,9 +147,10 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     m_everyday->setObjectName(QStringLiteral("everydayButton"));
     m_everyday->setFlat(true);
     m_everyday->setCursor(Qt::PointingHandCursor);
+    followKeyboardFocus(m_everyday);
     m_everyday->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 12px;"
                                              " background: transparent; }"
-                                             "QPushButton:focus { border-color: %1; }")
+                                             "QPushButton[keyboardFocus=\"true\"] { border-color: %1; }")
                                   .arg(cssColour(focusRingColour(Surface::Light))));
     m_everyday->setMinimumHeight(52);
     auto *everydayRow = new QHBoxLayout(m_everyday);

@@ -1,5 +1,6 @@
 #include "welcome_page.h"
 
+#include "keyboard_focus.h"
 #include "platform_words.h"
 
 #include "home.h"
@@ -73,6 +74,8 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     scroll->setObjectName(QStringLiteral("welcomeScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The page scrolls for its controls; the frame itself is no Tab stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     m_scroll = scroll;
@@ -167,9 +170,10 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     // A card more than a button, so it keeps its own gradient; its focus ring
     // is the one of every control on a dark fill.
     m_manual->setFocusPolicy(Qt::StrongFocus);
+    followKeyboardFocus(m_manual);
     m_manual->setStyleSheet(QStringLiteral("QPushButton { border: 3px solid transparent; border-radius: 20px;"
                                            " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }"
-                                           "QPushButton:focus { border-color: %3; }"
+                                           "QPushButton[keyboardFocus=\"true\"] { border-color: %3; }"
                                            "QPushButton:disabled { background: %4; }")
                                 .arg(cssColour(green), cssColour(QColor(5, 71, 46)), cssColour(focusRingColour(Surface::Dark)),
                                      cssColour(qColor(palette::green, 0.5))));

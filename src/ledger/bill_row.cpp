@@ -3,6 +3,7 @@
 #include "bill_move.h"
 #include "depth_surface.h"
 #include "control_style.h"
+#include "keyboard_focus.h"
 #include "ledger_paint.h"
 #include "ledger_type.h"
 #include "money.h"
@@ -227,7 +228,7 @@ void BillRow::paintEvent(QPaintEvent *)
                   Qt::AlignCenter | Qt::TextWordWrap);
     }
 
-    if (hasFocus())
+    if (showsFocusRing(this))
         drawFocusRing(painter, QRectF(rect()), 8);
 }
 

@@ -102,6 +102,7 @@ LedgerSection ledgerSection(const QString &kind, const SectionInputs &inputs)
     if (bills) {
         section.totalTitle = inputs.filter == ledgerFilter::allBills ? QStringLiteral("Total outgoings")
                                                                       : QStringLiteral("Filtered outgoings");
+        std::vector<LedgerGroup> dropOnly;
         for (const QString &category : billCategories()) {
             LedgerGroup group{category, categorySymbol(category), {}};
             for (const PlanRow &row : section.rows) {
@@ -109,9 +110,15 @@ LedgerSection ledgerSection(const QString &kind, const SectionInputs &inputs)
                 if (record && categoryFor(*record) == category)
                     group.rows.push_back(row);
             }
-            if (!group.rows.empty() || inputs.dragging)
+            if (!group.rows.empty())
                 section.groups.push_back(std::move(group));
+            else if (inputs.dragging)
+                dropOnly.push_back(std::move(group));
         }
+        // The empty categories a drag shows come after every listed one, so
+        // nothing the pointer is over or aiming at moves when the drag starts.
+        for (LedgerGroup &group : dropOnly)
+            section.groups.push_back(std::move(group));
     } else {
         section.totalTitle = QStringLiteral("Total income");
         section.groups.push_back(LedgerGroup{QStringLiteral("INCOME"), QString(), section.rows});

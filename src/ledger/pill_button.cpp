@@ -1,6 +1,7 @@
 #include "pill_button.h"
 
 #include "control_style.h"
+#include "keyboard_focus.h"
 #include "ledger_paint.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
@@ -59,7 +60,7 @@ void PillButton::paintEvent(QPaintEvent *)
     painter.setPen(QPen(qColor(palette::ink, 0.16), 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(pill, 7, 7);
-    if (hasFocus())
+    if (showsFocusRing(this))
         drawFocusRing(painter, QRectF(rect()), 8);
 
     const QColor foreground = m_selected ? QColor(Qt::white) : ink;

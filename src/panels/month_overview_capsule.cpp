@@ -1,6 +1,7 @@
 #include "month_overview_capsule.h"
 
 #include "control_style.h"
+#include "keyboard_focus.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -40,7 +41,7 @@ void MonthOverviewCapsule::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(qColor(isDown() ? palette::ink : palette::green));
     painter.drawRoundedRect(shape, radius, radius);
-    if (hasFocus())
+    if (showsFocusRing(this))
         drawFocusRing(painter, shape, radius, Surface::Dark);
 
     const QFontMetrics metrics(font());

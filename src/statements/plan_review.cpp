@@ -40,6 +40,8 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("candidateList"));
+    // The list scrolls for its ticks; the frame itself is no Tab stop.
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_rows = scrollingColumn(scroll, 10);
     column->addWidget(scroll, 1);
 
@@ -150,6 +152,7 @@ void PlanReview::rebuildRows()
         layout->setContentsMargins(12, 12, 12, 12);
         auto *tick = new QCheckBox(row);
         tick->setObjectName(QStringLiteral("candidateTick"));
+        styleListTick(tick);
         tick->setChecked(m_selected.contains(candidate.id));
         tick->setAccessibleName(candidate.name);
         const QString id = candidate.id;

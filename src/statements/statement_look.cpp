@@ -1,5 +1,7 @@
 #include "statement_look.h"
 
+#include "control_style.h"
+#include "keyboard_focus.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -50,18 +52,29 @@ void clearColumn(QVBoxLayout *column)
     }
 }
 
+void styleListTick(QWidget *tick)
+{
+    tick->setFocusPolicy(Qt::StrongFocus);
+    followKeyboardFocus(tick);
+    tick->setStyleSheet(QStringLiteral("QCheckBox { spacing: 0px; padding: 2px; border: 2px solid transparent;"
+                                       " border-radius: 6px; }"
+                                       "QCheckBox[keyboardFocus=\"true\"] { border-color: %1; }")
+                            .arg(cssColour(focusRingColour(Surface::Light))));
+}
+
 void styleQuietButton(QPushButton *button)
 {
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
+    followKeyboardFocus(button);
     button->setStyleSheet(QStringLiteral(
         "QPushButton { background: %1; color: %2; border: 2px solid transparent; border-radius: 6px;"
         " padding: 4px 12px; font-weight: 600; }"
-        "QPushButton:focus { border-color: %3; }"
+        "QPushButton[keyboardFocus=\"true\"] { border-color: %3; }"
         "QPushButton:pressed { background: %4; }"
         "QPushButton:disabled { color: %5; }")
                               .arg(qColor(palette::parchment).name(), qColor(palette::green).name(),
-                                   qColor(palette::gold).name(), qColor(palette::mint).name(),
+                                   focusRingColour(Surface::Light).name(), qColor(palette::mint).name(),
                                    qColor(palette::green, 0.4).name(QColor::HexArgb)));
 }
 

@@ -3,7 +3,7 @@
 // The pieces the statement sheets and panels are built from: selectable text
 // in a palette colour, a scrolling column of rows on the canvas, and the
 // quiet button ("Later", "View transactions", "Open original PDF": green text
-// on parchment, with a ring while it holds the keyboard focus).
+// on parchment, with the focus ring while the keyboard is on it).
 
 #include <QColor>
 #include <QFont>
@@ -20,6 +20,10 @@ QLabel *statementText(const QString &text, qreal pixelSize, QFont::Weight weight
 
 // The dimmed green of explanations.
 QColor secondaryGreen();
+
+// A check box of a list, with the focus ring round it while the keyboard is
+// on it.
+void styleListTick(QWidget *tick);
 
 // A frameless scrolling area holding a column; returns the column.
 QVBoxLayout *scrollingColumn(QScrollArea *scroll, int spacing);

@@ -14,6 +14,7 @@
 #include "payment_date_chooser.h"
 #include "sheet_host.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -456,6 +457,42 @@ TEST(EditorDocuments, LinksCountAsChangesAndOnlySafePathsOpen)
     editor->findChildren<QPushButton *>(QStringLiteral("unlinkDocumentButton"))[1]->click();
     EXPECT_EQ(editor->session().item().document_paths, QStringList{paths[0]});
     EXPECT_TRUE(QFile::exists(data.filePath(paths[1]))); // the kept copy stays
+}
+
+TEST(EditorDocuments, TabReachesTheDocumentRowsBeforeTheBar)
+{
+    QTemporaryDir data;
+    QTemporaryDir chosen;
+    QFile letter(chosen.filePath(QStringLiteral("letter.pdf")));
+    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+    letter.write("%PDF-1.4\n");
+    letter.close();
+
+    FakeStore store;
+    ItemEditorOptions withDocuments = options();
+    withDocuments.dataDirectory = data.path();
+    withDocuments.documents.chooseFiles = [&](QWidget *) { return QStringList{letter.fileName()}; };
+    QWidget window;
+    window.resize(1280, 900);
+    auto *host = new SheetHost(&window);
+    auto *editor = new ItemEditor(store, record("bill"), march, false, withDocuments);
+    host->present(editor);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    editor->findChild<BillDocumentsSection *>(QStringLiteral("billDocuments"))->disclosure()->setOpen(true);
+    // The document's row is made now, after the whole sheet.
+    editor->findChild<QPushButton *>(QStringLiteral("addDocumentButton"))->click();
+    QCoreApplication::processEvents();
+
+    QStringList reached;
+    editor->findChild<QWidget *>(QStringLiteral("cancelButton"))->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 80 && !reached.contains(QStringLiteral("saveButton")); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget()->objectName());
+    }
+    ASSERT_TRUE(reached.contains(QStringLiteral("saveButton")));
+    EXPECT_TRUE(reached.contains(QStringLiteral("openDocumentButton"))) << reached.join(u' ').toStdString();
+    EXPECT_TRUE(reached.contains(QStringLiteral("unlinkDocumentButton"))) << reached.join(u' ').toStdString();
 }
 
 TEST(EditorContribution, OffersCurrentBillsAndKeepsALinkToAnother)

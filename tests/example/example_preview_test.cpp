@@ -3,8 +3,10 @@
 
 #include "card_button.h"
 #include "example_preview.h"
+#include "keyboard_focus.h"
 #include "sheet_host.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -141,6 +143,45 @@ TEST_F(ExamplePreviewTest, OtherSectionShowsInOctoberOnly)
     preview->changeMonth(0);
     EXPECT_EQ(sectionNames(),
               QStringList({"Household, 7 bills", "Subscriptions & leisure, 2 bills", "Other, 1 bill"}));
+}
+
+TEST_F(ExamplePreviewTest, AMonthButtonThatDisablesItselfHandsTheFocusToItsNeighbour)
+{
+    QSignalSpy finished(preview, &ExamplePreview::finished);
+    auto *previous = find<QPushButton>("previousMonthButton");
+    previous->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(previous, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(preview->month(), 0);
+    EXPECT_FALSE(find<QPushButton>("previousMonthButton")->isEnabled());
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "nextMonthButton");
+
+    // The next key press acts where the focus shows, and the preview stays.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview->month(), 1);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(host->topContent(), preview);
+}
+
+TEST_F(ExamplePreviewTest, AFocusedCardShowsARingOnlyForTheKeyboard)
+{
+    auto *card = find<CardButton>("metricCard_forecast");
+    ASSERT_NE(card, nullptr);
+    QTest::mouseClick(card, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    card = find<CardButton>("metricCard_forecast");
+    EXPECT_TRUE(card->hasFocus());
+    EXPECT_FALSE(showsFocusRing(card));
+    QTest::keyClick(card, Qt::Key_Shift, Qt::ShiftModifier); // a modifier alone is no keyboard use
+    EXPECT_FALSE(showsFocusRing(card));
+    QTest::keyClick(card, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    card = find<CardButton>("metricCard_forecast");
+    EXPECT_EQ(preview->detail(), std::nullopt); // Return toggled the detail closed again
+    EXPECT_TRUE(card->hasFocus());
+    EXPECT_TRUE(showsFocusRing(card));
 }
 
 TEST_F(ExamplePreviewTest, EveryWayOutClosesTheSheet)

@@ -6,9 +6,11 @@
 #include "fake_store.h"
 #include "home.h"
 #include "home_guide.h"
+#include "keyboard_focus.h"
 #include "panel_routes.h"
 #include "sheet_host.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -158,6 +160,68 @@ TEST_F(HomeGuideTest, TheFirstMarksMakeOneSettingsRecordHoldingEveryMark)
     EXPECT_EQ(store.saved[1].id, store.saved[0].id);
     EXPECT_EQ(store.saved[1].home_checklist,
               (QMap<QString, QString>{{"water", "not_needed"}, {"licence", "not_needed"}}));
+}
+
+TEST_F(HomeGuideTest, AfterAMarkRedrawsTheListTheKeysStayOnThatCardsControl)
+{
+    HomeGuide *guide = open(QStringLiteral("home-checklist"));
+    auto *water = guide->findChild<QWidget *>(QStringLiteral("checklistCard_water"));
+    ASSERT_NE(water, nullptr);
+    auto *mark = water->findChild<QPushButton *>(QStringLiteral("markButton"));
+    mark->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(mark, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(store.saved.size(), 1u);
+
+    // The Store publishes the saved mark and the list is built afresh: the
+    // focus is on Water's toggle again, not on the first card's.
+    Snapshot snapshot;
+    snapshot.items = {store.saved[0]};
+    store.publishSnapshot(snapshot);
+    QCoreApplication::processEvents();
+    QWidget *focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focusKey(focused), "water/markButton");
+    EXPECT_TRUE(guide->findChild<QWidget *>(QStringLiteral("checklistCard_water"))->isAncestorOf(focused));
+
+    QTest::keyClick(focused, Qt::Key_Space);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(store.saved.size(), 2u);
+    EXPECT_EQ(store.saved[1].home_checklist, (QMap<QString, QString>{{"water", "check"}}));
+}
+
+TEST_F(HomeGuideTest, WhenTheFocusedControlIsGoneTheFocusGoesToTheTab)
+{
+    HomeGuide *guide = open(QStringLiteral("home-checklist"));
+    // Rent is not covered yet, so its card offers "Add bill"; a saved rent
+    // bill covers it and the button goes.
+    auto *add = guide->findChild<QWidget *>(QStringLiteral("checklistCard_housing"))
+                    ->findChild<QPushButton *>(QStringLiteral("addBillButton"));
+    ASSERT_NE(add, nullptr);
+    add->setFocus(Qt::TabFocusReason);
+    Item rent;
+    rent.id = 5;
+    rent.kind = QStringLiteral("bill");
+    rent.name = QStringLiteral("Rent");
+    rent.amount = 95000;
+    Snapshot snapshot;
+    snapshot.items = {rent};
+    store.publishSnapshot(snapshot);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), guide->findChild<QWidget *>(QStringLiteral("tab_checklist")));
+}
+
+TEST_F(HomeGuideTest, EveryTabIsATabStop)
+{
+    HomeGuide *guide = open(QStringLiteral("home-guide"));
+    auto *today = guide->findChild<QWidget *>(QStringLiteral("tab_today"));
+    today->setFocus(Qt::TabFocusReason);
+    QStringList reached;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget()->objectName());
+    }
+    EXPECT_EQ(reached, (QStringList{"tab_checklist", "tab_spend", "tab_share", "tab_changes"}));
 }
 
 TEST_F(HomeGuideTest, EscapeAndDoneCloseTheGuide)

@@ -426,6 +426,44 @@ TEST_F(HomeView, WithHelpOpenTheKeyboardNeverReachesThePlannerBehind)
 
 // ---- header ------------------------------------------------------------------
 
+TEST_F(HomeView, TabFollowsTheScreenFromTheHeaderDownThePage)
+{
+    HomeOptions options = baseOptions();
+    const auto button = [](const char *name) {
+        auto *made = new QPushButton(QString::fromLatin1(name));
+        made->setObjectName(QString::fromLatin1(name));
+        return made;
+    };
+    // The parts are made when the records arrive, long after the header and
+    // the page's own controls: the order of making is not the screen's.
+    options.parts.primaryHeadline = [button](Home &) -> QWidget * { return button("tile"); };
+    options.parts.householdAnswer = [button](Home &) -> QWidget * { return button("answerCard"); };
+    options.parts.billCard = [button](Home &, const MonthPlan &) -> QWidget * { return button("billCard"); };
+    options.parts.accountsCard = [button](Home &) -> QWidget * { return button("accountsCard"); };
+    home = std::make_unique<Home>(store, std::move(options));
+    home->resize(1280, 900);
+    home->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(home.get()));
+    publishPlanner();
+    QCoreApplication::processEvents();
+
+    QStringList reached;
+    find<QWidget>(home.get(), "headerHelpButton")->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40 && !reached.contains(QStringLiteral("accountsCard")); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        reached.append(QApplication::focusWidget()->objectName());
+    }
+    const auto at = [&reached](const char *name) { return reached.indexOf(QString::fromLatin1(name)); };
+    ASSERT_GE(at("statementsButton"), 0) << reached.join(u' ').toStdString();
+    EXPECT_LT(at("statementsButton"), at("tile")) << reached.join(u' ').toStdString();
+    EXPECT_LT(at("tile"), at("monthButton")) << reached.join(u' ').toStdString();
+    EXPECT_LT(at("monthButton"), at("answerCard")) << reached.join(u' ').toStdString();
+    EXPECT_LT(at("answerCard"), at("billCard")) << reached.join(u' ').toStdString();
+    EXPECT_LT(at("billCard"), at("accountsCard")) << reached.join(u' ').toStdString();
+    // No stop that shows nothing: the page's scroll area is not one.
+    EXPECT_EQ(at("plannerScroll"), -1);
+}
+
 TEST_F(HomeView, HeaderWaitsForThePlanThenShowsFiguresAndTheYear)
 {
     Home &h = makeHome();

@@ -250,7 +250,7 @@ TEST_F(LedgerCardView, ADroppedBillMovesSavesItsWholeRecordAndTheOrderSurvivesAR
 
     EXPECT_EQ(card->beginDrag(2), QStringLiteral("money-bill:2"));
     card->render();
-    EXPECT_EQ(headings(*card), (QStringList{"Household", "Transport", "Finance", "Subscriptions & leisure", "Other"}));
+    EXPECT_EQ(headings(*card), (QStringList{"Household", "Transport", "Subscriptions & leisure", "Finance", "Other"}));
     finance = child("categoryHeading", "category", QStringLiteral("Finance"));
     ASSERT_NE(finance, nullptr);
     drop(finance, QStringLiteral("money-bill:2"));
@@ -268,6 +268,44 @@ TEST_F(LedgerCardView, ADroppedBillMovesSavesItsWholeRecordAndTheOrderSurvivesAR
     makeHome();
     EXPECT_EQ(home->manualBillOrder, order);
     EXPECT_EQ(home->preferences().billSortMode(), QStringLiteral("My order"));
+}
+
+namespace {
+
+// Where each shown row and heading stands in the card, by bill id or category.
+QMap<QString, int> placesOfTargets(const QWidget &card)
+{
+    QMap<QString, int> places;
+    const QWidget *sections = visibleSections(card);
+    for (const BillRow *row : sections->findChildren<BillRow *>())
+        places.insert(QStringLiteral("row ") + QString::number(row->billId()), row->mapTo(&card, QPoint()).y());
+    for (const CategoryHeading *heading : sections->findChildren<CategoryHeading *>())
+        places.insert(heading->category(), heading->mapTo(&card, QPoint()).y());
+    return places;
+}
+
+} // namespace
+
+TEST_F(LedgerCardView, NothingOnScreenMovesWhenADragStarts)
+{
+    makeCard();
+    QApplication::processEvents();
+    const QMap<QString, int> before = placesOfTargets(*card);
+
+    card->beginDrag(2);
+    card->render();
+    QApplication::processEvents();
+    const QMap<QString, int> during = placesOfTargets(*card);
+    // Every bill row and listed heading: what a drag starts from or aims at.
+    // (The income below may move; it takes no bill.)
+    for (const QString &target : {"row 1", "row 2", "row 3", "row 4", "Household", "Transport", "Subscriptions & leisure"}) {
+        ASSERT_TRUE(before.contains(target)) << target.toStdString();
+        EXPECT_EQ(during.value(target, -1), before.value(target)) << target.toStdString();
+    }
+    // The empty categories open below everything that was there.
+    for (const QString &added : {QStringLiteral("Finance"), QStringLiteral("Other")})
+        EXPECT_GT(during.value(added), before.value(QStringLiteral("Subscriptions & leisure"))) << added.toStdString();
+    card->endDrag();
 }
 
 TEST_F(LedgerCardView, ABillDroppedOnAnotherGoesBeforeItAndTakesItsCategory)

@@ -115,7 +115,7 @@ TEST(LedgerSection, GroupsBillsByCategoryAndLeavesRecordlessBillsOutOfGroupsButI
     EXPECT_TRUE(section.emptyMessage.isEmpty());
 }
 
-TEST(LedgerSection, ShowsEveryCategoryInOrderWhileABillIsDragged)
+TEST(LedgerSection, ShowsTheEmptyCategoriesAfterTheListedOnesWhileABillIsDragged)
 {
     const Household household;
     SectionInputs inputs;
@@ -126,7 +126,9 @@ TEST(LedgerSection, ShowsEveryCategoryInOrderWhileABillIsDragged)
     QStringList titles;
     for (const LedgerGroup &group : section.groups)
         titles.append(group.title);
-    EXPECT_EQ(titles, (QStringList{"Household", "Transport", "Finance", "Subscriptions & leisure", "Other"}));
+    // The listed groups keep their places; the drop-only ones follow them.
+    EXPECT_EQ(titles, (QStringList{"Household", "Subscriptions & leisure", "Transport", "Finance", "Other"}));
+    EXPECT_TRUE(section.groups[2].rows.empty());
 }
 
 TEST(LedgerSection, TakesOnlyTheNextMonthRowsOfItsOwnRecords)

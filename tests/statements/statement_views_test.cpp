@@ -10,6 +10,7 @@
 #include "sheet_host.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -105,6 +108,39 @@ protected:
     QPointer<PlanReview> review;
     int setupMarks = 0;
 };
+
+TEST(PlanReviewKeys, EveryTabStopShowsTheRingAndALongListScrollsToIt)
+{
+    FakeStore store;
+    store.publishSnapshot(household());
+    std::vector<RecurringCandidate> found;
+    for (int i = 0; i < 20; ++i)
+        found.push_back(candidate(QStringLiteral("c-%1").arg(i).toLatin1().constData(), "bill", "Payment", 1000 + i));
+    store.setCandidates(found);
+    QWidget window;
+    window.resize(1140, 780);
+    auto *host = new SheetHost(&window);
+    auto *review = new PlanReview(store, [] {}, [] { return QStringLiteral("2026-03-18"); });
+    host->present(review);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *list = review->findChild<QScrollArea *>(QStringLiteral("candidateList"));
+    ASSERT_NE(list, nullptr);
+
+    QSet<QWidget *> ticks;
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_NE(focused, list) << "the list's frame is a stop that shows nothing";
+        if (focused->objectName() != QLatin1String("candidateTick"))
+            continue;
+        ticks.insert(focused);
+        EXPECT_TRUE(focused->property("keyboardFocus").toBool()) << i;
+        const QRect shown(focused->mapTo(list->viewport(), QPoint(0, 0)), focused->size());
+        EXPECT_TRUE(list->viewport()->rect().contains(shown)) << i;
+    }
+    EXPECT_EQ(ticks.size(), 20);
+}
 
 TEST_F(PlanReviewSheet, SendsTheTickedPaymentsAndTypedBalanceThenClosesWithTheNotice)
 {

@@ -8,6 +8,7 @@
 #include "example_preview.h"
 #include "home.h"
 #include "home_guide.h"
+#include "keyboard_focus.h"
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "store.h"
@@ -127,11 +128,27 @@ int main(int argc, char **argv)
         guide->setTab(tab);
         shoot(QStringLiteral("guide-") + tab);
     }
+    // The focus as the keyboard shows it: on the selected tab, then on a
+    // card's toggle.
+    setKeyboardFocusMode(true);
+    guide->setTab(QStringLiteral("checklist"));
+    guide->findChild<QWidget *>(QStringLiteral("tab_checklist"))->setFocus(Qt::TabFocusReason);
+    shoot(QStringLiteral("guide-focus-tab"));
+    guide->findChild<QWidget *>(QStringLiteral("checklistCard_water"))
+        ->findChild<QWidget *>(QStringLiteral("markButton"))
+        ->setFocus(Qt::TabFocusReason);
+    shoot(QStringLiteral("guide-focus-toggle"));
     home.openPanel(QStringLiteral("example-preview"));
     auto *preview = qobject_cast<ExamplePreview *>(home.sheetHost()->topContent());
     shoot(QStringLiteral("example-november"));
     preview->toggleDetail(QStringLiteral("attention"));
     shoot(QStringLiteral("example-attention"));
+    // The keyboard's ring inside a selected card's border, and on the
+    // balance card, which has no selected look.
+    preview->findChild<QWidget *>(QStringLiteral("metricCard_attention"))->setFocus(Qt::TabFocusReason);
+    shoot(QStringLiteral("example-focus-selected"));
+    preview->findChild<QWidget *>(QStringLiteral("metricCard_forecast"))->setFocus(Qt::TabFocusReason);
+    shoot(QStringLiteral("example-focus-balance"));
     preview->openBillStep();
     shoot(QStringLiteral("example-council-tax"));
     preview->changeMonth(0);

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -68,6 +69,20 @@ int main(int argc, char **argv)
                 scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 8);
         }
         save(home, out + QStringLiteral("/planner-%1x%2.png").arg(size.width()).arg(size.height()));
+        // A drag just started on the first bill: the rows stay, the empty
+        // categories open below them.
+        auto *card = home.findChild<LedgerCard *>();
+        const auto first = store.plan() ? std::find_if(store.plan()->rows.cbegin(), store.plan()->rows.cend(),
+                                                       [](const PlanRow &row) { return row.kind == QLatin1String("bill"); })
+                                        : std::vector<PlanRow>::const_iterator();
+        if (card && store.plan() && first != store.plan()->rows.cend()) {
+            card->beginDrag(first->id);
+            card->render();
+            settle();
+            save(home, out + QStringLiteral("/planner-drag-%1x%2.png").arg(size.width()).arg(size.height()));
+            card->endDrag();
+            settle();
+        }
     }
     home.hide();
 

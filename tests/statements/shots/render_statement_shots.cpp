@@ -6,6 +6,7 @@
 #include "real_engine_store.h"
 #include "../statement_fixtures.h"
 #include "history_panel.h"
+#include "keyboard_focus.h"
 #include "month_overview_page.h"
 #include "plan_review.h"
 #include "saved_statements_panel.h"
@@ -66,8 +67,16 @@ int main(int argc, char **argv)
         window.resize(size);
         fillBackground(&window, qColor(palette::canvas));
         auto *host = new SheetHost(&window);
-        host->present(new PlanReview(store, [] {}, [] { return QStringLiteral("2026-06-30"); }));
+        auto *review = new PlanReview(store, [] {}, [] { return QStringLiteral("2026-06-30"); });
+        host->present(review);
         shoot(window, out + QStringLiteral("/review") + suffix);
+        // The keyboard on the last tick: ringed and scrolled into view.
+        const QList<QWidget *> ticks = review->findChildren<QWidget *>(QStringLiteral("candidateTick"));
+        if (!ticks.isEmpty()) {
+            setKeyboardFocusMode(true);
+            ticks.back()->setFocus(Qt::TabFocusReason);
+            shoot(window, out + QStringLiteral("/review-focus") + suffix);
+        }
         host->dismissTop();
     }
 

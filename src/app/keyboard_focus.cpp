@@ -1,0 +1,348 @@
+#include "keyboard_focus.h"
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStyle>
+
+namespace {
+
+const char *const followsProperty = "tallowmereFollowsKeyboardFocus";
+const char *const closesSheetProperty = "tallowmereClosesSheet";
+const char *const focusKeyProperty = "tallowmereFocusKey";
+
+// No pointer has been used yet when the window opens: a keyboard-only user
+// sees at once where the focus is.
+bool keyboardMode = true;
+
+bool isReturnKey(const QKeyEvent *key)
+{
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
+}
+
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
+        || key == Qt::Key_AltGr || key == Qt::Key_CapsLock;
+}
+
+void refreshRing(QWidget *widget)
+{
+    widget->update();
+    if (!widget->property(followsProperty).toBool())
+        return;
+    const bool ring = showsFocusRing(widget);
+    if (widget->property(keyboardFocusProperty).toBool() == ring)
+        return;
+    widget->setProperty(keyboardFocusProperty, ring);
+    // A style sheet reads dynamic properties only when it polishes.
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+// A push button, tool button, card or row with the focus. Check boxes and
+// radio buttons are left out: in a form Return on them submits the form, and
+// Space is the key that ticks.
+QAbstractButton *focusedButton(QObject *watched)
+{
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    if (!button || qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button))
+        return nullptr;
+    return button->isEnabled() && button->hasFocus() ? button : nullptr;
+}
+
+class KeyboardFocusFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride: {
+            // A form's own Return shortcut (finish, save) must not take the
+            // key from the button that holds the focus.
+            if (focusedButton(watched) && isReturnKey(static_cast<QKeyEvent *>(event))) {
+                event->accept();
+                return true;
+            }
+            break;
+        }
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (!isModifierKey(key->key()))
+                setKeyboardFocusMode(true);
+            if (QAbstractButton *button = focusedButton(watched); button && isReturnKey(key)) {
+                if (!key->isAutoRepeat())
+                    button->click();
+                return true;
+            }
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (watched->isWidgetType())
+                setKeyboardFocusMode(false);
+            break;
+        case QEvent::FocusIn:
+            if (auto *widget = qobject_cast<QWidget *>(watched)) {
+                refreshRing(widget);
+                if (keyboardMode)
+                    scrollIntoView(widget);
+            }
+            break;
+        case QEvent::FocusOut:
+            if (auto *widget = qobject_cast<QWidget *>(watched))
+                refreshRing(widget);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QPointer<KeyboardFocusFilter> filter;
+
+void layoutWidgets(QLayout *layout, std::vector<QWidget *> &out)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (QWidget *widget = item->widget())
+            out.push_back(widget);
+        else if (QLayout *inner = item->layout())
+            layoutWidgets(inner, out);
+    }
+}
+
+// The children of `parent` in the order their layout shows them, then those
+// the layout does not place, in the order they were made.
+std::vector<QWidget *> orderedChildren(QWidget *parent)
+{
+    std::vector<QWidget *> placed;
+    if (parent->layout())
+        layoutWidgets(parent->layout(), placed);
+    std::vector<QWidget *> ordered;
+    for (QWidget *widget : placed) {
+        if (widget->parentWidget() == parent)
+            ordered.push_back(widget);
+    }
+    for (QObject *object : parent->children()) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        if (widget && !widget->isWindow() && std::find(ordered.begin(), ordered.end(), widget) == ordered.end())
+            ordered.push_back(widget);
+    }
+    return ordered;
+}
+
+bool takesTab(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy()
+        && !qobject_cast<const QScrollArea *>(widget);
+}
+
+void collectStops(QWidget *parent, QWidget *area, bool withDisabled, std::vector<QWidget *> &out)
+{
+    for (QWidget *child : orderedChildren(parent)) {
+        if (!child->isVisibleTo(area))
+            continue;
+        if (takesTab(child) && (withDisabled || child->isEnabled()))
+            out.push_back(child);
+        collectStops(child, area, withDisabled, out);
+    }
+}
+
+std::vector<QWidget *> stopsWithKey(QWidget *area, const QString &key)
+{
+    std::vector<QWidget *> found;
+    std::vector<QWidget *> all;
+    collectStops(area, area, true, all);
+    for (QWidget *widget : all) {
+        if (focusKey(widget) == key)
+            found.push_back(widget);
+    }
+    return found;
+}
+
+bool closesSheet(const QWidget *widget)
+{
+    return widget->property(closesSheetProperty).toBool();
+}
+
+// The enabled stop nearest to `at` among `group` (which holds `at`), looking
+// after it first on a tie; never a control that closes the sheet.
+QWidget *nearestUsable(const std::vector<QWidget *> &group, QWidget *at)
+{
+    const auto position = std::find(group.begin(), group.end(), at);
+    if (position == group.end())
+        return nullptr;
+    const auto index = std::distance(group.begin(), position);
+    for (std::ptrdiff_t distance = 1; distance < std::ptrdiff_t(group.size()); ++distance) {
+        for (const std::ptrdiff_t candidate : {index + distance, index - distance}) {
+            if (candidate < 0 || candidate >= std::ptrdiff_t(group.size()))
+                continue;
+            QWidget *widget = group[std::size_t(candidate)];
+            if (widget->isEnabled() && !closesSheet(widget))
+                return widget;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installKeyboardFocus()
+{
+    if (filter || !qApp)
+        return;
+    filter = new KeyboardFocusFilter(qApp);
+    qApp->installEventFilter(filter);
+}
+
+bool keyboardFocusMode()
+{
+    return keyboardMode;
+}
+
+void setKeyboardFocusMode(bool keyboard)
+{
+    if (keyboardMode == keyboard)
+        return;
+    keyboardMode = keyboard;
+    if (QWidget *focused = QApplication::focusWidget())
+        refreshRing(focused);
+}
+
+bool showsFocusRing(const QWidget *widget)
+{
+    return keyboardMode && widget->hasFocus();
+}
+
+void followKeyboardFocus(QWidget *widget)
+{
+    installKeyboardFocus();
+    widget->setProperty(followsProperty, true);
+    widget->setProperty(keyboardFocusProperty, showsFocusRing(widget));
+}
+
+void markClosesSheet(QWidget *widget)
+{
+    widget->setProperty(closesSheetProperty, true);
+}
+
+void setFocusKey(QWidget *widget, const QString &key)
+{
+    widget->setProperty(focusKeyProperty, key);
+}
+
+QString focusKey(const QWidget *widget)
+{
+    const QVariant key = widget->property(focusKeyProperty);
+    return key.isValid() ? key.toString() : widget->objectName();
+}
+
+std::vector<QWidget *> readingOrderStops(QWidget *area)
+{
+    std::vector<QWidget *> stops;
+    collectStops(area, area, false, stops);
+    return stops;
+}
+
+bool focusStepInReadingOrder(QWidget *area, bool next)
+{
+    QWidget *current = QApplication::focusWidget();
+    if (current && area->isAncestorOf(current) && !current->isEnabled()) {
+        // Qt moves the focus on this way when the focused control is being
+        // disabled: it goes to the nearest usable control beside it, else
+        // the nearest in the whole area, never to a way out.
+        std::vector<QWidget *> group;
+        if (QWidget *parent = current->parentWidget())
+            collectStops(parent, area, true, group);
+        QWidget *target = nearestUsable(group, current);
+        if (!target) {
+            std::vector<QWidget *> all;
+            collectStops(area, area, true, all);
+            target = nearestUsable(all, current);
+        }
+        if (target) {
+            target->setFocus(Qt::OtherFocusReason);
+            scrollIntoView(target);
+            return true;
+        }
+    }
+    const std::vector<QWidget *> stops = readingOrderStops(area);
+    if (stops.empty())
+        return false;
+    auto at = std::find(stops.begin(), stops.end(), current);
+    if (at == stops.end()) {
+        // The focus is on something that is no stop (a view's own frame, or
+        // a control inside a composite one): go on from the stop holding it.
+        at = std::find_if(stops.begin(), stops.end(),
+                          [current](QWidget *stop) { return current && stop->isAncestorOf(current); });
+    }
+    QWidget *target = nullptr;
+    if (at == stops.end())
+        target = next ? stops.front() : stops.back();
+    else if (next)
+        target = std::next(at) == stops.end() ? stops.front() : *std::next(at);
+    else
+        target = at == stops.begin() ? stops.back() : *std::prev(at);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    scrollIntoView(target);
+    return true;
+}
+
+void scrollIntoView(QWidget *widget)
+{
+    for (QWidget *ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        auto *scroll = qobject_cast<QScrollArea *>(ancestor);
+        if (scroll && scroll->widget() && scroll->widget()->isAncestorOf(widget))
+            scroll->ensureWidgetVisible(widget, 8, 8);
+    }
+}
+
+FocusMemo rememberFocus(QWidget *area)
+{
+    FocusMemo memo;
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !area->isAncestorOf(focused))
+        return memo;
+    memo.inside = true;
+    memo.key = focusKey(focused);
+    return memo;
+}
+
+QWidget *restoreFocus(QWidget *area, const FocusMemo &memo, QWidget *fallback)
+{
+    if (!memo.inside)
+        return nullptr;
+    QWidget *target = nullptr;
+    const std::vector<QWidget *> same = memo.key.isEmpty() ? std::vector<QWidget *>() : stopsWithKey(area, memo.key);
+    // Several controls sharing the key (one per card, named by role only)
+    // cannot tell which card the focus was on: none of them is taken.
+    if (same.size() == 1) {
+        QWidget *again = same.front();
+        if (again->isEnabled()) {
+            target = again;
+        } else if (QWidget *parent = again->parentWidget()) {
+            std::vector<QWidget *> group;
+            collectStops(parent, area, true, group);
+            target = nearestUsable(group, again);
+        }
+    }
+    if (!target && fallback && fallback->isEnabled() && fallback->isVisibleTo(area->window()))
+        target = fallback;
+    if (!target)
+        return nullptr;
+    target->setFocus(Qt::OtherFocusReason);
+    return target;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+// How the keyboard moves and acts, in one place for every view:
+//
+// - Return and Enter press the focused button, card or row, as Space does
+//   (not a check box: there Return submits the form, as it always did).
+// - The focus ring shows only while the user works with the keyboard: a
+//   pointer press hides it, the next key press shows it again. A control
+//   reached by the keyboard inside a scrolling area is scrolled into view.
+// - Tab follows the reading order of the screen: the order of each
+//   container's layout, top to bottom and left to right, whatever order the
+//   widgets were made in.
+// - A view that rebuilds its controls puts the focus back on the same control
+//   (found by its focus key), or on the nearest one still usable beside it;
+//   so does a focused control that is disabled in place.
+
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+class QWidget;
+
+// Installs the application-wide handling above; safe to call any number of
+// times. The shared controls call it, so every view that uses them has it.
+void installKeyboardFocus();
+
+// True while the last thing the user did was a key press rather than a
+// pointer press.
+bool keyboardFocusMode();
+// The mode is normally followed from input; tests and the opening set it.
+void setKeyboardFocusMode(bool keyboard);
+
+// Whether `widget` should draw its focus ring now: it holds the focus and the
+// user is working with the keyboard.
+bool showsFocusRing(const QWidget *widget);
+
+// Style sheets show the ring through this property, which follows
+// showsFocusRing: `QAbstractButton[keyboardFocus="true"] { ... }`. Marks the
+// widget so the property is kept up to date.
+inline constexpr const char *keyboardFocusProperty = "keyboardFocus";
+void followKeyboardFocus(QWidget *widget);
+
+// A control that closes its sheet (a "Create my own planner", a close cross):
+// focus that has to move on never lands on it by itself.
+void markClosesSheet(QWidget *widget);
+
+// The name by which a rebuilt view finds "the same control" again; the
+// object name when none was given.
+void setFocusKey(QWidget *widget, const QString &key);
+QString focusKey(const QWidget *widget);
+
+// The Tab stops inside `area` in reading order: visible, enabled controls
+// that take Tab, without focus proxies and without plain scroll areas (a
+// container shows nothing of its own when focused).
+std::vector<QWidget *> readingOrderStops(QWidget *area);
+
+// Moves the focus to the next (or previous) Tab stop of `area`, wrapping
+// round, and scrolls it into view. Returns false when `area` has no stop.
+// When the focused control is being disabled, the focus goes instead to its
+// nearest enabled neighbour that does not close the sheet.
+bool focusStepInReadingOrder(QWidget *area, bool next);
+
+// Scrolls every scroll area that holds `widget` so that it shows.
+void scrollIntoView(QWidget *widget);
+
+// Where the focus was in a view about to rebuild itself.
+struct FocusMemo {
+    bool inside = false;
+    QString key;
+};
+
+FocusMemo rememberFocus(QWidget *area);
+
+// After the rebuild: the control with the remembered key, when exactly one
+// has it; when that one is disabled, its nearest enabled neighbour in the
+// same group that does not close the sheet; otherwise `fallback` (when given).
+// Does nothing when the focus was not inside the view. Returns the widget
+// focused, or nullptr.
+QWidget *restoreFocus(QWidget *area, const FocusMemo &memo, QWidget *fallback = nullptr);
