@@ -155,13 +155,15 @@ public:
             }
             return ssize_t(n);
         }
+        // The socket does not block: what has arrived is taken at once, and
+        // only an empty socket is waited on.
         for (;;) {
-            if (!waitFor(POLLIN, readDeadline()))
-                return -1;
             const ssize_t got = ::recv(m_socket, ptr, size, 0);
             if (got >= 0)
                 return got;
             if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return -1;
+            if (!waitFor(POLLIN, readDeadline()))
                 return -1;
         }
     }
@@ -170,15 +172,15 @@ public:
     {
         std::size_t sent = 0;
         while (sent < size) {
+            const ssize_t n = ::send(m_socket, ptr + sent, size - sent, MSG_NOSIGNAL);
+            if (n >= 0) {
+                sent += std::size_t(n);
+                continue;
+            }
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return -1;
             if (!waitFor(POLLOUT, Clock::now() + writeWait))
                 return -1;
-            const ssize_t n = ::send(m_socket, ptr + sent, size - sent, MSG_NOSIGNAL);
-            if (n < 0) {
-                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
-                    continue;
-                return -1;
-            }
-            sent += std::size_t(n);
         }
         return ssize_t(size);
     }
