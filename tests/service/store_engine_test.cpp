@@ -293,6 +293,39 @@ TEST_F(StoreWithEngine, StrangersIdleConnectionsDoNotGetTheEngineReplaced)
     EXPECT_FALSE(store->reconnecting());
 }
 
+// Another program cannot listen on the engine's port beside it (sharing the
+// port as some servers do), so it can neither take the Store's requests nor,
+// by not answering them, get the healthy engine replaced.
+TEST_F(StoreWithEngine, AStrangerCannotShareTheEnginesPort)
+{
+    using namespace std::chrono_literals;
+    recreate([](StoreOptions &options) {
+        options.requestTimeout = 1000ms;
+        options.probeTimeout = 300ms;
+    });
+    connectOnce();
+    const qint64 engine = lastEnginePid();
+    const int stranger = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(stranger, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(stranger, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(store->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bound = ::bind(stranger, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    // Had it bound, it listens and never answers, like a stopped process.
+    if (bound)
+        ::listen(stranger, 64);
+    EXPECT_FALSE(bound);
+    for (int round = 0; round < 4; ++round) {
+        awaitTask(store->refresh());
+        EXPECT_TRUE(store->error().isEmpty()) << store->error().toStdString();
+    }
+    ::close(stranger);
+    EXPECT_EQ(lastEnginePid(), engine);
+}
+
 struct HungEngineCase {
     const char *name;
     bool save;
