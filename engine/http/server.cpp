@@ -31,13 +31,6 @@
 
 namespace {
 
-// Every reply closes its connection. httplib decides about keeping a
-// connection before the route runs and ignores a reply's "Connection: close",
-// so the only way to keep a write from ever being resent on a reused
-// connection (and an unread refused body from being read as the next
-// request) is one request per connection. Loopback connects cost
-// microseconds.
-//
 // How long a request thread waits for more of a body, or for room to write
 // the reply, before it gives up on the connection.
 constexpr auto readWait = std::chrono::seconds(10);
@@ -45,6 +38,7 @@ constexpr auto writeWait = std::chrono::seconds(30);
 // The whole body must have arrived this long after the head: a client
 // trickling a byte at a time holds a request thread no longer than this.
 constexpr auto bodyWait = std::chrono::seconds(30);
+// Connections the system queues while the engine is not accepting.
 constexpr int connectionBacklog = 64;
 // The 413 check for an unknown path or a body-less endpoint.
 constexpr qint64 defaultBodyLimit = 64 * 1024;
@@ -123,7 +117,6 @@ int sqliteCode(const std::exception &error)
         return sqlite->getErrorCode();
     return 0;
 }
-
 
 using Clock = std::chrono::steady_clock;
 
@@ -245,6 +238,12 @@ class GatedServer final : public httplib::Server {
 public:
     explicit GatedServer(ConnectionGate &gate) : m_gate(gate) {}
 
+    // Every reply closes its connection. httplib decides about keeping a
+    // connection before the route runs and ignores a reply's "Connection:
+    // close", so the only way to keep a write from ever being resent on a
+    // reused connection (and an unread refused body from being read as the
+    // next request) is one request per connection. Loopback connects cost
+    // microseconds.
     void serveConnection(int socket, QByteArray received)
     {
         GuardedStream stream(socket, std::move(received));
