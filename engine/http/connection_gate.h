@@ -27,6 +27,10 @@ struct ConnectionLimits {
     std::chrono::milliseconds headWait{2'000};
     // The request line and headers, through the blank line.
     qsizetype headLimit = 16 * 1024;
+    // The whole body must have arrived this long after the head (kept by the
+    // HTTP shell as it reads the body): a client trickling a byte at a time
+    // holds a request thread no longer than this.
+    std::chrono::milliseconds bodyWait{30'000};
 };
 
 class ConnectionGate {

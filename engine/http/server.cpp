@@ -35,9 +35,6 @@ namespace {
 // the reply, before it gives up on the connection.
 constexpr auto readWait = std::chrono::seconds(10);
 constexpr auto writeWait = std::chrono::seconds(30);
-// The whole body must have arrived this long after the head: a client
-// trickling a byte at a time holds a request thread no longer than this.
-constexpr auto bodyWait = std::chrono::seconds(30);
 // Connections the system queues while the engine is not accepting.
 constexpr int connectionBacklog = 64;
 // The 413 check for an unknown path or a body-less endpoint.
@@ -125,7 +122,7 @@ using Clock = std::chrono::steady_clock;
 // each wait bounded by the request's own deadline.
 class GuardedStream final : public httplib::Stream {
 public:
-    GuardedStream(int socket, QByteArray received)
+    GuardedStream(int socket, QByteArray received, std::chrono::milliseconds bodyWait)
         : m_socket(socket), m_received(std::move(received)), m_bodyDeadline(Clock::now() + bodyWait)
     {
     }
@@ -236,7 +233,7 @@ public:
 // which connections get a request thread and when.
 class GatedServer final : public httplib::Server {
 public:
-    explicit GatedServer(ConnectionGate &gate) : m_gate(gate) {}
+    GatedServer(ConnectionGate &gate, std::chrono::milliseconds bodyWait) : m_gate(gate), m_bodyWait(bodyWait) {}
 
     // Every reply closes its connection. httplib decides about keeping a
     // connection before the route runs and ignores a reply's "Connection:
@@ -246,7 +243,7 @@ public:
     // microseconds.
     void serveConnection(int socket, QByteArray received)
     {
-        GuardedStream stream(socket, std::move(received));
+        GuardedStream stream(socket, std::move(received), m_bodyWait);
         bool closed = false;
         process_request(stream, true, closed, nullptr);
     }
@@ -264,16 +261,17 @@ private:
     }
 
     ConnectionGate &m_gate;
+    std::chrono::milliseconds m_bodyWait;
 };
 
 } // namespace
 
 struct HttpServer::Impl {
-    Impl(EngineContext &context, QByteArray token)
+    Impl(EngineContext &context, QByteArray token, ConnectionLimits limits)
         : context(context)
         , token(std::move(token))
-        , gate(ConnectionLimits{}, [this](int socket, QByteArray received) { serveConnection(socket, received); })
-        , server(gate)
+        , gate(limits, [this](int socket, QByteArray received) { serveConnection(socket, received); })
+        , server(gate, limits.bodyWait)
     {
     }
 
@@ -558,8 +556,8 @@ void HttpServer::Impl::serveConnection(int socket, QByteArray received)
     }
 }
 
-HttpServer::HttpServer(EngineContext &context, QByteArray token)
-    : d(std::make_unique<Impl>(context, std::move(token)))
+HttpServer::HttpServer(EngineContext &context, QByteArray token, ConnectionLimits limits)
+    : d(std::make_unique<Impl>(context, std::move(token), limits))
 {
     httplib::Server &server = d->server;
     server.new_task_queue = [] { return new HandOver; };
