@@ -223,11 +223,16 @@ void ConnectionGate::admit(int socket)
         }
         if (d->held() < d->limits.maxConnections)
             break;
-        // A connection that has said nothing yet is the cheapest to lose: a
-        // client that meant to use it sends within moments of connecting.
+        // Room is made from connections still short of a whole head: a
+        // client that means to be served sends its head within moments of
+        // connecting. One that has said nothing goes first, then the one
+        // that has been at it longest.
+        const auto before = [](const Impl::Waiting &a, const Impl::Waiting &b) {
+            return a.heard != b.heard ? !a.heard : a.accepted < b.accepted;
+        };
         auto oldest = d->waiting.end();
         for (auto it = d->waiting.begin(); it != d->waiting.end(); ++it) {
-            if (!it->heard && !it->evicted && (oldest == d->waiting.end() || it->accepted < oldest->accepted))
+            if (!it->evicted && (oldest == d->waiting.end() || before(*it, *oldest)))
                 oldest = it;
         }
         if (oldest != d->waiting.end()) {

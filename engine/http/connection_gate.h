@@ -15,9 +15,10 @@
 #include <memory>
 
 struct ConnectionLimits {
-    // Connections held at once. When all are taken, the one that has waited
-    // longest without sending anything is closed to make room; when none is
-    // silent, new connections wait unaccepted until one ends.
+    // Connections held at once. When all are taken, one still short of its
+    // whole head is closed to make room (a silent one first, then the one
+    // that has waited longest); when every one is being served, new
+    // connections wait unaccepted until one ends.
     int maxConnections = 32;
     int requestThreads = 16;
     // A fresh connection may stay silent this long before its first byte:
@@ -48,7 +49,7 @@ public:
     // Starts the polling and request threads.
     void start();
     // Takes over an accepted socket. Blocks while every place holds a
-    // connection that is sending its head or being served.
+    // connection that is being served.
     void admit(int socket);
     // Closes the connections not yet being served and lets the requests
     // running finish; admit() closes whatever it is given from then on.
