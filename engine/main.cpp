@@ -171,8 +171,9 @@ int runEngine()
     const int code = signal == serverFailedSignal ? runtimeFailure : cleanStop;
     logLine(QStringLiteral("stopped"));
     if (!drained) {
-        // Idle keep-alive connections hold worker threads; nothing of ours is
-        // pending any more, so leave without waiting for them.
+        // A request still running (a body arriving slowly, a reply the client
+        // reads slowly) holds its thread; the records are safe already, so
+        // leave without waiting for it.
         std::_Exit(code);
     }
     serving.join();

@@ -1,5 +1,6 @@
 #include "http/server.h"
 
+#include "http/connection_gate.h"
 #include "http/engine_context.h"
 #include "http/routes.h"
 #include "http/strict_json.h"
@@ -17,31 +18,25 @@
 
 #include <sqlite3.h>
 
+#include <arpa/inet.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace {
 
-constexpr int requestThreads = 8;
-constexpr time_t readTimeoutSeconds = 10;
-constexpr time_t writeTimeoutSeconds = 30;
-// Every reply closes its connection. httplib 0.11 decides about keeping a
-// connection before the route runs and ignores a reply's "Connection: close",
-// so the only way to keep a write from ever being resent on a reused
-// connection (and an unread refused body from being read as the next
-// request) is one request per connection. Loopback connects cost
-// microseconds.
-constexpr size_t keepAliveRequests = 1;
-// With one request per connection, httplib's keep-alive time-out is only the
-// wait for a fresh connection's first request. A client may connect, then be
-// busy before it writes (an application drawing a large snapshot): a second
-// was too short and lost its request, a save among them. The wait is as long
-// as a client already has to send its headers, so a silent connection holds
-// a request thread no longer than a slow one could. A stop still ends within
-// its grace period: the engine leaves without waiting for silent connections.
-constexpr time_t firstRequestWaitSeconds = readTimeoutSeconds;
+// How long a request thread waits for more of a body, or for room to write
+// the reply, before it gives up on the connection.
+constexpr auto readWait = std::chrono::seconds(10);
+constexpr auto writeWait = std::chrono::seconds(30);
+// Connections the system queues while the engine is not accepting.
+constexpr int connectionBacklog = 64;
 // The 413 check for an unknown path or a body-less endpoint.
 constexpr qint64 defaultBodyLimit = 64 * 1024;
 // Above every endpoint's own limit: a safety net behind the per-route check.
@@ -120,15 +115,173 @@ int sqliteCode(const std::exception &error)
     return 0;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// One connection as httplib reads and writes it: first the bytes the gate has
+// already read (the head and perhaps the start of the body), then the socket,
+// each wait bounded by the request's own deadline.
+class GuardedStream final : public httplib::Stream {
+public:
+    GuardedStream(int socket, QByteArray received, std::chrono::milliseconds bodyWait)
+        : m_socket(socket), m_received(std::move(received)), m_bodyDeadline(Clock::now() + bodyWait)
+    {
+    }
+
+    bool is_readable() const override
+    {
+        return m_offset < m_received.size() || waitFor(POLLIN, readDeadline());
+    }
+    bool is_writable() const override { return waitFor(POLLOUT, Clock::now() + writeWait); }
+
+    ssize_t read(char *ptr, size_t size) override
+    {
+        if (m_offset < m_received.size()) {
+            const std::size_t n = std::min(size, std::size_t(m_received.size() - m_offset));
+            std::memcpy(ptr, m_received.constData() + m_offset, n);
+            m_offset += qsizetype(n);
+            if (m_offset == m_received.size()) {
+                m_received = QByteArray();
+                m_offset = 0;
+            }
+            return ssize_t(n);
+        }
+        // The socket does not block: what has arrived is taken at once, and
+        // only an empty socket is waited on.
+        for (;;) {
+            const ssize_t got = ::recv(m_socket, ptr, size, 0);
+            if (got >= 0)
+                return got;
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return -1;
+            if (!waitFor(POLLIN, readDeadline()))
+                return -1;
+        }
+    }
+
+    ssize_t write(const char *ptr, size_t size) override
+    {
+        std::size_t sent = 0;
+        while (sent < size) {
+            const ssize_t n = ::send(m_socket, ptr + sent, size - sent, MSG_NOSIGNAL);
+            if (n >= 0) {
+                sent += std::size_t(n);
+                continue;
+            }
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                return -1;
+            if (!waitFor(POLLOUT, Clock::now() + writeWait))
+                return -1;
+        }
+        return ssize_t(size);
+    }
+
+    void get_remote_ip_and_port(std::string &ip, int &port) const override
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (::getpeername(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            describe(address, ip, port);
+    }
+    void get_local_ip_and_port(std::string &ip, int &port) const override
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(m_socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+            describe(address, ip, port);
+    }
+    socket_t socket() const override { return m_socket; }
+
+private:
+    static void describe(const sockaddr_in &address, std::string &ip, int &port)
+    {
+        char text[INET_ADDRSTRLEN] = {};
+        if (::inet_ntop(AF_INET, &address.sin_addr, text, sizeof text))
+            ip = text;
+        port = ntohs(address.sin_port);
+    }
+    Clock::time_point readDeadline() const { return std::min(Clock::now() + readWait, m_bodyDeadline); }
+    bool waitFor(short events, Clock::time_point deadline) const
+    {
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return false;
+            pollfd watched{m_socket, events, 0};
+            const int ready = ::poll(&watched, 1, int(left));
+            if (ready > 0)
+                return true;
+            if (ready == 0 || errno != EINTR)
+                return false;
+        }
+    }
+
+    int m_socket;
+    QByteArray m_received;
+    qsizetype m_offset = 0;
+    Clock::time_point m_bodyDeadline;
+};
+
+// httplib's accept loop hands every connection to its task queue; this one
+// passes it straight on to the gate, which holds it until its head is in.
+class HandOver final : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override {}
+};
+
+// httplib with the gate in front: it accepts and parses, the gate decides
+// which connections get a request thread and when.
+class GatedServer final : public httplib::Server {
+public:
+    GatedServer(ConnectionGate &gate, std::chrono::milliseconds bodyWait) : m_gate(gate), m_bodyWait(bodyWait) {}
+
+    // Every reply closes its connection. httplib decides about keeping a
+    // connection before the route runs and ignores a reply's "Connection:
+    // close", so the only way to keep a write from ever being resent on a
+    // reused connection (and an unread refused body from being read as the
+    // next request) is one request per connection. Loopback connects cost
+    // microseconds.
+    void serveConnection(int socket, QByteArray received)
+    {
+        GuardedStream stream(socket, std::move(received), m_bodyWait);
+        bool closed = false;
+        process_request(stream, true, closed, nullptr);
+    }
+
+    // httplib listens with a backlog of 5: a refresh's burst of connections
+    // arriving while the accept loop is busy would meet a dropped handshake
+    // and a second's retry.
+    void widenBacklog() { ::listen(svr_sock_, connectionBacklog); }
+
+private:
+    bool process_and_close_socket(socket_t sock) override
+    {
+        m_gate.admit(sock);
+        return true;
+    }
+
+    ConnectionGate &m_gate;
+    std::chrono::milliseconds m_bodyWait;
+};
+
 } // namespace
 
 struct HttpServer::Impl {
-    Impl(EngineContext &context, QByteArray token) : context(context), token(std::move(token)) {}
+    Impl(EngineContext &context, QByteArray token, ConnectionLimits limits)
+        : context(context)
+        , token(std::move(token))
+        , gate(limits, [this](int socket, QByteArray received) { serveConnection(socket, received); })
+        , server(gate, limits.bodyWait)
+    {
+    }
 
     EngineContext &context;
     QByteArray token;
     int port = 0;
-    httplib::Server server;
+    ConnectionGate gate;
+    GatedServer server;
+
+    void serveConnection(int socket, QByteArray received);
 
     // Everything but the body: limit, token, host, route, method, type.
     httplib::Server::HandlerResponse screen(const httplib::Request &req, httplib::Response &res);
@@ -139,18 +292,27 @@ struct HttpServer::Impl {
 };
 
 constexpr std::size_t largeBodyBytes = 1024 * 1024;
+// A small body's buffer starts at most this large and grows as bytes arrive.
+constexpr std::size_t smallBodyReserve = 64 * 1024;
+constexpr std::size_t populateStep = 1024 * 1024;
+// Linux 5.14 and later; older kernels refuse it and fault pages one by one.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 // A large request body, in pages mapped for it alone and unmapped when the
 // request ends. In the heap it could land amid blocks that outlive it (a
 // request thread's heap keeps its top however much of it is free), and its
 // tens of megabytes would stay with the engine after the request.
+//
+// The announced length is only reserved: pages are filled in as bytes
+// arrive, so a client that announces 96 MiB and then trickles costs what it
+// has sent, not what it promised.
 class MappedBody {
 public:
     explicit MappedBody(std::size_t capacity)
     {
-        // Every page is written: mapping them all at once spares a fault
-        // for each of thousands of pages.
-        void *pages = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
+        void *pages = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
                              -1, 0);
         if (pages != MAP_FAILED) {
             m_data = static_cast<char *>(pages);
@@ -170,6 +332,13 @@ public:
     {
         if (size > m_capacity - m_size)
             return false;
+        // Every page is written: filling a few megabytes at a time spares a
+        // fault for each page without running ahead of what has arrived.
+        while (m_size + size > m_populated) {
+            const std::size_t step = std::min(populateStep, m_capacity - m_populated);
+            ::madvise(m_data + m_populated, step, MADV_POPULATE_WRITE);
+            m_populated += step;
+        }
         std::memcpy(m_data + m_size, data, size);
         m_size += size;
         return true;
@@ -181,6 +350,7 @@ private:
     char *m_data = nullptr;
     std::size_t m_capacity = 0;
     std::size_t m_size = 0;
+    std::size_t m_populated = 0;
 };
 
 void HttpServer::Impl::send(const httplib::Request &req, httplib::Response &res, const Reply &reply,
@@ -204,7 +374,7 @@ void HttpServer::Impl::send(const httplib::Request &req, httplib::Response &res,
     if (reply.generation)
         res.set_header(generationHeader, std::to_string(*reply.generation));
     // httplib adds "Connection: close" to every reply (one request per
-    // connection, see keepAliveRequests), writing replies and errors included.
+    // connection), writing replies and errors included.
     (void)closeAfter;
     if (authenticated && req.has_header(nonceHeader)) {
         const std::string nonce = req.get_header_value(nonceHeader);
@@ -335,7 +505,8 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
 
 // A POST body is read into one buffer of its announced length, already
 // checked against the route's limit: grown bit by bit, a statement of tens
-// of megabytes would be copied and its pages touched twice over.
+// of megabytes would be copied and its pages touched twice over. Only what
+// has arrived takes memory, whatever the length announced.
 void HttpServer::Impl::receive(const httplib::Request &req, httplib::Response &res,
                                const httplib::ContentReader &reader)
 {
@@ -360,7 +531,7 @@ void HttpServer::Impl::receive(const httplib::Request &req, httplib::Response &r
     if (large)
         mapped.emplace(length);
     else
-        small.reserve(qsizetype(length));
+        small.reserve(qsizetype(std::min(length, smallBodyReserve)));
     const bool received = reader([&](const char *data, std::size_t size) {
         if (mapped)
             return mapped->append(data, size);
@@ -374,15 +545,30 @@ void HttpServer::Impl::receive(const httplib::Request &req, httplib::Response &r
     handle(req, res, mapped ? mapped->bytes() : small);
 }
 
-HttpServer::HttpServer(EngineContext &context, QByteArray token)
-    : d(std::make_unique<Impl>(context, std::move(token)))
+void HttpServer::Impl::serveConnection(int socket, QByteArray received)
+{
+    const int yes = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+    try {
+        server.serveConnection(socket, std::move(received));
+    } catch (...) {
+        logLine(QStringLiteral("request failed: exception outside a handler"));
+    }
+}
+
+HttpServer::HttpServer(EngineContext &context, QByteArray token, ConnectionLimits limits)
+    : d(std::make_unique<Impl>(context, std::move(token), limits))
 {
     httplib::Server &server = d->server;
-    server.new_task_queue = [] { return new httplib::ThreadPool(requestThreads); };
-    server.set_read_timeout(readTimeoutSeconds);
-    server.set_write_timeout(writeTimeoutSeconds);
-    server.set_keep_alive_timeout(firstRequestWaitSeconds);
-    server.set_keep_alive_max_count(keepAliveRequests);
+    server.new_task_queue = [] { return new HandOver; };
+    // Only SO_REUSEADDR, so a restart can bind while the last run's
+    // connections linger. httplib would also set SO_REUSEPORT, which lets any
+    // process of this user bind the same port beside the engine and be handed
+    // a share of its connections, the token in their headers.
+    server.set_socket_options([](socket_t sock) {
+        const int yes = 1;
+        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_payload_max_length(largestBody);
     server.set_tcp_nodelay(true);
     server.set_pre_routing_handler(
@@ -417,20 +603,28 @@ int HttpServer::bind(int port)
 {
     if (port == 0) {
         d->port = d->server.bind_to_any_port("127.0.0.1");
-        return d->port > 0 ? d->port : -1;
+        if (d->port <= 0)
+            return -1;
+    } else {
+        if (!d->server.bind_to_port("127.0.0.1", port))
+            return -1;
+        d->port = port;
     }
-    if (!d->server.bind_to_port("127.0.0.1", port))
-        return -1;
-    d->port = port;
-    return port;
+    d->server.widenBacklog();
+    return d->port;
 }
 
 bool HttpServer::serve()
 {
-    return d->server.listen_after_bind();
+    d->gate.start();
+    const bool served = d->server.listen_after_bind();
+    d->gate.stop();
+    d->gate.join();
+    return served;
 }
 
 void HttpServer::stop()
 {
+    d->gate.stop();
     d->server.stop();
 }

@@ -2,6 +2,8 @@
 
 // The HTTP shell on 127.0.0.1: the only place that knows httplib.
 
+#include "http/connection_gate.h"
+
 #include <QByteArray>
 
 #include <memory>
@@ -10,7 +12,7 @@ class EngineContext;
 
 class HttpServer {
 public:
-    HttpServer(EngineContext &context, QByteArray token);
+    HttpServer(EngineContext &context, QByteArray token, ConnectionLimits limits = {});
     ~HttpServer();
     HttpServer(const HttpServer &) = delete;
     HttpServer &operator=(const HttpServer &) = delete;

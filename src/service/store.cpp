@@ -423,6 +423,19 @@ QCoro::Task<Store::HttpReply> Store::send(QString endpoint, std::optional<QByteA
 
 QCoro::Task<Store::HttpReply> Store::requestOnce(QString endpoint, std::optional<QByteArray> body)
 {
+    // A request left unanswered for a while sets the probes going beside it:
+    // a hung engine is then replaced within seconds (its connections close
+    // and this request fails as interrupted), not after the request's own
+    // time-out. An engine that answers a probe is merely busy, and the
+    // request goes on waiting up to its time-out.
+    struct UnansweredWatch {
+        QPointer<QTimer> timer;
+        ~UnansweredWatch() { delete timer.data(); }
+    } watch{new QTimer(this)};
+    watch.timer->setSingleShot(true);
+    connect(watch.timer, &QTimer::timeout, this, [this] { recoverInBackground(); });
+    watch.timer->start(m_options.unansweredBeforeProbing);
+
     HttpReply reply;
     try {
         reply = co_await send(std::move(endpoint), std::move(body), QByteArray(), true, m_options.requestTimeout);

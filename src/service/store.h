@@ -33,6 +33,9 @@ struct StoreOptions {
     // means the application's own folder.
     QString applicationDirectory;
     std::chrono::milliseconds requestTimeout{30'000};
+    // A request with no answer after this long has the engine probed beside
+    // it, so a hung engine is found without waiting out the time-out.
+    std::chrono::milliseconds unansweredBeforeProbing{5'000};
     // How long a relaunched engine is waited for: attempts × interval.
     int probeAttempts = 60;
     std::chrono::milliseconds probeInterval{250};

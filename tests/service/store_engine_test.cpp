@@ -6,6 +6,7 @@
 #include "task_wait.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -257,6 +258,128 @@ TEST_F(StoreWithEngine, HungEngineIsStoppedAndReplaced)
     EXPECT_NE(::kill(pid_t(hung), 0), 0);
     EXPECT_EQ(tokens.size(), tokensBefore + 1); // the new engine has a token of its own
 }
+
+// Another program holding dozens of silent connections to the engine's port
+// neither delays the Store's requests into their time-out nor makes it
+// replace its healthy engine.
+TEST_F(StoreWithEngine, StrangersIdleConnectionsDoNotGetTheEngineReplaced)
+{
+    using namespace std::chrono_literals;
+    recreate([](StoreOptions &options) {
+        options.requestTimeout = 1000ms;
+        options.probeTimeout = 300ms;
+    });
+    connectOnce();
+    const qint64 engine = lastEnginePid();
+    const qsizetype tokensBefore = tokens.size();
+    std::vector<int> held;
+    for (int i = 0; i < 64; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(store->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        held.push_back(fd);
+    }
+    for (int round = 0; round < 2; ++round) {
+        awaitTask(store->refresh());
+        EXPECT_TRUE(store->error().isEmpty()) << store->error().toStdString();
+    }
+    for (const int fd : held)
+        ::close(fd);
+    EXPECT_EQ(lastEnginePid(), engine);
+    EXPECT_EQ(tokens.size(), tokensBefore);
+    EXPECT_FALSE(store->reconnecting());
+}
+
+// Another program cannot listen on the engine's port beside it (sharing the
+// port as some servers do), so it can neither take the Store's requests nor,
+// by not answering them, get the healthy engine replaced.
+TEST_F(StoreWithEngine, AStrangerCannotShareTheEnginesPort)
+{
+    using namespace std::chrono_literals;
+    recreate([](StoreOptions &options) {
+        options.requestTimeout = 1000ms;
+        options.probeTimeout = 300ms;
+    });
+    connectOnce();
+    const qint64 engine = lastEnginePid();
+    const int stranger = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int yes = 1;
+    ::setsockopt(stranger, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    ::setsockopt(stranger, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(store->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool bound = ::bind(stranger, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    // Had it bound, it listens and never answers, like a stopped process.
+    if (bound)
+        ::listen(stranger, 64);
+    EXPECT_FALSE(bound);
+    for (int round = 0; round < 4; ++round) {
+        awaitTask(store->refresh());
+        EXPECT_TRUE(store->error().isEmpty()) << store->error().toStdString();
+    }
+    ::close(stranger);
+    EXPECT_EQ(lastEnginePid(), engine);
+}
+
+struct HungEngineCase {
+    const char *name;
+    bool save;
+    // What the operation ends with: a read is repeated on the new engine, a
+    // write is never sent twice.
+    QString failure;
+};
+
+void PrintTo(const HungEngineCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class HungEngineMetByARequest : public StoreWithEngine, public testing::WithParamInterface<HungEngineCase> {};
+
+// A request that meets a hung engine has it probed after a short wait and
+// replaced then, long before the request's own time-out.
+TEST_P(HungEngineMetByARequest, IsReplacedBeforeTheRequestTimesOut)
+{
+    using namespace std::chrono_literals;
+    const HungEngineCase &c = GetParam();
+    recreate([](StoreOptions &options) {
+        options.requestTimeout = 10000ms;
+        options.unansweredBeforeProbing = 300ms;
+        options.probeTimeout = 300ms;
+    });
+    connectOnce();
+    const qint64 hung = lastEnginePid();
+    ASSERT_GT(hung, 0);
+    ASSERT_EQ(::kill(pid_t(hung), SIGSTOP), 0);
+
+    QElapsedTimer timer;
+    timer.start();
+    if (c.save) {
+        Item bill;
+        bill.kind = QStringLiteral("bill");
+        bill.name = QStringLiteral("Water");
+        EXPECT_EQ(failureOf(store->save(bill)), c.failure);
+    } else {
+        awaitTask(store->refresh());
+        EXPECT_EQ(store->error(), c.failure);
+    }
+    EXPECT_LT(timer.elapsed(), 6000);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return store->launchedEngineRunning() && !store->recovering(); }, 20'000));
+    EXPECT_NE(lastEnginePid(), hung);
+    EXPECT_NE(::kill(pid_t(hung), 0), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, HungEngineMetByARequest,
+                         testing::Values(HungEngineCase{"Refresh", false, QString()},
+                                         HungEngineCase{"Save", true, interrupted}),
+                         [](const testing::TestParamInfo<HungEngineCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 // Something else listening on the engine's port is never sent the token or a
 // record, and the user is told what is in the way.

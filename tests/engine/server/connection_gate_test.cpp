@@ -1,0 +1,343 @@
+// What strangers on this computer can do to the engine's port without the
+// token, and what a token holder sending slowly can do: none of it holds up
+// the application's requests, fills the engine's memory or takes its port.
+
+#include "engine_process.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Far above what the engine needs for a state call on its own, far below
+// the waits that stalled it (ten seconds and more).
+constexpr qint64 promptReplyMs = 1500;
+
+int connectTo(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool sendAll(int fd, const QByteArray &bytes)
+{
+    return ::send(fd, bytes.constData(), std::size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+}
+
+// Connections a test holds open; closed when it ends.
+struct HeldConnections {
+    std::vector<int> fds;
+    ~HeldConnections()
+    {
+        for (const int fd : fds)
+            ::close(fd);
+    }
+};
+
+// Whether the engine closes `fd` (reads end) within `withinMs`; anything it
+// sends before is read and dropped.
+bool closedWithin(int fd, int withinMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    char buffer[4096];
+    while (timer.elapsed() < withinMs) {
+        pollfd watched{fd, POLLIN, 0};
+        if (::poll(&watched, 1, int(withinMs - timer.elapsed())) <= 0)
+            continue;
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got <= 0)
+            return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+    return false;
+}
+
+// A real state call with the token, on a connection of its own: the status
+// and how long the whole reply took, or status 0 past `deadlineMs`.
+struct TimedReply {
+    int status = 0;
+    qint64 ms = 0;
+    QByteArray bytes;
+};
+
+TimedReply timedState(const EngineProcess &engine, int deadlineMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    TimedReply reply;
+    const int fd = connectTo(engine.port());
+    if (fd < 0)
+        return reply;
+    sendAll(fd, "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(engine.port())
+                    + "\r\nX-Quillstead-Token: " + engine.token() + "\r\n\r\n");
+    char buffer[65536];
+    while (timer.elapsed() < deadlineMs) {
+        pollfd watched{fd, POLLIN, 0};
+        if (::poll(&watched, 1, int(deadlineMs - timer.elapsed())) <= 0)
+            continue;
+        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        reply.bytes.append(buffer, got);
+    }
+    ::close(fd);
+    reply.ms = timer.elapsed();
+    if (reply.bytes.startsWith("HTTP/1.1 ") && reply.ms < deadlineMs)
+        reply.status = reply.bytes.mid(9, 3).toInt();
+    return reply;
+}
+
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+int openSockets(qint64 pid)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    int count = 0;
+    for (const QFileInfo &entry : fds.entryInfoList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[256] = {};
+        const ssize_t length = ::readlink(QFile::encodeName(entry.filePath()).constData(), target, sizeof target - 1);
+        if (length > 0 && QByteArray(target, int(length)).startsWith("socket:"))
+            ++count;
+    }
+    return count;
+}
+
+class EngineConnections : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(engine.start()) << engine.log().toStdString(); }
+    void TearDown() override { EXPECT_EQ(engine.stop(), 0); }
+
+    QByteArray host() const { return "Host: 127.0.0.1:" + QByteArray::number(engine.port()) + "\r\n"; }
+
+    EngineProcess engine;
+};
+
+} // namespace
+
+// Another program of this user binding the engine's port, as the engine's
+// own listener does or with the sharing option, is refused: it can neither
+// take a share of the engine's connections nor start a second engine there.
+TEST_F(EngineConnections, NothingElseCanBindTheEnginePort)
+{
+    for (const int option : {0, SO_REUSEADDR, SO_REUSEPORT}) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (option) {
+            const int yes = 1;
+            ::setsockopt(fd, SOL_SOCKET, option, &yes, sizeof yes);
+        }
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(quint16(engine.port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_NE(::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0) << "option " << option;
+        ::close(fd);
+    }
+
+    EngineProcess second;
+    second.setEnv(QStringLiteral("TALLOWMERE_PORT"), QString::number(engine.port()));
+    EXPECT_FALSE(second.start());
+    EXPECT_EQ(second.waitForExit(), 3);
+    const QByteArray refusal = "not started: port " + QByteArray::number(engine.port()) + " is in use";
+    EXPECT_TRUE(second.log().contains(refusal));
+    EXPECT_EQ(timedState(engine).status, 200);
+}
+
+struct StallCase {
+    const char *name;
+    int connections;
+    // What each stranger's connection sends, then it stays open and silent.
+    QByteArray sent;
+};
+
+void PrintTo(const StallCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StrangersHoldingConnections : public EngineConnections, public ::testing::WithParamInterface<StallCase> {};
+
+// Connections that never finish their request head need no token; held open
+// by the dozen, they do not delay the application's next request.
+TEST_P(StrangersHoldingConnections, DoNotDelayARealRequest)
+{
+    const StallCase &c = GetParam();
+    HeldConnections held;
+    for (int i = 0; i < c.connections; ++i) {
+        const int fd = connectTo(engine.port());
+        ASSERT_GE(fd, 0);
+        held.fds.push_back(fd);
+        if (!c.sent.isEmpty()) {
+            ASSERT_TRUE(sendAll(fd, c.sent));
+        }
+    }
+    for (int round = 0; round < 3; ++round) {
+        const TimedReply reply = timedState(engine);
+        EXPECT_EQ(reply.status, 200) << "round " << round;
+        EXPECT_LT(reply.ms, promptReplyMs) << "round " << round;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, StrangersHoldingConnections,
+    ::testing::Values(StallCase{"EightSilent", 8, {}}, StallCase{"SixtyFourSilent", 64, {}},
+                      StallCase{"EightWithAPartLine", 8, "GET /api/st"},
+                      StallCase{"FortyWithAPartHead", 40, "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n"}),
+    [](const ::testing::TestParamInfo<StallCase> &info) { return std::string(info.param.name); });
+
+struct SlowHeadCase {
+    const char *name;
+    // Bytes sent before going quiet, then one more byte every `trickleMs`
+    // (0: none).
+    QByteArray start;
+    int trickleMs;
+};
+
+void PrintTo(const SlowHeadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SlowHead : public EngineConnections, public ::testing::WithParamInterface<SlowHeadCase> {};
+
+// Once a connection has sent anything, its whole head must follow within
+// about two seconds, however steadily it trickles.
+TEST_P(SlowHead, IsClosedSoonAfterItsFirstByte)
+{
+    const SlowHeadCase &c = GetParam();
+    const int fd = connectTo(engine.port());
+    ASSERT_GE(fd, 0);
+    HeldConnections held{{fd}};
+    ASSERT_TRUE(sendAll(fd, c.start));
+    QElapsedTimer timer;
+    timer.start();
+    constexpr int closedWithinMs = 3500;
+    bool closed = false;
+    const QByteArray rest = "pi/state HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Padding: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+    for (qsizetype next = 0; !closed && timer.elapsed() < closedWithinMs;) {
+        const int waitMs = c.trickleMs > 0 ? c.trickleMs : closedWithinMs - int(timer.elapsed());
+        closed = closedWithin(fd, waitMs);
+        if (!closed && c.trickleMs > 0 && next < rest.size())
+            sendAll(fd, rest.mid(next++, 1));
+    }
+    EXPECT_TRUE(closed);
+    EXPECT_GE(timer.elapsed(), 1500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, SlowHead,
+    ::testing::Values(SlowHeadCase{"StopsAfterPartOfTheLine", "GET /a", 0},
+                      SlowHeadCase{"StopsAfterTheLine", "GET /api/state HTTP/1.1\r\n", 0},
+                      SlowHeadCase{"TricklesAByteEvery200Ms", "GET /a", 200}),
+    [](const ::testing::TestParamInfo<SlowHeadCase> &info) { return std::string(info.param.name); });
+
+// A head is at most 16 KiB: a larger one is closed unanswered, even with the
+// token; one just under the limit is served.
+TEST_F(EngineConnections, HeadOver16KiBIsRefused)
+{
+    const auto headOf = [this](int paddingLines) -> QByteArray {
+        QByteArray head = "GET /api/state HTTP/1.1\r\n" + host() + "X-Quillstead-Token: " + engine.token() + "\r\n";
+        for (int i = 0; i < paddingLines; ++i)
+            head += "X-Pad: " + QByteArray(40, 'a') + "\r\n";
+        return head + "\r\n";
+    };
+    for (const auto &[lines, served] : {std::pair{300, true}, std::pair{500, false}, std::pair{40000, false}}) {
+        const QByteArray head = headOf(lines);
+        const int fd = connectTo(engine.port());
+        ASSERT_GE(fd, 0);
+        HeldConnections held{{fd}};
+        ::send(fd, head.constData(), std::size_t(head.size()), MSG_NOSIGNAL);
+        QByteArray reply;
+        char buffer[65536];
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 3000) {
+            pollfd watched{fd, POLLIN, 0};
+            if (::poll(&watched, 1, 100) <= 0)
+                continue;
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                break;
+            reply.append(buffer, got);
+        }
+        EXPECT_EQ(reply.startsWith("HTTP/1.1 200"), served) << head.size() << " bytes";
+    }
+    EXPECT_EQ(timedState(engine).status, 200);
+}
+
+// With the token, bodies announced at the largest size and then trickled take
+// memory for what has arrived, not for what was announced; the engine goes
+// on answering meanwhile.
+TEST_F(EngineConnections, OverAnnouncedBodiesTakeOnlyWhatArrived)
+{
+    const qint64 before = residentKiB(engine.pid());
+    ASSERT_GT(before, 0);
+    HeldConnections held;
+    constexpr qint64 announced = 96LL * 1024 * 1024;
+    for (int i = 0; i < 8; ++i) {
+        const int fd = connectTo(engine.port());
+        ASSERT_GE(fd, 0);
+        held.fds.push_back(fd);
+        ASSERT_TRUE(sendAll(fd, "POST /api/statement-commit HTTP/1.1\r\n" + host() + "X-Quillstead-Token: "
+                                    + engine.token() + "\r\nContent-Type: application/json\r\nContent-Length: "
+                                    + QByteArray::number(announced) + "\r\n\r\n{\"rows\":["));
+    }
+    // The state call goes after every body has started, so the engine has
+    // read each head (and made room for each body) by the time it answers.
+    const TimedReply reply = timedState(engine);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_LT(reply.ms, promptReplyMs);
+    const qint64 after = residentKiB(engine.pid());
+    // Eight bodies of 96 MiB would be 768 MiB; a few pages each is all that
+    // has arrived.
+    EXPECT_LT(after - before, 48 * 1024) << before << " KiB before, " << after << " KiB after";
+}
+
+// However many connections strangers open, the engine holds a bounded number
+// of them (the ones silent longest give way to new ones) and still answers.
+TEST_F(EngineConnections, HoldsABoundedNumberOfConnections)
+{
+    HeldConnections held;
+    for (int i = 0; i < 100; ++i) {
+        const int fd = connectTo(engine.port());
+        ASSERT_GE(fd, 0);
+        held.fds.push_back(fd);
+    }
+    const TimedReply reply = timedState(engine);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_LT(reply.ms, promptReplyMs);
+    // 32 connections, the listener, and slack for the engine's own sockets.
+    EXPECT_LE(openSockets(engine.pid()), 36);
+    int closedByEngine = 0;
+    for (const int fd : held.fds)
+        closedByEngine += closedWithin(fd, 1) ? 1 : 0;
+    EXPECT_GE(closedByEngine, 100 - 32);
+}
