@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -97,6 +98,24 @@ struct QStringHasher {
     std::size_t operator()(const QString &text) const { return qHash(text); }
 };
 
+// One transaction saved before this commit, as the check across files sees
+// it; the file hash is empty for a transaction of no known file.
+struct SavedPayment {
+    Pence amount = 0;
+    QString fileHash;
+    QString payeeKey;
+};
+
+struct AccountDay {
+    qint64 account = 0;
+    QString date;
+    bool operator==(const AccountDay &) const = default;
+};
+
+struct AccountDayHasher {
+    std::size_t operator()(const AccountDay &day) const { return qHashMulti(0, day.account, day.date); }
+};
+
 struct StatementSpan {
     qint64 account = 0;
     QString name;
@@ -146,10 +165,17 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     // distinct one is converted once, and its payee key worked out the first
     // time a row of it is new.
     struct DescriptionText {
+        QString text;
         std::string utf8;
         std::optional<std::string> payeeKey;
+        std::optional<QString> key;
     };
     std::unordered_map<QString, DescriptionText, QStringHasher> descriptions;
+    const auto keyOf = [](DescriptionText &description) -> const QString & {
+        if (!description.key)
+            description.key = payeeKey(description.text);
+        return *description.key;
+    };
     std::unordered_map<QString, std::string, QStringHasher> texts; // days and file hashes
     const auto textFor = [&texts](const QString &text) -> const std::string & {
         auto found = texts.find(text);
@@ -197,11 +223,76 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         counts.duplicates += qint64(batch.size()) - inserted;
         batch.clear();
     };
-    for (const CommitRow &row : rows) {
+    // The same payment read from a PDF and from a CSV export prints two
+    // descriptions ("Direct Debit VIRGIN MEDIA VM30551234", "VIRGIN MEDIA"),
+    // so the exact key misses it. A row is also already saved when another
+    // file saved one of the account on the same day, for the same amount
+    // and to the same payee; counted, so that the k-th such row of this file
+    // is a duplicate only when at least k are saved from other files, and a
+    // second genuine payment on one day is still added. Each day's saved
+    // payments are read once, and only when a row is not an exact duplicate,
+    // so a whole re-import never pays for it.
+    SQLite::Statement sameDay(db, "SELECT description, amount, file_hash FROM transactions WHERE account = ? AND date = ?");
+    QHash<QString, QString> savedKeys; // saved description -> payee key
+    std::unordered_map<AccountDay, std::vector<SavedPayment>, AccountDayHasher> savedDays;
+    const auto savedOn = [&](qint64 account, const QString &date) -> std::vector<SavedPayment> & {
+        auto [day, fresh] = savedDays.try_emplace(AccountDay{account, date});
+        if (fresh) {
+            insertBatch(); // rows of another file of this commit count as saved
+            sameDay.bind(1, static_cast<int64_t>(account));
+            sameDay.bind(2, utf8(date));
+            while (sameDay.executeStep()) {
+                const QString description = textOf(sameDay.getColumn(0));
+                auto key = savedKeys.constFind(description);
+                if (key == savedKeys.constEnd())
+                    key = savedKeys.insert(description, payeeKey(description));
+                const SQLite::Column hash = sameDay.getColumn(2);
+                day->second.push_back({sameDay.getColumn(1).getInt64(), hash.isNull() ? QString() : textOf(hash), *key});
+            }
+            sameDay.reset();
+        }
+        return day->second;
+    };
+    // This file's rows so far per account, day and amount, chained from the
+    // latest: days and file hashes are interned, so their addresses name them.
+    using RowBucket = std::tuple<const std::string *, const std::string *, qint64, Pence>;
+    struct RowBucketHasher {
+        std::size_t operator()(const RowBucket &b) const
+        {
+            return qHashMulti(0, std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b));
+        }
+    };
+    std::unordered_map<RowBucket, int, RowBucketHasher> latestInBucket;
+    latestInBucket.reserve(rows.size());
+    std::vector<int> earlierInBucket(rows.size(), -1);
+    std::vector<DescriptionText *> rowDescriptions(rows.size(), nullptr);
+    const auto savedFromOtherFile = [&](const CommitRow &row, int index, DescriptionText &description) {
+        const QString &key = keyOf(description);
+        if (key.isEmpty())
+            return false; // no payee to compare
+        qint64 k = 1;
+        for (int other = earlierInBucket[index]; other >= 0; other = earlierInBucket[other])
+            k += keyOf(*rowDescriptions[other]) == key;
+        qint64 saved = 0;
+        for (const SavedPayment &payment : savedOn(row.account, row.date))
+            saved += payment.amount == row.amount && payment.fileHash != row.fileHash && payment.payeeKey == key;
+        return saved >= k;
+    };
+
+    for (int index = 0; index < int(rows.size()); ++index) {
+        const CommitRow &row = rows[index];
         auto description = descriptions.find(row.description);
         if (description == descriptions.end())
-            description = descriptions.emplace(row.description, DescriptionText{utf8(row.description), std::nullopt}).first;
+            description = descriptions.emplace(row.description, DescriptionText{row.description, utf8(row.description),
+                                                                                std::nullopt, std::nullopt}).first;
         const std::string &date = textFor(row.date);
+        const std::string &fileHash = textFor(row.fileHash);
+        rowDescriptions[index] = &description->second;
+        auto [latest, first] = latestInBucket.try_emplace(RowBucket{&date, &fileHash, row.account, row.amount}, index);
+        if (!first) {
+            earlierInBucket[index] = latest->second;
+            latest->second = index;
+        }
         stored.bind(1, static_cast<int64_t>(row.account));
         stored.bindNoCopy(2, date);
         stored.bindNoCopy(3, description->second.utf8);
@@ -209,14 +300,18 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         stored.bind(5, static_cast<int64_t>(row.occurrence));
         const bool duplicate = stored.executeStep();
         stored.reset();
-        if (duplicate) {
+        if (duplicate || savedFromOtherFile(row, index, description->second)) {
             ++counts.duplicates;
         } else {
             if (!description->second.payeeKey)
-                description->second.payeeKey = utf8(payeeKey(row.description));
-            batch.push_back({&row, &date, &description->second, &textFor(row.fileHash)});
+                description->second.payeeKey = utf8(keyOf(description->second));
+            batch.push_back({&row, &date, &description->second, &fileHash});
             if (batch.size() == std::size_t(insertBatchRows))
                 insertBatch();
+            // A later file of the same commit sees this row as saved.
+            const auto day = savedDays.find(AccountDay{row.account, row.date});
+            if (day != savedDays.end())
+                day->second.push_back({row.amount, row.fileHash, keyOf(description->second)});
         }
 
         // Duplicates widen the span too, so a repeated import still shows its

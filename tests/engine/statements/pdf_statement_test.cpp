@@ -2,6 +2,7 @@
 #include "pdftext/pdf_text_process.h"
 #include "statements/file_hash.h"
 #include "statements/pdf_statement.h"
+#include "drawn_pdf.h"
 #include "generated_statements.h"
 #include "statement_test_support.h"
 
@@ -26,36 +27,6 @@ using Strings = std::vector<std::string>;
 // Yearless dates on statements without a period or date are placed before
 // today; tests pin it.
 const QDate testToday(2026, 12, 14);
-
-QByteArray drawnPdf(const std::vector<PageLayout> &pages)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72); // painter units are PDF points
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(8);
-        painter.setFont(font);
-        const QFontMetricsF metrics(font, &writer);
-        for (size_t p = 0; p < pages.size(); ++p) {
-            if (p > 0)
-                writer.newPage();
-            for (const LineLayout &line : pages[p]) {
-                for (const CellLayout &cell : line.cells) {
-                    const QString text = QString::fromUtf8(cell.text);
-                    const double x = cell.right ? cell.x - metrics.horizontalAdvance(text) : cell.x;
-                    painter.drawText(QPointF(x, line.y + metrics.ascent()), text);
-                }
-            }
-        }
-    }
-    return bytes;
-}
 
 // Money out / money in / balance columns, yearless dates under a printed
 // period, a description wrapped over a dated line without amount, an
