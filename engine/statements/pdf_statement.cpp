@@ -436,6 +436,19 @@ bool isYearLine(const QString &text)
     return year >= 1990 && year <= 2199;
 }
 
+// A line naming how a payment was made, before the payee: "Direct Debit",
+// "Card Payment to Netflix.com". Some layouts open every entry with one, the
+// payee and the amount following on the lines below.
+bool isTypeLine(const QString &text)
+{
+    static const QRegularExpression type(
+        QStringLiteral(R"(^(direct debit|standing order|card (transaction|payment|purchase)|debit card payment|)"
+                       R"(faster payments?( (out|in|received|sent))?|bill payment|automated credit|)"
+                       R"(bank giro credit|cash withdrawal)((\s+(to|from)\b.*)|\s*)$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return type.match(text).hasMatch();
+}
+
 // A description built from wrapped lines, in linear time however many lines
 // it takes, and never longer than the records accept.
 struct TextParts {
@@ -947,6 +960,15 @@ private:
                 m_pending.add(text);
             else
                 startEntry(m_lastDate, text);
+            m_lastRow = -1;
+            return true;
+        }
+
+        // A type line right after a row opens the next entry rather than
+        // trailing the row above, when that entry's lines follow it.
+        if (!m_entry && m_pending.empty() && m_lastRow >= 0 && isTypeLine(allText) && next
+            && !standsApart(*next)) {
+            startEntry(m_lastDate, text);
             m_lastRow = -1;
             return true;
         }

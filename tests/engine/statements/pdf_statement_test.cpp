@@ -4,6 +4,7 @@
 #include "statements/pdf_statement.h"
 #include "drawn_pdf.h"
 #include "generated_statements.h"
+#include "type_line_statements.h"
 #include "statement_test_support.h"
 
 #include <QBuffer>
@@ -352,6 +353,23 @@ TEST_P(PdfGeometry, ReadsTheSameWhenDrawn)
     ASSERT_TRUE(result.ok()) << result.error.toStdString() << " / " << result.detail.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
     EXPECT_TRUE(result.statement.reconciled);
+}
+
+// Entries opened by a type line, several to a date: each row is its own two
+// lines, never the tail of one entry and the head of the next.
+TEST(PdfAssembly, TypeLineFirstEntriesKeepTheirOwnLines)
+{
+    for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month) {
+        SCOPED_TRACE(month);
+        const ReadResult result = assemblePdfStatement(syntheticWords(typeLineStatement(month)), testToday);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        const Strings rows = rowTexts(result.statement.rows);
+        EXPECT_EQ(rows, typeLineRows(month)) << firstDifference(rows, typeLineRows(month));
+        EXPECT_TRUE(result.statement.reconciled);
+    }
+    const ReadResult drawn = readPdfStatement(drawnPdf(typeLineStatement(11)), testToday);
+    ASSERT_TRUE(drawn.ok()) << drawn.error.toStdString() << " / " << drawn.detail.toStdString();
+    EXPECT_EQ(rowTexts(drawn.statement.rows), typeLineRows(11));
 }
 
 const std::vector<LineLayout> plainHeader = {
