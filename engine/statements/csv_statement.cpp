@@ -348,32 +348,66 @@ struct Layout {
     qsizetype headerIndex = -1; // -1: no header, every record is data
 };
 
+const QString &cellAt(const std::vector<QString> &cells, int column)
+{
+    static const QString empty;
+    return column >= 0 && size_t(column) < cells.size() ? cells[size_t(column)] : empty;
+}
+
+// A column headed "Value" is the amount in most exports, but beside debit
+// and credit columns it can be the value date: its cells say which.
+Columns withValueDates(const std::vector<std::vector<QString>> &records, size_t headerIndex)
+{
+    const std::vector<QString> &header = records[headerIndex];
+    const Columns columns = columnsOf(header);
+    if (columns.signedAmount < 0 || normalisedLabel(header[size_t(columns.signedAmount)]) != QLatin1String("value"))
+        return columns;
+    int dates = 0;
+    int amounts = 0;
+    for (size_t i = headerIndex + 1; i < records.size(); ++i) {
+        const QString cell = cellAt(records[i], columns.signedAmount).trimmed();
+        if (fullStatementDate(cell).isValid())
+            ++dates;
+        else if (parseStatementAmount(cell))
+            ++amounts;
+    }
+    if (dates == 0 || dates < amounts)
+        return columns;
+    std::vector<QString> withoutValue = header;
+    withoutValue[size_t(columns.signedAmount)].clear();
+    const Columns debitCredit = columnsOf(withoutValue);
+    return debitCredit.date >= 0 && debitCredit.hasAmount() ? debitCredit : columns;
+}
+
 std::optional<Layout> findLayout(QStringView text)
 {
     const std::array<QChar, 4> delimiters = {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t'),
                                              QLatin1Char('|')};
-    // The delimiter that recognises most header names in any one record.
-    QChar best = delimiters[0];
+    // Under each delimiter, the header is the first record naming a date and
+    // an amount column. The delimiter whose header names most columns wins;
+    // on a tie the earlier header, as a description full of commas can look
+    // like a header under the comma when the semicolons split the header
+    // line itself, and a preamble line can name columns but never the
+    // table's date and amount.
+    std::optional<Layout> best;
     int bestNames = 0;
     std::array<std::vector<std::vector<QString>>, 4> samples;
     for (size_t d = 0; d < delimiters.size(); ++d) {
         samples[d] = firstRecords(text, delimiters[d], headerSearchRecords);
-        for (const auto &record : samples[d]) {
-            const int names = recognisedNames(record);
-            if (names > bestNames) {
-                bestNames = names;
-                best = delimiters[d];
-            }
-        }
-    }
-    if (bestNames > 0) {
-        const size_t d = std::find(delimiters.begin(), delimiters.end(), best) - delimiters.begin();
         for (size_t i = 0; i < samples[d].size(); ++i) {
             const Columns columns = columnsOf(samples[d][i]);
-            if (columns.date >= 0 && columns.hasAmount())
-                return Layout{best, columns, qsizetype(i)};
+            if (columns.date < 0 || !columns.hasAmount())
+                continue;
+            const int names = recognisedNames(samples[d][i]);
+            if (!best || names > bestNames || (names == bestNames && qsizetype(i) < best->headerIndex)) {
+                best = Layout{delimiters[d], withValueDates(samples[d], i), qsizetype(i)};
+                bestNames = names;
+            }
+            break;
         }
     }
+    if (best)
+        return best;
     // Without a header, the delimiter under which most records read as
     // transactions: a comma inside "SMITH, J" must not win over the
     // semicolons that really split the cells.
@@ -429,12 +463,6 @@ SummaryKind summaryKind(const std::vector<QString> &cells)
             return kind;
     }
     return SummaryKind::None;
-}
-
-const QString &cellAt(const std::vector<QString> &cells, int column)
-{
-    static const QString empty;
-    return column >= 0 && size_t(column) < cells.size() ? cells[size_t(column)] : empty;
 }
 
 struct AmountCells {
@@ -546,6 +574,21 @@ QDate csvDate(const QString &text)
         }
     }
     return fullStatementDate(text);
+}
+
+// A line holding a date and a two-decimal amount that sums nothing up.
+bool holdsTransactionLines(QStringView text)
+{
+    static const QRegularExpression date(
+        QStringLiteral(R"((\b\d{1,2}[/.-]\d{1,2}[/.-]\d{2,4}\b)|(\b\d{4}-\d{2}-\d{2}\b)|)"
+                       R"((\b\d{1,2}[ -][A-Za-z]{3,9}[ -]\d{2,4}\b))"));
+    static const QRegularExpression amount(QStringLiteral(R"(\d\.\d{2}\b)"));
+    for (const QStringView line : text.tokenize(QLatin1Char('\n'))) {
+        if (date.match(line).hasMatch() && amount.match(line).hasMatch()
+            && summaryPhrase(line.toString()) == SummaryKind::None)
+            return true;
+    }
+    return false;
 }
 
 // At least this many signed amounts, nearly all positive, in a file that
@@ -703,6 +746,12 @@ ReadResult readCsv(const QByteArray &bytes)
     }
     if (scanner.unclosedQuote())
         return ReadResult::failure(QString::fromUtf8(StatementText::unclosedQuote), QStringLiteral("csv: quote"));
+
+    // Lines that look like transactions but gave no row: the columns were
+    // not what they seemed, and an empty success would lose them silently.
+    if (lines.empty() && holdsTransactionLines(*text))
+        return ReadResult::failure(QString::fromUtf8(StatementText::noColumns),
+                                   QStringLiteral("csv: transaction lines but no rows"));
 
     if (columns.startedDate >= 0)
         facts.notes.append(QString::fromUtf8(completedDatesNote));

@@ -240,6 +240,33 @@ std::vector<LayoutCase> layoutCases()
                       "money in, because the file does not say which way they go.",
                       noBalanceNote}});
 
+    // Semicolons split the cells, but the first description holds more
+    // commas than the header has names: the header line itself decides.
+    cases.push_back({"semicolons_with_commas_in_the_first_description",
+                     utf8("Date;Description;Amount\n"
+                          "01/11/2026;REFUND, DATE, AMOUNT, BALANCE, X;10.00\n"
+                          "02/11/2026;SHOP;-5.00\n"
+                          "03/11/2026;CAFE;-2.50\n"),
+                     {"2026-11-01|REFUND, DATE, AMOUNT, BALANCE, X|1000", "2026-11-02|SHOP|-500",
+                      "2026-11-03|CAFE|-250"},
+                     std::nullopt, std::nullopt, std::nullopt, false, {noBalanceNote}});
+    cases.push_back({"comma_preamble_above_a_semicolon_table",
+                     utf8("Summary,Money in,Money out,Balance\n"
+                          ",0.00,7.50,92.50\n"
+                          "Date;Description;Amount\n"
+                          "01/11/2026;SHOP, LEEDS;-5.00\n"
+                          "02/11/2026;CAFE;-2.50\n"),
+                     {"2026-11-01|SHOP, LEEDS|-500", "2026-11-02|CAFE|-250"}, std::nullopt, std::nullopt, std::nullopt,
+                     false, {noBalanceNote}});
+    // "Value" here is the value date; the amounts are in the debit and
+    // credit columns.
+    cases.push_back({"value_date_beside_debit_and_credit",
+                     utf8("Date,Value,Description,Debit,Credit,Balance\n"
+                          "03/11/2026,03/11/2026,NORTHERN WATER,45.00,,155.00\n"
+                          "04/11/2026,05/11/2026,ACME LTD,,100.00,255.00\n"),
+                     {"2026-11-03|NORTHERN WATER|-4500", "2026-11-04|ACME LTD|10000"}, 20000, 25500,
+                     QStringLiteral("2026-11-04"), true, {}});
+
     struct Variant {
         const char *name;
         QByteArray bytes;
@@ -336,6 +363,11 @@ std::vector<ErrorCase> errorCases()
          "This file does not look like a CSV statement."},
         // A megabyte of delimiters: one record of a million empty cells.
         {"only_delimiters", QByteArray(1'000'000, ','),
+         "No transaction columns were found in this CSV. Export it from your bank as CSV with dates and amounts."},
+        // The header's delimiter is not the rows': every line looks like a
+        // transaction, yet none reads as one.
+        {"rows_split_by_another_delimiter",
+         utf8("Description,Date,Amount\nSHOP;01/11/2026;-5.00\nCAFE;02/11/2026;-2.50\n"),
          "No transaction columns were found in this CSV. Export it from your bank as CSV with dates and amounts."},
         {"too_many_rows", manyRows(100'001),
          "This statement has more than 100,000 transactions. Split it into smaller files."},
