@@ -605,14 +605,49 @@ const char *const positiveSignsNote =
     "Most amounts are money in. If this is a credit card statement, its purchases are shown as money in, "
     "because the file does not say which way they go.";
 
+// A card's repayment line: "PAYMENT RECEIVED - THANK YOU", "PAYMENT, THANK
+// YOU", or a type cell saying "Payment".
+bool isCardRepayment(const std::vector<QString> &cells, const Columns &columns, const QString &description)
+{
+    static const QRegularExpression repayment(QStringLiteral(R"(\bpayment\b(\s*received\b|[\s,-]*thank you\b))"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return cellAt(cells, columns.type).trimmed().compare(QLatin1String("payment"), Qt::CaseInsensitive) == 0
+        || repayment.match(description).hasMatch();
+}
+
+// Whether the repayments go the other way from most other rows, and those
+// are positive: purchases printed as money in, as card exports print them.
+bool repaymentsOpposePurchases(const std::vector<ReadLine> &lines, const std::vector<bool> &repayments)
+{
+    size_t repaid = 0;
+    size_t repaidNegative = 0;
+    size_t others = 0;
+    size_t othersPositive = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::optional<Pence> amount = lines[i].row.amount;
+        if (!amount || *amount == 0)
+            continue;
+        if (repayments[i]) {
+            ++repaid;
+            repaidNegative += *amount < 0;
+        } else {
+            ++others;
+            othersPositive += *amount > 0;
+        }
+    }
+    return repaid > 0 && repaidNegative == repaid && 2 * othersPositive > others;
+}
+
 // Card exports print purchases as positive amounts. A card layout known to
-// (one with a card member column) is turned the household's way round; where
-// the file cannot tell, the signs stay as printed and a note says so.
-void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, StatementFacts &facts)
+// (one with a card member column), or one whose repayments go against its
+// other rows, is turned the household's way round; where the file cannot
+// tell, the signs stay as printed and a note says so.
+void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, const std::vector<bool> &repayments,
+                    StatementFacts &facts)
 {
     if (columns.signedAmount < 0 || columns.direction >= 0)
         return;
-    if (columns.cardHolder) {
+    if (columns.cardHolder || repaymentsOpposePurchases(lines, repayments)) {
         for (ReadLine &line : lines) {
             if (line.row.amount)
                 line.row.amount = -*line.row.amount;
@@ -668,6 +703,7 @@ ReadResult readCsv(const QByteArray &bytes)
     const Columns &columns = layout->columns;
 
     std::vector<ReadLine> lines;
+    std::vector<bool> repayments; // of a card, beside `lines`
     StatementFacts facts;
     facts.hasBalanceColumn = columns.balance >= 0;
     std::vector<QSet<QString>> accountValues(columns.accounts.size());
@@ -740,6 +776,7 @@ ReadResult readCsv(const QByteArray &bytes)
             line.row.notes.append(QString::fromUtf8(startedDateNote));
         line.row.description = descriptionOf(cells, columns, amount.amount);
         line.balance = balance;
+        repayments.push_back(isCardRepayment(cells, columns, line.row.description));
         lines.push_back(std::move(line));
         if (qsizetype(lines.size()) > StatementLimits::maxRows)
             return ReadResult::failure(QString::fromUtf8(StatementText::tooManyRows), QStringLiteral("csv: rows"));
@@ -755,7 +792,7 @@ ReadResult readCsv(const QByteArray &bytes)
 
     if (columns.startedDate >= 0)
         facts.notes.append(QString::fromUtf8(completedDatesNote));
-    applyCardSigns(lines, columns, facts);
+    applyCardSigns(lines, columns, repayments, facts);
 
     ReadResult result;
     result.statement = finishStatement(std::move(lines), std::move(facts));

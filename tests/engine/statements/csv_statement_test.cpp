@@ -217,6 +217,41 @@ std::vector<LayoutCase> layoutCases()
                      {"This is a card statement: purchases are shown as money out and payments to the card as "
                       "money in.",
                       noBalanceNote}});
+    // Card exports without a card member column: their repayments go
+    // against the purchases, which are printed positive.
+    cases.push_back({"card_repayment_against_positive_purchases",
+                     utf8("Date,Description,Amount\n"
+                          "01/11/2026,NETFLIX.COM,10.99\n"
+                          "02/11/2026,TESCO STORES 3217,23.40\n"
+                          "05/11/2026,PAYMENT RECEIVED - THANK YOU,-270.00\n"
+                          "06/11/2026,AMAZON.CO.UK,15.00\n"),
+                     {"2026-11-01|NETFLIX.COM|-1099", "2026-11-02|TESCO STORES 3217|-2340",
+                      "2026-11-05|PAYMENT RECEIVED - THANK YOU|27000", "2026-11-06|AMAZON.CO.UK|-1500"},
+                     std::nullopt, std::nullopt, std::nullopt, false,
+                     {"This is a card statement: purchases are shown as money out and payments to the card as "
+                      "money in.",
+                      noBalanceNote}});
+    // The balance owed rises with each purchase: turned with the amounts.
+    cases.push_back({"card_payment_type_with_value_and_balance",
+                     utf8("Date, Type, Description, Value, Balance, Account Name, Account Number\n"
+                          "03/11/2026,Purchase,NETFLIX.COM,10.99,110.99,'CREDIT CARD,'5432********1234\n"
+                          "04/11/2026,Purchase,TESCO STORES 3217,23.40,134.39,'CREDIT CARD,'5432********1234\n"
+                          "10/11/2026,Payment,\"PAYMENT, THANK YOU\",-100.00,34.39,'CREDIT CARD,'5432********1234\n"),
+                     {"2026-11-03|NETFLIX.COM|-1099", "2026-11-04|TESCO STORES 3217|-2340",
+                      "2026-11-10|PAYMENT, THANK YOU|10000"},
+                     -10000, -3439, QStringLiteral("2026-11-10"), true,
+                     {"This is a card statement: purchases are shown as money out and payments to the card as "
+                      "money in."}});
+    // A current account whose money in is named a payment: most rows are
+    // money out already, so nothing turns.
+    cases.push_back({"bank_account_payment_received_keeps_its_signs",
+                     utf8("Date,Description,Amount\n"
+                          "01/11/2026,NETFLIX.COM,-10.99\n"
+                          "02/11/2026,PAYMENT RECEIVED J SMITH,50.00\n"
+                          "03/11/2026,TESCO STORES 3217,-23.40\n"),
+                     {"2026-11-01|NETFLIX.COM|-1099", "2026-11-02|PAYMENT RECEIVED J SMITH|5000",
+                      "2026-11-03|TESCO STORES 3217|-2340"},
+                     std::nullopt, std::nullopt, std::nullopt, false, {noBalanceNote}});
     // A card export with its own debit-or-credit column: the column says
     // which way each amount goes; a row whose column says neither has no
     // readable amount.
