@@ -302,6 +302,34 @@ bool readsAsHeaderless(const std::vector<QString> &cells)
     return cells.size() < 4 || cells[3].trimmed().isEmpty() || parseStatementAmount(cells[3]).has_value();
 }
 
+// Some card exports have no header either: date, description, card, card
+// holder, category, then paid in and paid out, one of the two filled.
+bool readsAsHeaderlessCard(const std::vector<QString> &cells)
+{
+    if (cells.size() < 5 || !fullStatementDate(cells[0]).isValid() || cells[1].trimmed().isEmpty())
+        return false;
+    const QString in = cells[cells.size() - 2].trimmed();
+    const QString out = cells[cells.size() - 1].trimmed();
+    if (in.isEmpty() == out.isEmpty())
+        return false;
+    return parseStatementAmount(in.isEmpty() ? out : in).has_value();
+}
+
+Columns headerlessCardColumns(const std::vector<std::vector<QString>> &records)
+{
+    Columns columns;
+    columns.date = 0;
+    columns.description = 1;
+    for (const auto &record : records) {
+        if (readsAsHeaderlessCard(record)) {
+            columns.in = int(record.size()) - 2;
+            columns.out = int(record.size()) - 1;
+            break;
+        }
+    }
+    return columns;
+}
+
 Columns headerlessColumns(const std::vector<std::vector<QString>> &records)
 {
     Columns columns;
@@ -326,7 +354,8 @@ std::vector<std::vector<QString>> firstRecords(QStringView text, QChar delimiter
     return records;
 }
 
-int headerlessMatches(const std::vector<std::vector<QString>> &records, int *considered)
+int headerlessMatches(const std::vector<std::vector<QString>> &records, int *considered,
+                      bool (*reads)(const std::vector<QString> &))
 {
     int matches = 0;
     *considered = 0;
@@ -335,7 +364,7 @@ int headerlessMatches(const std::vector<std::vector<QString>> &records, int *con
             continue;
         if (++*considered > headerlessSample)
             break;
-        if (readsAsHeaderless(record))
+        if (reads(record))
             ++matches;
     }
     *considered = std::min(*considered, headerlessSample);
@@ -415,10 +444,15 @@ std::optional<Layout> findLayout(QStringView text)
     int bestMatches = 0;
     for (size_t d = 0; d < delimiters.size(); ++d) {
         int considered = 0;
-        const int matches = headerlessMatches(samples[d], &considered);
+        int matches = headerlessMatches(samples[d], &considered, readsAsHeaderless);
         if (considered > 0 && matches >= headerlessShare * considered && matches > bestMatches) {
             bestMatches = matches;
             headerless = Layout{delimiters[d], headerlessColumns(samples[d]), -1};
+        }
+        matches = headerlessMatches(samples[d], &considered, readsAsHeaderlessCard);
+        if (considered > 0 && matches >= headerlessShare * considered && matches > bestMatches) {
+            bestMatches = matches;
+            headerless = Layout{delimiters[d], headerlessCardColumns(samples[d]), -1};
         }
     }
     return headerless;
@@ -564,6 +598,20 @@ QString descriptionOf(const std::vector<QString> &cells, const Columns &columns,
 // London).
 QDate csvDate(const QString &text)
 {
+    // "2018-02-25 12:34:56 +0000": a space before the time and the offset.
+    static const QRegularExpression spaced(
+        QStringLiteral(R"(^(\d{4}-\d{2}-\d{2}) (\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?) ?(Z|[+-]\d{2}:?\d{2})$)"));
+    if (const QRegularExpressionMatch m = spaced.match(text); m.hasMatch()) {
+        QString offset = m.captured(3);
+        if (offset.size() == 5)
+            offset.insert(3, QLatin1Char(':'));
+        const QDateTime moment = QDateTime::fromString(m.captured(1) + QLatin1Char('T') + m.captured(2) + offset,
+                                                       Qt::ISODateWithMs);
+        if (moment.isValid()) {
+            static const QTimeZone london(QByteArrayLiteral("Europe/London"));
+            return moment.toTimeZone(london).date();
+        }
+    }
     if (text.size() > 19 && text[10] == QLatin1Char('T')
         && (text.endsWith(QLatin1Char('Z')) || text[text.size() - 6] == QLatin1Char('+')
             || text[text.size() - 6] == QLatin1Char('-'))) {
@@ -704,6 +752,7 @@ ReadResult readCsv(const QByteArray &bytes)
 
     std::vector<ReadLine> lines;
     std::vector<bool> repayments; // of a card, beside `lines`
+    qsizetype pending = 0;
     StatementFacts facts;
     facts.hasBalanceColumn = columns.balance >= 0;
     std::vector<QSet<QString>> accountValues(columns.accounts.size());
@@ -740,9 +789,17 @@ ReadResult readCsv(const QByteArray &bytes)
         // at" lines are never transactions, whatever they carry.
         const bool undated = std::none_of(dateText.cbegin(), dateText.cend(), [](QChar c) { return c.isDigit(); });
         const bool noMoney = !amount.present || amount.amount == Pence(0);
+        // Not yet processed: the bank may still change or drop it.
+        if (dateText.compare(QLatin1String("pending"), Qt::CaseInsensitive) == 0 && amount.present) {
+            ++pending;
+            continue;
+        }
         SummaryKind summary = SummaryKind::None;
         if (undated || (date.isValid() && noMoney)) {
             summary = summaryKind(cells);
+        } else if (!date.isValid() && summaryPhrase(dateText) != SummaryKind::None) {
+            // "Balance as at 19 Jun 2023" in the date column.
+            summary = summaryPhrase(dateText);
         } else if (const SummaryKind named = summaryPhrase(cellAt(cells, columns.description));
                    summaryEvenWithAmount(named)) {
             summary = named;
@@ -790,6 +847,10 @@ ReadResult readCsv(const QByteArray &bytes)
         return ReadResult::failure(QString::fromUtf8(StatementText::noColumns),
                                    QStringLiteral("csv: transaction lines but no rows"));
 
+    if (pending > 0)
+        facts.notes.append(pending == 1 ? QStringLiteral("1 pending transaction was left out until the bank completes it.")
+                                        : QStringLiteral("%1 pending transactions were left out until the bank "
+                                                         "completes them.").arg(pending));
     if (columns.startedDate >= 0)
         facts.notes.append(QString::fromUtf8(completedDatesNote));
     applyCardSigns(lines, columns, repayments, facts);

@@ -252,6 +252,45 @@ std::vector<LayoutCase> layoutCases()
                      {"2026-11-01|NETFLIX.COM|-1099", "2026-11-02|PAYMENT RECEIVED J SMITH|5000",
                       "2026-11-03|TESCO STORES 3217|-2340"},
                      std::nullopt, std::nullopt, std::nullopt, false, {noBalanceNote}});
+    // A card export without a header: paid in, then paid out, last; the
+    // original amount runs into the place in the description.
+    cases.push_back({"headerless_card_export_paid_in_and_out",
+                     utf8("21 Nov 25,\"SHOP, Leeds73.42 POUND STERLING GREAT BRITAIN \",Visa,MR A SURNAME,Household,,"
+                          "73.42\n"
+                          "22 Nov 25,\"REFUND SHOP, Leeds10.00 POUND STERLING GREAT BRITAIN \",Visa,MR A SURNAME,"
+                          "Household,10.00,\n"
+                          "23 Nov 25,\"CAFE, York4.50 POUND STERLING GREAT BRITAIN \",Visa,MR A SURNAME,Eating out,,"
+                          "4.50\n"),
+                     {"2025-11-21|SHOP, Leeds73.42 POUND STERLING GREAT BRITAIN|-7342",
+                      "2025-11-22|REFUND SHOP, Leeds10.00 POUND STERLING GREAT BRITAIN|1000",
+                      "2025-11-23|CAFE, York4.50 POUND STERLING GREAT BRITAIN|-450"},
+                     std::nullopt, std::nullopt, std::nullopt, false, {noBalanceNote}});
+    // A space before the time and an offset: 23:30 UTC on the night the
+    // clocks go forward is the next day in London.
+    cases.push_back({"created_with_a_space_and_an_offset",
+                     utf8("id,created,amount,currency,description,notes\n"
+                          "tx_1,2018-02-25 12:34:56 +0000,-4.50,GBP,CAFE ROMA,\n"
+                          "tx_2,2018-03-25 23:30:00 +0000,-2.00,GBP,NIGHT BUS,\n"),
+                     {"2018-02-25|CAFE ROMA|-450", "2018-03-26|NIGHT BUS|-200"}, std::nullopt, std::nullopt,
+                     std::nullopt, false, {noBalanceNote}});
+    // Pending rows first, newest first, amounts with "£": the pending ones
+    // are not transactions yet.
+    cases.push_back({"pending_rows_are_left_out_with_a_note",
+                     utf8("Date Processed,Date Entered,Description,Amount,Balance\n"
+                          "Pending,01/12/2026,NETFLIX.COM,-£10.99,\n"
+                          "Pending,01/12/2026,CAFE,-£4.50,\n"
+                          "30/11/2026,29/11/2026,TESCO STORES,-£23.40,£976.60\n"
+                          "29/11/2026,28/11/2026,ACME LTD,\"£1,000.00\",\"£1,000.00\"\n"),
+                     {"2026-11-29|ACME LTD|100000", "2026-11-30|TESCO STORES|-2340"}, 0, 97660,
+                     QStringLiteral("2026-11-30"), true,
+                     {"2 pending transactions were left out until the bank completes them.", newestFirstNote}});
+    cases.push_back({"balance_as_at_in_the_date_column",
+                     utf8("Date,Description,Amount,Balance\n"
+                          "01/06/2023,SHOP,-5.00,95.00\n"
+                          "02/06/2023,CAFE,-2.50,92.50\n"
+                          "Balance as at 19 Jun 2023,,,92.50\n"),
+                     {"2023-06-01|SHOP|-500", "2023-06-02|CAFE|-250"}, 10000, 9250, QStringLiteral("2023-06-02"), true,
+                     {}});
     // A card export with its own debit-or-credit column: the column says
     // which way each amount goes; a row whose column says neither has no
     // readable amount.
