@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -106,15 +105,6 @@ struct SavedPayment {
     QString payeeKey;
 };
 
-struct AccountDay {
-    qint64 account = 0;
-    QString date;
-    bool operator==(const AccountDay &) const = default;
-};
-
-struct AccountDayHasher {
-    std::size_t operator()(const AccountDay &day) const { return qHashMulti(0, day.account, day.date); }
-};
 
 struct StatementSpan {
     qint64 account = 0;
@@ -234,48 +224,55 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     // so a whole re-import never pays for it.
     SQLite::Statement sameDay(db, "SELECT description, amount, file_hash FROM transactions WHERE account = ? AND date = ?");
     QHash<QString, QString> savedKeys; // saved description -> payee key
-    std::unordered_map<AccountDay, std::vector<SavedPayment>, AccountDayHasher> savedDays;
-    const auto savedOn = [&](qint64 account, const QString &date) -> std::vector<SavedPayment> & {
-        auto [day, fresh] = savedDays.try_emplace(AccountDay{account, date});
-        if (fresh) {
-            insertBatch(); // rows of another file of this commit count as saved
-            sameDay.bind(1, static_cast<int64_t>(account));
-            sameDay.bind(2, utf8(date));
-            while (sameDay.executeStep()) {
-                const QString description = textOf(sameDay.getColumn(0));
-                auto key = savedKeys.constFind(description);
-                if (key == savedKeys.constEnd())
-                    key = savedKeys.insert(description, payeeKey(description));
-                const SQLite::Column hash = sameDay.getColumn(2);
-                day->second.push_back({sameDay.getColumn(1).getInt64(), hash.isNull() ? QString() : textOf(hash), *key});
-            }
-            sameDay.reset();
-        }
-        return day->second;
+    // One account's day: what other commits saved on it (read when first
+    // needed) and this commit's rows of it so far. Days are interned, so
+    // their addresses name them.
+    struct Day {
+        bool read = false;
+        std::vector<SavedPayment> saved;
+        std::vector<int> rows;
     };
-    // This file's rows so far per account, day and amount, chained from the
-    // latest: days and file hashes are interned, so their addresses name them.
-    using RowBucket = std::tuple<const std::string *, const std::string *, qint64, Pence>;
-    struct RowBucketHasher {
-        std::size_t operator()(const RowBucket &b) const
-        {
-            return qHashMulti(0, std::get<0>(b), std::get<1>(b), std::get<2>(b), std::get<3>(b));
-        }
+    using DayKey = std::pair<qint64, const std::string *>;
+    struct DayKeyHasher {
+        std::size_t operator()(const DayKey &key) const { return qHashMulti(0, key.first, key.second); }
     };
-    std::unordered_map<RowBucket, int, RowBucketHasher> latestInBucket;
-    latestInBucket.reserve(rows.size());
-    std::vector<int> earlierInBucket(rows.size(), -1);
+    std::unordered_map<DayKey, Day, DayKeyHasher> days;
     std::vector<DescriptionText *> rowDescriptions(rows.size(), nullptr);
-    const auto savedFromOtherFile = [&](const CommitRow &row, int index, DescriptionText &description) {
+    const auto readSaved = [&](Day &day, const CommitRow &row, const std::string &date, const std::string &fileHash) {
+        day.read = true;
+        // Rows of another file of this commit count as saved; a commit of
+        // one file never has to wait for its batch.
+        if (std::any_of(batch.begin(), batch.end(), [&](const NewRow &r) { return r.fileHash != &fileHash; }))
+            insertBatch();
+        sameDay.bind(1, static_cast<int64_t>(row.account));
+        sameDay.bindNoCopy(2, date);
+        while (sameDay.executeStep()) {
+            const QString description = textOf(sameDay.getColumn(0));
+            auto key = savedKeys.constFind(description);
+            if (key == savedKeys.constEnd())
+                key = savedKeys.insert(description, payeeKey(description));
+            const SQLite::Column hash = sameDay.getColumn(2);
+            day.saved.push_back({sameDay.getColumn(1).getInt64(), hash.isNull() ? QString() : textOf(hash), *key});
+        }
+        sameDay.reset();
+    };
+    const auto savedFromOtherFile = [&](const CommitRow &row, Day &day, DescriptionText &description,
+                                        const std::string &date, const std::string &fileHash) {
         const QString &key = keyOf(description);
         if (key.isEmpty())
             return false; // no payee to compare
-        qint64 k = 1;
-        for (int other = earlierInBucket[index]; other >= 0; other = earlierInBucket[other])
-            k += keyOf(*rowDescriptions[other]) == key;
+        if (!day.read)
+            readSaved(day, row, date, fileHash);
         qint64 saved = 0;
-        for (const SavedPayment &payment : savedOn(row.account, row.date))
+        for (const SavedPayment &payment : day.saved)
             saved += payment.amount == row.amount && payment.fileHash != row.fileHash && payment.payeeKey == key;
+        if (saved == 0)
+            return false;
+        qint64 k = 1; // this row's place among the file's rows to that payee
+        for (int other : day.rows) {
+            k += rows[other].amount == row.amount && rows[other].fileHash == row.fileHash
+                && keyOf(*rowDescriptions[other]) == key;
+        }
         return saved >= k;
     };
 
@@ -288,11 +285,7 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         const std::string &date = textFor(row.date);
         const std::string &fileHash = textFor(row.fileHash);
         rowDescriptions[index] = &description->second;
-        auto [latest, first] = latestInBucket.try_emplace(RowBucket{&date, &fileHash, row.account, row.amount}, index);
-        if (!first) {
-            earlierInBucket[index] = latest->second;
-            latest->second = index;
-        }
+        Day &day = days[DayKey{row.account, &date}];
         stored.bind(1, static_cast<int64_t>(row.account));
         stored.bindNoCopy(2, date);
         stored.bindNoCopy(3, description->second.utf8);
@@ -300,7 +293,7 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         stored.bind(5, static_cast<int64_t>(row.occurrence));
         const bool duplicate = stored.executeStep();
         stored.reset();
-        if (duplicate || savedFromOtherFile(row, index, description->second)) {
+        if (duplicate || savedFromOtherFile(row, day, description->second, date, fileHash)) {
             ++counts.duplicates;
         } else {
             if (!description->second.payeeKey)
@@ -309,10 +302,10 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
             if (batch.size() == std::size_t(insertBatchRows))
                 insertBatch();
             // A later file of the same commit sees this row as saved.
-            const auto day = savedDays.find(AccountDay{row.account, row.date});
-            if (day != savedDays.end())
-                day->second.push_back({row.amount, row.fileHash, keyOf(description->second)});
+            if (day.read)
+                day.saved.push_back({row.amount, row.fileHash, keyOf(description->second)});
         }
+        day.rows.push_back(index);
 
         // Duplicates widen the span too, so a repeated import still shows its
         // whole period.
