@@ -601,7 +601,8 @@ QDate csvDate(const QString &text)
     // "2018-02-25 12:34:56 +0000": a space before the time and the offset.
     static const QRegularExpression spaced(
         QStringLiteral(R"(^(\d{4}-\d{2}-\d{2}) (\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?) ?(Z|[+-]\d{2}:?\d{2})$)"));
-    if (const QRegularExpressionMatch m = spaced.match(text); m.hasMatch()) {
+    const bool timestamp = text.size() > 16 && text[4] == QLatin1Char('-') && text[10] == QLatin1Char(' ');
+    if (const QRegularExpressionMatch m = timestamp ? spaced.match(text) : QRegularExpressionMatch(); m.hasMatch()) {
         QString offset = m.captured(3);
         if (offset.size() == 5)
             offset.insert(3, QLatin1Char(':'));
@@ -655,47 +656,58 @@ const char *const positiveSignsNote =
 
 // A card's repayment line: "PAYMENT RECEIVED - THANK YOU", "PAYMENT, THANK
 // YOU", or a type cell saying "Payment".
-bool isCardRepayment(const std::vector<QString> &cells, const Columns &columns, const QString &description)
+bool isCardRepayment(const QString &typeText, const QString &description)
 {
     static const QRegularExpression repayment(QStringLiteral(R"(\bpayment\b(\s*received\b|[\s,-]*thank you\b))"),
                                               QRegularExpression::CaseInsensitiveOption);
-    return cellAt(cells, columns.type).trimmed().compare(QLatin1String("payment"), Qt::CaseInsensitive) == 0
+    return typeText.trimmed().compare(QLatin1String("payment"), Qt::CaseInsensitive) == 0
         || repayment.match(description).hasMatch();
 }
 
-// Whether the repayments go the other way from most other rows, and those
-// are positive: purchases printed as money in, as card exports print them.
-bool repaymentsOpposePurchases(const std::vector<ReadLine> &lines, const std::vector<bool> &repayments)
+// Whether most rows are positive and every repayment goes the other way:
+// purchases printed as money in, as card exports print them. `typeTexts`
+// holds each line's type cell.
+bool repaymentsOpposePurchases(const std::vector<ReadLine> &lines, const std::vector<QString> &typeTexts)
 {
+    size_t amounts = 0;
+    size_t positive = 0;
+    for (const ReadLine &line : lines) {
+        if (line.row.amount && *line.row.amount != 0) {
+            ++amounts;
+            positive += *line.row.amount > 0;
+        }
+    }
+    if (2 * positive <= amounts)
+        return false; // the household's way round already
     size_t repaid = 0;
-    size_t repaidNegative = 0;
     size_t others = 0;
     size_t othersPositive = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::optional<Pence> amount = lines[i].row.amount;
         if (!amount || *amount == 0)
             continue;
-        if (repayments[i]) {
+        if (isCardRepayment(typeTexts[i], lines[i].row.description)) {
+            if (*amount > 0)
+                return false;
             ++repaid;
-            repaidNegative += *amount < 0;
         } else {
             ++others;
             othersPositive += *amount > 0;
         }
     }
-    return repaid > 0 && repaidNegative == repaid && 2 * othersPositive > others;
+    return repaid > 0 && 2 * othersPositive > others;
 }
 
 // Card exports print purchases as positive amounts. A card layout known to
 // (one with a card member column), or one whose repayments go against its
 // other rows, is turned the household's way round; where the file cannot
 // tell, the signs stay as printed and a note says so.
-void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, const std::vector<bool> &repayments,
+void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, const std::vector<QString> &typeTexts,
                     StatementFacts &facts)
 {
     if (columns.signedAmount < 0 || columns.direction >= 0)
         return;
-    if (columns.cardHolder || repaymentsOpposePurchases(lines, repayments)) {
+    if (columns.cardHolder || repaymentsOpposePurchases(lines, typeTexts)) {
         for (ReadLine &line : lines) {
             if (line.row.amount)
                 line.row.amount = -*line.row.amount;
@@ -751,7 +763,7 @@ ReadResult readCsv(const QByteArray &bytes)
     const Columns &columns = layout->columns;
 
     std::vector<ReadLine> lines;
-    std::vector<bool> repayments; // of a card, beside `lines`
+    std::vector<QString> typeTexts; // beside `lines`, where a card's signs may need turning
     qsizetype pending = 0;
     StatementFacts facts;
     facts.hasBalanceColumn = columns.balance >= 0;
@@ -833,7 +845,8 @@ ReadResult readCsv(const QByteArray &bytes)
             line.row.notes.append(QString::fromUtf8(startedDateNote));
         line.row.description = descriptionOf(cells, columns, amount.amount);
         line.balance = balance;
-        repayments.push_back(isCardRepayment(cells, columns, line.row.description));
+        if (columns.signedAmount >= 0)
+            typeTexts.push_back(cellAt(cells, columns.type));
         lines.push_back(std::move(line));
         if (qsizetype(lines.size()) > StatementLimits::maxRows)
             return ReadResult::failure(QString::fromUtf8(StatementText::tooManyRows), QStringLiteral("csv: rows"));
@@ -853,7 +866,7 @@ ReadResult readCsv(const QByteArray &bytes)
                                                          "completes them.").arg(pending));
     if (columns.startedDate >= 0)
         facts.notes.append(QString::fromUtf8(completedDatesNote));
-    applyCardSigns(lines, columns, repayments, facts);
+    applyCardSigns(lines, columns, typeTexts, facts);
 
     ReadResult result;
     result.statement = finishStatement(std::move(lines), std::move(facts));
