@@ -4,6 +4,8 @@
 
 #include <poppler-qt6.h>
 
+#include <algorithm>
+
 namespace {
 
 PdfExtraction failed(PdfExtraction::Status status, const QString &detail)
@@ -16,6 +18,16 @@ PdfExtraction failed(PdfExtraction::Status status, const QString &detail)
 
 // Poppler reports every oddity of a damaged file; none of it is for the log.
 void quietPoppler(const QString &, const QVariant &) {}
+
+// Fonts set "fl" and "fi" as one ligature glyph, which comes out as one
+// character ("Netﬂix.com"): spelled out, the payee reads as the bank's CSV
+// export prints it.
+QString withoutLigatures(const QString &text)
+{
+    const bool ligature = std::any_of(text.cbegin(), text.cend(),
+                                      [](QChar c) { return c.unicode() >= 0xFB00 && c.unicode() <= 0xFB06; });
+    return ligature ? text.normalized(QString::NormalizationForm_KC) : text;
+}
 
 } // namespace
 
@@ -46,7 +58,7 @@ PdfExtraction extractPdfWords(const QByteArray &pdf)
         words.height = size.height();
         for (const std::unique_ptr<Poppler::TextBox> &box : page->textList()) {
             const QRectF rect = box->boundingBox();
-            words.words.push_back(PdfWord{box->text(), rect.left(), rect.top(), rect.right(), rect.bottom()});
+            words.words.push_back(PdfWord{withoutLigatures(box->text()), rect.left(), rect.top(), rect.right(), rect.bottom()});
         }
         extraction.pages.push_back(std::move(words));
     }

@@ -302,6 +302,34 @@ bool readsAsHeaderless(const std::vector<QString> &cells)
     return cells.size() < 4 || cells[3].trimmed().isEmpty() || parseStatementAmount(cells[3]).has_value();
 }
 
+// Some card exports have no header either: date, description, card, card
+// holder, category, then paid in and paid out, one of the two filled.
+bool readsAsHeaderlessCard(const std::vector<QString> &cells)
+{
+    if (cells.size() < 5 || !fullStatementDate(cells[0]).isValid() || cells[1].trimmed().isEmpty())
+        return false;
+    const QString in = cells[cells.size() - 2].trimmed();
+    const QString out = cells[cells.size() - 1].trimmed();
+    if (in.isEmpty() == out.isEmpty())
+        return false;
+    return parseStatementAmount(in.isEmpty() ? out : in).has_value();
+}
+
+Columns headerlessCardColumns(const std::vector<std::vector<QString>> &records)
+{
+    Columns columns;
+    columns.date = 0;
+    columns.description = 1;
+    for (const auto &record : records) {
+        if (readsAsHeaderlessCard(record)) {
+            columns.in = int(record.size()) - 2;
+            columns.out = int(record.size()) - 1;
+            break;
+        }
+    }
+    return columns;
+}
+
 Columns headerlessColumns(const std::vector<std::vector<QString>> &records)
 {
     Columns columns;
@@ -326,7 +354,8 @@ std::vector<std::vector<QString>> firstRecords(QStringView text, QChar delimiter
     return records;
 }
 
-int headerlessMatches(const std::vector<std::vector<QString>> &records, int *considered)
+int headerlessMatches(const std::vector<std::vector<QString>> &records, int *considered,
+                      bool (*reads)(const std::vector<QString> &))
 {
     int matches = 0;
     *considered = 0;
@@ -335,7 +364,7 @@ int headerlessMatches(const std::vector<std::vector<QString>> &records, int *con
             continue;
         if (++*considered > headerlessSample)
             break;
-        if (readsAsHeaderless(record))
+        if (reads(record))
             ++matches;
     }
     *considered = std::min(*considered, headerlessSample);
@@ -348,32 +377,66 @@ struct Layout {
     qsizetype headerIndex = -1; // -1: no header, every record is data
 };
 
+const QString &cellAt(const std::vector<QString> &cells, int column)
+{
+    static const QString empty;
+    return column >= 0 && size_t(column) < cells.size() ? cells[size_t(column)] : empty;
+}
+
+// A column headed "Value" is the amount in most exports, but beside debit
+// and credit columns it can be the value date: its cells say which.
+Columns withValueDates(const std::vector<std::vector<QString>> &records, size_t headerIndex)
+{
+    const std::vector<QString> &header = records[headerIndex];
+    const Columns columns = columnsOf(header);
+    if (columns.signedAmount < 0 || normalisedLabel(header[size_t(columns.signedAmount)]) != QLatin1String("value"))
+        return columns;
+    int dates = 0;
+    int amounts = 0;
+    for (size_t i = headerIndex + 1; i < records.size(); ++i) {
+        const QString cell = cellAt(records[i], columns.signedAmount).trimmed();
+        if (fullStatementDate(cell).isValid())
+            ++dates;
+        else if (parseStatementAmount(cell))
+            ++amounts;
+    }
+    if (dates == 0 || dates < amounts)
+        return columns;
+    std::vector<QString> withoutValue = header;
+    withoutValue[size_t(columns.signedAmount)].clear();
+    const Columns debitCredit = columnsOf(withoutValue);
+    return debitCredit.date >= 0 && debitCredit.hasAmount() ? debitCredit : columns;
+}
+
 std::optional<Layout> findLayout(QStringView text)
 {
     const std::array<QChar, 4> delimiters = {QLatin1Char(','), QLatin1Char(';'), QLatin1Char('\t'),
                                              QLatin1Char('|')};
-    // The delimiter that recognises most header names in any one record.
-    QChar best = delimiters[0];
+    // Under each delimiter, the header is the first record naming a date and
+    // an amount column. The delimiter whose header names most columns wins;
+    // on a tie the earlier header, as a description full of commas can look
+    // like a header under the comma when the semicolons split the header
+    // line itself, and a preamble line can name columns but never the
+    // table's date and amount.
+    std::optional<Layout> best;
     int bestNames = 0;
     std::array<std::vector<std::vector<QString>>, 4> samples;
     for (size_t d = 0; d < delimiters.size(); ++d) {
         samples[d] = firstRecords(text, delimiters[d], headerSearchRecords);
-        for (const auto &record : samples[d]) {
-            const int names = recognisedNames(record);
-            if (names > bestNames) {
-                bestNames = names;
-                best = delimiters[d];
-            }
-        }
-    }
-    if (bestNames > 0) {
-        const size_t d = std::find(delimiters.begin(), delimiters.end(), best) - delimiters.begin();
         for (size_t i = 0; i < samples[d].size(); ++i) {
             const Columns columns = columnsOf(samples[d][i]);
-            if (columns.date >= 0 && columns.hasAmount())
-                return Layout{best, columns, qsizetype(i)};
+            if (columns.date < 0 || !columns.hasAmount())
+                continue;
+            const int names = recognisedNames(samples[d][i]);
+            if (!best || names > bestNames || (names == bestNames && qsizetype(i) < best->headerIndex)) {
+                best = Layout{delimiters[d], withValueDates(samples[d], i), qsizetype(i)};
+                bestNames = names;
+            }
+            break;
         }
     }
+    if (best)
+        return best;
     // Without a header, the delimiter under which most records read as
     // transactions: a comma inside "SMITH, J" must not win over the
     // semicolons that really split the cells.
@@ -381,10 +444,15 @@ std::optional<Layout> findLayout(QStringView text)
     int bestMatches = 0;
     for (size_t d = 0; d < delimiters.size(); ++d) {
         int considered = 0;
-        const int matches = headerlessMatches(samples[d], &considered);
+        int matches = headerlessMatches(samples[d], &considered, readsAsHeaderless);
         if (considered > 0 && matches >= headerlessShare * considered && matches > bestMatches) {
             bestMatches = matches;
             headerless = Layout{delimiters[d], headerlessColumns(samples[d]), -1};
+        }
+        matches = headerlessMatches(samples[d], &considered, readsAsHeaderlessCard);
+        if (considered > 0 && matches >= headerlessShare * considered && matches > bestMatches) {
+            bestMatches = matches;
+            headerless = Layout{delimiters[d], headerlessCardColumns(samples[d]), -1};
         }
     }
     return headerless;
@@ -429,12 +497,6 @@ SummaryKind summaryKind(const std::vector<QString> &cells)
             return kind;
     }
     return SummaryKind::None;
-}
-
-const QString &cellAt(const std::vector<QString> &cells, int column)
-{
-    static const QString empty;
-    return column >= 0 && size_t(column) < cells.size() ? cells[size_t(column)] : empty;
 }
 
 struct AmountCells {
@@ -536,6 +598,21 @@ QString descriptionOf(const std::vector<QString> &cells, const Columns &columns,
 // London).
 QDate csvDate(const QString &text)
 {
+    // "2018-02-25 12:34:56 +0000": a space before the time and the offset.
+    static const QRegularExpression spaced(
+        QStringLiteral(R"(^(\d{4}-\d{2}-\d{2}) (\d{2}:\d{2}(?::\d{2}(?:\.\d+)?)?) ?(Z|[+-]\d{2}:?\d{2})$)"));
+    const bool timestamp = text.size() > 16 && text[4] == QLatin1Char('-') && text[10] == QLatin1Char(' ');
+    if (const QRegularExpressionMatch m = timestamp ? spaced.match(text) : QRegularExpressionMatch(); m.hasMatch()) {
+        QString offset = m.captured(3);
+        if (offset.size() == 5)
+            offset.insert(3, QLatin1Char(':'));
+        const QDateTime moment = QDateTime::fromString(m.captured(1) + QLatin1Char('T') + m.captured(2) + offset,
+                                                       Qt::ISODateWithMs);
+        if (moment.isValid()) {
+            static const QTimeZone london(QByteArrayLiteral("Europe/London"));
+            return moment.toTimeZone(london).date();
+        }
+    }
     if (text.size() > 19 && text[10] == QLatin1Char('T')
         && (text.endsWith(QLatin1Char('Z')) || text[text.size() - 6] == QLatin1Char('+')
             || text[text.size() - 6] == QLatin1Char('-'))) {
@@ -546,6 +623,21 @@ QDate csvDate(const QString &text)
         }
     }
     return fullStatementDate(text);
+}
+
+// A line holding a date and a two-decimal amount that sums nothing up.
+bool holdsTransactionLines(QStringView text)
+{
+    static const QRegularExpression date(
+        QStringLiteral(R"((\b\d{1,2}[/.-]\d{1,2}[/.-]\d{2,4}\b)|(\b\d{4}-\d{2}-\d{2}\b)|)"
+                       R"((\b\d{1,2}[ -][A-Za-z]{3,9}[ -]\d{2,4}\b))"));
+    static const QRegularExpression amount(QStringLiteral(R"(\d\.\d{2}\b)"));
+    for (const QStringView line : text.tokenize(QLatin1Char('\n'))) {
+        if (date.match(line).hasMatch() && amount.match(line).hasMatch()
+            && summaryPhrase(line.toString()) == SummaryKind::None)
+            return true;
+    }
+    return false;
 }
 
 // At least this many signed amounts, nearly all positive, in a file that
@@ -562,14 +654,60 @@ const char *const positiveSignsNote =
     "Most amounts are money in. If this is a credit card statement, its purchases are shown as money in, "
     "because the file does not say which way they go.";
 
+// A card's repayment line: "PAYMENT RECEIVED - THANK YOU", "PAYMENT, THANK
+// YOU", or a type cell saying "Payment".
+bool isCardRepayment(const QString &typeText, const QString &description)
+{
+    static const QRegularExpression repayment(QStringLiteral(R"(\bpayment\b(\s*received\b|[\s,-]*thank you\b))"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return typeText.trimmed().compare(QLatin1String("payment"), Qt::CaseInsensitive) == 0
+        || repayment.match(description).hasMatch();
+}
+
+// Whether most rows are positive and every repayment goes the other way:
+// purchases printed as money in, as card exports print them. `typeTexts`
+// holds each line's type cell.
+bool repaymentsOpposePurchases(const std::vector<ReadLine> &lines, const std::vector<QString> &typeTexts)
+{
+    size_t amounts = 0;
+    size_t positive = 0;
+    for (const ReadLine &line : lines) {
+        if (line.row.amount && *line.row.amount != 0) {
+            ++amounts;
+            positive += *line.row.amount > 0;
+        }
+    }
+    if (2 * positive <= amounts)
+        return false; // the household's way round already
+    size_t repaid = 0;
+    size_t others = 0;
+    size_t othersPositive = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::optional<Pence> amount = lines[i].row.amount;
+        if (!amount || *amount == 0)
+            continue;
+        if (isCardRepayment(typeTexts[i], lines[i].row.description)) {
+            if (*amount > 0)
+                return false;
+            ++repaid;
+        } else {
+            ++others;
+            othersPositive += *amount > 0;
+        }
+    }
+    return repaid > 0 && 2 * othersPositive > others;
+}
+
 // Card exports print purchases as positive amounts. A card layout known to
-// (one with a card member column) is turned the household's way round; where
-// the file cannot tell, the signs stay as printed and a note says so.
-void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, StatementFacts &facts)
+// (one with a card member column), or one whose repayments go against its
+// other rows, is turned the household's way round; where the file cannot
+// tell, the signs stay as printed and a note says so.
+void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, const std::vector<QString> &typeTexts,
+                    StatementFacts &facts)
 {
     if (columns.signedAmount < 0 || columns.direction >= 0)
         return;
-    if (columns.cardHolder) {
+    if (columns.cardHolder || repaymentsOpposePurchases(lines, typeTexts)) {
         for (ReadLine &line : lines) {
             if (line.row.amount)
                 line.row.amount = -*line.row.amount;
@@ -625,6 +763,8 @@ ReadResult readCsv(const QByteArray &bytes)
     const Columns &columns = layout->columns;
 
     std::vector<ReadLine> lines;
+    std::vector<QString> typeTexts; // beside `lines`, where a card's signs may need turning
+    qsizetype pending = 0;
     StatementFacts facts;
     facts.hasBalanceColumn = columns.balance >= 0;
     std::vector<QSet<QString>> accountValues(columns.accounts.size());
@@ -661,9 +801,17 @@ ReadResult readCsv(const QByteArray &bytes)
         // at" lines are never transactions, whatever they carry.
         const bool undated = std::none_of(dateText.cbegin(), dateText.cend(), [](QChar c) { return c.isDigit(); });
         const bool noMoney = !amount.present || amount.amount == Pence(0);
+        // Not yet processed: the bank may still change or drop it.
+        if (dateText.compare(QLatin1String("pending"), Qt::CaseInsensitive) == 0 && amount.present) {
+            ++pending;
+            continue;
+        }
         SummaryKind summary = SummaryKind::None;
         if (undated || (date.isValid() && noMoney)) {
             summary = summaryKind(cells);
+        } else if (!date.isValid() && summaryPhrase(dateText) != SummaryKind::None) {
+            // "Balance as at 19 Jun 2023" in the date column.
+            summary = summaryPhrase(dateText);
         } else if (const SummaryKind named = summaryPhrase(cellAt(cells, columns.description));
                    summaryEvenWithAmount(named)) {
             summary = named;
@@ -697,6 +845,8 @@ ReadResult readCsv(const QByteArray &bytes)
             line.row.notes.append(QString::fromUtf8(startedDateNote));
         line.row.description = descriptionOf(cells, columns, amount.amount);
         line.balance = balance;
+        if (columns.signedAmount >= 0)
+            typeTexts.push_back(cellAt(cells, columns.type));
         lines.push_back(std::move(line));
         if (qsizetype(lines.size()) > StatementLimits::maxRows)
             return ReadResult::failure(QString::fromUtf8(StatementText::tooManyRows), QStringLiteral("csv: rows"));
@@ -704,9 +854,19 @@ ReadResult readCsv(const QByteArray &bytes)
     if (scanner.unclosedQuote())
         return ReadResult::failure(QString::fromUtf8(StatementText::unclosedQuote), QStringLiteral("csv: quote"));
 
+    // Lines that look like transactions but gave no row: the columns were
+    // not what they seemed, and an empty success would lose them silently.
+    if (lines.empty() && holdsTransactionLines(*text))
+        return ReadResult::failure(QString::fromUtf8(StatementText::noColumns),
+                                   QStringLiteral("csv: transaction lines but no rows"));
+
+    if (pending > 0)
+        facts.notes.append(pending == 1 ? QStringLiteral("1 pending transaction was left out until the bank completes it.")
+                                        : QStringLiteral("%1 pending transactions were left out until the bank "
+                                                         "completes them.").arg(pending));
     if (columns.startedDate >= 0)
         facts.notes.append(QString::fromUtf8(completedDatesNote));
-    applyCardSigns(lines, columns, facts);
+    applyCardSigns(lines, columns, typeTexts, facts);
 
     ReadResult result;
     result.statement = finishStatement(std::move(lines), std::move(facts));

@@ -18,7 +18,7 @@ const QSet<QString> &droppedTokens()
             "DD", "SO", "STO", "DEB", "FPI", "FPO", "BGC", "BP", "BACS", "CPT", "POS", "TFR",
             "CHQ", "COR", "PAY", "PMT", "DR", "CR", "VIS", "VISA", "CARD", "CONTACTLESS", "CLP",
             "BCC", "PAYMENT", "PAYMENTS", "FASTER", "DIRECT", "DEBIT", "STANDING", "ORDER", "REF",
-            "REFERENCE", "ON", "AT", "TO", "FROM", "GBP"};
+            "REFERENCE", "ON", "AT", "TO", "FROM", "GBP", "TRANSACTION", "TRANSACTIONS"};
         for (const char *word : words)
             set.insert(QString::fromLatin1(word));
         return set;
@@ -27,6 +27,29 @@ const QSet<QString> &droppedTokens()
 }
 
 constexpr int keyTokens = 4;
+
+// Payment type phrases some statements print before the payee ("Automated
+// Credit ACME LOGISTICS", "Bill Payment to J SMITH"): their words could be a
+// payee's on their own, so only the whole phrase is dropped.
+const std::initializer_list<std::initializer_list<const char *>> typePhrases = {
+    {"AUTOMATED", "CREDIT"}, {"BANK", "GIRO", "CREDIT"}, {"GIRO", "CREDIT"}, {"BILL", "PAYMENT"}};
+
+void dropTypePhrases(QStringList &tokens)
+{
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        for (const auto &phrase : typePhrases) {
+            if (i + qsizetype(phrase.size()) > tokens.size())
+                continue;
+            const bool same = std::equal(phrase.begin(), phrase.end(), tokens.cbegin() + i,
+                                         [](const char *word, const QString &token) { return token == QLatin1String(word); });
+            if (same) {
+                tokens.remove(i, qsizetype(phrase.size()));
+                --i;
+                break;
+            }
+        }
+    }
+}
 
 bool hasDigit(const QString &token)
 {
@@ -111,14 +134,21 @@ QString payeeKey(const QString &description)
             break;
         }
     }
+    dropTypePhrases(tokens);
+    // Card payments end "… SPOTIFY LONDON GB": the town and the country are
+    // where the card was used, not who was paid, and the town differs from
+    // shop to shop of one payee.
+    const bool cardPlace = !tokens.isEmpty() && tokens.last() == QLatin1String("GB");
+    if (cardPlace)
+        tokens.removeLast();
     for (const QString &token : std::as_const(tokens)) {
         if (token.size() < 2 || hasDigit(token) || dropped.contains(token))
             continue;
         kept.append(token);
-        if (kept.size() == keyTokens)
-            break;
     }
-    return kept.join(QLatin1Char(' '));
+    if (cardPlace && kept.size() > 1 && tokens.last() == kept.last())
+        kept.removeLast();
+    return kept.mid(0, keyTokens).join(QLatin1Char(' '));
 }
 
 QString paymentType(const QString &description)

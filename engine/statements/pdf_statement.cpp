@@ -436,6 +436,19 @@ bool isYearLine(const QString &text)
     return year >= 1990 && year <= 2199;
 }
 
+// A line naming how a payment was made, before the payee: "Direct Debit",
+// "Card Payment to Netflix.com". Some layouts open every entry with one, the
+// payee and the amount following on the lines below.
+bool isTypeLine(const QString &text)
+{
+    static const QRegularExpression type(
+        QStringLiteral(R"(^(direct debit|standing order|card (transaction|payment|purchase)|debit card payment|)"
+                       R"(faster payments?( (out|in|received|sent))?|bill payment|automated credit|)"
+                       R"(bank giro credit|cash withdrawal)((\s+(to|from)\b.*)|\s*)$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return type.match(text).hasMatch();
+}
+
 // A description built from wrapped lines, in linear time however many lines
 // it takes, and never longer than the records accept.
 struct TextParts {
@@ -481,6 +494,9 @@ enum class YearSource { Period, StatementDate, YearLine, Today };
 
 const char *const crowdedNote = "Two amounts were printed in one column, so the amount could not be read.";
 const char *const shortenedNote = "The description was too long and was shortened.";
+const char *const acrossPagesNote =
+    "The description goes on at the top of the next page, which has no column headings; that text was kept "
+    "with this transaction.";
 
 class Assembler {
 public:
@@ -491,12 +507,15 @@ public:
 
     void page(std::vector<Line> lines, int pageNumber)
     {
-        m_lastRow = -1; // a row's wrapped text does not run onto the next page
+        // A row's wrapped text and an entry's pending lines run on past the
+        // page break, as they do within a page.
         size_t start = lines.size();
+        bool headed = false;
         for (size_t i = 0; i < lines.size(); ++i) {
             if (auto header = headerColumns(lines[i])) {
                 m_columns = *header;
                 start = i + 1;
+                headed = true;
                 break;
             }
         }
@@ -525,6 +544,8 @@ public:
         for (size_t i = 0; i < lines.size(); ++i) {
             const Line &line = lines[i];
             if (i < start) {
+                if (!headed && carriesOnAcrossPages(line))
+                    continue;
                 summaryOnly(line);
                 continue;
             }
@@ -708,6 +729,38 @@ private:
         return money;
     }
 
+    // Text in the description column above a headerless page's first
+    // entry, while the previous page left an entry open or a row that may
+    // go on: it may be page furniture, but more likely the rest of that
+    // description. It is kept with it, and the row says so.
+    bool carriesOnAcrossPages(const Line &line)
+    {
+        if (!m_columns.known() || !m_columns.has(ColumnKind::Date) || line.words.front().left < m_columns.dateLimit())
+            return false;
+        if (!m_entry && m_pending.empty() && m_lastRow < 0)
+            return false;
+        m_amountWords.clear();
+        const QString text = textWithout(line, 0, true);
+        if (text.isEmpty() || isPageFurniture(text) || summaryPhrase(text) != SummaryKind::None
+            || !amountsOf(line, 0).empty())
+            return false;
+        if (m_entry || !m_pending.empty()) {
+            m_pending.add(text);
+            m_pendingAcrossPages = true;
+        } else {
+            m_texts[size_t(m_lastRow)].add(text);
+            noteAcrossPages(m_lines[size_t(m_lastRow)]);
+        }
+        return true;
+    }
+
+    static void noteAcrossPages(ReadLine &line)
+    {
+        const QString note = QString::fromUtf8(acrossPagesNote);
+        if (!line.row.notes.contains(note))
+            line.row.notes.append(note);
+    }
+
     // A line outside the table: only balance summaries are taken from it.
     void summaryOnly(const Line &line)
     {
@@ -785,6 +838,9 @@ private:
             row.row.notes.append(QString::fromUtf8(StatementNotes::dateUnreadable));
         row.row.amount = amount;
         row.balance = balance;
+        if (m_pendingAcrossPages)
+            noteAcrossPages(row);
+        m_pendingAcrossPages = false;
         m_lines.push_back(std::move(row));
         m_texts.push_back(std::move(text));
         return qsizetype(m_lines.size()) - 1;
@@ -951,6 +1007,15 @@ private:
             return true;
         }
 
+        // A type line right after a row opens the next entry rather than
+        // trailing the row above, when that entry's lines follow it.
+        if (!m_entry && m_pending.empty() && m_lastRow >= 0 && isTypeLine(allText) && next
+            && !standsApart(*next)) {
+            startEntry(m_lastDate, text);
+            m_lastRow = -1;
+            return true;
+        }
+
         if (isYearLine(allText)) {
             m_yearLine = allText.toInt();
             return true;
@@ -1015,6 +1080,7 @@ private:
     std::vector<TextParts> m_texts; // each row's description, joined at the end
     TextParts m_pending;            // text waiting for its amount line
     bool m_entry = false;           // the pending text began an entry
+    bool m_pendingAcrossPages = false; // the pending text took lines from a headerless page's top
     std::optional<QString> m_entryDate;
     std::optional<QString> m_lastDate;
     qsizetype m_lastRow = -1;

@@ -97,6 +97,15 @@ struct QStringHasher {
     std::size_t operator()(const QString &text) const { return qHash(text); }
 };
 
+// One transaction saved before this commit, as the check across files sees
+// it; the file hash is empty for a transaction of no known file.
+struct SavedPayment {
+    Pence amount = 0;
+    QString fileHash;
+    QString payeeKey;
+};
+
+
 struct StatementSpan {
     qint64 account = 0;
     QString name;
@@ -146,10 +155,17 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     // distinct one is converted once, and its payee key worked out the first
     // time a row of it is new.
     struct DescriptionText {
+        QString text;
         std::string utf8;
         std::optional<std::string> payeeKey;
+        std::optional<QString> key;
     };
     std::unordered_map<QString, DescriptionText, QStringHasher> descriptions;
+    const auto keyOf = [](DescriptionText &description) -> const QString & {
+        if (!description.key)
+            description.key = payeeKey(description.text);
+        return *description.key;
+    };
     std::unordered_map<QString, std::string, QStringHasher> texts; // days and file hashes
     const auto textFor = [&texts](const QString &text) -> const std::string & {
         auto found = texts.find(text);
@@ -197,11 +213,79 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         counts.duplicates += qint64(batch.size()) - inserted;
         batch.clear();
     };
-    for (const CommitRow &row : rows) {
+    // The same payment read from a PDF and from a CSV export prints two
+    // descriptions ("Direct Debit VIRGIN MEDIA VM30551234", "VIRGIN MEDIA"),
+    // so the exact key misses it. A row is also already saved when another
+    // file saved one of the account on the same day, for the same amount
+    // and to the same payee; counted, so that the k-th such row of this file
+    // is a duplicate only when at least k are saved from other files, and a
+    // second genuine payment on one day is still added. Each day's saved
+    // payments are read once, and only when a row is not an exact duplicate,
+    // so a whole re-import never pays for it.
+    SQLite::Statement sameDay(db, "SELECT description, amount, file_hash FROM transactions WHERE account = ? AND date = ?");
+    QHash<QString, QString> savedKeys; // saved description -> payee key
+    // One account's day: what other commits saved on it (read when first
+    // needed) and this commit's rows of it so far. Days are interned, so
+    // their addresses name them.
+    struct Day {
+        bool read = false;
+        std::vector<SavedPayment> saved;
+        std::vector<int> rows;
+    };
+    using DayKey = std::pair<qint64, const std::string *>;
+    struct DayKeyHasher {
+        std::size_t operator()(const DayKey &key) const { return qHashMulti(0, key.first, key.second); }
+    };
+    std::unordered_map<DayKey, Day, DayKeyHasher> days;
+    std::vector<DescriptionText *> rowDescriptions(rows.size(), nullptr);
+    const auto readSaved = [&](Day &day, const CommitRow &row, const std::string &date, const std::string &fileHash) {
+        day.read = true;
+        // Rows of another file of this commit count as saved; a commit of
+        // one file never has to wait for its batch.
+        if (std::any_of(batch.begin(), batch.end(), [&](const NewRow &r) { return r.fileHash != &fileHash; }))
+            insertBatch();
+        sameDay.bind(1, static_cast<int64_t>(row.account));
+        sameDay.bindNoCopy(2, date);
+        while (sameDay.executeStep()) {
+            const QString description = textOf(sameDay.getColumn(0));
+            auto key = savedKeys.constFind(description);
+            if (key == savedKeys.constEnd())
+                key = savedKeys.insert(description, payeeKey(description));
+            const SQLite::Column hash = sameDay.getColumn(2);
+            day.saved.push_back({sameDay.getColumn(1).getInt64(), hash.isNull() ? QString() : textOf(hash), *key});
+        }
+        sameDay.reset();
+    };
+    const auto savedFromOtherFile = [&](const CommitRow &row, Day &day, DescriptionText &description,
+                                        const std::string &date, const std::string &fileHash) {
+        const QString &key = keyOf(description);
+        if (key.isEmpty())
+            return false; // no payee to compare
+        if (!day.read)
+            readSaved(day, row, date, fileHash);
+        qint64 saved = 0;
+        for (const SavedPayment &payment : day.saved)
+            saved += payment.amount == row.amount && payment.fileHash != row.fileHash && payment.payeeKey == key;
+        if (saved == 0)
+            return false;
+        qint64 k = 1; // this row's place among the file's rows to that payee
+        for (int other : day.rows) {
+            k += rows[other].amount == row.amount && rows[other].fileHash == row.fileHash
+                && keyOf(*rowDescriptions[other]) == key;
+        }
+        return saved >= k;
+    };
+
+    for (int index = 0; index < int(rows.size()); ++index) {
+        const CommitRow &row = rows[index];
         auto description = descriptions.find(row.description);
         if (description == descriptions.end())
-            description = descriptions.emplace(row.description, DescriptionText{utf8(row.description), std::nullopt}).first;
+            description = descriptions.emplace(row.description, DescriptionText{row.description, utf8(row.description),
+                                                                                std::nullopt, std::nullopt}).first;
         const std::string &date = textFor(row.date);
+        const std::string &fileHash = textFor(row.fileHash);
+        rowDescriptions[index] = &description->second;
+        Day &day = days[DayKey{row.account, &date}];
         stored.bind(1, static_cast<int64_t>(row.account));
         stored.bindNoCopy(2, date);
         stored.bindNoCopy(3, description->second.utf8);
@@ -209,15 +293,19 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         stored.bind(5, static_cast<int64_t>(row.occurrence));
         const bool duplicate = stored.executeStep();
         stored.reset();
-        if (duplicate) {
+        if (duplicate || savedFromOtherFile(row, day, description->second, date, fileHash)) {
             ++counts.duplicates;
         } else {
             if (!description->second.payeeKey)
-                description->second.payeeKey = utf8(payeeKey(row.description));
-            batch.push_back({&row, &date, &description->second, &textFor(row.fileHash)});
+                description->second.payeeKey = utf8(keyOf(description->second));
+            batch.push_back({&row, &date, &description->second, &fileHash});
             if (batch.size() == std::size_t(insertBatchRows))
                 insertBatch();
+            // A later file of the same commit sees this row as saved.
+            if (day.read)
+                day.saved.push_back({row.amount, row.fileHash, keyOf(description->second)});
         }
+        day.rows.push_back(index);
 
         // Duplicates widen the span too, so a repeated import still shows its
         // whole period.

@@ -399,6 +399,91 @@ INSTANTIATE_TEST_SUITE_P(Statements, BadCommitBody, ::testing::ValuesIn(badCommi
 
 namespace {
 
+// One account's payments saved from one file, then the same days read from
+// another file of another format, which prints other descriptions.
+struct OtherFileCase {
+    const char *name;
+    std::vector<Line> saved;  // from the first file
+    std::vector<Line> second; // the other file
+    qint64 added;
+    qint64 duplicates;
+};
+
+void PrintTo(const OtherFileCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OtherFileRows : public ::testing::TestWithParam<OtherFileCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
+    EngineProcess m_engine;
+};
+
+const QString day1 = QStringLiteral("2026-11-03");
+const QString day2 = QStringLiteral("2026-11-04");
+
+const OtherFileCase otherFileCases[] = {
+    // The PDF prints the payment type and reference, the CSV the payee.
+    {"PdfDescriptionsThenCsvDescriptions",
+     {{day1, "Direct Debit VIRGIN MEDIA VM30551234", -3'500}, {day2, "Card Payment to Netflix.com On 02 Nov", -1'099},
+      {day2, "Automated Credit ACME LOGISTICS LTD", 215'000}},
+     {{day1, "VIRGIN MEDIA", -3'500}, {day2, "NETFLIX.COM", -1'099}, {day2, "ACME LOGISTICS LTD BGC", 215'000}},
+     0, 3},
+    {"CsvDescriptionsThenPdfDescriptions",
+     {{day1, "VIRGIN MEDIA", -3'500}, {day2, "NETFLIX.COM", -1'099}},
+     {{day1, "Direct Debit VIRGIN MEDIA VM30551234", -3'500}, {day2, "Card Payment to Netflix.com On 02 Nov", -1'099}},
+     0, 2},
+    {"TwoPayeesWithOneAmountOnOneDayStayTwo",
+     {{day1, "Direct Debit VIRGIN MEDIA VM30551234", -3'500}},
+     {{day1, "VIRGIN MEDIA", -3'500}, {day1, "SKY DIGITAL", -3'500}},
+     1, 1},
+    {"ASecondPaymentToOnePayeeOnOneDayIsAdded",
+     {{day1, "Card Transaction COSTA COFFEE", -320}},
+     {{day1, "COSTA COFFEE", -320}, {day1, "COSTA COFFEE", -320}},
+     1, 1},
+    {"TwoPaymentsInBothFilesAreBothSaved",
+     {{day1, "Card Transaction COSTA COFFEE", -320}, {day1, "Card Transaction COSTA COFFEE", -320}},
+     {{day1, "COSTA COFFEE", -320}, {day1, "COSTA COFFEE", -320}},
+     0, 2},
+    {"AnotherDayOrAnotherAmountIsNew",
+     {{day1, "Direct Debit VIRGIN MEDIA VM30551234", -3'500}},
+     {{day2, "VIRGIN MEDIA", -3'500}, {day1, "VIRGIN MEDIA", -3'600}, {day1, "VIRGIN MEDIA", 3'500}},
+     3, 0},
+    // Without a payee there is nothing to compare: a cheque number is no
+    // payee, and two cheques of one amount on one day are common.
+    {"RowsWithoutAPayeeAreNeverTakenForEachOther",
+     {{day1, "CHQ 100234", -5'000}},
+     {{day1, "100234", -5'000}},
+     1, 0},
+};
+
+} // namespace
+
+// Each second file is committed twice, as a retry after a lost reply would:
+// the second time everything is already saved.
+TEST_P(OtherFileRows, AreSavedOncePerPaymentWhateverTheFormat)
+{
+    const OtherFileCase &c = GetParam();
+    ASSERT_EQ(m_engine.post("statement-commit", commitBody(fileRows(c.saved, hashA))).json(),
+              counts(qint64(c.saved.size()), 0));
+    const QJsonObject body = commitBody(fileRows(c.second, hashB));
+    HttpReply reply = m_engine.post("statement-commit", body);
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.json(), counts(c.added, c.duplicates));
+    reply = m_engine.post("statement-commit", body);
+    EXPECT_EQ(reply.json(), counts(0, qint64(c.second.size())));
+    const QJsonObject snapshot = m_engine.state().json();
+    EXPECT_EQ(snapshot.value("transactions").toArray().size(), qsizetype(c.saved.size()) + c.added);
+    // Both files are listed, the second with its whole period.
+    EXPECT_EQ(snapshot.value("statements").toArray().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, OtherFileRows, ::testing::ValuesIn(otherFileCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
 // A generated year of the Bills account: four regular payments among daily
 // everyday spending.
 std::vector<Line> generatedYear()

@@ -217,6 +217,80 @@ std::vector<LayoutCase> layoutCases()
                      {"This is a card statement: purchases are shown as money out and payments to the card as "
                       "money in.",
                       noBalanceNote}});
+    // Card exports without a card member column: their repayments go
+    // against the purchases, which are printed positive.
+    cases.push_back({"card_repayment_against_positive_purchases",
+                     utf8("Date,Description,Amount\n"
+                          "01/11/2026,NETFLIX.COM,10.99\n"
+                          "02/11/2026,TESCO STORES 3217,23.40\n"
+                          "05/11/2026,PAYMENT RECEIVED - THANK YOU,-270.00\n"
+                          "06/11/2026,AMAZON.CO.UK,15.00\n"),
+                     {"2026-11-01|NETFLIX.COM|-1099", "2026-11-02|TESCO STORES 3217|-2340",
+                      "2026-11-05|PAYMENT RECEIVED - THANK YOU|27000", "2026-11-06|AMAZON.CO.UK|-1500"},
+                     std::nullopt, std::nullopt, std::nullopt, false,
+                     {"This is a card statement: purchases are shown as money out and payments to the card as "
+                      "money in.",
+                      noBalanceNote}});
+    // The balance owed rises with each purchase: turned with the amounts.
+    cases.push_back({"card_payment_type_with_value_and_balance",
+                     utf8("Date, Type, Description, Value, Balance, Account Name, Account Number\n"
+                          "03/11/2026,Purchase,NETFLIX.COM,10.99,110.99,'CREDIT CARD,'5432********1234\n"
+                          "04/11/2026,Purchase,TESCO STORES 3217,23.40,134.39,'CREDIT CARD,'5432********1234\n"
+                          "10/11/2026,Payment,\"PAYMENT, THANK YOU\",-100.00,34.39,'CREDIT CARD,'5432********1234\n"),
+                     {"2026-11-03|NETFLIX.COM|-1099", "2026-11-04|TESCO STORES 3217|-2340",
+                      "2026-11-10|PAYMENT, THANK YOU|10000"},
+                     -10000, -3439, QStringLiteral("2026-11-10"), true,
+                     {"This is a card statement: purchases are shown as money out and payments to the card as "
+                      "money in."}});
+    // A current account whose money in is named a payment: most rows are
+    // money out already, so nothing turns.
+    cases.push_back({"bank_account_payment_received_keeps_its_signs",
+                     utf8("Date,Description,Amount\n"
+                          "01/11/2026,NETFLIX.COM,-10.99\n"
+                          "02/11/2026,PAYMENT RECEIVED J SMITH,50.00\n"
+                          "03/11/2026,TESCO STORES 3217,-23.40\n"),
+                     {"2026-11-01|NETFLIX.COM|-1099", "2026-11-02|PAYMENT RECEIVED J SMITH|5000",
+                      "2026-11-03|TESCO STORES 3217|-2340"},
+                     std::nullopt, std::nullopt, std::nullopt, false, {noBalanceNote}});
+    // A card export without a header: paid in, then paid out, last; the
+    // original amount runs into the place in the description.
+    cases.push_back({"headerless_card_export_paid_in_and_out",
+                     utf8("21 Nov 25,\"SHOP, Leeds73.42 POUND STERLING GREAT BRITAIN \",Visa,MR A SURNAME,Household,,"
+                          "73.42\n"
+                          "22 Nov 25,\"REFUND SHOP, Leeds10.00 POUND STERLING GREAT BRITAIN \",Visa,MR A SURNAME,"
+                          "Household,10.00,\n"
+                          "23 Nov 25,\"CAFE, York4.50 POUND STERLING GREAT BRITAIN \",Visa,MR A SURNAME,Eating out,,"
+                          "4.50\n"),
+                     {"2025-11-21|SHOP, Leeds73.42 POUND STERLING GREAT BRITAIN|-7342",
+                      "2025-11-22|REFUND SHOP, Leeds10.00 POUND STERLING GREAT BRITAIN|1000",
+                      "2025-11-23|CAFE, York4.50 POUND STERLING GREAT BRITAIN|-450"},
+                     std::nullopt, std::nullopt, std::nullopt, false, {noBalanceNote}});
+    // A space before the time and an offset: 23:30 UTC on the night the
+    // clocks go forward is the next day in London.
+    cases.push_back({"created_with_a_space_and_an_offset",
+                     utf8("id,created,amount,currency,description,notes\n"
+                          "tx_1,2018-02-25 12:34:56 +0000,-4.50,GBP,CAFE ROMA,\n"
+                          "tx_2,2018-03-25 23:30:00 +0000,-2.00,GBP,NIGHT BUS,\n"),
+                     {"2018-02-25|CAFE ROMA|-450", "2018-03-26|NIGHT BUS|-200"}, std::nullopt, std::nullopt,
+                     std::nullopt, false, {noBalanceNote}});
+    // Pending rows first, newest first, amounts with "£": the pending ones
+    // are not transactions yet.
+    cases.push_back({"pending_rows_are_left_out_with_a_note",
+                     utf8("Date Processed,Date Entered,Description,Amount,Balance\n"
+                          "Pending,01/12/2026,NETFLIX.COM,-£10.99,\n"
+                          "Pending,01/12/2026,CAFE,-£4.50,\n"
+                          "30/11/2026,29/11/2026,TESCO STORES,-£23.40,£976.60\n"
+                          "29/11/2026,28/11/2026,ACME LTD,\"£1,000.00\",\"£1,000.00\"\n"),
+                     {"2026-11-29|ACME LTD|100000", "2026-11-30|TESCO STORES|-2340"}, 0, 97660,
+                     QStringLiteral("2026-11-30"), true,
+                     {"2 pending transactions were left out until the bank completes them.", newestFirstNote}});
+    cases.push_back({"balance_as_at_in_the_date_column",
+                     utf8("Date,Description,Amount,Balance\n"
+                          "01/06/2023,SHOP,-5.00,95.00\n"
+                          "02/06/2023,CAFE,-2.50,92.50\n"
+                          "Balance as at 19 Jun 2023,,,92.50\n"),
+                     {"2023-06-01|SHOP|-500", "2023-06-02|CAFE|-250"}, 10000, 9250, QStringLiteral("2023-06-02"), true,
+                     {}});
     // A card export with its own debit-or-credit column: the column says
     // which way each amount goes; a row whose column says neither has no
     // readable amount.
@@ -239,6 +313,33 @@ std::vector<LayoutCase> layoutCases()
                      {"Most amounts are money in. If this is a credit card statement, its purchases are shown as "
                       "money in, because the file does not say which way they go.",
                       noBalanceNote}});
+
+    // Semicolons split the cells, but the first description holds more
+    // commas than the header has names: the header line itself decides.
+    cases.push_back({"semicolons_with_commas_in_the_first_description",
+                     utf8("Date;Description;Amount\n"
+                          "01/11/2026;REFUND, DATE, AMOUNT, BALANCE, X;10.00\n"
+                          "02/11/2026;SHOP;-5.00\n"
+                          "03/11/2026;CAFE;-2.50\n"),
+                     {"2026-11-01|REFUND, DATE, AMOUNT, BALANCE, X|1000", "2026-11-02|SHOP|-500",
+                      "2026-11-03|CAFE|-250"},
+                     std::nullopt, std::nullopt, std::nullopt, false, {noBalanceNote}});
+    cases.push_back({"comma_preamble_above_a_semicolon_table",
+                     utf8("Summary,Money in,Money out,Balance\n"
+                          ",0.00,7.50,92.50\n"
+                          "Date;Description;Amount\n"
+                          "01/11/2026;SHOP, LEEDS;-5.00\n"
+                          "02/11/2026;CAFE;-2.50\n"),
+                     {"2026-11-01|SHOP, LEEDS|-500", "2026-11-02|CAFE|-250"}, std::nullopt, std::nullopt, std::nullopt,
+                     false, {noBalanceNote}});
+    // "Value" here is the value date; the amounts are in the debit and
+    // credit columns.
+    cases.push_back({"value_date_beside_debit_and_credit",
+                     utf8("Date,Value,Description,Debit,Credit,Balance\n"
+                          "03/11/2026,03/11/2026,NORTHERN WATER,45.00,,155.00\n"
+                          "04/11/2026,05/11/2026,ACME LTD,,100.00,255.00\n"),
+                     {"2026-11-03|NORTHERN WATER|-4500", "2026-11-04|ACME LTD|10000"}, 20000, 25500,
+                     QStringLiteral("2026-11-04"), true, {}});
 
     struct Variant {
         const char *name;
@@ -336,6 +437,11 @@ std::vector<ErrorCase> errorCases()
          "This file does not look like a CSV statement."},
         // A megabyte of delimiters: one record of a million empty cells.
         {"only_delimiters", QByteArray(1'000'000, ','),
+         "No transaction columns were found in this CSV. Export it from your bank as CSV with dates and amounts."},
+        // The header's delimiter is not the rows': every line looks like a
+        // transaction, yet none reads as one.
+        {"rows_split_by_another_delimiter",
+         utf8("Description,Date,Amount\nSHOP;01/11/2026;-5.00\nCAFE;02/11/2026;-2.50\n"),
          "No transaction columns were found in this CSV. Export it from your bank as CSV with dates and amounts."},
         {"too_many_rows", manyRows(100'001),
          "This statement has more than 100,000 transactions. Split it into smaller files."},

@@ -208,7 +208,8 @@ struct GeneratedLayout {
 
 // Every row on its own line, wrapped with its amount on the first or the
 // last line, or opened by a payment type code; balances printed "DR" when
-// overdrawn; pages of a header or none.
+// overdrawn; pages of a header or none, breaking inside an entry now and
+// then.
 inline GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32 seed)
 {
     QRandomGenerator random(seed);
@@ -229,16 +230,20 @@ inline GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32
                        header,
                        {165, {{110, "Balance brought forward"}, {550, balance(statement.opening)}}}};
     double y = 180;
-    for (const GeneratedRow &row : statement.rows) {
-        if (y > 760) {
-            layout.pages.push_back(page);
-            page.clear();
-            y = 100;
-            if (random.bounded(2)) {
-                page.push_back({y, header.cells});
-                y += 15;
-            }
+    // A full page breaks before the next line, inside an entry too.
+    auto nextLine = [&] {
+        y += 15;
+        if (y <= 760)
+            return;
+        layout.pages.push_back(page);
+        page.clear();
+        y = 100;
+        if (random.bounded(2)) {
+            page.push_back({y, header.cells});
+            y += 15;
         }
+    };
+    for (const GeneratedRow &row : statement.rows) {
         const char *date = layout.keep(row.date.toString(QStringLiteral("dd/MM/yyyy")));
         const double amountX = row.amount < 0 ? 400 : 470;
         const CellLayout amount{amountX, money(row.amount), true};
@@ -253,21 +258,21 @@ inline GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32
             break;
         case 1: // amount on the last line
             page.push_back({y, {{40, date}, {110, head}}});
-            y += 15;
+            nextLine();
             page.push_back({y, {{110, tail}, amount, runningBalance}});
             break;
         case 2: // amount on the first line
             page.push_back({y, {{40, date}, {110, head}, amount, runningBalance}});
-            y += 15;
+            nextLine();
             page.push_back({y, {{110, tail}}});
             break;
         default: // the first word stands as a code in a cell of its own
             page.push_back({y, {{40, date}, {110, layout.keep(words.front())}}});
-            y += 15;
+            nextLine();
             page.push_back({y, {{110, layout.keep(words.mid(1).join(QLatin1Char(' ')))}, amount, runningBalance}});
             break;
         }
-        y += 15;
+        nextLine();
     }
     page.push_back({y, {{110, "Balance carried forward"}, {550, balance(statement.rows.back().balance)}}});
     layout.pages.push_back(page);

@@ -37,6 +37,16 @@ const PayeeCase payeeCases[] = {
     {"lower_case_and_accents", "café nero", "CAFÉ NERO", "Unknown"},
     // The same wording opens every card payment of some banks.
     {"card_transaction_issued_by", "Card transaction of 10.99 GBP issued by NETFLIX.COM", "NETFLIX COM", "Card"},
+    // Payment type lines and card boilerplate printed around the payee.
+    {"automated_credit", "Automated Credit ACME LOGISTICS LTD", "ACME LOGISTICS LTD", "Unknown"},
+    {"bank_giro_credit", "BANK GIRO CREDIT REF ACME LOGISTICS", "ACME LOGISTICS", "Unknown"},
+    {"bill_payment", "Bill Payment to J HARRIS LETTINGS", "HARRIS LETTINGS", "Unknown"},
+    {"credit_alone_is_kept", "ACME CREDIT UNION", "ACME CREDIT UNION", "Unknown"},
+    {"card_transaction_town_and_country", "Card Transaction 4417 01OCT25 C , SPOTIFY LONDON GB", "SPOTIFY", "Card"},
+    {"card_payment_with_its_date_line", "Card Payment to Netflix.com On 02 Nov", "NETFLIX COM", "Card"},
+    {"type_word_after_the_payee", "YORKSHIRE WATER Transaction", "YORKSHIRE WATER", "Unknown"},
+    {"country_after_a_lone_payee_is_dropped_alone", "SPOTIFY GB", "SPOTIFY", "Unknown"},
+    {"town_is_dropped_before_the_first_four", "ONE TWO THREE FOUR LEEDS GB", "ONE TWO THREE FOUR", "Unknown"},
     {"card_transaction_other_merchant", "Card transaction of 4.50 GBP issued by CAFE ROMA LONDON", "CAFE ROMA LONDON",
      "Card"},
 };

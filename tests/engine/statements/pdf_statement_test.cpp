@@ -2,7 +2,9 @@
 #include "pdftext/pdf_text_process.h"
 #include "statements/file_hash.h"
 #include "statements/pdf_statement.h"
+#include "drawn_pdf.h"
 #include "generated_statements.h"
+#include "type_line_statements.h"
 #include "statement_test_support.h"
 
 #include <QBuffer>
@@ -26,36 +28,6 @@ using Strings = std::vector<std::string>;
 // Yearless dates on statements without a period or date are placed before
 // today; tests pin it.
 const QDate testToday(2026, 12, 14);
-
-QByteArray drawnPdf(const std::vector<PageLayout> &pages)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72); // painter units are PDF points
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPointSizeF(8);
-        painter.setFont(font);
-        const QFontMetricsF metrics(font, &writer);
-        for (size_t p = 0; p < pages.size(); ++p) {
-            if (p > 0)
-                writer.newPage();
-            for (const LineLayout &line : pages[p]) {
-                for (const CellLayout &cell : line.cells) {
-                    const QString text = QString::fromUtf8(cell.text);
-                    const double x = cell.right ? cell.x - metrics.horizontalAdvance(text) : cell.x;
-                    painter.drawText(QPointF(x, line.y + metrics.ascent()), text);
-                }
-            }
-        }
-    }
-    return bytes;
-}
 
 // Money out / money in / balance columns, yearless dates under a printed
 // period, a description wrapped over a dated line without amount, an
@@ -382,6 +354,81 @@ TEST_P(PdfGeometry, ReadsTheSameWhenDrawn)
     EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
     EXPECT_TRUE(result.statement.reconciled);
 }
+
+// Entries opened by a type line, several to a date: each row is its own two
+// lines, never the tail of one entry and the head of the next.
+TEST(PdfAssembly, TypeLineFirstEntriesKeepTheirOwnLines)
+{
+    for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month) {
+        SCOPED_TRACE(month);
+        const ReadResult result = assemblePdfStatement(syntheticWords(typeLineStatement(month)), testToday);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        const Strings rows = rowTexts(result.statement.rows);
+        EXPECT_EQ(rows, typeLineRows(month)) << firstDifference(rows, typeLineRows(month));
+        EXPECT_TRUE(result.statement.reconciled);
+    }
+    const ReadResult drawn = readPdfStatement(drawnPdf(typeLineStatement(11)), testToday);
+    ASSERT_TRUE(drawn.ok()) << drawn.error.toStdString() << " / " << drawn.detail.toStdString();
+    EXPECT_EQ(rowTexts(drawn.statement.rows), typeLineRows(11));
+}
+
+// An entry split by a page break: its text stays with it whether the next
+// page repeats the header or not; where the page has no header the row says
+// that text from its top was taken.
+struct PageBreakCase {
+    const char *name;
+    std::vector<PageLayout> pages;
+    Strings rows;
+    bool noted; // the first row carries the page-break note
+};
+
+const LineLayout breakHeader = {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true},
+                                      {470, "Paid in", true}, {550, "Balance", true}}};
+const LineLayout breakPeriod = {55, {{40, "1 November 2026 to 30 November 2026"}}};
+const LineLayout breakOpening = {165, {{110, "Balance brought forward"}, {550, "1,000.00", true}}};
+
+const PageBreakCase pageBreakCases[] = {
+    {"amount_first_then_a_repeated_header",
+     {{breakPeriod, breakHeader, breakOpening, {180, {{40, "3 Nov"}, {110, "NORTHERN"}, {400, "45.00", true}, {550, "955.00", true}}}},
+      {breakHeader, {165, {{110, "WATER PLC"}}},
+       {180, {{40, "4 Nov"}, {110, "GROCER"}, {400, "12.34", true}, {550, "942.66", true}}}}},
+     {"2026-11-03|NORTHERN WATER PLC|-4500", "2026-11-04|GROCER|-1234"}, false},
+    {"amount_first_then_no_header",
+     {{breakPeriod, breakHeader, breakOpening, {180, {{40, "3 Nov"}, {110, "NORTHERN"}, {400, "45.00", true}, {550, "955.00", true}}}},
+      {{40, {{40, "Everyday account statement"}}}, {100, {{110, "WATER PLC"}}},
+       {115, {{40, "4 Nov"}, {110, "GROCER"}, {400, "12.34", true}, {550, "942.66", true}}}}},
+     {"2026-11-03|NORTHERN WATER PLC|-4500", "2026-11-04|GROCER|-1234"}, true},
+    {"amount_last_then_a_repeated_header",
+     {{breakPeriod, breakHeader, breakOpening, {180, {{40, "3 Nov"}, {110, "NORTHERN"}}}},
+      {breakHeader, {165, {{110, "WATER"}}}, {180, {{110, "PLC"}, {400, "45.00", true}, {550, "955.00", true}}},
+       {195, {{40, "4 Nov"}, {110, "GROCER"}, {400, "12.34", true}, {550, "942.66", true}}}}},
+     {"2026-11-03|NORTHERN WATER PLC|-4500", "2026-11-04|GROCER|-1234"}, false},
+    {"amount_last_then_no_header",
+     {{breakPeriod, breakHeader, breakOpening, {180, {{40, "3 Nov"}, {110, "NORTHERN"}}}},
+      {{40, {{40, "Everyday account statement"}}}, {100, {{110, "WATER"}}},
+       {115, {{110, "PLC"}, {400, "45.00", true}, {550, "955.00", true}}},
+       {130, {{40, "4 Nov"}, {110, "GROCER"}, {400, "12.34", true}, {550, "942.66", true}}},
+       {800, {{270, "Page 2 of 2"}}}}},
+     {"2026-11-03|NORTHERN WATER PLC|-4500", "2026-11-04|GROCER|-1234"}, true},
+};
+
+class PdfPageBreak : public testing::TestWithParam<PageBreakCase> {};
+
+TEST_P(PdfPageBreak, KeepsTheEntrysTextTogether)
+{
+    const PageBreakCase &c = GetParam();
+    const ReadResult result = assemblePdfStatement(syntheticWords(c.pages), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
+    EXPECT_TRUE(result.statement.reconciled);
+    const Strings note = {"The description goes on at the top of the next page, which has no column headings; "
+                          "that text was kept with this transaction."};
+    EXPECT_EQ(stdStrings(result.statement.rows.front().notes), c.noted ? note : Strings{});
+    EXPECT_TRUE(result.statement.rows.back().notes.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PdfPageBreak, testing::ValuesIn(pageBreakCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 const std::vector<LineLayout> plainHeader = {
     {55, {{40, "1 November 2026 to 30 November 2026"}}},

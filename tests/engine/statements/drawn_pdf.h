@@ -1,0 +1,46 @@
+#pragma once
+
+// A statement layout drawn as a real PDF, so the whole reader (Poppler and
+// the reader process included) reads it as it would a bank's file. Drawing
+// needs a QGuiApplication.
+
+#include "generated_statements.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <vector>
+
+inline QByteArray drawnPdf(const std::vector<PageLayout> &pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setResolution(72); // painter units are PDF points
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&writer);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPointSizeF(8);
+        painter.setFont(font);
+        const QFontMetricsF metrics(font, &writer);
+        for (size_t p = 0; p < pages.size(); ++p) {
+            if (p > 0)
+                writer.newPage();
+            for (const LineLayout &line : pages[p]) {
+                for (const CellLayout &cell : line.cells) {
+                    const QString text = QString::fromUtf8(cell.text);
+                    const double x = cell.right ? cell.x - metrics.horizontalAdvance(text) : cell.x;
+                    painter.drawText(QPointF(x, line.y + metrics.ascent()), text);
+                }
+            }
+        }
+    }
+    return bytes;
+}
