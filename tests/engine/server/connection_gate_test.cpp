@@ -3,6 +3,7 @@
 // the application's requests, fills the engine's memory or takes its port.
 
 #include "engine_process.h"
+#include "raw_http.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,20 +24,6 @@ namespace {
 // Far above what the engine needs for a state call on its own, far below
 // the waits that stalled it (ten seconds and more).
 constexpr qint64 promptReplyMs = 1500;
-
-int connectTo(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(quint16(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 bool sendAll(int fd, const QByteArray &bytes)
 {
@@ -84,7 +71,7 @@ TimedReply timedState(const EngineProcess &engine, int deadlineMs = 5000)
     QElapsedTimer timer;
     timer.start();
     TimedReply reply;
-    const int fd = connectTo(engine.port());
+    const int fd = loopbackConnect(engine.port());
     if (fd < 0)
         return reply;
     sendAll(fd, "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(engine.port())
@@ -192,7 +179,7 @@ TEST_P(StrangersHoldingConnections, DoNotDelayARealRequest)
     const StallCase &c = GetParam();
     HeldConnections held;
     for (int i = 0; i < c.connections; ++i) {
-        const int fd = connectTo(engine.port());
+        const int fd = loopbackConnect(engine.port());
         ASSERT_GE(fd, 0);
         held.fds.push_back(fd);
         if (!c.sent.isEmpty()) {
@@ -233,7 +220,7 @@ class SlowHead : public EngineConnections, public ::testing::WithParamInterface<
 TEST_P(SlowHead, IsClosedSoonAfterItsFirstByte)
 {
     const SlowHeadCase &c = GetParam();
-    const int fd = connectTo(engine.port());
+    const int fd = loopbackConnect(engine.port());
     ASSERT_GE(fd, 0);
     HeldConnections held{{fd}};
     ASSERT_TRUE(sendAll(fd, c.start));
@@ -271,7 +258,7 @@ TEST_F(EngineConnections, HeadOver16KiBIsRefused)
     };
     for (const auto &[lines, served] : {std::pair{300, true}, std::pair{500, false}, std::pair{40000, false}}) {
         const QByteArray head = headOf(lines);
-        const int fd = connectTo(engine.port());
+        const int fd = loopbackConnect(engine.port());
         ASSERT_GE(fd, 0);
         HeldConnections held{{fd}};
         ::send(fd, head.constData(), std::size_t(head.size()), MSG_NOSIGNAL);
@@ -303,7 +290,7 @@ TEST_F(EngineConnections, OverAnnouncedBodiesTakeOnlyWhatArrived)
     HeldConnections held;
     constexpr qint64 announced = 96LL * 1024 * 1024;
     for (int i = 0; i < 8; ++i) {
-        const int fd = connectTo(engine.port());
+        const int fd = loopbackConnect(engine.port());
         ASSERT_GE(fd, 0);
         held.fds.push_back(fd);
         ASSERT_TRUE(sendAll(fd, "POST /api/statement-commit HTTP/1.1\r\n" + host() + "X-Quillstead-Token: "
@@ -327,7 +314,7 @@ TEST_F(EngineConnections, HoldsABoundedNumberOfConnections)
 {
     HeldConnections held;
     for (int i = 0; i < 100; ++i) {
-        const int fd = connectTo(engine.port());
+        const int fd = loopbackConnect(engine.port());
         ASSERT_GE(fd, 0);
         held.fds.push_back(fd);
     }

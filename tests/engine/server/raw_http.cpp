@@ -16,16 +16,11 @@ QByteArray exchange(int port, const QByteArray &request, bool *closed, int silen
 {
     if (closed)
         *closed = false;
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = loopbackConnect(port);
     if (fd < 0)
         return {};
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(quint16(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     QByteArray reply;
-    bool connected = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
-    if (connected && silenceMs > 0) {
+    if (silenceMs > 0) {
         // Waiting for the server to say or close anything is the silence:
         // a server that gives up on the connection ends it early.
         pollfd watched{fd, POLLIN, 0};
@@ -33,8 +28,7 @@ QByteArray exchange(int port, const QByteArray &request, bool *closed, int silen
         if (closedWhileSilent)
             *closedWhileSilent = heard;
     }
-    if (connected
-        && ::send(fd, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
+    if (::send(fd, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL) == request.size()) {
         char buffer[65536];
         for (;;) {
             pollfd watched{fd, POLLIN, 0};
@@ -54,6 +48,22 @@ QByteArray exchange(int port, const QByteArray &request, bool *closed, int silen
 }
 
 } // namespace
+
+int loopbackConnect(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(quint16(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 QByteArray rawExchange(int port, const QByteArray &request, bool *closed)
 {

@@ -14,5 +14,8 @@ QByteArray rawExchange(int port, const QByteArray &request, bool *closed = nullp
 // (or wrote anything) before the request was sent.
 QByteArray rawExchangeAfterSilence(int port, const QByteArray &request, int silenceMs, bool *closedWhileSilent);
 
+// A new blocking connection to 127.0.0.1:port, or -1 when it is refused.
+int loopbackConnect(int port);
+
 // The status code of a raw reply, or 0.
 int rawStatus(const QByteArray &reply);

@@ -1,6 +1,7 @@
 // The HTTP shell in this process, with its waits shortened so that a test can
 // see them end: a body trickled slower than its deadline is cut off.
 
+#include "raw_http.h"
 #include "http/engine_context.h"
 #include "http/server.h"
 #include "storage/storage.h"
@@ -47,19 +48,7 @@ protected:
             serving.join();
     }
 
-    int connectToShell() const
-    {
-        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(quint16(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
+    int connectToShell() const { return loopbackConnect(port); }
 
     static constexpr std::chrono::milliseconds bodyWait = 800ms;
 
