@@ -7,6 +7,7 @@
 #include "header_figures.h"
 #include "home.h"
 #include "home_look.h"
+#include "layout_settle.h"
 #include "money.h"
 #include "navigation_row.h"
 #include "platform_words.h"
@@ -298,6 +299,12 @@ void HomeHeader::rebuildTiles(int relation)
         tiles[i]->setParent(m_figures);
         tiles[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         m_tiles->addWidget(tiles[i], int(figureTileShares[size_t(i)] * 100));
+    }
+    // The old tiles went in this same step; the new ones are drawn in their
+    // place from the first paint.
+    if (m_figures->isVisible()) {
+        for (QWidget *tile : tiles)
+            showSettled(tile);
     }
 }
 
