@@ -7,7 +7,6 @@
 #include "header_figures.h"
 #include "home.h"
 #include "home_look.h"
-#include "layout_settle.h"
 #include "money.h"
 #include "navigation_row.h"
 #include "platform_words.h"
@@ -300,12 +299,10 @@ void HomeHeader::rebuildTiles(int relation)
         tiles[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         m_tiles->addWidget(tiles[i], int(figureTileShares[size_t(i)] * 100));
     }
-    // The old tiles went in this same step; the new ones are drawn in their
-    // place from the first paint.
-    if (m_figures->isVisible()) {
-        for (QWidget *tile : tiles)
-            showSettled(tile);
-    }
+    // The old tiles went in this same step; shown now (not from the queued
+    // call a layout makes) the new ones are in their place by the next paint.
+    for (QWidget *tile : tiles)
+        tile->show();
 }
 
 void HomeHeader::filesDropped(const QList<QUrl> &files)

@@ -5,7 +5,6 @@
 #include "home_header.h"
 #include "home_look.h"
 #include "home_support_bar.h"
-#include "layout_settle.h"
 #include "month_records.h"
 #include "money.h"
 #include "planner_column.h"
@@ -226,9 +225,10 @@ void PlannerPage::placeCard(QPointer<QWidget> &slot, QWidget *card, QWidget *bef
         return;
     card->setParent(m_planner);
     m_plannerColumn->insertWidget(m_plannerColumn->indexOf(before), card);
-    // In the same step as the old card went, so no paint falls between them.
-    if (m_planner->isVisible())
-        showSettled(card);
+    // Shown in the same step as the old card went, rather than from the
+    // queued call a layout makes, so no paint falls between the two; showing
+    // it lays out its parents at once too.
+    card->show();
 }
 
 void PlannerPage::refresh()

@@ -12,7 +12,6 @@
 #include "home.h"
 #include "home_look.h"
 #include "income_heading.h"
-#include "layout_settle.h"
 #include "ledger_moves.h"
 #include "ledger_total_row.h"
 #include "money.h"
@@ -252,12 +251,8 @@ void LedgerCard::render()
         surfaceLayout->insertWidget(surfaceLayout->indexOf(m_header) + 1, sections);
     }
     m_sections = sections;
-    // Children added to a card already on screen stay hidden until shown;
-    // laid out at once, the new rows never show where the old ones stood.
-    if (isVisible())
-        showSettled(sections);
-    else
-        sections->show();
+    // Children added to a card already on screen stay hidden until shown.
+    sections->show();
 
     const MoneyFlow flow = moneyFlow(monthRecords(m_home.store().snapshot(), m_home.displayedMonth()));
     m_cashIn->setText(QStringLiteral("In  ") + currency(flow.moneyIn));
