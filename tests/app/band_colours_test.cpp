@@ -17,6 +17,8 @@ struct ToneCase {
     BandTone tone;
 };
 
+void PrintTo(const ToneCase &c, std::ostream *out) { *out << c.name; }
+
 class BandTextContrast : public ::testing::TestWithParam<ToneCase> {};
 
 TEST_P(BandTextContrast, PassesAaOnBothEndsOfTheBand)
@@ -55,6 +57,8 @@ struct SignCase {
     QString value;
     BandTone tone;
 };
+
+void PrintTo(const SignCase &c, std::ostream *out) { *out << c.name; }
 
 class FigureToneBySign : public ::testing::TestWithParam<SignCase> {};
 

@@ -293,6 +293,8 @@ struct CellCase {
     double opacity;
 };
 
+void PrintTo(const CellCase &c, std::ostream *out) { *out << c.name; }
+
 class ExampleAmountCells : public ::testing::TestWithParam<CellCase> {};
 
 TEST_P(ExampleAmountCells, WarnInDueAndLeftButNeverInPaid)
