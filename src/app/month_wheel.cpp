@@ -32,6 +32,15 @@ constexpr double edgeFade = 0.08;
 // How far the eye stands from the turning names; nearer gives more depth.
 constexpr double perspectiveDistance = 520;
 
+// Names that can be read (not the faded outer pair) stay at least at the
+// smallest text size once the slot's and the wheel's scales are applied.
+constexpr double readableOpacity = 0.5;
+
+qreal readablePixels(qreal designPixels, double drawnScale)
+{
+    return std::max<qreal>(designPixels, minimumTextPixels / drawnScale);
+}
+
 QTransform slotTransform(QPointF centre, const WheelSlotLook &look)
 {
     // Scale, then turn about the vertical axis in perspective, then place.
@@ -73,6 +82,18 @@ void MonthWheel::setMonth(QDate displayedMonth)
     if (m_turning)
         return;
     reanchor();
+}
+
+void MonthWheel::setDrawScale(double scale)
+{
+    m_scale = scale;
+    setFixedSize(qCeil(fixedSize.width() * scale), qCeil(fixedSize.height() * scale));
+    update();
+}
+
+QRectF MonthWheel::designRect() const
+{
+    return QRectF(QPointF(0, 0), QSizeF(fixedSize));
 }
 
 void MonthWheel::reanchor()
@@ -125,7 +146,7 @@ QRectF MonthWheel::slotRect(int k) const
         return {};
     const WheelSlotLook look = wheelSlotLook(k - m_phase, m_compact);
     const QRectF local(-slotSize.width() / 2, -slotSize.height() / 2, slotSize.width(), slotSize.height());
-    return slotTransform(QRectF(rect()).center(), look).mapRect(local);
+    return (slotTransform(designRect().center(), look) * QTransform::fromScale(m_scale, m_scale)).mapRect(local);
 }
 
 void MonthWheel::paintEvent(QPaintEvent *)
@@ -138,7 +159,8 @@ void MonthWheel::paintEvent(QPaintEvent *)
         QPainter painter(&layer);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        const QPointF centre = QRectF(rect()).center();
+        painter.scale(m_scale, m_scale);
+        const QPointF centre = designRect().center();
 
         const QColor plate = m_compact ? QColor(Qt::transparent) : m_light ? qColor(palette::mint) : whiteAt(0.11);
         painter.setPen(Qt::NoPen);
@@ -163,10 +185,13 @@ void MonthWheel::paintEvent(QPaintEvent *)
             painter.setTransform(slotTransform(centre, look), true);
             painter.setOpacity(look.opacity);
             painter.setPen(text);
-            const QFont nameFont = uiFont(look.fontPixelSize, QFont::DemiBold);
+            const double drawn = look.scale * m_scale;
+            const QFont nameFont = uiFont(look.opacity >= readableOpacity ? readablePixels(look.fontPixelSize, drawn)
+                                                                          : look.fontPixelSize,
+                                          QFont::DemiBold);
             const QString name = QLocale().monthName(month->month(), QLocale::LongFormat);
             const bool withYear = wheelSlotShowsYear(*month, m_anchor);
-            const QFont yearFont = uiFont(12, QFont::Medium);
+            const QFont yearFont = uiFont(readablePixels(12, drawn), QFont::Medium);
             const qreal nameHeight = QFontMetricsF(nameFont).height();
             const qreal yearHeight = withYear ? QFontMetricsF(yearFont).height() + 4 : 0;
             qreal y = -(nameHeight + yearHeight) / 2;
@@ -182,21 +207,22 @@ void MonthWheel::paintEvent(QPaintEvent *)
         }
 
         // The outer eighth on each side fades out.
-        QLinearGradient mask(0, 0, width(), 0);
+        QLinearGradient mask(0, 0, designRect().width(), 0);
         mask.setColorAt(0, Qt::transparent);
         mask.setColorAt(edgeFade, Qt::black);
         mask.setColorAt(1 - edgeFade, Qt::black);
         mask.setColorAt(1, Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.fillRect(rect(), mask);
+        painter.fillRect(designRect(), mask);
     }
     QPainter painter(this);
     painter.drawImage(0, 0, layer);
     if (showsFocusRing(this)) {
         // Around the plate, where the displayed month stands.
-        const QPointF centre = QRectF(rect()).center();
+        const QPointF centre = designRect().center();
         const QRectF plate(centre - QPointF(plateSize.width() / 2, plateSize.height() / 2), plateSize);
-        drawFocusRing(painter, plate.adjusted(-3, -3, 3, 3), 19, m_light ? Surface::Light : Surface::Dark);
+        const QRectF shown = QTransform::fromScale(m_scale, m_scale).mapRect(plate);
+        drawFocusRing(painter, shown.adjusted(-3, -3, 3, 3), 19 * m_scale, m_light ? Surface::Light : Surface::Dark);
     }
 }
 

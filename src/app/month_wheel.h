@@ -28,6 +28,10 @@ public:
     explicit MonthWheel(bool light = false, bool compact = false, QWidget *parent = nullptr);
 
     void setMonth(QDate displayedMonth);
+    // Draws the whole wheel, plate, names and hit areas alike, at `scale` of
+    // its size; the widget takes the scaled size.
+    void setDrawScale(double scale);
+    double drawScale() const { return m_scale; }
     void spin(int step);
     // What a click on slot k does: the middle one asks for the chooser, its
     // neighbours turn the wheel. Slots that take no clicks do nothing.
@@ -55,9 +59,12 @@ private:
     // Counts the slots from the displayed month again, at rest.
     void reanchor();
     void clickAt(QPointF point);
+    // The wheel's own coordinates, before scaling.
+    QRectF designRect() const;
 
     bool m_light;
     bool m_compact;
+    double m_scale = 1.0;
     QDate m_month;  // the displayed month as the host last said
     QDate m_anchor; // the month the slots are counted from
     double m_phase = 0;

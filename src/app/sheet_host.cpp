@@ -79,6 +79,11 @@ protected:
             painter.fillPath(path, Qt::white);
         } else if (watched == m_card && event->type() == QEvent::LayoutRequest) {
             placeCard();
+        } else if (watched == m_card && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+            // The shadow reaches beyond the card, and Qt repaints only what
+            // the card covered: the whole scrim is drawn again so no band of
+            // the old shadow is left behind.
+            update();
         }
         return QWidget::eventFilter(watched, event);
     }

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -26,6 +27,21 @@ QString dateText(QDate date)
 {
     return displayRecordDate(iso(date));
 }
+
+// Draws a row's tick at its trailing end, after the date, rather than before it.
+class TrailingTickDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationPosition = QStyleOptionViewItem::Right;
+        option->decorationAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
 
 } // namespace
 
@@ -72,6 +88,7 @@ PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
     m_list->setUniformItemSizes(true);
     m_list->setFont(uiFont(17, QFont::Medium));
     m_list->setFocusPolicy(Qt::TabFocus);
+    m_list->setItemDelegate(new TrailingTickDelegate(m_list));
     m_list->setStyleSheet(QStringLiteral("QListWidget { %1 color: %2; }"
                                          "QListWidget::item { height: %3px; padding: 0 12px; }"
                                          "QListWidget::item:selected { background: %2; color: white; }"

@@ -161,3 +161,10 @@ QString exampleIncomeLabel(const ExampleMonth &month)
         return QStringLiteral("Expected income · 28 December");
     }
 }
+
+ExampleCellLook exampleAmountLook(ExampleColumn column, bool billAtRisk)
+{
+    const bool risk = billAtRisk && column != ExampleColumn::Paid;
+    const double opacity = column == ExampleColumn::Due ? 0.08 : column == ExampleColumn::Paid ? 0.14 : 0.22;
+    return {risk ? palette::coral : palette::green, opacity, risk ? palette::coral : palette::ink};
+}

@@ -4,6 +4,7 @@
 // spoken row descriptions, the story behind an opened bill and the totals.
 
 #include "example_plan.h"
+#include "palette.h"
 
 #include <QString>
 
@@ -22,6 +23,20 @@ struct ExampleSection {
 // Household, Subscriptions & leisure and Other, each with its bills in plan
 // order; a section without bills is left out.
 std::vector<ExampleSection> exampleSections(const ExampleMonth &month);
+
+// The money columns of a bill row.
+enum class ExampleColumn { Due, Paid, Left };
+
+// A money cell's fill (at `fillOpacity`) and text colour. A bill at risk
+// warns in what is due and what is left; what it has paid is money already
+// gone, so the Paid cell stays green whatever the risk.
+struct ExampleCellLook {
+    PaletteColour fill;
+    double fillOpacity;
+    PaletteColour text;
+};
+
+ExampleCellLook exampleAmountLook(ExampleColumn column, bool billAtRisk);
 
 QString exampleStatusText(const ExampleMonth &month, const ExampleBill &bill);
 QString exampleStatusHelp(const ExampleMonth &month, const ExampleBill &bill);

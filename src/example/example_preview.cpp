@@ -633,17 +633,15 @@ void ExamplePreview::addLedger(QVBoxLayout *column, const ExampleMonth &month)
                                              12, tone));
             cells->addWidget(supplier, 1);
 
-            const QColor fillBase = risk ? qColor(palette::coral) : qColor(palette::green);
-            auto fillAt = [&fillBase](double opacity) {
-                QColor fill = fillBase;
-                fill.setAlphaF(opacity);
-                return fill;
+            const auto amountCell = [&](ExampleColumn column, const QString &content, int width) {
+                const ExampleCellLook look = exampleAmountLook(column, risk);
+                return moneyCell(content, width, rowCellHeight, qColor(look.fill, look.fillOpacity), qColor(look.text),
+                                 true, QFont::Medium);
             };
-            cells->addWidget(moneyCell(currency(bill.amount), dueWidth, rowCellHeight, fillAt(0.08), tone, true, QFont::Medium));
-            cells->addWidget(moneyCell(currency(paid > 0 ? std::optional<Pence>(paid) : std::nullopt), paidWidth,
-                                       rowCellHeight, fillAt(0.14), qColor(palette::ink), true, QFont::Medium));
-            cells->addWidget(moneyCell(currency(bill.amount - paid), leftWidth, rowCellHeight, fillAt(0.22), tone, true,
-                                       QFont::Medium));
+            cells->addWidget(amountCell(ExampleColumn::Due, currency(bill.amount), dueWidth));
+            cells->addWidget(amountCell(ExampleColumn::Paid, currency(paid > 0 ? std::optional<Pence>(paid) : std::nullopt),
+                                        paidWidth));
+            cells->addWidget(amountCell(ExampleColumn::Left, currency(bill.amount - paid), leftWidth));
             QWidget *overall = moneyCell(currency(month.overall(bill)), overallWidth, rowCellHeight,
                                          qColor(palette::mint), qColor(palette::green), false, QFont::Medium);
             overall->setToolTip(exampleOverallHelp(month, bill));

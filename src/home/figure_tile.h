@@ -7,6 +7,7 @@
 #include "header_figures.h"
 
 #include <QAbstractButton>
+#include <QColor>
 
 class QPainter;
 
@@ -22,6 +23,11 @@ public:
 
     QSize sizeHint() const override;
 
+    // The bar along the card's bottom edge; tiles with content of their own
+    // set theirs, the others take their title's accent.
+    void setBarColour(const QColor &colour);
+    QColor barColour() const { return m_bar; }
+
 Q_SIGNALS:
     void panelRequested(const QString &panelId);
 
@@ -30,10 +36,13 @@ protected:
     // The translucent card with its hover, pressed and focus looks; returns
     // the card's rectangle for the content.
     QRectF paintCard(QPainter &painter) const;
+    // The bar under the content, over the card's bottom edge.
+    void paintBar(QPainter &painter, const QRectF &card, const QColor &colour) const;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
 
 private:
     FigureTileText m_texts;
+    QColor m_bar;
     bool m_hovering = false;
 };

@@ -5,6 +5,7 @@
 // some tiles show (month-end projection, bank coverage, the selected month's
 // deposit and closing) are computed by the money insights and handed in.
 
+#include "palette.h"
 #include "records.h"
 
 #include <QDate>
@@ -20,6 +21,14 @@ struct FigureTileText {
     QString detail;
     QString panelId;
 };
+
+// The words of a tile's title after its number: "1 · Bills still to pay"
+// gives "Bills still to pay"; a title without " · " is its own key.
+QString summaryKey(const QString &title);
+// The symbol drawn before a tile's title, looked up by its key (exact match).
+QString summarySymbol(const QString &key);
+// The colour of a tile's icon square and bottom bar, looked up by its key.
+PaletteColour summaryAccent(const QString &text);
 
 // Shares of the header width taken by the four tiles, left to right.
 inline constexpr std::array<double, 4> figureTileShares{0.23, 0.31, 0.25, 0.21};

@@ -299,6 +299,10 @@ void HomeHeader::rebuildTiles(int relation)
         tiles[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         m_tiles->addWidget(tiles[i], int(figureTileShares[size_t(i)] * 100));
     }
+    // The old tiles went in this same step; shown now (not from the queued
+    // call a layout makes) the new ones are in their place by the next paint.
+    for (QWidget *tile : tiles)
+        tile->show();
 }
 
 void HomeHeader::filesDropped(const QList<QUrl> &files)

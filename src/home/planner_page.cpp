@@ -227,6 +227,10 @@ void PlannerPage::placeCard(QPointer<QWidget> &slot, QWidget *card, QWidget *bef
         return;
     card->setParent(m_planner);
     m_plannerColumn->insertWidget(m_plannerColumn->indexOf(before), card);
+    // Shown in the same step as the old card went, rather than from the
+    // queued call a layout makes, so no paint falls between the two; showing
+    // it lays out its parents at once too.
+    card->show();
 }
 
 void PlannerPage::refresh()

@@ -1,5 +1,6 @@
 #include "band_tile.h"
 
+#include "band_colours.h"
 #include "home.h"
 #include "palette.h"
 #include "shell_look.h"
@@ -20,11 +21,13 @@ QColor BandTile::bandText(qreal opacity)
 
 QColor BandTile::bandShort()
 {
-    return qColor(palette::peach);
+    return bandToneColour(BandTone::Warning);
 }
 
 void BandTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    paintContent(painter, paintCard(painter).adjusted(12, 10, -12, -10));
+    const QRectF card = paintCard(painter);
+    paintContent(painter, card.adjusted(12, 10, -12, -10));
+    paintBar(painter, card, barColour());
 }

@@ -18,8 +18,8 @@ class BandTile : public FigureTile
 public:
     BandTile(Home &home, const QString &panelId, QWidget *parent = nullptr);
 
-    // Text colours on the band: short or negative figures take the light
-    // coral, since the palette's coral cannot be read on the dark green.
+    // Text colours on the band: short or negative figures take the band's
+    // light coral, since the palette's coral cannot be read on the dark green.
     static QColor bandText(qreal opacity = 1.0);
     static QColor bandShort();
 

@@ -1,5 +1,6 @@
 #include "headline_tiles.h"
 
+#include "band_colours.h"
 #include "dates.h"
 #include "figure_tile.h"
 #include "home.h"
@@ -89,6 +90,9 @@ QString weeklyHeadlineHelp(QDate displayedMonth)
 CarryHeadline::CarryHeadline(Home &home, QWidget *parent) : BandTile(home, QStringLiteral("selected-deposit"), parent)
 {
     setObjectName(QStringLiteral("selectedPrimaryHeadline"));
+    QColor bar = bandShort();
+    bar.setAlphaF(0.6f);
+    setBarColour(bar);
     followStore(home.store(), this);
     refresh();
 }
@@ -137,7 +141,7 @@ void CarryHeadline::paintContent(QPainter &painter, const QRectF &area)
                      fitted(painter, figureFont, m_carry, half - 4, 0.75));
 
     painter.setFont(uiFont(11));
-    painter.setPen(bandText(0.75));
+    painter.setPen(bandToneColour(BandTone::Secondary));
     const qreal detailTop = figureTop + figureHeight + 2;
     painter.drawText(QRectF(area.left(), detailTop, area.width(), std::max(0.0, area.bottom() - detailTop)),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_detail);
@@ -146,6 +150,7 @@ void CarryHeadline::paintContent(QPainter &painter, const QRectF &area)
 WeeklyHeadline::WeeklyHeadline(Home &home, QWidget *parent) : BandTile(home, QStringLiteral("weekly-outgoings"), parent)
 {
     setObjectName(QStringLiteral("weeklyHeadline"));
+    setBarColour(bandText(0.35));
     followStore(home.store(), this);
     refresh();
 }
@@ -188,7 +193,7 @@ void WeeklyHeadline::paintContent(QPainter &painter, const QRectF &area)
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, name);
         const qreal nameWidth = QFontMetricsF(weekFont).horizontalAdvance(name) + 4;
         painter.setFont(daysFont);
-        painter.setPen(bandText(0.6));
+        painter.setPen(bandToneColour(BandTone::Secondary));
         painter.drawText(line.adjusted(nameWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::number(week.first) + u'–' + QString::number(week.last));
         painter.setFont(weekFont);

@@ -5,9 +5,11 @@
 #include "shell_look.h"
 #include "symbol_icon.h"
 
+#include <algorithm>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -25,6 +27,28 @@ QLabel *label(const QString &text, int size, bool bold, Tone tone, QWidget *pare
 }
 
 QWidget *lineWidget(const PanelLine &line, QWidget *parent);
+
+// A scrolling column of week cards, with the timeline their markers stand on
+// drawn behind them: a thin line through the markers' centres, stopping short
+// of the first and last marker's middle.
+class WeekColumn : public QWidget
+{
+public:
+    static constexpr int lineInset = 11;
+    static constexpr int lineWidth = 2;
+    static constexpr int lineEnds = 24;
+
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (height() <= 2 * lineEnds)
+            return;
+        QPainter painter(this);
+        painter.fillRect(QRect(lineInset, lineEnds, lineWidth, height() - 2 * lineEnds), qColor(palette::green, 0.22));
+    }
+};
 
 void addChildren(QBoxLayout *layout, const std::vector<PanelLine> &lines, QWidget *parent)
 {
@@ -117,7 +141,11 @@ QWidget *lineWidget(const PanelLine &line, QWidget *parent)
         area->setWidgetResizable(true);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-        auto *inner = new QWidget;
+        const bool weeks = std::any_of(line.children.begin(), line.children.end(),
+                                       [](const PanelLine &child) { return child.kind == PanelLine::Kind::WeekCard; });
+        auto *inner = weeks ? new WeekColumn : new QWidget;
+        if (weeks)
+            inner->setObjectName(QStringLiteral("weekTimeline"));
         auto *column = new QVBoxLayout(inner);
         column->setContentsMargins(0, 0, 4, 0);
         column->setSpacing(8);

@@ -27,6 +27,8 @@ namespace {
 // surfaces is drawn under 11 pixels, so they stay legible.
 constexpr qreal captionSize = 11;
 constexpr int cardPadding = 16;
+// The wheel sits in the page's title row, smaller than in the planner's band.
+constexpr double overviewWheelScale = 0.7;
 constexpr int recordsCardWidth = 230;
 
 // Wrapping labels cost a layout pass each, so only the texts that can run
@@ -148,6 +150,7 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
     header->addStretch(1);
     auto *wheel = new MonthWheel(true, false, content);
     wheel->setObjectName(QStringLiteral("overviewMonthWheel"));
+    wheel->setDrawScale(overviewWheelScale);
     // The wheel shows the Store's month and turns it; it keeps no month of
     // its own.
     connect(&m_store, &StoreApi::monthChanged, wheel, [wheel, this] { wheel->setMonth(m_store.month()); });

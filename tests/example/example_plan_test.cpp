@@ -282,3 +282,41 @@ TEST(ExampleStory, DetailCardsFollowTheMonth)
 }
 
 } // namespace
+
+namespace {
+
+struct CellCase {
+    const char *name;
+    ExampleColumn column;
+    bool atRisk;
+    bool coral;
+    double opacity;
+};
+
+void PrintTo(const CellCase &c, std::ostream *out) { *out << c.name; }
+
+class ExampleAmountCells : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(ExampleAmountCells, WarnInDueAndLeftButNeverInPaid)
+{
+    const CellCase &c = GetParam();
+    const ExampleCellLook look = exampleAmountLook(c.column, c.atRisk);
+    const PaletteColour fill = c.coral ? palette::coral : palette::green;
+    const PaletteColour text = c.coral ? palette::coral : palette::ink;
+    EXPECT_EQ(look.fill.red, fill.red);
+    EXPECT_EQ(look.fill.green, fill.green);
+    EXPECT_EQ(look.text.red, text.red);
+    EXPECT_EQ(look.text.green, text.green);
+    EXPECT_DOUBLE_EQ(look.fillOpacity, c.opacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, ExampleAmountCells,
+                         ::testing::Values(CellCase{"DueAtRisk", ExampleColumn::Due, true, true, 0.08},
+                                           CellCase{"DueSafe", ExampleColumn::Due, false, false, 0.08},
+                                           CellCase{"PaidAtRisk", ExampleColumn::Paid, true, false, 0.14},
+                                           CellCase{"PaidSafe", ExampleColumn::Paid, false, false, 0.14},
+                                           CellCase{"LeftAtRisk", ExampleColumn::Left, true, true, 0.22},
+                                           CellCase{"LeftSafe", ExampleColumn::Left, false, false, 0.22}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -174,3 +174,60 @@ TEST(BackupBanner, FollowsTheBackupState)
 }
 
 } // namespace
+
+namespace {
+
+struct SummaryCase {
+    const char *name;
+    QString title;
+    QString symbol;
+    PaletteColour accent;
+};
+
+void PrintTo(const SummaryCase &c, std::ostream *out) { *out << c.name; }
+
+constexpr PaletteColour billsBlue{0.26, 0.36, 0.57, 1.0};
+constexpr PaletteColour incomeGreen{0.15, 0.42, 0.34, 1.0};
+constexpr PaletteColour otherPurple{0.48, 0.35, 0.55, 1.0};
+
+class TileSummary : public ::testing::TestWithParam<SummaryCase> {};
+
+TEST_P(TileSummary, IconAndAccentFollowTheWordsAfterTheNumber)
+{
+    const SummaryCase &c = GetParam();
+    const QString key = summaryKey(c.title);
+    EXPECT_EQ(summarySymbol(key), c.symbol);
+    const PaletteColour accent = summaryAccent(key);
+    EXPECT_EQ(accent.red, c.accent.red);
+    EXPECT_EQ(accent.green, c.accent.green);
+    EXPECT_EQ(accent.blue, c.accent.blue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, TileSummary,
+    ::testing::Values(
+        SummaryCase{"BillsStillToPay", QStringLiteral("1 · Bills still to pay"), QStringLiteral("clock.fill"), billsBlue},
+        SummaryCase{"BillsAccountBalance", QStringLiteral("2 · Bills account balance"),
+                    QStringLiteral("building.columns.fill"), otherPurple},
+        SummaryCase{"MonthEndForecast", QStringLiteral("3 · Month-end forecast"), QStringLiteral("creditcard.fill"),
+                    otherPurple},
+        SummaryCase{"PastMonthBills", QStringLiteral("1 · March bills"), QStringLiteral("creditcard.fill"), otherPurple},
+        SummaryCase{"BareKeyIsItsOwnKey", QStringLiteral("Bills due"), QStringLiteral("calendar"), billsBlue},
+        // The icon lookup matches whole keys only; the coral accent also
+        // takes a key that merely contains its words.
+        SummaryCase{"ContainingBillsDue", QStringLiteral("Bills due soon"), QStringLiteral("creditcard.fill"),
+                    otherPurple},
+        SummaryCase{"ContainingAddToCover", QStringLiteral("4 · Add to cover bills now"),
+                    QStringLiteral("creditcard.fill"), palette::coral},
+        SummaryCase{"AddToCover", QStringLiteral("Add to cover bills"), QStringLiteral("exclamationmark.triangle.fill"),
+                    palette::coral},
+        SummaryCase{"ExpectedIncome", QStringLiteral("Expected income"), QStringLiteral("tray.and.arrow.down.fill"),
+                    incomeGreen},
+        SummaryCase{"ExtraIncomeNeeded", QStringLiteral("Extra income needed"),
+                    QStringLiteral("plus.forwardslash.minus"), palette::coral},
+        SummaryCase{"LeftAfterBills", QStringLiteral("Left after bills"), QStringLiteral("leaf.fill"), palette::coral},
+        SummaryCase{"LastSeparatorWins", QStringLiteral("1 · A · Expected income"),
+                    QStringLiteral("tray.and.arrow.down.fill"), incomeGreen}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

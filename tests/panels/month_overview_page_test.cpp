@@ -137,4 +137,23 @@ TEST(OverviewPage, BackAndTheWheelsCentreAskTheHome)
     EXPECT_EQ(chooses.size(), 1);
 }
 
+TEST(MonthOverviewPage, WheelIsDrawnAtSeventyPercentWithItsHitAreas)
+{
+    FakeStore store;
+    store.publishMonth(QDate(2026, 3, 1));
+    MonthOverviewPage page(store, [] { return QDate(2026, 3, 18); });
+    page.resize(1140, 780);
+    page.show();
+    auto *wheel = page.findChild<MonthWheel *>(QStringLiteral("overviewMonthWheel"));
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_EQ(wheel->size(), QSize(343, 54));
+    // The middle month and its right neighbour are inside the smaller wheel,
+    // and a click on the neighbour where it is drawn turns to the next month.
+    EXPECT_TRUE(QRectF(wheel->rect()).contains(wheel->slotRect(0)));
+    const QPoint next = wheel->slotRect(1).center().toPoint();
+    EXPECT_TRUE(wheel->rect().contains(next));
+    QTest::mouseClick(wheel, Qt::LeftButton, {}, next);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return store.month() == QDate(2026, 4, 1); }, 3000));
+}
+
 } // namespace

@@ -179,6 +179,14 @@ int main(int argc, char *argv[])
     panel(QStringLiteral("monthly-gap"));
     month(-2, QStringLiteral("planner-past"));
     panel(QStringLiteral("month-funding"));
+
+    // A large bill still to come this month leaves the Bills account short:
+    // negative figures and short weeks on the band.
+    saved = false;
+    saveAll(&store, {bill(QStringLiteral("Boiler replacement"), 500000, 16, "Bills account")}, &saved, &error);
+    QTest::qWaitFor([&] { return saved; }, 60000);
+    month(1, QStringLiteral("planner-short"));
+    panel(QStringLiteral("weekly-outgoings"));
     store.shutdown();
     return 0;
 }
