@@ -80,4 +80,7 @@ private:
     QString m_message;
     QString m_saveStatus;
     QString m_savedSignature;
+    // The setup's "already paid" tick as last loaded or saved; it is no part
+    // of the signature but is a change of the record.
+    bool m_savedAlreadyRecorded = false;
 };

@@ -776,6 +776,14 @@ void ItemEditor::refresh()
         m_manualBalance->setVisible(!fromStatements);
     }
 
+    // A save may store the regular amount as a new price from this month.
+    for (const auto &[key, text] : {std::pair{QStringLiteral("futureAmount"), form.futureAmount},
+                                    std::pair{QStringLiteral("futureFrom"), form.futureFrom}}) {
+        LabelledEntry *shown = m_entries.value(key);
+        if (shown && shown->text() != text && !shown->field()->hasFocus())
+            shown->setText(text);
+    }
+
     m_message->setText(session.message());
     m_message->setAccessibleName(QStringLiteral("Could not save. ") + session.message());
     m_message->setVisible(!session.message().isEmpty());
@@ -820,10 +828,10 @@ void ItemEditor::paymentDatePicked(QDate date)
     if (!m_session->loaded())
         return;
     EditorForm &form = m_session->form();
-    form.paymentDate = date;
-    form.day = QString::number(date.day());
-    if (!m_session->item().id) {
-        form.start = ukDate(iso(date));
+    const bool newRecord = !m_session->item().id;
+    if (!pickPaymentDate(form, date, newRecord))
+        return;
+    if (newRecord) {
         if (LabelledEntry *start = m_entries.value(QStringLiteral("start")))
             start->setText(form.start);
     }

@@ -54,12 +54,12 @@ ItemEditorOptions options()
 // presents it.
 class EditorSheet {
 public:
-    EditorSheet(StoreApi &store, Item item, bool onboarding = false)
+    EditorSheet(StoreApi &store, Item item, bool onboarding = false, const QString &month = march)
     {
         window.resize(1280, 900);
         host = new SheetHost(&window);
         host->resize(window.size());
-        editor = new ItemEditor(store, std::move(item), march, onboarding, options());
+        editor = new ItemEditor(store, std::move(item), month, onboarding, options());
         host->present(editor);
         window.show();
         window.activateWindow();
@@ -416,6 +416,41 @@ TEST_F(EditorCommit, ReturnInThePaymentDateListPicksWithoutClosing)
     QTest::qWait(50);
     EXPECT_TRUE(sheet->open());
 }
+
+// A bill on day 31 shown in February offers the 28th ticked; choosing that
+// row again only closes the list: the day stays 31 and nothing is saved.
+class TickedDate : public EditorCommit, public testing::WithParamInterface<bool> {};
+
+TEST_P(TickedDate, ChosenAgainChangesNothing)
+{
+    const bool byKeyboard = GetParam();
+    Item bill = record("bill");
+    bill.day = 31;
+    bill.start = QStringLiteral("2025-10-31");
+    sheet = std::make_unique<EditorSheet>(store, bill, false, QStringLiteral("2026-02"));
+    auto *chooser = sheet->find<PaymentDateChooser>(QStringLiteral("paymentDateChooser"));
+    chooser->button()->click();
+    QListWidget *list = chooser->list();
+    const int ticked = 31 + 27; // Saturday 28 February
+    ASSERT_EQ(list->currentRow(), ticked);
+    if (byKeyboard) {
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        list->scrollToItem(list->item(ticked));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(ticked)).center());
+    }
+    EXPECT_FALSE(chooser->isListOpen());
+    // Any later save sends the day and start as they were.
+    type(QStringLiteral("nameField"), QStringLiteral(" rent"));
+    sheet->find<QLineEdit>(QStringLiteral("amountField"))->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 1; }));
+    EXPECT_EQ(store.saved[0].name, QStringLiteral("Household rent"));
+    EXPECT_EQ(store.saved[0].day, 31);
+    EXPECT_EQ(store.saved[0].start, QStringLiteral("2025-10-31"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, TickedDate, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Return" : "Click"; });
 
 TEST(EditorDocuments, LinksCountAsChangesAndOnlySafePathsOpen)
 {
