@@ -141,6 +141,24 @@ void EditorSession::autosave()
     [](EditorSession *session) -> QCoro::Task<> { co_await session->save(); }(this);
 }
 
+bool EditorSession::commitDue() const
+{
+    return !m_onboarding && m_item.id && m_loaded && !m_removing && signature() != m_savedSignature;
+}
+
+QCoro::Task<bool> EditorSession::commit(bool fieldInFocus)
+{
+    QPointer<EditorSession> self(this);
+    const bool wasSaving = m_saving;
+    co_await waitWhileSaving();
+    if (!self)
+        co_return false;
+    if (fieldInFocus && commitDue())
+        co_return co_await save();
+    // Only a save that was under way and failed leaves something behind.
+    co_return !wasSaving || m_saveStatus != QStringLiteral("Not saved");
+}
+
 QCoro::Task<> EditorSession::setPlannerPresence(bool active)
 {
     QPointer<EditorSession> self(this);
