@@ -55,7 +55,9 @@ std::optional<QDate> monthlyPaymentDate(const Item &item, const QString &month)
 
 std::optional<Pence> regularAmountIn(const Item &item, const QString &month)
 {
-    if (const std::optional<PriceChange> change = priceChangeOf(item)) {
+    // Other frequencies hold the amount of each payment, not of the month.
+    const bool monthly = !item.frequency || *item.frequency == QLatin1String("monthly");
+    if (const std::optional<PriceChange> change = monthly ? priceChangeOf(item) : std::nullopt) {
         const std::optional<QDate> date = monthlyPaymentDate(item, month);
         if (date && *date >= change->from)
             return change->amount;

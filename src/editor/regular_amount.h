@@ -18,9 +18,9 @@
 // its first and last payment dates, or without a day to go by.
 std::optional<QDate> monthlyPaymentDate(const Item &item, const QString &month);
 
-// The amount planned for `month` when it has no own amount: the new price
-// when the month's payment falls on or after the day it starts, else the
-// regular amount.
+// The amount planned for `month` when it has no own amount: for a monthly
+// record, the new price when the month's payment falls on or after the day
+// it starts; else the regular amount.
 std::optional<Pence> regularAmountIn(const Item &item, const QString &month);
 
 // The amount planned for `month`: its own amount, else the regular one.

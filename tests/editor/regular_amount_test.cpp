@@ -164,6 +164,9 @@ TEST(RegularAmountLoad, ShowsTheAnnouncedPriceWhereItApplies)
     EXPECT_EQ(loadForm(item, context).amount, QStringLiteral("950.00"));
     context.month = january;
     EXPECT_EQ(loadForm(item, context).amount, QStringLiteral("975.00"));
+    // A weekly amount is each payment's: the form keeps the regular one.
+    item.frequency = QStringLiteral("weekly");
+    EXPECT_EQ(loadForm(item, context).amount, QStringLiteral("950.00"));
 }
 
 } // namespace
