@@ -5,6 +5,7 @@
 #include "pdftext/pdf_statement_reader.h"
 #include "process/engine_log.h"
 #include "records_json.h"
+#include "statements/account_identity.h"
 #include "statements/auto_match.h"
 #include "statements/csv_statement.h"
 #include "statements/strict_base64.h"
@@ -13,6 +14,7 @@
 #include "json_text.h"
 #include "plans/calendar.h"
 #include "storage/item_store.h"
+#include "storage/statement_account.h"
 #include "storage/statement_store.h"
 
 #include <QDateTime>
@@ -273,6 +275,7 @@ CommitRow commitRowOf(const RowMembers &object)
 struct CommitBody {
     std::vector<CommitRow> rows;
     QJsonValue anchors = QJsonValue(QJsonValue::Undefined);
+    QJsonValue accountEnding = QJsonValue(QJsonValue::Undefined);
 };
 
 // No row that can be saved is shorter than this in JSON text.
@@ -295,6 +298,8 @@ CommitBody readCommitBody(const QByteArray &text)
     while (reader.nextKey(key)) {
         if (key == "balance_anchors") {
             body.anchors = reader.readValue();
+        } else if (key == "account_ending") {
+            body.accountEnding = reader.readValue();
         } else if (key != "rows" || !reader.beginArray()) {
             reader.readValue();
         } else {
@@ -413,10 +418,23 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
             anchors.push_back(commitAnchorOf(value));
     }
 
+    // The last four digits of the account number the file prints, when it
+    // prints one; kept with the file's statement.
+    std::optional<QString> accountEnding;
+    if (!body.accountEnding.isUndefined() && !body.accountEnding.isNull()) {
+        if (!body.accountEnding.isString() || !isAccountEnding(body.accountEnding.toString()))
+            refuseCommit("the statement's account is not readable");
+        accountEnding = body.accountEnding.toString();
+    }
+
     const QString savedAt = nowUtc();
     context.storage().foldLogBack();
-    const CommitCounts counts = context.storage().write(
-        [&](SQLite::Database &db) { return commitStatement(db, rows, anchors, savedAt); });
+    const CommitCounts counts = context.storage().write([&](SQLite::Database &db) {
+        const CommitCounts committed = commitStatement(db, rows, anchors, savedAt);
+        if (accountEnding)
+            saveAccountEnding(db, rows, *accountEnding);
+        return committed;
+    });
     Response response;
     response.added = counts.added;
     response.duplicates = counts.duplicates;

@@ -1,6 +1,7 @@
 #include "pdftext/pdf_statement_reader.h"
 
 #include "pdftext/pdf_text_process.h"
+#include "statements/account_identity.h"
 #include "statements/file_hash.h"
 #include "statements/pdf_statement.h"
 
@@ -23,8 +24,10 @@ ReadResult readPdfStatement(const QByteArray &bytes, const QDate &today, const Q
             break;
         }
         ReadResult result = assemblePdfStatement(extraction.pages, today);
-        if (result.ok())
+        if (result.ok()) {
             result.statement.file_hash = fileHash(bytes);
+            result.statement.account_ending = accountEndingFromPdf(extraction.pages);
+        }
         return result;
     } catch (const std::exception &) {
         return ReadResult::failure(QString::fromUtf8(StatementText::unexpected),

@@ -1,5 +1,6 @@
 #include "statements/csv_statement.h"
 
+#include "statements/account_identity.h"
 #include "statements/file_hash.h"
 #include "statements/payee_key.h"
 #include "statements/statement_finish.h"
@@ -871,6 +872,10 @@ ReadResult readCsv(const QByteArray &bytes)
     ReadResult result;
     result.statement = finishStatement(std::move(lines), std::move(facts));
     result.statement.file_hash = fileHash(bytes);
+    QStringList accountCells;
+    for (const QSet<QString> &values : accountValues)
+        accountCells.append(values.values());
+    result.statement.account_ending = accountEndingFromCells(accountCells);
     return result;
 }
 

@@ -53,8 +53,15 @@ struct Migration {
     int from;
     void (*apply)(SQLite::Database &);
 };
-// No step yet: version 1 is the first schema.
-constexpr Migration migrations[] = {{0, nullptr}};
+// Version 2: a saved statement keeps the last four digits of the account
+// number its file prints, so a file of another account can be told apart.
+void addStatementAccountEnding(SQLite::Database &db)
+{
+    db.exec("ALTER TABLE statements ADD COLUMN account_ending TEXT");
+}
+
+// Version 1 is the first schema, created whole; each later one is a step.
+constexpr Migration migrations[] = {{1, addStatementAccountEnding}};
 
 constexpr int preMigrationCopiesKept = 2;
 
@@ -110,6 +117,9 @@ void createSchema(SQLite::Database &db)
         db.exec(QStringLiteral("PRAGMA application_id = %1").arg(Storage::applicationId).toStdString());
         db.exec(QStringLiteral("PRAGMA user_version = %1").arg(Storage::schemaVersion).toStdString());
         db.exec(schemaV1);
+        // A new database takes the same steps as an old one brought up.
+        for (const Migration &step : migrations)
+            step.apply(db);
         SQLite::Statement meta(db, "INSERT INTO meta(key, value) VALUES ('generation', '0'), ('created_at', ?)");
         meta.bind(1, utcNow().toStdString());
         meta.exec();
@@ -305,7 +315,8 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
 
     SQLite::Statement statements(db, "SELECT s.file_hash, s.account, s.name, s.original_path, s.saved_at, "
                                      "s.first_date, s.last_date, "
-                                     "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash) "
+                                     "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash), "
+                                     "s.account_ending "
                                      "FROM statements s ORDER BY s.saved_at DESC, s.file_hash");
     while (statements.executeStep()) {
         SavedStatement statement;
@@ -318,6 +329,7 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         statement.start = optionalText(statements.getColumn(5));
         statement.end = optionalText(statements.getColumn(6));
         statement.transaction_count = statements.getColumn(7).getInt64();
+        statement.account_ending = optionalText(statements.getColumn(8));
         records.statements.push_back(std::move(statement));
     }
     return records;

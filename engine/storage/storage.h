@@ -44,7 +44,7 @@ public:
 
 class Storage {
 public:
-    static constexpr int schemaVersion = 1;
+    static constexpr int schemaVersion = 2;
     static constexpr qint64 applicationId = 0x54414C4C;
 
     // Opens (creating and seeding when missing) and migrates the database at

@@ -4,6 +4,7 @@
 #include "bill_rules.h"
 #include "dates.h"
 #include "money.h"
+#include "regular_amount.h"
 #include "text_trim.h"
 
 #include <QStringList>
@@ -47,6 +48,17 @@ QDate paymentDateFor(std::optional<qint64> day, const QString &month, QDate toda
     const int length = start.daysInMonth() > 0 ? start.daysInMonth() : 28;
     const QDate result(start.year(), start.month(), int(std::clamp<qint64>(std::min<qint64>(wanted, length), 1, 31)));
     return result.isValid() ? result : today;
+}
+
+bool pickPaymentDate(EditorForm &form, QDate picked, bool newRecord)
+{
+    if (!picked.isValid() || picked == form.paymentDate)
+        return false;
+    form.paymentDate = picked;
+    form.day = QString::number(picked.day());
+    if (newRecord)
+        form.start = ukDate(iso(picked));
+    return true;
 }
 
 QList<QDate> paymentDateOptions(const QString &month, QDate today)
@@ -99,8 +111,8 @@ EditorForm loadForm(const Item &item, const LoadContext &context)
     if (!paidThisMonth)
         paidThisMonth = monthEntry(item.statement_paid, month);
     form.paymentAlreadyRecorded = paidThisMonth.value_or(0) > 0;
-    const std::optional<Pence> monthAmount = monthEntry(item.monthly_amounts, month);
-    form.amount = editMoney(monthAmount ? monthAmount : item.amount);
+    // The month's figure as the plan has it, an announced new price included.
+    form.amount = editMoney(plannedAmountIn(item, month));
     form.paid = editMoney(paidThisMonth);
     form.day = item.day ? QString::number(*item.day) : QString();
     form.total = editMoney(item.total);

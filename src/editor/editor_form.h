@@ -91,6 +91,12 @@ QDate paymentDateFor(std::optional<qint64> day, const QString &month, QDate toda
 // key starts from `today`.
 QList<QDate> paymentDateOptions(const QString &month, QDate today);
 
+// A payment date chosen in the list: the day of the month follows it, and a
+// record being created starts on it. Choosing the date already picked (a
+// day 31 bill shows the 28th in February) changes nothing. Gives whether the
+// form changed.
+bool pickPaymentDate(EditorForm &form, QDate picked, bool newRecord);
+
 // A record's value in a month-keyed map; absent when the map or the key is.
 template <class T>
 std::optional<T> monthEntry(const std::optional<QMap<QString, T>> &map, const QString &month)

@@ -1,6 +1,8 @@
 #include "editor_session.h"
 
 #include "app_error.h"
+#include "dates.h"
+#include "money.h"
 #include "item_from_form.h"
 #include "platform_words.h"
 #include "store_api.h"
@@ -36,6 +38,7 @@ void EditorSession::load(QDate localToday)
         context.primaryAccountId = primary->id;
     m_form = loadForm(m_item, context);
     m_savedSignature = signature();
+    m_savedAlreadyRecorded = m_form.paymentAlreadyRecorded;
     m_loaded = true;
     Q_EMIT changed();
 }
@@ -63,10 +66,14 @@ QCoro::Task<bool> EditorSession::save()
     co_await waitWhileSaving();
     if (!self || self->m_removing)
         co_return false;
-    if (!m_onboarding && m_item.id && signature() == m_savedSignature)
+    // A record that exists is sent only with a change in it, in the setup
+    // too: building it from an untouched form would still rewrite fields
+    // (the setup's form treats this month's amount as the regular one).
+    const bool alreadyRecorded = m_form.paymentAlreadyRecorded;
+    if (m_item.id && signature() == m_savedSignature
+        && (!m_onboarding || alreadyRecorded == m_savedAlreadyRecorded))
         co_return true;
 
-    const QString sentSignature = signature();
     m_saving = true;
     Item record;
     try {
@@ -75,6 +82,15 @@ QCoro::Task<bool> EditorSession::save()
         fail(error.message());
         co_return false;
     }
+    // A regular amount changed from this month on may be stored as the
+    // announced new price; the form shows what is sent.
+    if (m_item.kind == QLatin1String("bill")
+        && (parseMoney(m_form.futureAmount) != record.future_amount
+            || isoFromUKDate(m_form.futureFrom) != record.future_from)) {
+        m_form.futureAmount = editMoney(record.future_amount);
+        m_form.futureFrom = ukDate(record.future_from);
+    }
+    const QString sentSignature = signature();
     m_saveStatus = QStringLiteral("Saving…");
     Q_EMIT changed();
 
@@ -91,6 +107,7 @@ QCoro::Task<bool> EditorSession::save()
             co_return false;
         m_item = error.savedRecord();
         m_savedSignature = sentSignature;
+        m_savedAlreadyRecorded = alreadyRecorded;
         m_message = error.message();
         m_saveStatus = savedOnThisComputerMessage();
         m_saving = false;
@@ -107,6 +124,7 @@ QCoro::Task<bool> EditorSession::save()
     }
     m_item = *stored;
     m_savedSignature = sentSignature;
+    m_savedAlreadyRecorded = alreadyRecorded;
     m_message.clear();
     m_saveStatus = savedOnThisComputerMessage();
     m_saving = false;
@@ -121,6 +139,24 @@ void EditorSession::autosave()
         return;
     // Fire and forget: the outcome shows in the status and message.
     [](EditorSession *session) -> QCoro::Task<> { co_await session->save(); }(this);
+}
+
+bool EditorSession::commitDue() const
+{
+    return !m_onboarding && m_item.id && m_loaded && !m_removing && signature() != m_savedSignature;
+}
+
+QCoro::Task<bool> EditorSession::commit(bool fieldInFocus)
+{
+    QPointer<EditorSession> self(this);
+    const bool wasSaving = m_saving;
+    co_await waitWhileSaving();
+    if (!self)
+        co_return false;
+    if (fieldInFocus && commitDue())
+        co_return co_await save();
+    // Only a save that was under way and failed leaves something behind.
+    co_return !wasSaving || m_saveStatus != QStringLiteral("Not saved");
 }
 
 QCoro::Task<> EditorSession::setPlannerPresence(bool active)

@@ -55,6 +55,13 @@ public:
     // field; does nothing for a new record, in the first-run setup, before
     // the load, during a delete, with no change or with a blank name.
     void autosave();
+    // An existing record outside the setup holds an edit that leaving a
+    // field would send (a blank name included: its save fails and says so).
+    bool commitDue() const;
+    // Leaving the editor (Escape, quitting, closing the window): waits for a
+    // save in flight, then commits the field in focus as leaving it would.
+    // True when nothing is left unsaved that the user committed.
+    QCoro::Task<bool> commit(bool fieldInFocus);
     // Deletes (false) or restores (true) the record as it was last saved.
     // Asks the sheet to close on success.
     QCoro::Task<> setPlannerPresence(bool active);
@@ -80,4 +87,7 @@ private:
     QString m_message;
     QString m_saveStatus;
     QString m_savedSignature;
+    // The setup's "already paid" tick as last loaded or saved; it is no part
+    // of the signature but is a change of the record.
+    bool m_savedAlreadyRecorded = false;
 };

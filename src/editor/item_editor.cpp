@@ -11,6 +11,7 @@
 #include "labelled_entry.h"
 #include "money.h"
 #include "panel_frame.h"
+#include "popup_frame.h"
 #include "payment_date_chooser.h"
 #include "sheet_host.h"
 #include "shell_look.h"
@@ -25,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -776,6 +778,14 @@ void ItemEditor::refresh()
         m_manualBalance->setVisible(!fromStatements);
     }
 
+    // A save may store the regular amount as a new price from this month.
+    for (const auto &[key, text] : {std::pair{QStringLiteral("futureAmount"), form.futureAmount},
+                                    std::pair{QStringLiteral("futureFrom"), form.futureFrom}}) {
+        LabelledEntry *shown = m_entries.value(key);
+        if (shown && shown->text() != text && !shown->field()->hasFocus())
+            shown->setText(text);
+    }
+
     m_message->setText(session.message());
     m_message->setAccessibleName(QStringLiteral("Could not save. ") + session.message());
     m_message->setVisible(!session.message().isEmpty());
@@ -820,10 +830,10 @@ void ItemEditor::paymentDatePicked(QDate date)
     if (!m_session->loaded())
         return;
     EditorForm &form = m_session->form();
-    form.paymentDate = date;
-    form.day = QString::number(date.day());
-    if (!m_session->item().id) {
-        form.start = ukDate(iso(date));
+    const bool newRecord = !m_session->item().id;
+    if (!pickPaymentDate(form, date, newRecord))
+        return;
+    if (newRecord) {
         if (LabelledEntry *start = m_entries.value(QStringLiteral("start")))
             start->setText(form.start);
     }
@@ -881,16 +891,85 @@ QCoro::Task<> ItemEditor::togglePlannerPresence()
     co_await m_session->setPlannerPresence(!m_session->item().current());
 }
 
+bool ItemEditor::entryHasFocus() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    for (const LabelledEntry *entry : std::as_const(m_entries)) {
+        if (entry->field() == focus)
+            return true;
+    }
+    return false;
+}
+
+QCoro::Task<> ItemEditor::leave(std::function<void()> close)
+{
+    QPointer<ItemEditor> self(this);
+    m_leaving = true;
+    const bool committed = co_await m_session->commit(entryHasFocus());
+    if (!self)
+        co_return;
+    m_leaving = false;
+    if (committed)
+        close();
+    else
+        askToDiscard(std::move(close));
+}
+
+void ItemEditor::askToDiscard(std::function<void()> discard)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Discard unsaved changes?"),
+                                QStringLiteral("Discard unsaved changes?"), QMessageBox::NoButton, this);
+    box->setObjectName(QStringLiteral("discardChangesBox"));
+    box->setInformativeText(QStringLiteral("Your saved records will stay as they are."));
+    QPushButton *keep = box->addButton(QStringLiteral("Keep editing"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepEditingButton"));
+    QPushButton *discardButton = box->addButton(QStringLiteral("Discard changes"), QMessageBox::DestructiveRole);
+    discardButton->setObjectName(QStringLiteral("discardChangesButton"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    frameAlert(box);
+    connect(box, &QMessageBox::buttonClicked, this,
+            [discardButton, discard = std::move(discard)](QAbstractButton *button) {
+                if (button == discardButton)
+                    discard();
+            });
+    box->open();
+}
+
 bool ItemEditor::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_formHost && event->type() == QEvent::LayoutRequest)
         updateGeometry();
+    // Quitting and closing the window commit the field in focus first, as
+    // leaving it would; the window closes once that save is stored.
+    if (watched == m_window && event->type() == QEvent::Close && !m_windowMayClose && !m_closing) {
+        if (m_leaving || m_session->saving() || (entryHasFocus() && m_session->commitDue())) {
+            event->ignore();
+            if (!m_leaving) {
+                // Closed again from the event loop: a close asked for while
+                // this one is being handled would be refused.
+                leave([this] {
+                    m_windowMayClose = true;
+                    QMetaObject::invokeMethod(
+                        m_window, [window = m_window] { window->close(); }, Qt::QueuedConnection);
+                });
+            }
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void ItemEditor::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    if (window() != this && window() != m_window) {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = window();
+        m_window->installEventFilter(this);
+    }
     updateGeometry();
 }
 
@@ -900,8 +979,11 @@ void ItemEditor::keyPressEvent(QKeyEvent *event)
     // rather than a shortcut: a sheet host that also binds Escape then gets
     // it first instead of both bindings blocking each other.
     if (event->key() == Qt::Key_Escape) {
+        // Unlike "Cancel", Escape commits the field in focus first: the
+        // keyboard user's way out must not lose what leaving the field keeps.
         event->accept();
-        cancel();
+        if (!m_leaving)
+            leave([this] { cancel(); });
         return;
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {

@@ -106,11 +106,23 @@ private:
     void rebuildContributionOptions();
     void requestClose();
     QCoro::Task<> togglePlannerPresence();
+    // Whether a text entry of this form has the keyboard.
+    bool entryHasFocus() const;
+    // Escape, quitting and closing the window: the field in focus is
+    // committed as leaving it would; then `close` runs, or, when that save
+    // failed, the user is asked whether to discard the change.
+    QCoro::Task<> leave(std::function<void()> close);
+    void askToDiscard(std::function<void()> discard);
 
     StoreApi &m_store;
     ItemEditorOptions m_options;
     EditorSession *m_session;
     bool m_closing = false;
+    // A leave is committing; a second Escape or close waits for it.
+    bool m_leaving = false;
+    // The window this sheet watches for closing, and its close let through.
+    QPointer<QWidget> m_window;
+    bool m_windowMayClose = false;
 
     QLabel *m_title = nullptr;
     QPushButton *m_cancel = nullptr;

@@ -3,6 +3,7 @@
 #include "app_error.h"
 #include "dates.h"
 #include "money.h"
+#include "regular_amount.h"
 
 namespace {
 
@@ -53,8 +54,7 @@ void buildFinancial(Item &record, const EditorForm &form, const Item &item, cons
     if (!monthly || form.repeatAmount) {
         amounts.remove(month);
     } else {
-        const std::optional<Pence> before = monthEntry(item.monthly_amounts, month);
-        if (amount != (before ? before : item.amount))
+        if (amount != plannedAmountIn(item, month))
             setMonthEntry(amounts, month, amount);
     }
     record.monthly_amounts = amounts;
@@ -67,7 +67,11 @@ void buildFinancial(Item &record, const EditorForm &form, const Item &item, cons
         setMonthEntry(paidMap, month, paid);
     record.monthly_paid = paidMap;
 
-    if (form.repeatAmount || !monthly)
+    // A monthly amount used "for future months too" starts at this month:
+    // months already planned (and perhaps paid) keep their figure.
+    if (monthly && form.repeatAmount && item.id && amount)
+        setRegularAmountFrom(record, item, month, *amount);
+    else if (form.repeatAmount || !monthly)
         record.amount = amount;
 
     if (form.day.isEmpty()) {

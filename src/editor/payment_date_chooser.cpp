@@ -156,12 +156,14 @@ void PaymentDateChooser::rowActivated(int row)
 {
     if (row < 0 || row >= m_options.size())
         return;
+    const bool changed = m_options.at(row) != m_date;
     m_date = m_options.at(row);
     m_list->hide();
     m_button->show();
     refresh();
     m_button->setFocus(Qt::TabFocusReason);
-    Q_EMIT picked(m_date);
+    if (changed)
+        Q_EMIT picked(m_date);
 }
 
 void PaymentDateChooser::refresh()

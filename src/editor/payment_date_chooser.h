@@ -27,6 +27,8 @@ public:
     QPushButton *button() const { return m_button; }
 
 Q_SIGNALS:
+    // A row other than the ticked one was chosen; choosing the ticked row
+    // only closes the list.
     void picked(QDate date);
 
 protected:

@@ -193,11 +193,21 @@ void Home::finishSetup()
 
 void Home::openEditor(const EditTarget &target)
 {
+    presentEditor(target, false);
+}
+
+void Home::openSetupEditor(const EditTarget &target)
+{
+    presentEditor(target, true);
+}
+
+void Home::presentEditor(const EditTarget &target, bool onboarding)
+{
     if (m_editorSheet)
         sheetHost()->dismiss(m_editorSheet);
     if (!m_options.parts.editor)
         return;
-    QWidget *editor = m_options.parts.editor(*this, target, monthKey(displayedMonth()), !setupComplete());
+    QWidget *editor = m_options.parts.editor(*this, target, monthKey(displayedMonth()), onboarding);
     if (!editor)
         return;
     m_edit = target;

@@ -94,8 +94,10 @@ public:
     // "Finish" of the manual setup: stored first, then the manual start ends.
     void finishSetup();
 
-    // Opening sheets.
+    // Opening sheets. The editor opens for ordinary editing everywhere but in
+    // the manual setup's own steps, which open it in first-run mode.
     void openEditor(const EditTarget &target);
+    void openSetupEditor(const EditTarget &target);
     // The record with that id from the snapshot, deleted ones included;
     // nothing when there is none.
     void open(qint64 id);
@@ -122,6 +124,7 @@ protected:
 
 private:
     void updatePage();
+    void presentEditor(const EditTarget &target, bool onboarding);
     void ensureOverview();
     void closePanel();
     void sheetDismissed(QWidget *content);

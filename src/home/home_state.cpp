@@ -246,6 +246,12 @@ bool needsManualSetup(const GateFacts &facts)
         && (facts.manualStart || facts.hasBill || facts.hasIncome || facts.primaryHasBalance);
 }
 
+bool setupCanReopen(GateFacts facts)
+{
+    facts.setupComplete = false;
+    return needsManualSetup(facts) || needsStatementStart(facts);
+}
+
 HomePage chooseHomePage(const GateFacts &facts, bool showingOverview)
 {
     if (needsManualSetup(facts))

@@ -100,6 +100,10 @@ GateFacts gateFacts(const std::optional<Snapshot> &snapshot, const std::optional
 bool needsStatementStart(const GateFacts &facts);
 // The three-step manual setup is due.
 bool needsManualSetup(const GateFacts &facts);
+// Marking the setup unfinished would bring a setup page back into view. Once
+// statements are imported neither setup page can return, so the mark would
+// change nothing the user can see.
+bool setupCanReopen(GateFacts facts);
 
 enum class HomePage { ManualSetup, Welcome, Overview, Planner };
 

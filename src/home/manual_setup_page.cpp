@@ -220,13 +220,13 @@ void ManualSetupPage::stepClicked(int index)
     case SetupAction::EditPrimaryAccount:
         // Without a bills account there is nothing to edit here.
         if (const std::optional<Item> account = m_home.store().primaryAccount())
-            m_home.openEditor(EditTarget{*account});
+            m_home.openSetupEditor(EditTarget{*account});
         break;
     case SetupAction::NewIncome:
-        m_home.openEditor(EditTarget{newSetupItem(QStringLiteral("income"))});
+        m_home.openSetupEditor(EditTarget{newSetupItem(QStringLiteral("income"))});
         break;
     case SetupAction::NewBill:
-        m_home.openEditor(EditTarget{newSetupItem(QStringLiteral("bill"))});
+        m_home.openSetupEditor(EditTarget{newSetupItem(QStringLiteral("bill"))});
         break;
     }
 }

@@ -48,6 +48,7 @@ HouseholdAnswerCard::HouseholdAnswerCard(Home &home, QWidget *parent)
     titleRow->addWidget(m_title);
     titleRow->addStretch(1);
     QPushButton *setup = plainButton(QStringLiteral("Setup"), QString(), uiFont(12), Surface::Light, this);
+    m_setup = setup;
     setup->setObjectName(QStringLiteral("setupButton"));
     addFocusRing(setup);
     titleRow->addWidget(setup);
@@ -98,10 +99,15 @@ HouseholdAnswerCard::HouseholdAnswerCard(Home &home, QWidget *parent)
                            1);
     column->addWidget(m_estimate);
 
+    // Offered only while it brings a setup page back; a hidden mark would
+    // otherwise linger unseen.
     connect(setup, &QPushButton::clicked, &home, [&home] {
+        if (!setupCanReopen(home.gateFacts()))
+            return;
         home.preferences().setSetupComplete(false);
         Q_EMIT home.stateChanged();
     });
+    connect(&home, &Home::stateChanged, this, &HouseholdAnswerCard::refresh);
     StoreApi &store = home.store();
     for (auto signal : {&StoreApi::snapshotChanged, &StoreApi::planChanged, &StoreApi::monthChanged})
         connect(&store, signal, this, &HouseholdAnswerCard::refresh);
@@ -127,6 +133,7 @@ void HouseholdAnswerCard::refresh()
     m_request->setText(answer.request.value_or(QString()));
     m_account->setText(answer.accountLine);
     m_estimate->setVisible(answer.estimate);
+    m_setup->setVisible(setupCanReopen(m_home.gateFacts()));
 }
 
 QWidget *householdAnswerCard(Home &home)

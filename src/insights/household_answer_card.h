@@ -27,6 +27,7 @@ private:
     QLabel *m_request;
     QLabel *m_account;
     QWidget *m_estimate;
+    QWidget *m_setup;
 };
 
 QWidget *householdAnswerCard(Home &home);

@@ -116,6 +116,9 @@ struct SavedStatement {
     std::optional<QString> end;
     std::optional<QString> saved_at;
     std::optional<QString> original_path;
+    // The last four digits of the account number the file prints; absent
+    // when it prints none (and for statements saved before it was kept).
+    std::optional<QString> account_ending;
 };
 
 // Reply of "state" and "item".
@@ -237,6 +240,8 @@ struct ParsedStatement {
     QStringList notes;
     QString file_hash;
     std::optional<QString> closing_date;
+    // The last four digits of the account number the file prints.
+    std::optional<QString> account_ending;
 };
 
 // Reply of "before-payday"; the whole reply may also be JSON null (no answer).

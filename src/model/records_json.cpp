@@ -147,6 +147,7 @@ struct Record<SavedStatement> {
         v("end", r.end);
         v("saved_at", r.saved_at);
         v("original_path", r.original_path);
+        v("account_ending", r.account_ending);
     }
 };
 
@@ -333,6 +334,7 @@ struct Record<ParsedStatement> {
         v("notes", r.notes);
         v("file_hash", r.file_hash);
         v("closing_date", r.closing_date);
+        v("account_ending", r.account_ending);
     }
 };
 

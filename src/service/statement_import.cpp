@@ -55,6 +55,7 @@ CommitRows commitRows(const ParsedStatement &statement, qint64 account, const QS
     }
     result.account = account;
     result.fileHash = statement.file_hash;
+    result.accountEnding = statement.account_ending;
     result.fileName = fileName;
     result.path = path;
     result.rows.reserve(statement.rows.size());
@@ -119,6 +120,11 @@ QByteArray commitBodyText(const CommitRows &rows, const std::optional<CommitAnch
     const qsizetype perRow = 140 + account.size() + fileHash.size() + fileName.size() + path.size() + 40;
     out.reserve(64 + perRow * qsizetype(rows.rows.size()));
     out += '{';
+    if (rows.accountEnding) {
+        out += "\"account_ending\":";
+        appendJsonString(out, *rows.accountEnding);
+        out += ',';
+    }
     if (anchor) {
         out += "\"balance_anchors\":[{\"account\":";
         appendNumber(out, anchor->account);
@@ -160,10 +166,13 @@ QByteArray commitBodyText(const CommitRows &rows, const std::optional<CommitAnch
     return out;
 }
 
-QString importNotice(qint64 added, qint64 duplicates, qsizetype candidateCount, const QStringList &failures)
+QString importNotice(qint64 added, qint64 duplicates, qsizetype candidateCount, const QStringList &failures,
+                     const QStringList &accountNotes)
 {
     QString notice = QString::number(added) + QStringLiteral(" transactions added \u00B7 ")
         + QString::number(duplicates) + QStringLiteral(" already saved and skipped.");
+    for (const QString &note : accountNotes)
+        notice += QLatin1Char('\n') + note;
     if (candidateCount > 0) {
         notice += QLatin1Char('\n') + QString::number(candidateCount)
             + QStringLiteral(" possible regular bills and income found. Review them next.");
@@ -171,4 +180,30 @@ QString importNotice(qint64 added, qint64 duplicates, qsizetype candidateCount, 
     if (!failures.isEmpty())
         notice += QStringLiteral("\n\n") + failures.join(QLatin1Char('\n'));
     return notice;
+}
+
+QStringList savedAccountEndings(const std::vector<SavedStatement> &statements, qint64 account)
+{
+    QStringList endings;
+    for (const SavedStatement &statement : statements) {
+        if (statement.account == account && statement.account_ending && !endings.contains(*statement.account_ending))
+            endings.append(*statement.account_ending);
+    }
+    return endings;
+}
+
+std::optional<QString> otherAccountNote(const QString &fileName, const std::optional<QString> &ending,
+                                        const QStringList &earlierEndings)
+{
+    if (!ending || earlierEndings.isEmpty() || earlierEndings.contains(*ending))
+        return std::nullopt;
+    QString earlier;
+    if (earlierEndings.size() == 1) {
+        earlier = QStringLiteral("the account ending ") + earlierEndings.front();
+    } else {
+        earlier = QStringLiteral("the accounts ending ") + earlierEndings.mid(0, earlierEndings.size() - 1).join(QStringLiteral(", "))
+            + QStringLiteral(" and ") + earlierEndings.back();
+    }
+    return fileName + QStringLiteral(" is from the account ending ") + *ending
+        + QStringLiteral("; your earlier statements are from ") + earlier + QLatin1Char('.');
 }

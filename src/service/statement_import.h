@@ -49,6 +49,9 @@ struct CommitRows {
     std::vector<CommitRow> rows;
     // The newest committed "yyyy-MM-dd" date; empty when nothing is committed.
     QString latestDate;
+    // The last four digits of the account number the file prints, sent so
+    // the engine keeps them with the statement.
+    std::optional<QString> accountEnding;
     // Set when the file must not be committed at all.
     std::optional<QString> failure;
 };
@@ -79,6 +82,19 @@ std::optional<CommitAnchor> balanceAnchor(const ParsedStatement &statement, qint
 // them, the anchors only when there is one.
 QByteArray commitBodyText(const CommitRows &rows, const std::optional<CommitAnchor> &anchor);
 
-// "7 transactions added · 3 already saved and skipped.", then the candidates
-// line and the failure lines when there are any.
-QString importNotice(qint64 added, qint64 duplicates, qsizetype candidateCount, const QStringList &failures);
+// "7 transactions added · 3 already saved and skipped.", then the lines on
+// files from another account, the candidates line and the failure lines when
+// there are any.
+QString importNotice(qint64 added, qint64 duplicates, qsizetype candidateCount, const QStringList &failures,
+                     const QStringList &accountNotes = {});
+
+// The account endings of the statements already saved to `account`, newest
+// first, each once.
+QStringList savedAccountEndings(const std::vector<SavedStatement> &statements, qint64 account);
+
+// "October.pdf is from the account ending 8765; your earlier statements are
+// from the account ending 4321." when the file prints an ending none of the
+// earlier statements has; absent when it prints none, or when no earlier
+// statement printed one.
+std::optional<QString> otherAccountNote(const QString &fileName, const std::optional<QString> &ending,
+                                        const QStringList &earlierEndings);

@@ -217,6 +217,7 @@ void releaseOffThread(T value)
 struct PreparedCommit {
     QByteArray body;
     QString latestDate;
+    std::optional<QString> accountEnding;
 };
 
 // 32 random bytes as unpadded base64url: within the engine's nonce alphabet
@@ -1100,6 +1101,12 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
     QStringList failures;
     qsizetype failedFiles = 0;
     QString latestDate;
+    // Statements go to the one bank account whatever they print; a file that
+    // prints another account number than those saved before is named.
+    QStringList accountNotes;
+    QStringList earlierEndings = snapshot() && snapshot()->statements
+        ? savedAccountEndings(*snapshot()->statements, account)
+        : QStringList();
 
     for (qsizetype i = 0; i < files.size(); ++i) {
         publishImportActivity(QStringLiteral("Reading file %1 of %2\u2026").arg(i + 1).arg(files.size()));
@@ -1124,13 +1131,18 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
                 const CommitRows rows = commitRows(statement, account, name, path);
                 if (rows.failure)
                     throw AppError(*rows.failure);
-                return PreparedCommit{commitBodyText(rows, balanceAnchor(statement, account)), rows.latestDate};
+                return PreparedCommit{commitBodyText(rows, balanceAnchor(statement, account)), rows.latestDate,
+                                      rows.accountEnding};
             });
             const PreparedCommit prepared = co_await preparing;
             const QByteArray commitReply = co_await call(QStringLiteral("statement-commit"), prepared.body);
             const Response reply = decodeOrThrow<Response>(commitReply);
             added += reply.added.value_or(0);
             duplicates += reply.duplicates.value_or(0);
+            if (const std::optional<QString> note = otherAccountNote(name, prepared.accountEnding, earlierEndings))
+                accountNotes.append(*note);
+            if (prepared.accountEnding && !earlierEndings.contains(*prepared.accountEnding))
+                earlierEndings.append(*prepared.accountEnding);
             if (prepared.latestDate > latestDate)
                 latestDate = prepared.latestDate;
         } catch (...) {
@@ -1174,7 +1186,8 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
     // an earlier run would only mislead: the notice says what failed.
     const bool everyFileFailed = failedFiles == files.size();
     setNotice(everyFileFailed ? failures.join(QLatin1Char('\n'))
-                              : importNotice(added, duplicates, static_cast<qsizetype>(candidates().size()), failures));
+                              : importNotice(added, duplicates, static_cast<qsizetype>(candidates().size()), failures,
+                                             accountNotes));
     publishImporting(false);
     publishImportActivity(QString());
 }

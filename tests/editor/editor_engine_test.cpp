@@ -8,11 +8,13 @@
 #include "sheet_host.h"
 #include "dates.h"
 #include "real_engine_store.h"
+#include "records_json.h"
 #include "store.h"
 
 #include "../service/task_wait.h"
 
 #include <QDir>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -145,6 +147,112 @@ TEST_F(EditorWithEngine, ManualSetupThroughTheSheets)
     EXPECT_EQ(home.page()->objectName(), QStringLiteral("plannerPage"));
     EXPECT_EQ(store->primaryAccount()->name, QStringLiteral("Joint account"));
     EXPECT_EQ(store->items(QStringLiteral("bill")).size(), 1u);
+}
+
+// The stored record as the engine gives it back, every field, for comparing
+// before and after a flow that should leave it alone.
+std::string storedFields(Store &store, qint64 id)
+{
+    for (const Item &item : store.snapshot()->items) {
+        if (item.id == id)
+            return QJsonDocument(toJson(item)).toJson(QJsonDocument::Indented).toStdString();
+    }
+    return {};
+}
+
+// Setup left unfinished (the plan card's "Setup" used to leave it so): a
+// bill opened from the planner is edited as usual, and Save on it untouched
+// changes nothing stored.
+TEST_F(EditorWithEngine, AnUntouchedBillSavedWhileSetupIsUnfinishedStaysAsStored)
+{
+    Item rent = newRecord(QStringLiteral("bill"));
+    rent.name = QStringLiteral("Rent");
+    rent.amount = 9550;
+    rent.day = 1;
+    rent.monthly_amounts = QMap<QString, Pence>{{monthKey(store->month()), 9900}};
+    const Item saved = awaitTask(store->save(rent));
+    const std::string before = storedFields(*store, *saved.id);
+
+    QSettings settings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
+    HomeOptions options;
+    options.settings = &settings;
+    options.parts.editor = itemEditorSheet;
+    Home home(*store, std::move(options));
+    home.resize(1280, 900);
+    home.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
+    ASSERT_FALSE(home.setupComplete());
+    home.open(*saved.id);
+    QWidget *editor = home.sheetHost()->topContent();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->findChild<QLabel *>(QStringLiteral("editorTitle"))->text(), QStringLiteral("Rent"));
+    EXPECT_TRUE(editor->findChild<QPushButton *>(QStringLiteral("presenceButton"))->isVisibleTo(editor));
+    EXPECT_EQ(editor->findChild<QPushButton *>(QStringLiteral("saveButton"))->text(), QStringLiteral("Save"));
+
+    editor->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return home.sheetHost()->count() == 0; }, 20'000));
+    awaitTask(store->refresh());
+    EXPECT_EQ(storedFields(*store, *saved.id), before);
+}
+
+// The engine's whole plan of one month, as text to compare.
+std::string monthPlanText(Store &store, const QString &month)
+{
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("month"), month}}).toJson();
+    const QByteArray reply = awaitTask(store.call(QStringLiteral("month"), body));
+    return QJsonDocument(toJson(monthPlanFromJson(QJsonDocument::fromJson(reply).object())))
+        .toJson(QJsonDocument::Indented)
+        .toStdString();
+}
+
+// Rent raised "for future months too" while January 2027 is shown: every
+// earlier month's plan stays exactly as it was, November 2025 still fully
+// paid, and January plans the new figure. The record changes only by the new
+// price and its start.
+TEST_F(EditorWithEngine, ARaisedRegularAmountLeavesEarlierMonthsAsPlanned)
+{
+    Item rent = newRecord(QStringLiteral("bill"));
+    rent.name = QStringLiteral("Rent");
+    rent.amount = 95000;
+    rent.day = 1;
+    rent.start = QStringLiteral("2025-10-01");
+    rent.payment_account = QStringLiteral("Bills account");
+    rent.monthly_paid = QMap<QString, Pence>{{QStringLiteral("2025-11"), 95000}};
+    const Item saved = awaitTask(store->save(rent));
+    const QString january = QStringLiteral("2027-01");
+    EditorSession session(*store, *stored(*saved.id), january, false);
+    session.load(QDate(2027, 1, 10));
+    ASSERT_EQ(session.form().amount, QStringLiteral("950.00"));
+    // A first edit writes the form's own fields; from here only the amount
+    // changes.
+    session.form().name = QStringLiteral("Flat rent");
+    ASSERT_TRUE(save(session));
+
+    const QStringList earlier{QStringLiteral("2025-10"), QStringLiteral("2025-11"), QStringLiteral("2026-06"),
+                              QStringLiteral("2026-12")};
+    std::vector<std::string> plansBefore;
+    for (const QString &month : earlier)
+        plansBefore.push_back(monthPlanText(*store, month));
+    Item expected = *stored(*saved.id);
+
+    session.form().amount = QStringLiteral("975.00");
+    session.form().repeatAmount = true;
+    ASSERT_TRUE(save(session));
+
+    for (qsizetype i = 0; i < earlier.size(); ++i)
+        EXPECT_EQ(monthPlanText(*store, earlier[i]), plansBefore[size_t(i)]) << earlier[i].toStdString();
+    const MonthPlan plan = monthPlanFromJson(
+        QJsonDocument::fromJson(awaitTask(store->call(QStringLiteral("month"),
+                                                      QByteArray(R"({"month":"2027-01"})"))))
+            .object());
+    const auto row = std::find_if(plan.rows.begin(), plan.rows.end(), [&](const PlanRow &r) { return r.id == *saved.id; });
+    ASSERT_NE(row, plan.rows.end());
+    EXPECT_EQ(row->planned, 97500);
+
+    expected.future_amount = 97500;
+    expected.future_from = QStringLiteral("2027-01-01");
+    EXPECT_EQ(storedFields(*store, *saved.id),
+              QJsonDocument(toJson(expected)).toJson(QJsonDocument::Indented).toStdString());
 }
 
 struct KindCase {

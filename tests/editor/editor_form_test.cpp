@@ -253,6 +253,40 @@ TEST(PaymentDate, FollowsTheRecordDayClampedToTheMonth)
     EXPECT_EQ(paymentDateFor(5, QStringLiteral("March"), today), QDate(2026, 1, 5));
 }
 
+struct PickCase {
+    const char *name;
+    QDate picked;
+    bool newRecord;
+    bool changed;
+    QString day;
+    QString start;
+};
+
+class PickDate : public testing::TestWithParam<PickCase> {};
+
+TEST_P(PickDate, MovesTheDayOnlyForAnotherDate)
+{
+    // A day 31 bill in February: the 28th is the date already picked.
+    EditorForm form;
+    form.day = QStringLiteral("31");
+    form.start = QStringLiteral("31/10/2025");
+    form.paymentDate = QDate(2026, 2, 28);
+    const PickCase &c = GetParam();
+    EXPECT_EQ(pickPaymentDate(form, c.picked, c.newRecord), c.changed);
+    EXPECT_EQ(form.day, c.day);
+    EXPECT_EQ(form.start, c.start);
+}
+
+const PickCase pickCases[] = {
+    {"TickedRowSaved", QDate(2026, 2, 28), false, false, QStringLiteral("31"), QStringLiteral("31/10/2025")},
+    {"TickedRowNew", QDate(2026, 2, 28), true, false, QStringLiteral("31"), QStringLiteral("31/10/2025")},
+    {"OtherRowSaved", QDate(2026, 3, 2), false, true, QStringLiteral("2"), QStringLiteral("31/10/2025")},
+    {"OtherRowNew", QDate(2026, 3, 2), true, true, QStringLiteral("2"), QStringLiteral("02/03/2026")},
+};
+
+INSTANTIATE_TEST_SUITE_P(PaymentDate, PickDate, testing::ValuesIn(pickCases),
+                         [](const testing::TestParamInfo<PickCase> &info) { return info.param.name; });
+
 TEST(PaymentDate, OptionsCoverTheMonthBeforeAndMoreThanAYearAfter)
 {
     const QList<QDate> dates = paymentDateOptions(march, QDate(2026, 1, 1));

@@ -115,7 +115,8 @@ TEST_F(Session, StoredButNotRefreshedNewRecordIsUpdatedNotStoredAgain)
     EXPECT_EQ(session->item().id, 100);
     EXPECT_EQ(session->message(), QStringLiteral("Could not load your figures."));
 
-    // Save again (the first-run setup always sends): the same record.
+    // Changed and saved again: the same record.
+    session->form().amount = QStringLiteral("13.00");
     auto second = start(*session);
     ASSERT_EQ(store.saves.size(), 2u);
     EXPECT_EQ(store.saves[1].record.id, 100);
@@ -188,6 +189,42 @@ const AutosaveCase autosaveCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Editor, AutosaveRule, testing::ValuesIn(autosaveCases),
                          [](const testing::TestParamInfo<AutosaveCase> &info) { return info.param.name; });
+
+// Save on an existing record sends only a change, in the first-run setup too:
+// an untouched setup form would otherwise move this month's own amount into
+// the regular one.
+struct UnchangedSaveCase {
+    const char *name;
+    bool onboarding;
+    bool tickAlreadyPaid;
+    size_t sent;
+};
+
+class UnchangedSave : public Session, public testing::WithParamInterface<UnchangedSaveCase> {};
+
+TEST_P(UnchangedSave, SendsOnlyAChange)
+{
+    Item existing = bill();
+    existing.monthly_amounts = QMap<QString, Pence>{{march, 9900}};
+    auto session = open(existing, GetParam().onboarding);
+    if (GetParam().tickAlreadyPaid)
+        session->form().paymentAlreadyRecorded = true;
+    auto outcome = start(*session);
+    ASSERT_EQ(store.saves.size(), GetParam().sent);
+    if (GetParam().sent)
+        store.succeed(0);
+    ASSERT_TRUE(waitFor([&] { return outcome->done; }));
+    EXPECT_TRUE(outcome->value);
+}
+
+const UnchangedSaveCase unchangedSaveCases[] = {
+    {"Editing", false, false, 0},
+    {"FirstRunSetup", true, false, 0},
+    {"FirstRunSetupAlreadyPaidTicked", true, true, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Editor, UnchangedSave, testing::ValuesIn(unchangedSaveCases),
+                         [](const testing::TestParamInfo<UnchangedSaveCase> &info) { return info.param.name; });
 
 TEST_F(Session, DeleteWaitsForARunningSaveThenSendsOnlyActive)
 {

@@ -11,6 +11,8 @@
 #include "fake_store.h"
 #include "gated_store.h"
 #include "labelled_entry.h"
+#include "main_window.h"
+#include "opening_overlay.h"
 #include "payment_date_chooser.h"
 #include "sheet_host.h"
 
@@ -55,12 +57,12 @@ ItemEditorOptions options()
 // presents it.
 class EditorSheet {
 public:
-    EditorSheet(StoreApi &store, Item item, bool onboarding = false)
+    EditorSheet(StoreApi &store, Item item, bool onboarding = false, const QString &month = march)
     {
         window.resize(1280, 900);
         host = new SheetHost(&window);
         host->resize(window.size());
-        editor = new ItemEditor(store, std::move(item), march, onboarding, options());
+        editor = new ItemEditor(store, std::move(item), month, onboarding, options());
         host->present(editor);
         window.show();
         window.activateWindow();
@@ -326,20 +328,99 @@ TEST_F(EditorCommit, ANewRecordSavesOnlyWithSave)
 
 // ---- Leaving without saving -------------------------------------------------
 
-TEST_F(EditorCommit, CancelAndEscapeNeverSaveOrAsk)
+TEST_F(EditorCommit, CancelNeverSavesOrAsks)
 {
-    for (const bool escape : {false, true}) {
-        sheet = std::make_unique<EditorSheet>(store, record("bill"));
-        type(QStringLiteral("nameField"), QStringLiteral("unsaved"));
-        if (escape)
-            QTest::keyClick(sheet->find<QLineEdit>(QStringLiteral("nameField")), Qt::Key_Escape);
-        else
-            sheet->find<QPushButton>(QStringLiteral("cancelButton"))->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
-        QTest::qWait(50);
-        EXPECT_TRUE(store.saved.empty());
-        EXPECT_FALSE(sheet->host->findChild<QMessageBox *>());
+    sheet = std::make_unique<EditorSheet>(store, record("bill"));
+    type(QStringLiteral("nameField"), QStringLiteral("unsaved"));
+    sheet->find<QPushButton>(QStringLiteral("cancelButton"))->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
+    QTest::qWait(50);
+    EXPECT_TRUE(store.saved.empty());
+    EXPECT_FALSE(sheet->host->findChild<QMessageBox *>());
+}
+
+TEST_F(EditorCommit, EscapeOnANewRecordClosesWithoutSaving)
+{
+    sheet = std::make_unique<EditorSheet>(store, record("bill", std::nullopt));
+    type(QStringLiteral("nameField"), QStringLiteral("unsaved"));
+    QTest::keyClick(sheet->find<QLineEdit>(QStringLiteral("nameField")), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
+    QTest::qWait(50);
+    EXPECT_TRUE(store.saved.empty());
+    EXPECT_FALSE(sheet->host->findChild<QMessageBox *>());
+}
+
+// Escape, quitting and closing the window with the cursor still in an edited
+// entry: the entry is committed first, as leaving it would, and where that
+// save fails the user is asked rather than the edit dropped.
+enum class LeaveBy { Escape, CloseWindow };
+
+struct LeaveCase {
+    const char *name;
+    LeaveBy by;
+    bool saveFails;
+};
+
+class LeavingCommits : public EditorCommit, public testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingCommits, TheEntryInFocus)
+{
+    const LeaveCase &c = GetParam();
+    if (c.saveFails)
+        store.failure = QStringLiteral("Could not reach your records.");
+    sheet = std::make_unique<EditorSheet>(store, record("bill"));
+    type(QStringLiteral("paymentNoteField"), QStringLiteral("£30 from savings"));
+    if (c.by == LeaveBy::Escape)
+        QTest::keyClick(sheet->find<QLineEdit>(QStringLiteral("paymentNoteField")), Qt::Key_Escape);
+    else
+        sheet->window.close();
+    const auto gone = [&] { return c.by == LeaveBy::Escape ? !sheet->open() : !sheet->window.isVisible(); };
+    if (!c.saveFails) {
+        ASSERT_TRUE(QTest::qWaitFor(gone));
+        ASSERT_EQ(store.saved.size(), 1u);
+        EXPECT_EQ(store.saved[0].monthly_payment_notes->value(march), QStringLiteral("£30 from savings"));
+        return;
     }
+    QMessageBox *box = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        box = sheet->editor ? sheet->editor->findChild<QMessageBox *>(QStringLiteral("discardChangesBox")) : nullptr;
+        return box && box->isVisible();
+    }));
+    EXPECT_FALSE(gone());
+    EXPECT_EQ(sheet->find<QLabel>(QStringLiteral("messageLine"))->text(), QStringLiteral("Could not reach your records."));
+    box->findChild<QPushButton *>(QStringLiteral("discardChangesButton"))->click();
+    ASSERT_TRUE(QTest::qWaitFor(gone));
+    EXPECT_TRUE(store.saved.empty());
+}
+
+const LeaveCase leaveCases[] = {
+    {"Escape", LeaveBy::Escape, false},
+    {"CloseWindow", LeaveBy::CloseWindow, false},
+    {"EscapeWhenTheSaveFails", LeaveBy::Escape, true},
+    {"CloseWindowWhenTheSaveFails", LeaveBy::CloseWindow, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Editor, LeavingCommits, testing::ValuesIn(leaveCases),
+                         [](const testing::TestParamInfo<LeaveCase> &info) { return info.param.name; });
+
+// Ctrl+Q in the application's window goes through the same close.
+TEST(EditorQuit, CtrlQCommitsTheEntryInFocus)
+{
+    FakeStore store;
+    auto *content = new QWidget;
+    MainWindow window(content, [] { return false; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto *editor = new ItemEditor(store, record("bill"), march, false, options());
+    window.sheetHost()->present(editor);
+    QLineEdit *note = editor->findChild<QLineEdit *>(QStringLiteral("paymentNoteField"));
+    note->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(note, QStringLiteral("paid by card"));
+    QTest::keyClick(note, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+    ASSERT_EQ(store.saved.size(), 1u);
+    EXPECT_EQ(store.saved[0].monthly_payment_notes->value(march), QStringLiteral("paid by card"));
 }
 
 TEST_F(EditorCommit, ClickOutsideClosesAnUnchangedSheetAtOnce)
@@ -417,6 +498,41 @@ TEST_F(EditorCommit, ReturnInThePaymentDateListPicksWithoutClosing)
     QTest::qWait(50);
     EXPECT_TRUE(sheet->open());
 }
+
+// A bill on day 31 shown in February offers the 28th ticked; choosing that
+// row again only closes the list: the day stays 31 and nothing is saved.
+class TickedDate : public EditorCommit, public testing::WithParamInterface<bool> {};
+
+TEST_P(TickedDate, ChosenAgainChangesNothing)
+{
+    const bool byKeyboard = GetParam();
+    Item bill = record("bill");
+    bill.day = 31;
+    bill.start = QStringLiteral("2025-10-31");
+    sheet = std::make_unique<EditorSheet>(store, bill, false, QStringLiteral("2026-02"));
+    auto *chooser = sheet->find<PaymentDateChooser>(QStringLiteral("paymentDateChooser"));
+    chooser->button()->click();
+    QListWidget *list = chooser->list();
+    const int ticked = 31 + 27; // Saturday 28 February
+    ASSERT_EQ(list->currentRow(), ticked);
+    if (byKeyboard) {
+        QTest::keyClick(list, Qt::Key_Return);
+    } else {
+        list->scrollToItem(list->item(ticked));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(ticked)).center());
+    }
+    EXPECT_FALSE(chooser->isListOpen());
+    // Any later save sends the day and start as they were.
+    type(QStringLiteral("nameField"), QStringLiteral(" rent"));
+    sheet->find<QLineEdit>(QStringLiteral("amountField"))->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 1; }));
+    EXPECT_EQ(store.saved[0].name, QStringLiteral("Household rent"));
+    EXPECT_EQ(store.saved[0].day, 31);
+    EXPECT_EQ(store.saved[0].start, QStringLiteral("2025-10-31"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, TickedDate, testing::Bool(),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "Return" : "Click"; });
 
 TEST(EditorDocuments, LinksCountAsChangesAndOnlySafePathsOpen)
 {

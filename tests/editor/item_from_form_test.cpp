@@ -111,7 +111,7 @@ const Case cases[] = {
          f.amount = QStringLiteral("0");
          f.repeatAmount = true;
      },
-     QString(), [](const Item &i) { EXPECT_EQ(i.amount, 0); }},
+     QString(), [](const Item &i) { EXPECT_EQ(i.future_amount, 0); }},
     {"NegativePaid", savedBill, false, [](EditorForm &f) { f.paid = QStringLiteral("-1"); },
      QStringLiteral("Use a positive paid or received amount."), {}},
     {"DayZero", savedBill, false, [](EditorForm &f) { f.day = QStringLiteral("0"); },
@@ -137,15 +137,18 @@ const Case cases[] = {
          EXPECT_EQ(i.monthly_amounts->value(march), 5500);
          EXPECT_EQ(i.monthly_amounts->value(april), 6000);
      }},
-    {"RepeatedAmountReplacesRegular", savedBill, false,
+    {"RepeatedAmountStartsThisMonth", savedBill, false,
      [](EditorForm &f) {
          f.amount = QStringLiteral("55.00");
          f.repeatAmount = true;
      },
      QString(),
      [](const Item &i) {
-         EXPECT_EQ(i.amount, 5500);
+         EXPECT_EQ(i.amount, 5000);
+         EXPECT_EQ(i.future_amount, 5500);
+         EXPECT_EQ(i.future_from, QStringLiteral("2026-03-01"));
          EXPECT_FALSE(i.monthly_amounts->contains(march));
+         EXPECT_EQ(i.monthly_amounts->value(april), 6000);
      }},
     {"WeeklyAmountReplacesRegular", savedBill, false,
      [](EditorForm &f) {

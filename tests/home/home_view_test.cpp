@@ -253,6 +253,26 @@ TEST_F(HomeView, OpenByIdEditsThatRecordForTheDisplayedMonth)
     EXPECT_FALSE(h.edit().has_value());
 }
 
+// Setup still unfinished (never finished, or "Setup" pressed on the plan
+// card): the ledger, the guide and the collections open records for ordinary
+// editing all the same; only the setup page's own steps use first-run mode.
+TEST_F(HomeView, OnlyTheSetupStepsOpenTheEditorInFirstRunMode)
+{
+    Home &h = makeHome();
+    ASSERT_FALSE(h.setupComplete());
+    Snapshot snapshot;
+    snapshot.items = {item(QStringLiteral("bill"), 7)};
+    snapshot.transactions = {transaction(QStringLiteral("2026-03-02"), -1250)};
+    store.publishSnapshot(snapshot);
+    h.open(7);                                         // the ledger's way
+    h.openEditor(EditTarget{item(QStringLiteral("bill"), 7)}); // the guide's and the collections' way
+    h.openSetupEditor(EditTarget{item(QStringLiteral("bill"), 7)});
+    ASSERT_EQ(requests.editors.size(), 3u);
+    EXPECT_FALSE(requests.editors[0].second.second);
+    EXPECT_FALSE(requests.editors[1].second.second);
+    EXPECT_TRUE(requests.editors[2].second.second);
+}
+
 // ---- sheets --------------------------------------------------------------------
 
 TEST_F(HomeView, PanelsRouteThroughOneSheetAndHelpReplacesAnyPanel)

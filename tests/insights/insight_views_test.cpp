@@ -235,6 +235,45 @@ TEST_F(InsightViews, HouseholdCardShowsTheSummaryWithoutCallingATopUpCovered)
     EXPECT_FALSE(card->findChild<QLabel *>(QStringLiteral("dateLine"))->isVisible());
 }
 
+// "Setup" marks the setup unfinished only where a setup page then shows; in a
+// household with statements it would only be a hidden mark, so it is not offered.
+struct SetupButtonCase {
+    const char *name;
+    bool withTransactions;
+    bool offered;
+    const char *pageAfterPress;
+};
+
+class SetupButton : public InsightViews, public testing::WithParamInterface<SetupButtonCase> {};
+
+TEST_P(SetupButton, IsOfferedOnlyWhereItShowsTheSetup)
+{
+    const SetupButtonCase &c = GetParam();
+    home->preferences().setSetupComplete(true);
+    Snapshot snapshot = *store.snapshot();
+    if (!c.withTransactions)
+        snapshot.transactions.clear();
+    store.publishSnapshot(snapshot);
+    Q_EMIT home->stateChanged();
+    settle();
+    ASSERT_EQ(home->page()->objectName(), QStringLiteral("plannerPage"));
+    auto *button = home->findChild<QPushButton *>(QStringLiteral("setupButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->isVisible(), c.offered);
+    button->click();
+    settle();
+    EXPECT_EQ(home->page()->objectName(), QString::fromLatin1(c.pageAfterPress));
+    EXPECT_EQ(home->setupComplete(), !c.offered);
+}
+
+const SetupButtonCase setupButtonCases[] = {
+    {"HouseholdWithStatements", true, false, "plannerPage"},
+    {"HouseholdWithoutStatements", false, true, "manualSetupPage"},
+};
+
+INSTANTIATE_TEST_SUITE_P(InsightViews, SetupButton, testing::ValuesIn(setupButtonCases),
+                         [](const testing::TestParamInfo<SetupButtonCase> &info) { return info.param.name; });
+
 TEST_F(InsightViews, AccountsCardListsEveryAccountAndOpensTheEditor)
 {
     auto *card = visible<QWidget>(QStringLiteral("accountsCard"));

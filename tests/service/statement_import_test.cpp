@@ -245,3 +245,69 @@ TEST(StatementImport, NoticeCountsCandidatesAndListsFailures)
                              "4 possible regular bills and income found. Review them next.\n\n"
                              "notes.txt: Use a PDF or CSV statement."));
 }
+
+namespace {
+
+struct AccountNoteCase {
+    const char *name;
+    std::optional<QString> ending;
+    QStringList earlier;
+    std::optional<QString> note;
+};
+
+class AccountNote : public testing::TestWithParam<AccountNoteCase> {};
+
+TEST_P(AccountNote, NamesOnlyAnEndingNotSeenBefore)
+{
+    const AccountNoteCase &c = GetParam();
+    EXPECT_EQ(otherAccountNote(QStringLiteral("October.pdf"), c.ending, c.earlier), c.note);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StatementImport, AccountNote,
+    testing::Values(
+        AccountNoteCase{"AnotherAccount", QStringLiteral("8765"), {QStringLiteral("4321")},
+                        QStringLiteral("October.pdf is from the account ending 8765; your earlier statements are "
+                                       "from the account ending 4321.")},
+        AccountNoteCase{"SeveralEarlier", QStringLiteral("8765"),
+                        {QStringLiteral("4321"), QStringLiteral("1111"), QStringLiteral("2222")},
+                        QStringLiteral("October.pdf is from the account ending 8765; your earlier statements are "
+                                       "from the accounts ending 4321, 1111 and 2222.")},
+        AccountNoteCase{"SameAccount", QStringLiteral("4321"), {QStringLiteral("4321")}, std::nullopt},
+        AccountNoteCase{"FilePrintsNone", std::nullopt, {QStringLiteral("4321")}, std::nullopt},
+        AccountNoteCase{"NothingEarlierPrintedOne", QStringLiteral("8765"), {}, std::nullopt}),
+    [](const testing::TestParamInfo<AccountNoteCase> &info) { return info.param.name; });
+
+} // namespace
+
+TEST(StatementImport, TheFilesAccountEndingTravelsWithTheCommitAndTheNoticeNamesIt)
+{
+    ParsedStatement statement;
+    statement.file_hash = QString(64, QLatin1Char('a'));
+    statement.account_ending = QStringLiteral("8765");
+    ParsedRow row;
+    row.date = QStringLiteral("2026-10-01");
+    row.description = QStringLiteral("HOMELET RENT");
+    row.amount = -95000;
+    statement.rows = {row};
+    const CommitRows rows = commitRows(statement, 1, QStringLiteral("October.pdf"), QStringLiteral("/tmp/October.pdf"));
+    const QJsonObject body = parseJsonText(commitBodyText(rows, std::nullopt), nullptr).toObject();
+    EXPECT_EQ(body.value("account_ending").toString(), QStringLiteral("8765"));
+    statement.account_ending.reset();
+    const CommitRows plain = commitRows(statement, 1, QStringLiteral("October.pdf"), QStringLiteral("/tmp/October.pdf"));
+    EXPECT_FALSE(parseJsonText(commitBodyText(plain, std::nullopt), nullptr).toObject().contains("account_ending"));
+
+    EXPECT_EQ(importNotice(1, 0, 2, {}, {QStringLiteral("October.pdf is from the account ending 8765.")}),
+              QStringLiteral("1 transactions added \u00B7 0 already saved and skipped.\n"
+                             "October.pdf is from the account ending 8765.\n"
+                             "2 possible regular bills and income found. Review them next."));
+
+    std::vector<SavedStatement> saved(3);
+    saved[0].account = 1;
+    saved[0].account_ending = QStringLiteral("4321");
+    saved[1].account = 1; // saved before endings were kept
+    saved[2].account = 1;
+    saved[2].account_ending = QStringLiteral("4321");
+    EXPECT_EQ(savedAccountEndings(saved, 1), QStringList{QStringLiteral("4321")});
+    EXPECT_TRUE(savedAccountEndings(saved, 2).isEmpty());
+}

@@ -208,6 +208,86 @@ TEST_F(StoreWithEngine, ImportsAGeneratedCsvStatementOnceAndSkipsItTheSecondTime
     EXPECT_FALSE(store->importFeedbackPending());
 }
 
+// Statements of another account than those saved before still go to the
+// one bank account, but the notice says so; files that print no account
+// number import as before.
+struct AccountCase {
+    const char *name;
+    // The account number each file prints; empty: no account columns.
+    std::vector<const char *> numbers;
+    // Imported in one run rather than one after the other.
+    bool together;
+    QString note;
+    QStringList endings; // of the saved statements, oldest file first; "-" for none
+};
+
+class ImportAccounts : public StoreWithEngine, public testing::WithParamInterface<AccountCase> {};
+
+TEST_P(ImportAccounts, NameAFileFromAnotherAccount)
+{
+    connectOnce();
+    const AccountCase &c = GetParam();
+    const char *const months[] = {"September", "October", "November"};
+    QList<QUrl> files;
+    for (size_t i = 0; i < c.numbers.size(); ++i) {
+        QFile csv(dataDir.filePath(QString::fromLatin1(months[i]) + QStringLiteral(".csv")));
+        EXPECT_TRUE(csv.open(QIODevice::WriteOnly));
+        const QByteArray day = QByteArray::number(10 + int(i));
+        if (*c.numbers[i]) {
+            csv.write(QByteArray("Transaction Date,Transaction Type,Sort Code,Account Number,Transaction Description,"
+                                 "Debit Amount,Credit Amount,Balance\n")
+                      + day + "/09/2026,DD,'11-22-33,"
+                      + c.numbers[i] + ",HOMELET RENT " + day + ",950.00,,1000.00\n");
+        } else {
+            csv.write(QByteArray("Date,Description,Amount\n") + day + "/09/2026,HOMELET RENT " + day + ",-950.00\n");
+        }
+        csv.close();
+        files.append(QUrl::fromLocalFile(csv.fileName()));
+    }
+    if (c.together) {
+        awaitTask(store->importStatements(files));
+    } else {
+        for (const QUrl &file : files) {
+            store->dismissNotice();
+            awaitTask(store->importStatements({file}));
+        }
+    }
+    const QString notice = store->notice();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("1 transactions added")) || c.together) << notice.toStdString();
+    if (c.note.isEmpty())
+        EXPECT_FALSE(notice.contains(QStringLiteral("account ending"))) << notice.toStdString();
+    else
+        EXPECT_TRUE(notice.contains(c.note)) << notice.toStdString();
+
+    // Every file went to the one bank account.
+    EXPECT_EQ(store->snapshot()->transactions.size(), c.numbers.size());
+    for (const Transaction &transaction : store->snapshot()->transactions)
+        EXPECT_EQ(transaction.account, store->primaryAccount()->id);
+    QMap<QString, QString> byName;
+    for (const SavedStatement &statement : *store->snapshot()->statements)
+        byName.insert(statement.name, statement.account_ending.value_or(QStringLiteral("-")));
+    QStringList endings;
+    for (size_t i = 0; i < c.numbers.size(); ++i)
+        endings.append(byName.value(QString::fromLatin1(months[i]) + QStringLiteral(".csv")));
+    EXPECT_EQ(endings, c.endings);
+}
+
+const AccountCase accountCases[] = {
+    {"AnotherAccountLater", {"43214321", "12348765"}, false,
+     QStringLiteral("October.csv is from the account ending 8765; your earlier statements are from the account "
+                    "ending 4321."),
+     {QStringLiteral("4321"), QStringLiteral("8765")}},
+    {"AnotherAccountInTheSameRun", {"43214321", "12348765"}, true,
+     QStringLiteral("October.csv is from the account ending 8765; your earlier statements are from the account "
+                    "ending 4321."),
+     {QStringLiteral("4321"), QStringLiteral("8765")}},
+    {"SameAccount", {"43214321", "43214321"}, false, QString(), {QStringLiteral("4321"), QStringLiteral("4321")}},
+    {"FileWithoutIdentifiers", {"43214321", ""}, false, QString(), {QStringLiteral("4321"), QStringLiteral("-")}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Import, ImportAccounts, testing::ValuesIn(accountCases),
+                         [](const testing::TestParamInfo<AccountCase> &info) { return info.param.name; });
+
 TEST_F(StoreWithEngine, MakesChecksAndExportsBackups)
 {
     connectOnce();

@@ -64,6 +64,15 @@ Item newBill()
     return bill;
 }
 
+// Energy raised "for future months too" while March was shown: the new price
+// from 1 March, the months before left at the old one.
+Item raisedFromMarch(Item bill)
+{
+    bill.future_amount = 15500;
+    bill.future_from = QStringLiteral("2026-03-01");
+    return bill;
+}
+
 Item statementsAccount(Item account)
 {
     account.balance_source = QStringLiteral("statements");
@@ -82,16 +91,19 @@ void render(FakeStore &store, const Item &item, QSize size, const QString &path,
     auto *editor = new ItemEditor(store, item, QStringLiteral("2026-03"), onboarding, options);
     host->present(editor);
     if (openDetails) {
-        for (Disclosure *group : editor->findChildren<Disclosure *>())
-            if (group->objectName() == QLatin1String("supplierDisclosure"))
-                group->setOpen(true);
+        // A bill with a new price shows it in its planning group.
+        const char *group = item.future_amount ? "planningDisclosure" : "supplierDisclosure";
+        for (Disclosure *disclosure : editor->findChildren<Disclosure *>())
+            if (disclosure->objectName() == QLatin1String(group))
+                disclosure->setOpen(true);
     }
     window.show();
     QTest::qWait(120);
     if (openDetails) {
         // The lower half of the form, where the details are.
         auto *area = editor->findChild<QAbstractScrollArea *>(QStringLiteral("formArea"));
-        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum() / 2);
+        QScrollBar *bar = area->verticalScrollBar();
+        bar->setValue(item.future_amount ? bar->maximum() : bar->maximum() / 2);
         QTest::qWait(50);
     }
     window.grab().save(path);
@@ -121,6 +133,7 @@ int main(int argc, char *argv[])
     } shots[] = {
         {"bill", snapshot.items[1], false, false},
         {"bill-details", snapshot.items[1], true, false},
+        {"bill-new-price", raisedFromMarch(snapshot.items[1]), true, false},
         {"income", snapshot.items[3], false, false},
         {"account", snapshot.items[0], false, false},
         {"setup-bill", newBill(), false, true},

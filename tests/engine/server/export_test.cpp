@@ -1,6 +1,7 @@
 // The portable backup program: `tallowmere-engine export …`.
 
 #include "engine_process.h"
+#include "storage/storage.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -146,7 +147,7 @@ TEST_F(PortableExport, WritesAVerifiedZipWithTheManifestEntries)
     const QJsonObject manifest = QJsonDocument::fromJson(entries.at("manifest.json")).object();
     EXPECT_EQ(manifest.value("format").toString(), "tallowmere-portable-backup");
     EXPECT_EQ(manifest.value("format_version").toInteger(), 1);
-    EXPECT_EQ(manifest.value("schema_version").toInteger(), 1);
+    EXPECT_EQ(manifest.value("schema_version").toInteger(), Storage::schemaVersion);
     EXPECT_EQ(manifest.value("app_included"), QJsonValue(false));
     EXPECT_FALSE(manifest.value("created_at").toString().isEmpty());
     const QJsonArray files = manifest.value("files").toArray();

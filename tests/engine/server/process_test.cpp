@@ -173,7 +173,7 @@ TEST(EngineProcessLife, RecordsOfANewerEngineExitWithFourAndStayUntouched)
     const QString path = engine.dataDir() + "/records.sqlite3";
     {
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
-        db.exec("PRAGMA user_version = 2");
+        db.exec("PRAGMA user_version = 99");
     }
     const QByteArray before = fileHash(path);
     EXPECT_FALSE(engine.start());
