@@ -4,7 +4,9 @@
 
 #include "editor_session.h"
 #include "home.h"
+#include "item_editor.h"
 #include "item_editor_sheet.h"
+#include "payment_date_chooser.h"
 #include "sheet_host.h"
 #include "dates.h"
 #include "real_engine_store.h"
@@ -17,6 +19,8 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
 #include <QPushButton>
 #include <QSettings>
 #include <QHostAddress>
@@ -193,6 +197,57 @@ TEST_F(EditorWithEngine, AnUntouchedBillSavedWhileSetupIsUnfinishedStaysAsStored
     ASSERT_TRUE(QTest::qWaitFor([&] { return home.sheetHost()->count() == 0; }, 20'000));
     awaitTask(store->refresh());
     EXPECT_EQ(storedFields(*store, *saved.id), before);
+}
+
+// A bill on the 31st shown in February offers the 28th ticked. Choosing that
+// row again and then renaming the bill stores the new name and nothing else:
+// the day and start stay as they were.
+TEST_F(EditorWithEngine, TheTickedPaymentDateChosenAgainKeepsTheStoredDay)
+{
+    Item rent = newRecord(QStringLiteral("bill"));
+    rent.name = QStringLiteral("Rent");
+    rent.amount = 95000;
+    rent.day = 31;
+    rent.start = QStringLiteral("2025-10-31");
+    const Item saved = awaitTask(store->save(rent));
+
+    QWidget window;
+    window.resize(1280, 900);
+    auto *host = new SheetHost(&window);
+    host->resize(window.size());
+    ItemEditorOptions options;
+    options.today = [] { return QDate(2026, 2, 10); };
+    auto *editor = new ItemEditor(*store, *stored(*saved.id), QStringLiteral("2026-02"), false, options);
+    host->present(editor);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto rename = [&](const QString &name) {
+        auto *field = editor->findChild<QLineEdit *>(QStringLiteral("nameField"));
+        field->setFocus(Qt::MouseFocusReason);
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        editor->findChild<QLineEdit *>(QStringLiteral("amountField"))->setFocus(Qt::TabFocusReason);
+        return QTest::qWaitFor([&] { return stored(*saved.id)->name == name; }, 20'000);
+    };
+    // A first edit writes the form's own fields; from here only the name may
+    // change.
+    ASSERT_TRUE(rename(QStringLiteral("Flat rent")));
+    Item expected = *stored(*saved.id);
+    ASSERT_EQ(expected.day, 31);
+
+    auto *chooser = editor->findChild<PaymentDateChooser *>(QStringLiteral("paymentDateChooser"));
+    ASSERT_TRUE(chooser);
+    chooser->button()->click();
+    QListWidget *list = chooser->list();
+    ASSERT_TRUE(list->currentItem());
+    ASSERT_TRUE(list->currentItem()->text().contains(QStringLiteral("28 Feb"))) << list->currentItem()->text().toStdString();
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(chooser->isListOpen());
+    ASSERT_TRUE(rename(QStringLiteral("Household rent")));
+
+    expected.name = QStringLiteral("Household rent");
+    EXPECT_EQ(storedFields(*store, *saved.id),
+              QJsonDocument(toJson(expected)).toJson(QJsonDocument::Indented).toStdString());
 }
 
 // The engine's whole plan of one month, as text to compare.
