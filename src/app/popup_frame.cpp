@@ -87,6 +87,10 @@ void frameAlert(QMessageBox *box)
         box->setProperty(alertKindProperty, int(box->icon()));
         box->setIconPixmap(symbolPixmap(symbol.name, 36, symbol.colour, box->devicePixelRatioF()));
     }
+    // The question stands out from the explanation under it.
+    box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { color: %1; font-size: 14px; font-weight: 600; }"
+                                      "QLabel#qt_msgbox_informativelabel { color: %2; font-size: 13px; }")
+                           .arg(cssColour(qColor(palette::green)), cssColour(qColor(palette::ink))));
     // The default or only button is the one that goes on; the others are
     // secondary.
     const QList<QAbstractButton *> buttons = box->buttons();

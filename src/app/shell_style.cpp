@@ -75,8 +75,21 @@ void ShellStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opt
 void ShellStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                              const QWidget *widget) const
 {
-    QProxyStyle::drawControl(element, option, painter, widget);
-    if (element == CE_CheckBox && widget && showsFocusRing(widget))
+    const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
+    if (element != CE_CheckBox || !button) {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        return;
+    }
+    // Laid out here rather than by Fusion, which places the box and text
+    // without asking this style: both keep clear of the ring's margin.
+    QStyleOptionButton part(*button);
+    part.rect = subElementRect(SE_CheckBoxIndicator, button, widget);
+    drawPrimitive(PE_IndicatorCheckBox, &part, painter, widget);
+    if (!button->text.isEmpty() || !button->icon.isNull()) {
+        part.rect = subElementRect(SE_CheckBoxContents, button, widget);
+        QProxyStyle::drawControl(CE_CheckBoxLabel, &part, painter, widget);
+    }
+    if (widget && showsFocusRing(widget))
         drawFocusRing(*painter, option->rect, 6);
 }
 
