@@ -149,6 +149,12 @@ void alertShots()
             QApplication::processEvents();
             QTest::qWait(30);
         }
+        if (size.width() == 1280) {
+            picker->showPopup();
+            QTest::qWait(50);
+            save(*picker->view()->window(), QStringLiteral("picker-list"));
+            picker->hidePopup();
+        }
         QPixmap picture = window->grab();
         {
             QPainter painter(&picture);
