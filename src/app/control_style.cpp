@@ -5,6 +5,7 @@
 #include "symbol_icon.h"
 
 #include <QAbstractButton>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -120,4 +121,46 @@ QPushButton *styledButton(const QString &title, ButtonStyle style, const QString
         button->setIcon(symbolIcon(symbol, style == ButtonStyle::Primary ? QColor(Qt::white) : qColor(palette::green)));
     applyButtonStyle(button, style);
     return button;
+}
+
+ToggleTones toggleTones(bool on, bool enabled, bool hovered)
+{
+    const QColor green = qColor(palette::green);
+    if (!enabled) {
+        return on ? ToggleTones{qColor(palette::green, 0.35), QColor(0, 0, 0, 0), whiteAt(0.9)}
+                  : ToggleTones{qColor(palette::mint, 0.6), qColor(palette::green, 0.2), QColor(0, 0, 0, 0)};
+    }
+    if (on)
+        return {hovered ? green.lighter(125) : green, green, Qt::white};
+    return {Qt::white, qColor(palette::green, hovered ? 0.8 : 0.5), QColor(0, 0, 0, 0)};
+}
+
+PickerTones pickerTones(bool enabled, bool hovered, bool open)
+{
+    if (!enabled)
+        return {qColor(palette::mint, 0.5), qColor(palette::green, 0.15), qColor(palette::green, 0.35)};
+    if (hovered || open)
+        return {qColor(palette::mint), qColor(palette::green, 0.5), qColor(palette::green)};
+    return {Qt::white, qColor(palette::green, 0.3), qColor(palette::green)};
+}
+
+ScrollBarTones scrollBarTones(bool active)
+{
+    return {qColor(palette::mint), qColor(palette::green, active ? 0.75 : 0.5)};
+}
+
+AlertSymbol alertSymbol(int messageBoxIcon)
+{
+    switch (messageBoxIcon) {
+    case QMessageBox::Warning:
+        return {QStringLiteral("exclamationmark.triangle.fill"), qColor(palette::coral)};
+    case QMessageBox::Critical:
+        return {QStringLiteral("xmark.circle.fill"), qColor(palette::coral)};
+    case QMessageBox::Information:
+        return {QStringLiteral("info.circle"), qColor(palette::green)};
+    case QMessageBox::Question:
+        return {QStringLiteral("questionmark.circle.fill"), qColor(palette::green)};
+    default:
+        return {};
+    }
 }

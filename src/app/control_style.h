@@ -13,10 +13,10 @@
 
 #include <QColor>
 #include <QRectF>
+#include <QString>
 
 class QAbstractButton;
 class QPushButton;
-class QString;
 class QPainter;
 
 enum class ButtonStyle { Primary, Secondary, Link };
@@ -44,3 +44,43 @@ inline constexpr double focusRingWidth = 2.0;
 // Draws the focus ring just inside `box` (a control's outline) with the given
 // corner radius.
 void drawFocusRing(QPainter &painter, const QRectF &box, double radius, Surface under = Surface::Light);
+
+// The other controls need no call: the application's style (ShellStyle,
+// installed with the shell's look) paints every toggle, picker and scroll bar
+// from these tones, so a control made anywhere looks the same.
+
+// A toggle's box: empty and outlined when off, filled green with a white
+// mark when on (or partly on); dimmed when disabled, its outline darker under
+// the pointer.
+struct ToggleTones {
+    QColor fill;
+    QColor border;
+    QColor mark;
+};
+ToggleTones toggleTones(bool on, bool enabled, bool hovered);
+
+// A picker (drop-down list): a white field with a fine green outline and a
+// green chevron; mint under the pointer or while its list is open.
+struct PickerTones {
+    QColor fill;
+    QColor border;
+    QColor arrow;
+};
+PickerTones pickerTones(bool enabled, bool hovered, bool open);
+
+// A scroll bar: a green handle on a mint track, darker under the pointer or
+// while dragged.
+struct ScrollBarTones {
+    QColor track;
+    QColor handle;
+};
+ScrollBarTones scrollBarTones(bool active);
+
+// The symbol an alert shows for its kind (a QMessageBox icon), in its colour:
+// a coral warning triangle or cross for what may lose work, a green symbol for
+// information and questions. No kind, no symbol (an empty name).
+struct AlertSymbol {
+    QString name;
+    QColor colour;
+};
+AlertSymbol alertSymbol(int messageBoxIcon);

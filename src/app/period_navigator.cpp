@@ -236,12 +236,7 @@ void PeriodNavigator::openChooser()
     years->setFixedWidth(100);
     // A list of years, not a menu over the page: at most a dozen rows, then
     // it scrolls.
-    years->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; color: %1; background: %2;"
-                                        " border: 2px solid %3; border-radius: 7px; padding: 3px 8px; }"
-                                        "QComboBox:focus { border-color: %4; }"
-                                        "QComboBox::drop-down { border: none; width: 18px; }")
-                             .arg(cssColour(qColor(palette::green)), cssColour(qColor(palette::mint)),
-                                  cssColour(qColor(palette::green, 0.25)), cssColour(focusRingColour(Surface::Light))));
+    years->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     years->setMaxVisibleItems(yearRowsShown);
     const int shownYear = shown().year();
     for (const int year : navigatorYears(shownYear))

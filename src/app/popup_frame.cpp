@@ -2,6 +2,7 @@
 
 #include "control_style.h"
 #include "shell_look.h"
+#include "symbol_icon.h"
 
 #include <QAbstractButton>
 #include <QDialogButtonBox>
@@ -51,10 +52,12 @@ protected:
             painter.drawLine(box.left() + i, box.bottom() - i, box.right() - i, box.bottom() - i);
             painter.drawLine(box.right() - i, box.top() + i, box.right() - i, box.bottom() - i);
         }
-        painter.setPen(qColor(palette::green, 0.3));
+        // The outline is strong enough to part a white pop-up from the white
+        // card it opens over.
+        painter.setPen(qColor(palette::green, 0.55));
         painter.drawLine(box.topLeft(), box.topRight());
         painter.drawLine(box.topLeft(), box.bottomLeft());
-        painter.setPen(qColor(palette::ink, 0.45));
+        painter.setPen(qColor(palette::ink, 0.7));
         painter.drawLine(box.bottomLeft(), box.bottomRight());
         painter.drawLine(box.topRight(), box.bottomRight());
     }
@@ -64,7 +67,10 @@ protected:
 
 void framePopup(QWidget *popup)
 {
-    if (!popup->findChild<PopupEdge *>(QString(), Qt::FindDirectChildrenOnly))
+    // Found by name: the edge has no meta-object of its own, so a search by
+    // type would take any child widget for it and leave a pop-up that
+    // already has content (a message box) without its edge.
+    if (!popup->findChild<QWidget *>(QStringLiteral("popupEdge"), Qt::FindDirectChildrenOnly))
         new PopupEdge(popup);
 }
 
@@ -74,6 +80,17 @@ void frameAlert(QMessageBox *box)
     fillBackground(box, Qt::white, qColor(palette::ink));
     box->setContentsMargins(popupEdge + 6, popupEdge + 6, popupEdge + 6, popupEdge + 6);
     framePopup(box);
+    // Our own symbol in place of the desktop's icon; the kind stays readable
+    // from the box's property for tests and accessibility.
+    const AlertSymbol symbol = alertSymbol(box->icon());
+    if (!symbol.name.isEmpty()) {
+        box->setProperty(alertKindProperty, int(box->icon()));
+        box->setIconPixmap(symbolPixmap(symbol.name, 36, symbol.colour, box->devicePixelRatioF()));
+    }
+    // The question stands out from the explanation under it.
+    box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { color: %1; font-size: 14px; font-weight: 600; }"
+                                      "QLabel#qt_msgbox_informativelabel { color: %2; font-size: 13px; }")
+                           .arg(cssColour(qColor(palette::green)), cssColour(qColor(palette::ink))));
     // The default or only button is the one that goes on; the others are
     // secondary.
     const QList<QAbstractButton *> buttons = box->buttons();

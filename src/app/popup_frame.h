@@ -16,5 +16,8 @@ inline constexpr int popupEdge = 4;
 void framePopup(QWidget *popup);
 
 // Makes a message box one of our pop-ups: framed, without the desktop's
-// title bar, its buttons in the planner's styles.
+// title bar, its symbol ours (a warning is a coral triangle), its buttons in
+// the planner's styles. The box's original icon kind is kept in the
+// alertKindProperty.
+inline constexpr const char *alertKindProperty = "alertKind";
 void frameAlert(QMessageBox *box);

@@ -1,9 +1,11 @@
 #include "shell_look.h"
 
+#include "control_style.h"
+#include "shell_style.h"
+
 #include <QApplication>
 #include <QLocale>
 #include <QPalette>
-#include <QStyleFactory>
 #include <QWidget>
 
 QColor qColor(const PaletteColour &colour, qreal opacity)
@@ -47,7 +49,8 @@ QFont uiFont(qreal pixelSize, QFont::Weight weight)
 void applyShellLook(QApplication &app)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Fusion, with our own toggles, pickers and focus rings painted over it.
+    app.setStyle(new ShellStyle);
 
     QPalette light;
     const QColor ink = qColor(palette::ink);
@@ -76,13 +79,17 @@ QString scrollBarStyleSheet()
 {
     // Slim bars in the planner's green on a clear track, without arrow
     // buttons, in place of the desktop's grey ones.
-    return QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 1px; }"
-                          "QScrollBar:horizontal { background: transparent; height: 10px; margin: 1px 2px; }"
-                          "QScrollBar::handle { background: %1; border-radius: 4px; }"
+    // The track is drawn in mint so the bar reads as ours and not as a grey
+    // desktop control, on white sheets as on the canvas.
+    const ScrollBarTones rest = scrollBarTones(false);
+    const ScrollBarTones active = scrollBarTones(true);
+    return QStringLiteral("QScrollBar:vertical { background: %1; width: 10px; margin: 2px 1px; border-radius: 4px; }"
+                          "QScrollBar:horizontal { background: %1; height: 10px; margin: 1px 2px; border-radius: 4px; }"
+                          "QScrollBar::handle { background: %2; border-radius: 4px; }"
                           "QScrollBar::handle:vertical { min-height: 32px; }"
                           "QScrollBar::handle:horizontal { min-width: 32px; }"
-                          "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %2; }"
+                          "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %3; }"
                           "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
                           "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }")
-        .arg(cssColour(qColor(palette::green, 0.28)), cssColour(qColor(palette::green, 0.5)));
+        .arg(cssColour(rest.track), cssColour(rest.handle), cssColour(active.handle));
 }

@@ -67,14 +67,6 @@ QWidget *headingWithHelp(QLabel *heading, QWidget *help)
     return row;
 }
 
-QString toggleStyle()
-{
-    return QStringLiteral("QCheckBox { color: %1; spacing: 8px; padding: 2px; border: 2px solid transparent;"
-                          " border-radius: 6px; }"
-                          "QCheckBox:focus { border-color: %2; }")
-        .arg(cssColour(qColor(palette::green)), cssColour(qColor(palette::gold)));
-}
-
 } // namespace
 
 ItemEditor::ItemEditor(StoreApi &store, Item item, QString month, bool onboarding, ItemEditorOptions options,
@@ -251,7 +243,6 @@ QCheckBox *ItemEditor::toggle(const QString &text, bool EditorForm::*field, bool
     auto *box = new QCheckBox(text);
     box->setFont(uiFont(13));
     box->setFocusPolicy(Qt::TabFocus);
-    box->setStyleSheet(toggleStyle());
     m_toggles.append({box, field});
     // `clicked` reports the user's changes only, never the load's.
     connect(box, &QCheckBox::clicked, this, [this, field, autosaves](bool on) {

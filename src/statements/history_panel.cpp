@@ -110,7 +110,6 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
     m_accounts = new QComboBox(this);
     m_accounts->setObjectName(QStringLiteral("accountPicker"));
     m_accounts->setAccessibleName(QStringLiteral("Account"));
-    m_accounts->setStyleSheet(pickerStyleSheet());
     accountLabel->setBuddy(m_accounts);
     accountRow->addWidget(m_accounts, 1);
     column->addLayout(accountRow);

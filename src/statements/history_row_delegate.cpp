@@ -100,8 +100,9 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                       Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Match"));
     // The picker as it looks closed; a real one is made only when opened.
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(qColor(palette::green, 0.3), 1));
-    painter->setBrush(Qt::white);
+    const PickerTones tones = pickerTones(true, false, false);
+    painter->setPen(QPen(tones.border, 1));
+    painter->setBrush(tones.fill);
     painter->drawRoundedRect(QRectF(picker).adjusted(0.5, 0.5, -0.5, -0.5), pickerRadius, pickerRadius);
     painter->setPen(qColor(palette::green));
     const QRect textBox = picker.adjusted(9, 0, -24, 0);
@@ -122,7 +123,6 @@ QWidget *HistoryRowDelegate::createEditor(QWidget *parent, const QStyleOptionVie
     picker->setObjectName(QStringLiteral("matchPicker"));
     picker->setFont(uiFont(11));
     picker->setAccessibleName(QStringLiteral("Match"));
-    picker->setStyleSheet(pickerStyleSheet());
     for (const MatchChoice &choice : m_model.choices())
         picker->addItem(choice.title, choice.id);
     auto *self = const_cast<HistoryRowDelegate *>(this);

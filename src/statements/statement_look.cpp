@@ -56,10 +56,7 @@ void styleListTick(QWidget *tick)
 {
     tick->setFocusPolicy(Qt::StrongFocus);
     followKeyboardFocus(tick);
-    tick->setStyleSheet(QStringLiteral("QCheckBox { spacing: 0px; padding: 2px; border: 2px solid transparent;"
-                                       " border-radius: 6px; }"
-                                       "QCheckBox[keyboardFocus=\"true\"] { border-color: %1; }")
-                            .arg(cssColour(focusRingColour(Surface::Light))));
+    // Its box and its one focus ring come from the application's style.
 }
 
 void styleQuietButton(QPushButton *button)
@@ -78,17 +75,3 @@ void styleQuietButton(QPushButton *button)
                                    qColor(palette::green, 0.4).name(QColor::HexArgb)));
 }
 
-QString pickerStyleSheet()
-{
-    // Loads the shell's icons, whose chevron the picker's arrow uses.
-    hasSymbol(QStringLiteral("chevron.down"));
-    return QStringLiteral("QComboBox { background: white; color: %1; border: 1px solid %2; border-radius: %4px;"
-                          " padding: 3px 8px; }"
-                          "QComboBox:focus { border: 2px solid %3; }"
-                          "QComboBox::drop-down { border: none; width: 20px; }"
-                          "QComboBox::down-arrow { image: url(:/shell/icons/chevron.down.svg); width: 12px;"
-                          " height: 12px; }")
-        .arg(qColor(palette::green).name(), qColor(palette::green, 0.3).name(QColor::HexArgb),
-             qColor(palette::gold).name())
-        .arg(pickerRadius);
-}

@@ -33,7 +33,6 @@ void clearColumn(QVBoxLayout *column);
 
 void styleQuietButton(QPushButton *button);
 
-// A drop-down picker on our surfaces: white, a faint green edge, a ring
-// while it holds the focus.
-QString pickerStyleSheet();
-inline constexpr int pickerRadius = 6;
+// The corner of a picker drawn closed in a list row, as the application's
+// style draws a real one.
+inline constexpr int pickerRadius = 7;

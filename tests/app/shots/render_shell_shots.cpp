@@ -23,7 +23,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +114,58 @@ void panelShot()
     window->sheetHost()->present(new PanelFrame(QStringLiteral("Review regular payments"), content,
                                                 {QStringLiteral("Save plan"), [] {}, true}));
     save(*window, QStringLiteral("panel-frame"));
+}
+
+// The discard alert over a panel, at both window sizes: the alert is a window
+// of its own, drawn over the window's picture where it opens.
+void alertShots()
+{
+    setAnimationTimeScale(0);
+    for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
+        auto window = windowWith(new Page, false);
+        window->resize(size);
+        QTest::qWaitFor([&] { return !window->opening(); }, 5000);
+        auto *content = new QWidget;
+        auto *column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto *toggle = new QCheckBox(QStringLiteral("Essential bill"));
+        toggle->setChecked(true);
+        column->addWidget(toggle);
+        column->addWidget(new QCheckBox(QStringLiteral("Subscription to review")));
+        auto *picker = new QComboBox;
+        picker->addItems({QStringLiteral("Council tax"), QStringLiteral("Rent")});
+        column->addWidget(picker);
+        SheetHost *host = window->sheetHost();
+        host->present(new PanelFrame(QStringLiteral("Edit bill"), content, {QStringLiteral("Save"), [] {}, true}));
+        QApplication::processEvents();
+        const QPoint outside(30, size.height() - 30);
+        QTest::mouseClick(host->childAt(outside), Qt::LeftButton, {}, outside);
+        QApplication::processEvents();
+        auto *box = host->findChild<QMessageBox *>(QStringLiteral("discardChangesBox"));
+        if (!box)
+            continue;
+        QTest::qWaitForWindowExposed(box);
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QTest::qWait(30);
+        }
+        if (size.width() == 1280) {
+            picker->showPopup();
+            QTest::qWait(50);
+            save(*picker->view()->window(), QStringLiteral("picker-list"));
+            picker->hidePopup();
+        }
+        QPixmap picture = window->grab();
+        {
+            QPainter painter(&picture);
+            const QPoint at = (QPoint(picture.width(), picture.height()) - QPoint(box->width(), box->height())) / 2;
+            painter.drawPixmap(at, box->grab());
+        }
+        const QString path = g_dir + QStringLiteral("/discard-alert-%1x%2.png").arg(size.width()).arg(size.height());
+        picture.save(path);
+        std::printf("%s\n", qPrintable(path));
+        box->done(0);
+    }
 }
 
 void monthShots()
@@ -268,6 +322,7 @@ int main(int argc, char **argv)
     openingShot();
     helpShots();
     panelShot();
+    alertShots();
     monthShots();
     galleryShot();
     backdropShot();
