@@ -24,7 +24,9 @@ HeaderControl::HeaderControl(const QString &symbol, const QString &title, QWidge
     : QAbstractButton(parent), m_symbol(symbol)
 {
     setText(title);
-    setFixedSize(defaultSize);
+    setFixedHeight(defaultSize.height());
+    setMaximumWidth(defaultSize.width());
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setFont(uiFont(12, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -34,6 +36,17 @@ HeaderControl::HeaderControl(const QString &symbol, const QString &title, QWidge
         m_hover = v.toDouble();
         update();
     });
+}
+
+QSize HeaderControl::sizeHint() const
+{
+    return defaultSize;
+}
+
+QSize HeaderControl::minimumSizeHint() const
+{
+    const int label = QFontMetrics(font()).horizontalAdvance(text()) + 16 + (m_symbol.isEmpty() ? 0 : iconSide + iconGap);
+    return {std::min(defaultSize.width(), label), defaultSize.height()};
 }
 
 void HeaderControl::setSymbol(const QString &symbol)
