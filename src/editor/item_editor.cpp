@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -210,6 +211,17 @@ void ItemEditor::buildBar(QVBoxLayout *column)
     connect(m_save, &QPushButton::clicked, this, [this] { saveAndClose(); });
     connect(m_presenceButton, &QPushButton::clicked, this, [this] { togglePlannerPresence(); });
     column->addWidget(m_bar);
+}
+
+// The reason a save failed sits at the end of the form, which may be scrolled
+// far from the bar's "Not saved": bring it into view once the form has laid
+// out with it.
+void ItemEditor::showSaveReason()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (m_message->isVisibleTo(m_formHost))
+            m_scroll->ensureWidgetVisible(m_message, 0, rowSpacing);
+    });
 }
 
 // ---- Controls bound to the form --------------------------------------------
@@ -776,9 +788,12 @@ void ItemEditor::refresh()
         m_manualBalance->setVisible(!fromStatements);
     }
 
+    const bool newReason = !session.message().isEmpty() && session.message() != m_message->text();
     m_message->setText(session.message());
     m_message->setAccessibleName(QStringLiteral("Could not save. ") + session.message());
     m_message->setVisible(!session.message().isEmpty());
+    if (newReason)
+        showSaveReason();
     m_status->setText(session.saveStatus());
 
     const bool presence = offersPlannerPresence(item, session.onboarding());

@@ -23,6 +23,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -517,6 +519,25 @@ TEST(EditorBar, FailedSaveKeepsTheSheetOpenWithTheMessage)
     EXPECT_EQ(message->text(), QStringLiteral("Enter how much this bill costs."));
     EXPECT_EQ(message->accessibleName(), QStringLiteral("Could not save. Enter how much this bill costs."));
     EXPECT_TRUE(sheet.open());
+}
+
+TEST(EditorBar, AFailedSaveInALongFormScrollsItsReasonIntoView)
+{
+    FakeStore store;
+    EditorSheet sheet(store, record("bill", std::nullopt), true);
+    sheet.window.resize(1140, 780);
+    QCoreApplication::processEvents();
+    auto *area = sheet.find<QScrollArea>(QStringLiteral("formArea"));
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the form must be taller than its area";
+    area->verticalScrollBar()->setValue(0);
+    sheet.editor->session().form().amount.clear();
+    sheet.find<QPushButton>(QStringLiteral("saveButton"))->click();
+    auto *message = sheet.find<QLabel>(QStringLiteral("messageLine"));
+    const auto reasonInView = [&] {
+        const QRect shown(message->mapTo(area->viewport(), QPoint(0, 0)), message->size());
+        return message->isVisible() && area->viewport()->rect().contains(shown);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(reasonInView)) << "the reason stays below the visible form";
 }
 
 } // namespace
