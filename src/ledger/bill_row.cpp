@@ -16,6 +16,10 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
 namespace {
 
 constexpr int spacing = 8;
@@ -62,9 +66,23 @@ std::vector<int> everydayRowWidths()
     return {100, 100, 110, 115, 140};
 }
 
-std::vector<int> historyRowWidths()
+std::vector<int> historyRowWidths(double rowWidth)
 {
-    return {85, 85, 85, 90, 100, 85, 105, 115};
+    static const std::vector<int> full{85, 85, 85, 90, 100, 85, 105, 115};
+    // The day tile, icon, a 20-character name, the warning and the open mark.
+    constexpr double supplierRoom = 330;
+    // Below this the figures and headings no longer fit their cells.
+    constexpr double narrowestShare = 0.8;
+    // The band's right inset, the gaps between the cells and before the name
+    // cell, and the name cell's left inset.
+    const double fixed = 2 + spacing * double(full.size() - 1) + spacing + 5;
+    const double fullSum = std::accumulate(full.begin(), full.end(), 0.0);
+    const double share = std::clamp((rowWidth - fixed - supplierRoom) / fullSum, narrowestShare, 1.0);
+    std::vector<int> widths;
+    widths.reserve(full.size());
+    for (const int width : full)
+        widths.push_back(int(std::floor(width * share)));
+    return widths;
 }
 
 struct BillRow::Geometry {
@@ -94,13 +112,23 @@ QSize BillRow::sizeHint() const
     return {600, m_model.detailed ? historyHeight : everydayHeight};
 }
 
+QString BillRow::cutNameHelp(double width) const
+{
+    // The name and its subtitle whole, when either is cut in the row.
+    const bool nameCut = QFontMetricsF(uiFont(14, QFont::Medium)).horizontalAdvance(m_model.row.name) > width;
+    const bool subtitleCut = m_model.bill && QFontMetricsF(uiFont(11)).horizontalAdvance(m_model.subtitle) > width;
+    if (!nameCut && !subtitleCut)
+        return QString();
+    return m_model.bill ? m_model.row.name + u'\n' + m_model.subtitle : m_model.row.name;
+}
+
 BillRow::Geometry BillRow::geometry() const
 {
     Geometry g;
     g.line = QRectF(rect()).adjusted(0, 2, 0, -2);
     const QRectF cellsBand(g.line.left(), g.line.center().y() - 20, g.line.width() - 2, 40);
     const ColumnRects columns =
-        columnsFromRight(cellsBand, m_model.detailed ? historyRowWidths() : everydayRowWidths(), spacing);
+        columnsFromRight(cellsBand, m_model.detailed ? historyRowWidths(width()) : everydayRowWidths(), spacing);
     g.cells = columns.cells;
     g.nameCell = QRectF(g.line.left() + 5, g.line.top(), columns.left - spacing - g.line.left() - 5, g.line.height());
     const double middle = g.line.center().y();
@@ -241,6 +269,8 @@ bool BillRow::event(QEvent *event)
             text = m_model.tileHelp;
         else if (m_model.shortfall && g.warning.adjusted(-3, -3, 3, 3).contains(help->pos()))
             text = shortfallHelp(*m_model.shortfall);
+        else if (g.text.contains(help->pos()))
+            text = cutNameHelp(g.text.width());
         if (text.isEmpty())
             QToolTip::hideText();
         else

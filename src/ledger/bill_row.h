@@ -65,6 +65,7 @@ protected:
 private:
     struct Geometry;
     Geometry geometry() const;
+    QString cutNameHelp(double width) const;
 
     BillRowModel m_model;
     QPoint m_pressAt;
@@ -74,4 +75,8 @@ private:
 // Column widths of the fixed cells of a row or totals line, left to right,
 // after the flexible name cell.
 std::vector<int> everydayRowWidths();
-std::vector<int> historyRowWidths();
+// The history set has eight money columns: in a row `rowWidth` wide they
+// narrow alike (to no less than four fifths of their width) so that the
+// supplier column keeps room for a 20-character name beside its day, icon
+// and marks. The rows, their heading and the totals pass the same width.
+std::vector<int> historyRowWidths(double rowWidth);

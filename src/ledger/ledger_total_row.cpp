@@ -61,7 +61,7 @@ void LedgerTotalRow::paintEvent(QPaintEvent *)
     cells.push_back({QStringLiteral("Instalments left"), &m_totals.instalmentsLeft});
 
     const QRectF band(0, verticalPadding, width() - 2, cellHeight);
-    const ColumnRects columns = columnsFromRight(band, m_detailed ? historyRowWidths() : everydayRowWidths(), 8);
+    const ColumnRects columns = columnsFromRight(band, m_detailed ? historyRowWidths(width()) : everydayRowWidths(), 8);
     const QColor ink = qColor(palette::ink);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const QRectF cell = columns.cells[i];

@@ -1,5 +1,12 @@
 #include "history_header.h"
 
+#include "bill_row.h"
+#include "shell_look.h"
+
+#include <QFontMetricsF>
+
+#include <numeric>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,6 +45,79 @@ INSTANTIATE_TEST_SUITE_P(Ledger, HistoryHeadings,
                                                      QStringLiteral("Paid Jan\u2013Mar"), "April"},
                                          HeadingCase{"december", QDate(2026, 12, 1), "November", "2026",
                                                      QStringLiteral("Paid Jan\u2013Dec"), "January"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct LinesCase {
+    const char *name;
+    QString text;
+    double width; // 0: the text's own width
+    QStringList expected;
+};
+
+class HeadingLines : public testing::TestWithParam<LinesCase> {};
+
+TEST_P(HeadingLines, BreakOnlyWhatDoesNotFitAndEveryLineThenFits)
+{
+    const LinesCase &c = GetParam();
+    const QFont font = uiFont(13, QFont::Medium);
+    const QFontMetricsF metrics(font);
+    const double width = c.width > 0 ? c.width : metrics.horizontalAdvance(c.text);
+    const QStringList lines = headingLines(c.text, font, width);
+    EXPECT_EQ(lines, c.expected);
+    for (const QString &line : lines) {
+        if (line.contains(u' '))
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ledger, HeadingLines,
+    testing::Values(LinesCase{"FitsOnOneLine", QStringLiteral("Paid to date"), 0, {QStringLiteral("Paid to date")}},
+                    LinesCase{"WrittenBreakKept", QStringLiteral("Left this\nmonth"), 200,
+                              {QStringLiteral("Left this"), QStringLiteral("month")}},
+                    // Broken where the longer half is shortest.
+                    LinesCase{"TooWideBreaksNearTheMiddle", QStringLiteral("Overall \u00b7 as of today"), 90,
+                              {QStringLiteral("Overall \u00b7"), QStringLiteral("as of today")}},
+                    LinesCase{"OneWordStaysWhole", QStringLiteral("September"), 20, {QStringLiteral("September")}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct WidthsCase {
+    const char *name;
+    double rowWidth;
+    double share; // of the full widths
+};
+
+class HistoryWidths : public testing::TestWithParam<WidthsCase> {};
+
+// The name cell is what the row keeps after its money columns, their gaps and
+// insets (the row's own geometry).
+double nameCell(double rowWidth, const std::vector<int> &widths)
+{
+    return rowWidth - 2 - std::accumulate(widths.begin(), widths.end(), 0.0) - 8 * 7 - 8 - 5;
+}
+
+TEST_P(HistoryWidths, NarrowTheMoneyColumnsForATwentyCharacterSupplier)
+{
+    const WidthsCase &c = GetParam();
+    const std::vector<int> full{85, 85, 85, 90, 100, 85, 105, 115};
+    const std::vector<int> widths = historyRowWidths(c.rowWidth);
+    ASSERT_EQ(widths.size(), full.size());
+    for (std::size_t i = 0; i < full.size(); ++i)
+        EXPECT_NEAR(widths[i], full[i] * c.share, 1.0) << i;
+    if (c.share > 0.8) {
+        EXPECT_GE(nameCell(c.rowWidth, widths), 330);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ledger, HistoryWidths,
+                         testing::Values(
+                             // The planner's rows at the window's default size keep every column whole.
+                             WidthsCase{"DefaultWindow", 1174, 1.0},
+                             WidthsCase{"WideWindow", 1600, 1.0},
+                             // At the minimum window size the columns give the supplier its room.
+                             WidthsCase{"MinimumWindow", 1034, (1034.0 - 71 - 330) / 750},
+                             // Never narrower than four fifths: figures must still fit.
+                             WidthsCase{"NarrowerThanAnyWindow", 700, 0.8}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OrderCaption, InvitesDraggingOnlyUnderTheUsersOwnOrder)
