@@ -11,6 +11,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QLabel *label(const QString &text, int size, bool bold, Tone tone, QWidget *parent)
@@ -124,7 +126,11 @@ QWidget *lineWidget(const PanelLine &line, QWidget *parent)
         addChildren(column, line.children, inner);
         area->setWidget(inner);
         area->setMaximumHeight(line.size);
-        area->setMinimumHeight(std::min(line.size, inner->sizeHint().height()));
+        // Up to `size` high where the sheet has room; in a short window it
+        // gives way (scrolling) rather than pushing the lines below it onto
+        // its last cards.
+        constexpr int shortestScroll = 180;
+        area->setMinimumHeight(std::min({line.size, inner->sizeHint().height(), shortestScroll}));
         widget = area;
         break;
     }
