@@ -13,6 +13,8 @@ namespace {
 constexpr int hoverMs = 120;
 constexpr int iconSide = 14;
 constexpr int iconGap = 6;
+// The least space either side of the label.
+constexpr int labelInset = 5;
 } // namespace
 
 HeaderControlLook headerControlLook(bool hovered, bool pressed)
@@ -45,7 +47,8 @@ QSize HeaderControl::sizeHint() const
 
 QSize HeaderControl::minimumSizeHint() const
 {
-    const int label = QFontMetrics(font()).horizontalAdvance(text()) + 16 + (m_symbol.isEmpty() ? 0 : iconSide + iconGap);
+    const int label =
+        QFontMetrics(font()).horizontalAdvance(text()) + 2 * labelInset + (m_symbol.isEmpty() ? 0 : iconSide + iconGap);
     return {std::min(defaultSize.width(), label), defaultSize.height()};
 }
 
@@ -105,7 +108,7 @@ void HeaderControl::paintEvent(QPaintEvent *)
     const QColor label = whiteAt(isEnabled() ? 1.0 : 0.55);
     const QFontMetrics metrics(font());
     const bool withIcon = !m_symbol.isEmpty();
-    const int available = width() - 16 - (withIcon ? iconSide + iconGap : 0);
+    const int available = width() - 2 * labelInset - (withIcon ? iconSide + iconGap : 0);
     const QString title = metrics.elidedText(text(), Qt::ElideRight, available);
     const int total = metrics.horizontalAdvance(title) + (withIcon ? iconSide + iconGap : 0);
     int x = (width() - total) / 2;

@@ -66,23 +66,30 @@ std::vector<int> everydayRowWidths()
     return {100, 100, 110, 115, 140};
 }
 
-std::vector<int> historyRowWidths(double rowWidth)
+HistoryColumns historyColumns(double rowWidth)
 {
+    // Last month, the month's three figures, the year, next month, paid to
+    // date and the overall amount left.
     static const std::vector<int> full{85, 85, 85, 90, 100, 85, 105, 115};
+    constexpr std::size_t paidToDate = 6;
     // The day tile, icon, a 20-character name, the warning and the open mark.
     constexpr double supplierRoom = 330;
-    // Below this the figures and headings no longer fit their cells.
-    constexpr double narrowestShare = 0.8;
-    // The band's right inset, the gaps between the cells and before the name
-    // cell, and the name cell's left inset.
-    const double fixed = 2 + spacing * double(full.size() - 1) + spacing + 5;
-    const double fullSum = std::accumulate(full.begin(), full.end(), 0.0);
-    const double share = std::clamp((rowWidth - fixed - supplierRoom) / fullSum, narrowestShare, 1.0);
-    std::vector<int> widths;
-    widths.reserve(full.size());
-    for (const int width : full)
-        widths.push_back(int(std::floor(width * share)));
-    return widths;
+    // Narrower than this the figures no longer fit their cells.
+    constexpr double narrowestShare = 0.9;
+    // The name cell is what the row keeps after the cells, the gaps between
+    // and before them, the band's right inset and the name's left inset.
+    const auto nameRoom = [rowWidth](const std::vector<int> &widths) {
+        return rowWidth - std::accumulate(widths.begin(), widths.end(), 0.0) - spacing * double(widths.size()) - 2 - 5;
+    };
+    if (nameRoom(full) >= supplierRoom)
+        return {full, true};
+    std::vector<int> kept = full;
+    kept.erase(kept.begin() + std::ptrdiff_t(paidToDate));
+    const double keptSum = std::accumulate(kept.begin(), kept.end(), 0.0);
+    const double share = std::clamp((keptSum + nameRoom(kept) - supplierRoom) / keptSum, narrowestShare, 1.0);
+    for (int &width : kept)
+        width = int(std::floor(width * share));
+    return {kept, false};
 }
 
 struct BillRow::Geometry {
@@ -128,7 +135,7 @@ BillRow::Geometry BillRow::geometry() const
     g.line = QRectF(rect()).adjusted(0, 2, 0, -2);
     const QRectF cellsBand(g.line.left(), g.line.center().y() - 20, g.line.width() - 2, 40);
     const ColumnRects columns =
-        columnsFromRight(cellsBand, m_model.detailed ? historyRowWidths(width()) : everydayRowWidths(), spacing);
+        columnsFromRight(cellsBand, m_model.detailed ? historyColumns(width()).widths : everydayRowWidths(), spacing);
     g.cells = columns.cells;
     g.nameCell = QRectF(g.line.left() + 5, g.line.top(), columns.left - spacing - g.line.left() - 5, g.line.height());
     const double middle = g.line.center().y();
@@ -232,7 +239,8 @@ void BillRow::paintEvent(QPaintEvent *)
     if (m_model.detailed) {
         paintValueCell(painter, g.cells[cell++], currency(m_model.yearPaid), qColor(palette::parchment, 0.7));
         paintValueCell(painter, g.cells[cell++], currency(m_model.nextPlanned), qColor(palette::mist, 0.45));
-        paintValueCell(painter, g.cells[cell++], currency(m_model.paidToDate), QColor(Qt::transparent));
+        if (historyColumns(width()).paidToDate)
+            paintValueCell(painter, g.cells[cell++], currency(m_model.paidToDate), QColor(Qt::transparent));
     }
     paintValueCell(painter, g.cells[cell++], currency(m_model.remaining), qColor(palette::mint));
 

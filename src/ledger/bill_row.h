@@ -75,8 +75,13 @@ private:
 // Column widths of the fixed cells of a row or totals line, left to right,
 // after the flexible name cell.
 std::vector<int> everydayRowWidths();
-// The history set has eight money columns: in a row `rowWidth` wide they
-// narrow alike (to no less than four fifths of their width) so that the
-// supplier column keeps room for a 20-character name beside its day, icon
-// and marks. The rows, their heading and the totals pass the same width.
-std::vector<int> historyRowWidths(double rowWidth);
+// The history set's money columns in a row `rowWidth` wide: all eight where
+// the supplier column keeps room for a 20-character name beside its day,
+// icon and marks; in a narrower row "Paid to date" is left out (each bill's
+// details still show it) and the rest narrow a little if they must. The
+// rows, their heading and the totals pass the same width.
+struct HistoryColumns {
+    std::vector<int> widths;
+    bool paidToDate = true;
+};
+HistoryColumns historyColumns(double rowWidth);

@@ -90,7 +90,8 @@ void HistoryHeader::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor ink = qColor(palette::ink);
     const QRectF band(0, height() - headingHeight, width() - 2, headingHeight);
-    const ColumnRects columns = columnsFromRight(band, historyRowWidths(width()), 8);
+    const HistoryColumns history = historyColumns(width());
+    const ColumnRects columns = columnsFromRight(band, history.widths, 8);
 
     // Supplier heading and the order caption.
     const QFont heading = LedgerType::heading();
@@ -145,9 +146,10 @@ void HistoryHeader::paintEvent(QPaintEvent *)
     current(columns.cells[3], m_headings[4]);
     card(columns.cells[4], m_headings[5], qColor(palette::parchment), ink);
     card(columns.cells[5], m_headings[6], qColor(palette::mist), ink);
-    card(columns.cells[6], m_headings[7], QColor(Qt::white), ink);
+    if (history.paidToDate)
+        card(columns.cells[6], m_headings[7], QColor(Qt::white), ink);
 
-    const QRectF overall = columns.cells[7];
+    const QRectF overall = columns.cells.back();
     painter.setPen(Qt::NoPen);
     painter.setBrush(qColor(palette::mint));
     painter.drawRoundedRect(overall, 9, 9);

@@ -8,7 +8,7 @@
 
 namespace {
 
-const QString longName = QStringLiteral("2026-03-14 Octopus Energy annual statement and tariff change notes.pdf");
+const QString longName = QStringLiteral("2026-03-14_Octopus-Energy_annual-statement_and_tariff-change_notes.pdf");
 
 struct Case {
     const char *name;

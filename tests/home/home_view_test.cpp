@@ -453,7 +453,7 @@ TEST_F(HomeView, AtTheMinimumWidthTheHeaderDropZoneKeepsItsLinesWhole)
         auto *control = find<QAbstractButton>(header, name);
         EXPECT_LE(control->mapTo(header, QPoint(control->width(), 0)).x(), header->width()) << name;
         const int label = QFontMetrics(control->font()).horizontalAdvance(control->text());
-        EXPECT_GE(control->width(), label + 16 + 14 + 6) << name << " cuts its label";
+        EXPECT_GE(control->width(), label + 2 * 5 + 14 + 6) << name << " cuts its label";
     }
 }
 

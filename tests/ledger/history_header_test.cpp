@@ -81,43 +81,52 @@ INSTANTIATE_TEST_SUITE_P(
                     LinesCase{"OneWordStaysWhole", QStringLiteral("September"), 20, {QStringLiteral("September")}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct WidthsCase {
+struct ColumnsCase {
     const char *name;
     double rowWidth;
-    double share; // of the full widths
+    bool paidToDate;
 };
 
-class HistoryWidths : public testing::TestWithParam<WidthsCase> {};
+class HistoryColumnSet : public testing::TestWithParam<ColumnsCase> {};
 
-// The name cell is what the row keeps after its money columns, their gaps and
-// insets (the row's own geometry).
+// What a row keeps for its day, icon, name and marks after its money cells,
+// their gaps and its insets (the row's own geometry).
 double nameCell(double rowWidth, const std::vector<int> &widths)
 {
-    return rowWidth - 2 - std::accumulate(widths.begin(), widths.end(), 0.0) - 8 * 7 - 8 - 5;
+    return rowWidth - std::accumulate(widths.begin(), widths.end(), 0.0) - 8.0 * double(widths.size()) - 7;
 }
 
-TEST_P(HistoryWidths, NarrowTheMoneyColumnsForATwentyCharacterSupplier)
+TEST_P(HistoryColumnSet, KeepRoomForATwentyCharacterSupplier)
 {
-    const WidthsCase &c = GetParam();
+    const ColumnsCase &c = GetParam();
     const std::vector<int> full{85, 85, 85, 90, 100, 85, 105, 115};
-    const std::vector<int> widths = historyRowWidths(c.rowWidth);
-    ASSERT_EQ(widths.size(), full.size());
-    for (std::size_t i = 0; i < full.size(); ++i)
-        EXPECT_NEAR(widths[i], full[i] * c.share, 1.0) << i;
-    if (c.share > 0.8) {
-        EXPECT_GE(nameCell(c.rowWidth, widths), 330);
+    const HistoryColumns columns = historyColumns(c.rowWidth);
+    EXPECT_EQ(columns.paidToDate, c.paidToDate);
+    ASSERT_EQ(columns.widths.size(), c.paidToDate ? 8u : 7u);
+    if (c.paidToDate) {
+        EXPECT_EQ(columns.widths, full);
+    } else {
+        // The other columns keep at least nine tenths of their width.
+        std::vector<int> kept = full;
+        kept.erase(kept.begin() + 6);
+        for (std::size_t i = 0; i < kept.size(); ++i)
+            EXPECT_GE(columns.widths[i], int(kept[i] * 0.9)) << i;
+    }
+    if (c.rowWidth >= 1000) {
+        EXPECT_GE(nameCell(c.rowWidth, columns.widths), 330);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ledger, HistoryWidths,
+INSTANTIATE_TEST_SUITE_P(Ledger, HistoryColumnSet,
                          testing::Values(
-                             // The planner's rows at the window's default size keep every column whole.
-                             WidthsCase{"DefaultWindow", 1174, 1.0},
-                             WidthsCase{"WideWindow", 1600, 1.0},
-                             // At the minimum window size the columns give the supplier its room.
-                             WidthsCase{"MinimumWindow", 1034, (1034.0 - 71 - 330) / 750},
-                             // Never narrower than four fifths: figures must still fit.
-                             WidthsCase{"NarrowerThanAnyWindow", 700, 0.8}),
+                             // The planner's rows at the window's default size keep every column.
+                             ColumnsCase{"DefaultWindow", 1174, true},
+                             ColumnsCase{"WideWindow", 1600, true},
+                             // At the minimum window size "Paid to date" gives the supplier its room.
+                             ColumnsCase{"MinimumWindow", 1034, false},
+                             ColumnsCase{"JustBelowFullRoom", 1142, false},
+                             // Narrower than any window: the columns stop narrowing.
+                             ColumnsCase{"NarrowerThanAnyWindow", 700, false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(OrderCaption, InvitesDraggingOnlyUnderTheUsersOwnOrder)

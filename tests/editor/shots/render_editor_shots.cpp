@@ -44,7 +44,7 @@ Snapshot household()
     energy.document_paths = QStringList{
         QStringLiteral("bill-documents/3F2504E0-4F89-11D3-9A0C-0305E82C3301-March-statement.pdf"),
         QStringLiteral("bill-documents/3F2504E0-4F89-11D3-9A0C-0305E82C3302-"
-                       "2026-03-14 Octopus Energy annual statement and tariff change notes.pdf")};
+                       "2026-03-14_Octopus-Energy_annual-statement_and_tariff-change_notes.pdf")};
     energy.supplier_reference = QStringLiteral("A-1234567");
     Item council;
     council.id = 5;

@@ -67,7 +67,7 @@ int main(int argc, char **argv)
         if (item.name == QStringLiteral("Car Loan"))
             item.document_paths = QStringList{
                 QStringLiteral("bill-documents/3F2504E0-4F89-11D3-9A0C-0305E82C3301-"
-                               "2026-03-14 Octopus Energy annual statement and tariff change notes.pdf")};
+                               "2026-03-14_Octopus-Energy_annual-statement_and_tariff-change_notes.pdf")};
     }
     awaitTask(saveHousehold(&store, household));
 
@@ -96,6 +96,22 @@ int main(int argc, char **argv)
                            .arg(detailed ? QStringLiteral("-history") : QString())
                            .arg(size.width())
                            .arg(size.height()));
+        }
+    }
+    // The planner at the minimum size scrolled to a bill's open details.
+    if (store.plan()) {
+        for (const PlanRow &row : store.plan()->rows) {
+            if (row.name == QStringLiteral("Car Loan"))
+                home.expandedBill = row.id;
+        }
+        if (auto *picker = home.findChild<QComboBox *>(QStringLiteral("viewPicker")))
+            Q_EMIT picker->activated(1);
+        settle();
+        auto *details = home.findChild<QWidget *>(QStringLiteral("billDetails"));
+        auto *scroll = home.findChild<QScrollArea *>(QStringLiteral("plannerScroll"));
+        if (details && scroll) {
+            scroll->verticalScrollBar()->setValue(details->mapTo(scroll->widget(), QPoint(0, 0)).y() - 120);
+            save(home, out + QStringLiteral("/planner-details-1140x780.png"));
         }
     }
     home.hide();
