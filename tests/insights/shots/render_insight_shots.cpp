@@ -68,6 +68,7 @@ Item bill(const QString &name, Pence amount, int day, const char *account, const
 Item undated(Item item)
 {
     item.day.reset();
+    item.start.reset();
     return item;
 }
 
