@@ -22,7 +22,9 @@ class MiddleElision : public testing::TestWithParam<Case> {};
 TEST_P(MiddleElision, KeepsBothEndsAndPutsTheWholeNameInTheTooltip)
 {
     const Case &c = GetParam();
-    const QFont font(QStringLiteral("DejaVu Sans"), 13);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(13);
+    font.setWeight(QFont::Medium);
     const QFontMetrics metrics(font);
     const int width = c.width > 0 ? c.width : metrics.horizontalAdvance(c.text);
     const MiddleElided result = middleElided(c.text, font, width);
@@ -44,6 +46,8 @@ TEST_P(MiddleElision, KeepsBothEndsAndPutsTheWholeNameInTheTooltip)
 INSTANTIATE_TEST_SUITE_P(
     Names, MiddleElision,
     testing::Values(Case{"ShortNameShowsWhole", QStringLiteral("March.pdf"), 300, false},
+                    // A button sized by the name's advance shows it whole.
+                    Case{"MidLengthNameAtItsOwnWidthShowsWhole", QStringLiteral("March-statement.pdf"), 0, false},
                     Case{"NameExactlyItsWidthShowsWhole", longName, 0, false},
                     // The longest document name kept, in an editor row.
                     Case{"LongNameInARowIsCutInTheMiddle", longName, 380, true},

@@ -460,6 +460,36 @@ TEST(EditorDocuments, LinksCountAsChangesAndOnlySafePathsOpen)
     EXPECT_TRUE(QFile::exists(data.filePath(paths[1]))); // the kept copy stays
 }
 
+// The longest name a kept document can have stays inside the sheet: cut in
+// the middle with the whole name in the tooltip; a short name shows whole.
+TEST(EditorDocuments, ALongNameIsCutInTheMiddleAndNothingLeavesTheSheet)
+{
+    FakeStore store;
+    const QString longName = QStringLiteral("2026-03-14_Octopus-Energy_annual-statement_and_tariff-change_notes.pdf");
+    Item item = record("bill");
+    item.document_paths = QStringList{QStringLiteral("bill-documents/3F2504E0-4F89-11D3-9A0C-0305E82C3301-March-statement.pdf"),
+                                      QStringLiteral("bill-documents/") + longName};
+    EditorSheet sheet(store, item);
+    sheet.window.resize(1140, 780);
+    sheet.find<BillDocumentsSection>(QStringLiteral("billDocuments"))->disclosure()->setOpen(true);
+    QCoreApplication::processEvents();
+    const QList<QPushButton *> opens = sheet.editor->findChildren<QPushButton *>(QStringLiteral("openDocumentButton"));
+    const QList<QPushButton *> unlinks = sheet.editor->findChildren<QPushButton *>(QStringLiteral("unlinkDocumentButton"));
+    ASSERT_EQ(opens.size(), 2);
+    ASSERT_EQ(unlinks.size(), 2);
+    EXPECT_EQ(opens[0]->text().toStdString(), "March-statement.pdf");
+    EXPECT_TRUE(opens[0]->toolTip().isEmpty());
+    EXPECT_TRUE(opens[1]->text().contains(QChar(0x2026))) << opens[1]->text().toStdString();
+    EXPECT_EQ(opens[1]->toolTip(), longName);
+    auto *form = sheet.find<QWidget>(QStringLiteral("form"));
+    auto *area = sheet.find<QScrollArea>(QStringLiteral("formArea"));
+    EXPECT_LE(form->width(), area->viewport()->width()) << "the form is wider than the sheet";
+    for (QPushButton *button : unlinks) {
+        const int right = button->mapTo(sheet.editor, QPoint(button->width(), 0)).x();
+        EXPECT_LE(right, sheet.editor->width()) << "Unlink leaves the sheet";
+    }
+}
+
 TEST(EditorContribution, OffersCurrentBillsAndKeepsALinkToAnother)
 {
     FakeStore store;
