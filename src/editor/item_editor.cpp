@@ -3,6 +3,7 @@
 #include "bill_rules.h"
 #include "choice_grid.h"
 #include "context_help.h"
+#include "counted_noun.h"
 #include "dates.h"
 #include "disclosure.h"
 #include "editor_look.h"
@@ -763,8 +764,9 @@ void ItemEditor::refresh()
         if (item.obligation) {
             const Obligation &obligation = *item.obligation;
             if (obligation.payments_left)
-                lines.append(QString::number(*obligation.payments_left)
-                             + QStringLiteral(" payments left at the current regular amount"));
+                lines.append(countedNoun(*obligation.payments_left, QStringLiteral("payment left"),
+                                         QStringLiteral("payments left"))
+                             + QStringLiteral(" at the current regular amount"));
             if (obligation.expected_final)
                 lines.append(QStringLiteral("Expected final payment: ") + ukDate(obligation.expected_final));
             alerts = obligation.alerts;

@@ -214,7 +214,7 @@ TEST(EditorRows, ProgressShowsTheEnginesFiguresOnly)
     QStringList lines;
     for (QLabel *label : sheet.find(QStringLiteral("obligationLines"))->findChildren<QLabel *>())
         lines.append(label->text());
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("1 payments left at the current regular amount"),
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("1 payment left at the current regular amount"),
                                   QStringLiteral("Expected final payment: not a date"),
                                   QStringLiteral("Check the opening amount.")}));
     // Typing a new total changes none of the figures until a save returns.
