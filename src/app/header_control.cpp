@@ -14,6 +14,8 @@ namespace {
 constexpr int hoverMs = 120;
 constexpr int iconSide = 14;
 constexpr int iconGap = 6;
+// The least space either side of the label.
+constexpr int labelInset = 5;
 } // namespace
 
 HeaderControlLook headerControlLook(bool hovered, bool pressed)
@@ -25,7 +27,9 @@ HeaderControl::HeaderControl(const QString &symbol, const QString &title, QWidge
     : QAbstractButton(parent), m_symbol(symbol)
 {
     setText(title);
-    setFixedSize(defaultSize);
+    setFixedHeight(defaultSize.height());
+    setMaximumWidth(defaultSize.width());
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     setFont(uiFont(12, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -35,6 +39,18 @@ HeaderControl::HeaderControl(const QString &symbol, const QString &title, QWidge
         m_hover = v.toDouble();
         update();
     });
+}
+
+QSize HeaderControl::sizeHint() const
+{
+    return defaultSize;
+}
+
+QSize HeaderControl::minimumSizeHint() const
+{
+    const int label =
+        QFontMetrics(font()).horizontalAdvance(text()) + 2 * labelInset + (m_symbol.isEmpty() ? 0 : iconSide + iconGap);
+    return {std::min(defaultSize.width(), label), defaultSize.height()};
 }
 
 void HeaderControl::setSymbol(const QString &symbol)
@@ -93,7 +109,7 @@ void HeaderControl::paintEvent(QPaintEvent *)
     const QColor label = whiteAt(isEnabled() ? 1.0 : 0.55);
     const QFontMetrics metrics(font());
     const bool withIcon = !m_symbol.isEmpty();
-    const int available = width() - 16 - (withIcon ? iconSide + iconGap : 0);
+    const int available = width() - 2 * labelInset - (withIcon ? iconSide + iconGap : 0);
     const QString title = metrics.elidedText(text(), Qt::ElideRight, available);
     const int total = metrics.horizontalAdvance(title) + (withIcon ? iconSide + iconGap : 0);
     int x = (width() - total) / 2;

@@ -1,8 +1,11 @@
 #pragma once
 
-// A control of the home header's toolbar, on the dark green band: a fixed-size
+// A control of the home header's toolbar, on the dark green band: a
 // translucent white tile with a thin white border that lightens under the
-// pointer and again while pressed; its label dims when disabled.
+// pointer and again while pressed; its label dims when disabled. The tile is
+// 150 wide whatever its label; only in a header too narrow for everything
+// does it give way, never below its label's own width, so the statement drop
+// zone beside it keeps its lines whole.
 
 #include <QAbstractButton>
 
@@ -25,6 +28,8 @@ public:
     HeaderControl(const QString &symbol, const QString &title, QWidget *parent = nullptr);
 
     void setSymbol(const QString &symbol);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     bool hovering() const { return m_hovering; }
 
 protected:

@@ -109,6 +109,16 @@ QSize StatementDropLabel::sizeHint() const
     return {560, heightForWidth(560)};
 }
 
+QSize StatementDropLabel::minimumSizeHint() const
+{
+    if (!m_compact)
+        return QWidget::minimumSizeHint();
+    // Room for the detail line whole: at the minimum text size it cannot
+    // shrink, so the header's other controls give way to it first.
+    const int detail = int(std::ceil(QFontMetricsF(uiFont(minimumTextPixels)).horizontalAdvance(compactDetail)));
+    return {2 * 10 + 2 + compactIconWidth + compactSpacing + detail + 2, compactHeight};
+}
+
 int StatementDropLabel::heightForWidth(int) const
 {
     if (m_compact)

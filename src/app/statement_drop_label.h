@@ -33,6 +33,7 @@ public:
     bool compact() const { return m_compact; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return !m_compact; }
     int heightForWidth(int width) const override;
 

@@ -5,15 +5,67 @@
 #include "context_help.h"
 #include "disclosure.h"
 #include "editor_look.h"
+#include "middle_elided.h"
 #include "platform_words.h"
 #include "saved_documents.h"
 #include "shell_look.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A kept document's name as a button: cut in the middle to the room its row
+// gives it (the whole name in the tooltip), so a long name never widens the
+// form past the sheet.
+class DocumentNameButton : public QPushButton
+{
+public:
+    explicit DocumentNameButton(const QString &name) : m_name(name)
+    {
+        styleEditorTextButton(this, QStringLiteral("doc.text"), 13, qColor(palette::green));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setAccessibleName(name);
+        refit();
+    }
+
+    QSize sizeHint() const override
+    {
+        return {chrome() + QFontMetrics(font()).horizontalAdvance(m_name), QPushButton::sizeHint().height()};
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        return {chrome() + QFontMetrics(font()).horizontalAdvance(QStringLiteral("Bill….pdf")),
+                QPushButton::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPushButton::resizeEvent(event);
+        refit();
+    }
+
+private:
+    // The icon, its gap, the padding and the border around the text.
+    int chrome() const { return iconSize().width() + 4 + 2 * (4 + 2) + 4; }
+
+    void refit()
+    {
+        const MiddleElided fitted = middleElided(m_name, font(), width() - chrome());
+        setText(QString(fitted.shown).replace(u'&', QStringLiteral("&&")));
+        setToolTip(fitted.toolTip);
+    }
+
+    QString m_name;
+};
+
+} // namespace
 
 BillDocumentsSection::BillDocumentsSection(QString dataDirectory, BillDocumentsHooks hooks, QWidget *parent)
     : QWidget(parent), m_dataDirectory(std::move(dataDirectory)), m_hooks(std::move(hooks))
@@ -27,8 +79,9 @@ BillDocumentsSection::BillDocumentsSection(QString dataDirectory, BillDocumentsH
     QVBoxLayout *column = m_disclosure->content();
 
     auto *heading = new QHBoxLayout;
-    heading->addWidget(formText(QStringLiteral("Keep the evidence with the bill."), 13, QFont::DemiBold));
-    heading->addStretch(1);
+    // The line takes the row's room, so it is never squeezed onto two lines
+    // by a stretch beside it.
+    heading->addWidget(formText(QStringLiteral("Keep the evidence with the bill."), 13, QFont::DemiBold), 1);
     heading->addWidget(new ContextHelp(QStringLiteral("documents")));
     column->addLayout(heading);
     column->addWidget(formText(withPlatformWords(QStringLiteral(
@@ -128,9 +181,9 @@ void BillDocumentsSection::rebuildRows()
         row->setObjectName(QStringLiteral("documentRow%1").arg(i));
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *open = editorTextButton(savedDocumentName(path), QStringLiteral("doc.text"), 13, qColor(palette::green));
+        auto *open = new DocumentNameButton(savedDocumentName(path));
         open->setObjectName(QStringLiteral("openDocumentButton"));
-        layout->addWidget(open);
+        layout->addWidget(open, 0, Qt::AlignLeft);
         layout->addStretch(1);
         auto *unlink = editorTextButton(QStringLiteral("Unlink"), QString(), 11, qColor(palette::green));
         unlink->setObjectName(QStringLiteral("unlinkDocumentButton"));

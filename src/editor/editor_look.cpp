@@ -33,6 +33,12 @@ QPushButton *editorTextButton(const QString &title, const QString &symbol, qreal
                               QWidget *parent)
 {
     auto *button = new QPushButton(QString(title).replace(u'&', QStringLiteral("&&")), parent);
+    styleEditorTextButton(button, symbol, pixelSize, colour);
+    return button;
+}
+
+void styleEditorTextButton(QPushButton *button, const QString &symbol, qreal pixelSize, const QColor &colour)
+{
     button->setFont(uiFont(pixelSize, QFont::Medium));
     button->setCursor(Qt::PointingHandCursor);
     button->setFocusPolicy(Qt::TabFocus);
@@ -43,7 +49,6 @@ QPushButton *editorTextButton(const QString &title, const QString &symbol, qreal
         button->setIconSize(QSize(side, side));
     }
     setEditorTextButtonColour(button, colour);
-    return button;
 }
 
 void setEditorTextButtonColour(QPushButton *button, const QColor &colour)

@@ -25,6 +25,9 @@ QLabel *secondaryText(const QString &text, qreal pixelSize, QWidget *parent = nu
 QPushButton *editorTextButton(const QString &title, const QString &symbol, qreal pixelSize,
                               const QColor &colour, QWidget *parent = nullptr);
 
+// Gives a button made elsewhere the look of editorTextButton.
+void styleEditorTextButton(QPushButton *button, const QString &symbol, qreal pixelSize, const QColor &colour);
+
 // The same with a thin green border, for an action that stands on its own row.
 QPushButton *editorBorderedButton(const QString &title, const QString &symbol, QWidget *parent = nullptr);
 

@@ -3,6 +3,7 @@
 #include "bill_rules.h"
 #include "choice_grid.h"
 #include "context_help.h"
+#include "counted_noun.h"
 #include "dates.h"
 #include "disclosure.h"
 #include "editor_look.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -204,6 +206,17 @@ void ItemEditor::buildBar(QVBoxLayout *column)
     connect(m_save, &QPushButton::clicked, this, [this] { saveAndClose(); });
     connect(m_presenceButton, &QPushButton::clicked, this, [this] { togglePlannerPresence(); });
     column->addWidget(m_bar);
+}
+
+// The reason a save failed sits at the end of the form, which may be scrolled
+// far from the bar's "Not saved": bring it into view once the form has laid
+// out with it.
+void ItemEditor::showSaveReason()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (m_message->isVisibleTo(m_formHost))
+            m_scroll->ensureWidgetVisible(m_message, 0, rowSpacing);
+    });
 }
 
 // ---- Controls bound to the form --------------------------------------------
@@ -744,8 +757,9 @@ void ItemEditor::refresh()
         if (item.obligation) {
             const Obligation &obligation = *item.obligation;
             if (obligation.payments_left)
-                lines.append(QString::number(*obligation.payments_left)
-                             + QStringLiteral(" payments left at the current regular amount"));
+                lines.append(countedNoun(*obligation.payments_left, QStringLiteral("payment left"),
+                                         QStringLiteral("payments left"))
+                             + QStringLiteral(" at the current regular amount"));
             if (obligation.expected_final)
                 lines.append(QStringLiteral("Expected final payment: ") + ukDate(obligation.expected_final));
             alerts = obligation.alerts;
@@ -777,9 +791,12 @@ void ItemEditor::refresh()
             shown->setText(text);
     }
 
+    const bool newReason = !session.message().isEmpty() && session.message() != m_message->text();
     m_message->setText(session.message());
     m_message->setAccessibleName(QStringLiteral("Could not save. ") + session.message());
     m_message->setVisible(!session.message().isEmpty());
+    if (newReason)
+        showSaveReason();
     m_status->setText(session.saveStatus());
 
     const bool presence = offersPlannerPresence(item, session.onboarding());

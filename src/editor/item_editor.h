@@ -84,6 +84,7 @@ private:
     void buildFinancial(QVBoxLayout *rows);
     void buildAccount(QVBoxLayout *rows);
     void buildBar(QVBoxLayout *column);
+    void showSaveReason();
     QWidget *buildAmountBox();
     QWidget *buildPaymentDate();
     QWidget *buildProgress();

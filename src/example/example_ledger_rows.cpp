@@ -1,5 +1,6 @@
 #include "example_ledger_rows.h"
 
+#include "counted_noun.h"
 #include "money.h"
 
 namespace {
@@ -30,7 +31,7 @@ std::vector<ExampleSection> exampleSections(const ExampleMonth &month)
         if (section.bills.empty())
             continue;
         const auto count = section.bills.size();
-        section.count = QString::number(count) + QStringLiteral(" bill") + (count == 1 ? QString() : QStringLiteral("s"));
+        section.count = countedNoun(qint64(count), QStringLiteral("bill"));
         section.help = QStringLiteral("Bills grouped under ") + name + QStringLiteral(", just as in your own planner.");
         sections.push_back(std::move(section));
     }

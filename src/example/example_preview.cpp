@@ -625,8 +625,9 @@ void ExamplePreview::addLedger(QVBoxLayout *column, const ExampleMonth &month)
             names->addWidget(name);
             names->addWidget(text(QStringLiteral("Example bank · ") + bill.method(), 11, QFont::Normal,
                                   qColor(palette::ink, 0.65)));
-            supplierLayout->addLayout(names);
-            supplierLayout->addStretch();
+            // The names take the cell's room: beside a stretch, a wrapping
+            // name is squeezed onto two lines even where one fits.
+            supplierLayout->addLayout(names, 1);
             supplierLayout->addSpacing(2);
             supplierLayout->addWidget(symbol(m_expanded == bill.id ? QStringLiteral("minus.circle")
                                                                    : QStringLiteral("plus.circle"),

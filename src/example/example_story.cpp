@@ -1,5 +1,6 @@
 #include "example_story.h"
 
+#include "counted_noun.h"
 #include "money.h"
 
 namespace {
@@ -29,7 +30,7 @@ std::vector<ExampleMetric> exampleMetrics(const ExampleMonth &month)
     const auto remaining = month.remainingBills();
     const QString billsCaption = remaining.empty()
         ? QStringLiteral("All this month’s bills recorded")
-        : QString::number(remaining.size()) + QStringLiteral(" payments remaining · this month");
+        : countedNoun(qint64(remaining.size()), QStringLiteral("payment")) + QStringLiteral(" remaining · this month");
     return {
         {example_keys::bills, QStringLiteral("Bills still to pay"), currency(month.total() - month.paid()),
          billsCaption, QStringLiteral("See remaining bills"), QStringLiteral("clock")},

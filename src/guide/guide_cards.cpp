@@ -1,6 +1,7 @@
 #include "guide_cards.h"
 
 #include "bill_rules.h"
+#include "counted_noun.h"
 #include "dates.h"
 #include "money.h"
 
@@ -97,8 +98,7 @@ ChangeCards changeCards(const std::vector<Item> &bills)
         const std::optional<Pence> remaining =
             bill.payment_progress ? bill.payment_progress->remaining : std::optional<Pence>();
         const std::optional<qint64> left = bill.obligation ? bill.obligation->payments_left : std::optional<qint64>();
-        // The count is never put in the singular.
-        const QString count = left ? QString::number(*left) + QStringLiteral(" estimated payments")
+        const QString count = left ? countedNoun(*left, QStringLiteral("estimated payment"))
                                    : QStringLiteral("Confirm opening paid amount and date");
         cards.progress.push_back({bill, bill.title() + QStringLiteral(" · instalment progress"),
                                   currency(remaining) + QStringLiteral(" left · ") + count, QStringLiteral("chart.bar"),

@@ -43,12 +43,11 @@ QCoro::Task<> importFiles(StoreApi *store, QList<QUrl> files)
     co_await store->importStatements(std::move(files));
 }
 
-std::optional<QList<QUrl>> chooseWithDialog(QWidget *parent)
+std::optional<QList<QUrl>> chooseWithDialog(QWidget *parent, const QString &folder)
 {
-    // Opens in the home folder, not wherever the application was started from.
-    const QList<QUrl> files = QFileDialog::getOpenFileUrls(
-        parent, QStringLiteral("Choose bank statements"), QUrl::fromLocalFile(QDir::homePath()),
-        QStringLiteral("Bank statements (*.pdf *.PDF *.csv *.CSV)"));
+    const QList<QUrl> files = QFileDialog::getOpenFileUrls(parent, QStringLiteral("Choose bank statements"),
+                                                           QUrl::fromLocalFile(folder),
+                                                           QStringLiteral("Bank statements (*.pdf *.PDF *.csv *.CSV)"));
     if (files.isEmpty())
         return std::nullopt;
     return files;
@@ -67,8 +66,13 @@ Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
     setObjectName(QStringLiteral("home"));
     if (!m_options.today)
         m_options.today = [] { return QDate::currentDate(); };
-    if (!m_options.parts.chooseStatementFiles)
-        m_options.parts.chooseStatementFiles = chooseWithDialog;
+    if (!m_options.parts.chooseStatementFiles) {
+        // Opens where statements were last chosen from (the home folder at
+        // first), not wherever the application was started from.
+        m_options.parts.chooseStatementFiles = [this](QWidget *parent) {
+            return chooseWithDialog(parent, statementDialogFolder(m_preferences.statementFolder(), QDir::homePath()));
+        };
+    }
     manualBillOrder = m_preferences.billDisplayOrder();
 
     m_setupPage = new ManualSetupPage(*this, m_stack);
@@ -259,8 +263,11 @@ void Home::closePanel()
 void Home::chooseStatements()
 {
     const std::optional<QList<QUrl>> files = m_options.parts.chooseStatementFiles(window());
-    if (files && !files->isEmpty())
-        importStatements(*files);
+    if (!files || files->isEmpty())
+        return;
+    if (const QString folder = chosenStatementFolder(*files); !folder.isEmpty())
+        m_preferences.setStatementFolder(folder);
+    importStatements(*files);
 }
 
 void Home::importStatements(const QList<QUrl> &files)

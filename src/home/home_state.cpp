@@ -2,6 +2,7 @@
 
 #include "dates.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 
@@ -79,6 +80,34 @@ bool hasCurrent(const Snapshot &snapshot, const QString &kind)
 }
 
 } // namespace
+
+QString HomePreferences::statementFolder() const
+{
+    return m_settings.value(preference::statementFolder).toString();
+}
+
+void HomePreferences::setStatementFolder(const QString &folder)
+{
+    m_settings.setValue(preference::statementFolder, folder);
+}
+
+QString statementDialogFolder(const QString &lastFolder, const QString &homeFolder)
+{
+    // A folder on a drive since unplugged, or deleted, would leave the dialog
+    // somewhere arbitrary; the home folder is the known place to start.
+    if (!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir())
+        return lastFolder;
+    return homeFolder;
+}
+
+QString chosenStatementFolder(const QList<QUrl> &files)
+{
+    for (const QUrl &file : files) {
+        if (file.isLocalFile())
+            return QFileInfo(file.toLocalFile()).absolutePath();
+    }
+    return QString();
+}
 
 bool HomePreferences::ledgerDetailed() const
 {

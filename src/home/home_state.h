@@ -9,19 +9,21 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 
 #include <optional>
 
 class QSettings;
 
-// The five stored preferences the planner keeps; no other key is used.
+// The stored preferences the planner keeps; no other key is used.
 namespace preference {
 inline const QString ledgerDetailed = QStringLiteral("ledgerDetailed");
 inline const QString billSortMode = QStringLiteral("billSortMode");
 inline const QString billDisplayOrder = QStringLiteral("billDisplayOrder");
 inline const QString noRegularIncome = QStringLiteral("noRegularIncome");
 inline const QString setupComplete = QStringLiteral("setupComplete");
+inline const QString statementFolder = QStringLiteral("statementFolder");
 } // namespace preference
 
 inline const QString defaultBillSortMode = QStringLiteral("Payment date");
@@ -45,6 +47,10 @@ public:
     // whole number.
     QList<qint64> billDisplayOrder() const;
     void setBillDisplayOrder(const QList<qint64> &ids);
+    // The folder statements were last chosen from; empty until the first
+    // choice.
+    QString statementFolder() const;
+    void setStatementFolder(const QString &folder);
 
     QSettings &settings() const { return m_settings; }
 
@@ -66,6 +72,14 @@ std::optional<QDate> monthFromPlanText(const QString &text);
 // The month on screen: the published plan's month when it reads as one, else
 // the Store's month. While a month change loads, the old plan keeps it.
 QDate displayedMonth(const std::optional<MonthPlan> &plan, QDate storeMonth);
+
+// Where the statement file dialog opens: the folder statements were last
+// chosen from while it still exists, else the home folder.
+QString statementDialogFolder(const QString &lastFolder, const QString &homeFolder);
+
+// The folder to remember after a choice: the first chosen local file's folder,
+// or empty when nothing local was chosen.
+QString chosenStatementFolder(const QList<QUrl> &files);
 
 // The first day of today's month.
 QDate presentMonth(QDate today);

@@ -1,5 +1,6 @@
 #include "month_records.h"
 
+#include "counted_noun.h"
 #include "dates.h"
 
 std::vector<Transaction> monthRecords(const std::optional<Snapshot> &snapshot, QDate month)
@@ -41,5 +42,5 @@ EverydaySpending everydaySpending(const std::optional<Snapshot> &snapshot, QDate
 
 QString everydayCountText(qint64 count)
 {
-    return QString::number(count) + QStringLiteral(" payments");
+    return countedNoun(count, QStringLiteral("payment"));
 }

@@ -248,8 +248,10 @@ std::vector<PanelLine> billInsightsLines(const FundingRecords &records)
                                  + QStringLiteral(" days. This is a budgeting average, not a daily payment."),
                              Tone::Secondary, 12));
     lines.push_back(dividerLine());
-    PanelLine share = rowLine(QStringLiteral("Your biggest ") + QString::number(insights.biggest.size())
-                                  + QStringLiteral(" bills"),
+    PanelLine share = rowLine(insights.biggest.size() == 1
+                                  ? QStringLiteral("Your biggest bill")
+                                  : QString(QStringLiteral("Your biggest ") + QString::number(insights.biggest.size())
+                                            + QStringLiteral(" bills")),
                               shareText(insights.topTotal, insights.knownTotal), Tone::Normal, true);
     share.symbol = QStringLiteral("chart.pie");
     lines.push_back(named(share, QStringLiteral("biggestLine")));

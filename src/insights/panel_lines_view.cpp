@@ -13,7 +13,26 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// A scrolling list that asks for its whole content, up to `most` pixels
+// high, so the sheet grows to show it where the window has room.
+class LinesScroll : public QScrollArea
+{
+public:
+    LinesScroll(int most, QWidget *parent) : QScrollArea(parent), m_most(most) {}
+
+    QSize sizeHint() const override
+    {
+        const QSize hint = QScrollArea::sizeHint();
+        return widget() ? QSize(hint.width(), std::min(m_most, widget()->sizeHint().height())) : hint;
+    }
+
+private:
+    int m_most;
+};
 
 QLabel *label(const QString &text, int size, bool bold, Tone tone, QWidget *parent)
 {
@@ -136,7 +155,7 @@ QWidget *lineWidget(const PanelLine &line, QWidget *parent)
         break;
     }
     case PanelLine::Kind::Scroll: {
-        auto *area = new QScrollArea(parent);
+        auto *area = new LinesScroll(line.size, parent);
         area->setFrameShape(QFrame::NoFrame);
         area->setWidgetResizable(true);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -152,7 +171,10 @@ QWidget *lineWidget(const PanelLine &line, QWidget *parent)
         addChildren(column, line.children, inner);
         area->setWidget(inner);
         area->setMaximumHeight(line.size);
-        area->setMinimumHeight(std::min(line.size, inner->sizeHint().height()));
+        // In a short window it gives way (scrolling) rather than pushing the
+        // lines below it onto its last cards.
+        constexpr int shortestScroll = 180;
+        area->setMinimumHeight(std::min({line.size, inner->sizeHint().height(), shortestScroll}));
         widget = area;
         break;
     }

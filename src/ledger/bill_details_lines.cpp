@@ -1,6 +1,7 @@
 #include "bill_details_lines.h"
 
 #include "bill_rules.h"
+#include "counted_noun.h"
 #include "dates.h"
 #include "money.h"
 #include "paid_figures.h"
@@ -93,8 +94,8 @@ BillDetailsLines billDetailsLines(const Item &record, const PlanRow &row, const 
                               + QStringLiteral(" \u00b7 check against your bank records"),
                           DetailsLine::Tone::Strong, QString()};
     } else if (!linked.empty()) {
-        lines.evidence = {QStringLiteral("Matched from saved statements \u00b7 ") + QString::number(linked.size())
-                              + QStringLiteral(" transaction(s)"),
+        lines.evidence = {QStringLiteral("Matched from saved statements \u00b7 ")
+                              + countedNoun(qint64(linked.size()), QStringLiteral("transaction")),
                           DetailsLine::Tone::Strong, QString()};
     } else {
         lines.evidence = {

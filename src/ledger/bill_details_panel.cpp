@@ -84,8 +84,14 @@ BillDetailsPanel::BillDetailsPanel(const BillDetailsLines &lines, QWidget *paren
 
     auto *recorded = new QHBoxLayout;
     recorded->setSpacing(20);
-    for (const QString &text : lines.recorded)
-        recorded->addWidget(detailsLabel(text, LedgerType::caption(), ink, this));
+    for (const QString &text : lines.recorded) {
+        // Short figures side by side: a wrapping label would be squeezed
+        // onto two lines by the stretch beside it.
+        QLabel *figure = detailsLabel(text, LedgerType::caption(), ink, this);
+        figure->setWordWrap(false);
+        figure->setObjectName(QStringLiteral("recordedFigure"));
+        recorded->addWidget(figure);
+    }
     recorded->addStretch(1);
     outer->addLayout(recorded);
 
@@ -116,6 +122,8 @@ BillDetailsPanel::BillDetailsPanel(const BillDetailsLines &lines, QWidget *paren
         for (const QString &path : lines.documents) {
             auto *button = new PillButton(savedDocumentName(path), QStringLiteral("paperclip"), this);
             button->setObjectName(QStringLiteral("documentButton"));
+            // A long name is cut to the planner's width, never widening it.
+            button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
             connect(button, &PillButton::clicked, this, [this, path] { Q_EMIT documentRequested(path); });
             documents->addWidget(button);
         }

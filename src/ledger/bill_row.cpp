@@ -17,6 +17,10 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
 namespace {
 
 constexpr int spacing = 8;
@@ -63,9 +67,30 @@ std::vector<int> everydayRowWidths()
     return {100, 100, 110, 115, 140};
 }
 
-std::vector<int> historyRowWidths()
+HistoryColumns historyColumns(double rowWidth)
 {
-    return {85, 85, 85, 90, 100, 85, 105, 115};
+    // Last month, the month's three figures, the year, next month, paid to
+    // date and the overall amount left.
+    static const std::vector<int> full{85, 85, 85, 90, 100, 85, 105, 115};
+    constexpr std::size_t paidToDate = 6;
+    // The day tile, icon, a 20-character name, the warning and the open mark.
+    constexpr double supplierRoom = 330;
+    // Narrower than this the figures no longer fit their cells.
+    constexpr double narrowestShare = 0.9;
+    // The name cell is what the row keeps after the cells, the gaps between
+    // and before them, the band's right inset and the name's left inset.
+    const auto nameRoom = [rowWidth](const std::vector<int> &widths) {
+        return rowWidth - std::accumulate(widths.begin(), widths.end(), 0.0) - spacing * double(widths.size()) - 2 - 5;
+    };
+    if (nameRoom(full) >= supplierRoom)
+        return {full, true};
+    std::vector<int> kept = full;
+    kept.erase(kept.begin() + std::ptrdiff_t(paidToDate));
+    const double keptSum = std::accumulate(kept.begin(), kept.end(), 0.0);
+    const double share = std::clamp((keptSum + nameRoom(kept) - supplierRoom) / keptSum, narrowestShare, 1.0);
+    for (int &width : kept)
+        width = int(std::floor(width * share));
+    return {kept, false};
 }
 
 struct BillRow::Geometry {
@@ -95,13 +120,23 @@ QSize BillRow::sizeHint() const
     return {600, m_model.detailed ? historyHeight : everydayHeight};
 }
 
+QString BillRow::cutNameHelp(double width) const
+{
+    // The name and its subtitle whole, when either is cut in the row.
+    const bool nameCut = QFontMetricsF(uiFont(14, QFont::Medium)).horizontalAdvance(m_model.row.name) > width;
+    const bool subtitleCut = m_model.bill && QFontMetricsF(uiFont(11)).horizontalAdvance(m_model.subtitle) > width;
+    if (!nameCut && !subtitleCut)
+        return QString();
+    return m_model.bill ? m_model.row.name + u'\n' + m_model.subtitle : m_model.row.name;
+}
+
 BillRow::Geometry BillRow::geometry() const
 {
     Geometry g;
     g.line = QRectF(rect()).adjusted(0, 2, 0, -2);
     const QRectF cellsBand(g.line.left(), g.line.center().y() - 20, g.line.width() - 2, 40);
     const ColumnRects columns =
-        columnsFromRight(cellsBand, m_model.detailed ? historyRowWidths() : everydayRowWidths(), spacing);
+        columnsFromRight(cellsBand, m_model.detailed ? historyColumns(width()).widths : everydayRowWidths(), spacing);
     g.cells = columns.cells;
     g.nameCell = QRectF(g.line.left() + 5, g.line.top(), columns.left - spacing - g.line.left() - 5, g.line.height());
     const double middle = g.line.center().y();
@@ -205,7 +240,8 @@ void BillRow::paintEvent(QPaintEvent *)
     if (m_model.detailed) {
         paintValueCell(painter, g.cells[cell++], currency(m_model.yearPaid), qColor(palette::parchment, 0.7));
         paintValueCell(painter, g.cells[cell++], currency(m_model.nextPlanned), qColor(palette::mist, 0.45));
-        paintValueCell(painter, g.cells[cell++], currency(m_model.paidToDate), QColor(Qt::transparent));
+        if (historyColumns(width()).paidToDate)
+            paintValueCell(painter, g.cells[cell++], currency(m_model.paidToDate), QColor(Qt::transparent));
     }
     paintValueCell(painter, g.cells[cell++], currency(m_model.remaining), qColor(palette::mint));
 
@@ -242,6 +278,8 @@ bool BillRow::event(QEvent *event)
             text = m_model.tileHelp;
         else if (m_model.shortfall && g.warning.adjusted(-3, -3, 3, 3).contains(help->pos()))
             text = shortfallHelp(*m_model.shortfall);
+        else if (g.text.contains(help->pos()))
+            text = cutNameHelp(g.text.width());
         if (text.isEmpty())
             QToolTip::hideText();
         else

@@ -65,6 +65,7 @@ protected:
 private:
     struct Geometry;
     Geometry geometry() const;
+    QString cutNameHelp(double width) const;
 
     BillRowModel m_model;
     QPoint m_pressAt;
@@ -74,4 +75,13 @@ private:
 // Column widths of the fixed cells of a row or totals line, left to right,
 // after the flexible name cell.
 std::vector<int> everydayRowWidths();
-std::vector<int> historyRowWidths();
+// The history set's money columns in a row `rowWidth` wide: all eight where
+// the supplier column keeps room for a 20-character name beside its day,
+// icon and marks; in a narrower row "Paid to date" is left out (each bill's
+// details still show it) and the rest narrow a little if they must. The
+// rows, their heading and the totals pass the same width.
+struct HistoryColumns {
+    std::vector<int> widths;
+    bool paidToDate = true;
+};
+HistoryColumns historyColumns(double rowWidth);

@@ -1,6 +1,7 @@
 #include "category_heading.h"
 
 #include "bill_move.h"
+#include "counted_noun.h"
 #include "ledger_paint.h"
 #include "shell_look.h"
 
@@ -23,7 +24,7 @@ CategoryHeading::CategoryHeading(const QString &category, const QString &symbol,
 {
     setObjectName(QStringLiteral("categoryHeading"));
     setProperty("category", category);
-    setAccessibleName(category + QStringLiteral(", ") + QString::number(count) + QStringLiteral(" bills"));
+    setAccessibleName(category + QStringLiteral(", ") + countedNoun(count, QStringLiteral("bill")));
     setAcceptDrops(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
@@ -59,7 +60,7 @@ void CategoryHeading::paintEvent(QPaintEvent *)
     paintSymbol(painter, m_symbol, QPointF(box.left() + 10 + 8, box.center().y()), 15, green, devicePixelRatioF());
     const QRectF text = box.adjusted(10 + 16 + 7, 0, -10, 0);
     paintText(painter, text, m_category, headingFont(), green, Qt::AlignLeft | Qt::AlignVCenter);
-    paintText(painter, text, QString::number(m_count) + QStringLiteral(" bills"), headingFont(), green,
+    paintText(painter, text, countedNoun(m_count, QStringLiteral("bill")), headingFont(), green,
               Qt::AlignRight | Qt::AlignVCenter);
 }
 

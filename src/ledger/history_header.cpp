@@ -7,8 +7,11 @@
 #include "ledger_type.h"
 #include "shell_look.h"
 
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,6 +36,31 @@ std::vector<HistoryHeading> historyHeadings(QDate displayedMonth)
         {QStringLiteral("Paid to date"), QStringLiteral("All recorded")},
         {QStringLiteral("Left to pay"), QStringLiteral("Overall \u00b7 as of today")},
     };
+}
+
+QStringList headingLines(const QString &text, const QFont &font, double width)
+{
+    const QFontMetricsF metrics(font);
+    QStringList lines;
+    for (const QString &line : text.split(u'\n')) {
+        if (metrics.horizontalAdvance(line) <= width || !line.contains(u' ')) {
+            lines.append(line);
+            continue;
+        }
+        qsizetype best = -1;
+        double bestWidest = 0;
+        for (qsizetype space = line.indexOf(u' '); space >= 0; space = line.indexOf(u' ', space + 1)) {
+            const double widest = std::max(metrics.horizontalAdvance(line.left(space)),
+                                           metrics.horizontalAdvance(line.mid(space + 1)));
+            if (best < 0 || widest < bestWidest) {
+                best = space;
+                bestWidest = widest;
+            }
+        }
+        lines.append(line.left(best));
+        lines.append(line.mid(best + 1));
+    }
+    return lines;
 }
 
 QString orderCaption(const QString &sortMode)
@@ -62,7 +90,8 @@ void HistoryHeader::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor ink = qColor(palette::ink);
     const QRectF band(0, height() - headingHeight, width() - 2, headingHeight);
-    const ColumnRects columns = columnsFromRight(band, historyRowWidths(), 8);
+    const HistoryColumns history = historyColumns(width());
+    const ColumnRects columns = columnsFromRight(band, history.widths, 8);
 
     // Supplier heading and the order caption.
     const QFont heading = LedgerType::heading();
@@ -72,11 +101,35 @@ void HistoryHeader::paintEvent(QPaintEvent *)
     paintText(painter, supplier.adjusted(headingWidth + 10, 1, 0, 0), m_orderCaption, uiFont(11), qColor(palette::ink, 0.7),
               Qt::AlignLeft | Qt::AlignVCenter);
 
+    // A heading's title over its caption, each broken onto a second line when
+    // the column is too narrow for it; at most three lines fit the band, so a
+    // caption then keeps one line.
+    const auto lines = [&](const QRectF &box, const HistoryHeading &text, const QColor &titleColour,
+                           const QColor &captionColour) {
+        const double inner = box.width() - 4;
+        const QStringList titles = headingLines(text.title, heading, inner);
+        QStringList captions = headingLines(text.caption, LedgerType::caption(), inner);
+        if (titles.size() + captions.size() > 3)
+            captions = QStringList{text.caption};
+        constexpr double titleHeight = 16;
+        constexpr double captionHeight = 13;
+        constexpr double gap = 2;
+        double y = box.center().y() - (titles.size() * titleHeight + gap + captions.size() * captionHeight) / 2;
+        for (const QString &line : titles) {
+            paintText(painter, QRectF(box.left() + 2, y, inner, titleHeight), line, heading, titleColour,
+                      Qt::AlignCenter);
+            y += titleHeight;
+        }
+        y += gap;
+        for (const QString &line : captions) {
+            paintText(painter, QRectF(box.left() + 2, y, inner, captionHeight), line, LedgerType::caption(),
+                      captionColour, Qt::AlignCenter);
+            y += captionHeight;
+        }
+    };
     const auto card = [&](const QRectF &box, const HistoryHeading &text, const QColor &fill, const QColor &colour) {
         paintDepthSurface(painter, box, fill, 9, 2);
-        const QRectF title(box.left() + 2, box.center().y() - 17, box.width() - 4, 18);
-        paintText(painter, title, text.title, heading, colour, Qt::AlignCenter);
-        paintText(painter, title.translated(0, 21), text.caption, LedgerType::caption(), colour, Qt::AlignCenter);
+        lines(box, text, colour, colour);
     };
     const auto current = [&](const QRectF &box, const HistoryHeading &text) {
         const double opacity = monthColumnOpacity(text.title == QLatin1String("Due") || text.title == QLatin1String("Paid")
@@ -84,16 +137,7 @@ void HistoryHeader::paintEvent(QPaintEvent *)
                                                       : QStringLiteral("other"));
         painter.fillRect(box, qColor(palette::green, opacity));
         painter.fillRect(QRectF(box.left(), box.top(), 1, box.height()), qColor(palette::ink, 0.18));
-        const QStringList lines = text.title.split(u'\n');
-        const double lineHeight = 16;
-        double y = box.center().y() - (lines.size() * lineHeight + 14) / 2;
-        for (const QString &line : lines) {
-            paintText(painter, QRectF(box.left() + 2, y, box.width() - 4, lineHeight), line, heading, ink,
-                      Qt::AlignCenter);
-            y += lineHeight;
-        }
-        paintText(painter, QRectF(box.left() + 2, y + 1, box.width() - 4, 13), text.caption, uiFont(11),
-                  qColor(palette::ink, 0.7), Qt::AlignCenter);
+        lines(box, text, ink, qColor(palette::ink, 0.7));
     };
 
     card(columns.cells[0], m_headings[1], qColor(palette::mist), ink);
@@ -102,14 +146,13 @@ void HistoryHeader::paintEvent(QPaintEvent *)
     current(columns.cells[3], m_headings[4]);
     card(columns.cells[4], m_headings[5], qColor(palette::parchment), ink);
     card(columns.cells[5], m_headings[6], qColor(palette::mist), ink);
-    card(columns.cells[6], m_headings[7], QColor(Qt::white), ink);
+    if (history.paidToDate)
+        card(columns.cells[6], m_headings[7], QColor(Qt::white), ink);
 
-    const QRectF overall = columns.cells[7];
+    const QRectF overall = columns.cells.back();
     painter.setPen(Qt::NoPen);
     painter.setBrush(qColor(palette::mint));
     painter.drawRoundedRect(overall, 9, 9);
     const QColor green = qColor(palette::green);
-    const QRectF title(overall.left() + 2, overall.center().y() - 16, overall.width() - 4, 17);
-    paintText(painter, title, m_headings[8].title, heading, green, Qt::AlignCenter);
-    paintText(painter, title.translated(0, 20), m_headings[8].caption, LedgerType::caption(), green, Qt::AlignCenter);
+    lines(overall, m_headings[8], green, green);
 }

@@ -5,6 +5,7 @@
 // next month's plan, everything recorded and the overall amount left.
 
 #include <QDate>
+#include <QFont>
 #include <QStringList>
 #include <QWidget>
 
@@ -15,6 +16,11 @@ struct HistoryHeading {
     QString caption;
 };
 std::vector<HistoryHeading> historyHeadings(QDate displayedMonth);
+
+// A heading's lines in a cell `width` wide: as written when each line fits,
+// else a line too wide is broken at the space that leaves its longer half
+// shortest. A single word that does not fit stays whole.
+QStringList headingLines(const QString &text, const QFont &font, double width);
 
 // "Drag to arrange" only under the user's own order.
 QString orderCaption(const QString &sortMode);

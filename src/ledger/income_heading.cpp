@@ -1,5 +1,6 @@
 #include "income_heading.h"
 
+#include "counted_noun.h"
 #include "ledger_paint.h"
 #include "ledger_sections.h"
 #include "ledger_type.h"
@@ -11,7 +12,7 @@ IncomeHeading::IncomeHeading(const QString &title, int count, QWidget *parent)
     : QWidget(parent), m_title(capitalisedTitle(title)), m_count(count)
 {
     setObjectName(QStringLiteral("incomeHeading"));
-    setAccessibleName(m_title + QStringLiteral(", ") + QString::number(count) + QStringLiteral(" sources"));
+    setAccessibleName(m_title + QStringLiteral(", ") + countedNoun(count, QStringLiteral("source")));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -33,6 +34,6 @@ void IncomeHeading::paintEvent(QPaintEvent *)
                 devicePixelRatioF());
     const QRectF text = box.adjusted(9 + 16 + 8, 0, -9, 0);
     paintText(painter, text, m_title, LedgerType::title(), green, Qt::AlignLeft | Qt::AlignVCenter);
-    paintText(painter, text, QString::number(m_count) + QStringLiteral(" sources"), LedgerType::caption(), green,
+    paintText(painter, text, countedNoun(m_count, QStringLiteral("source")), LedgerType::caption(), green,
               Qt::AlignRight | Qt::AlignVCenter);
 }

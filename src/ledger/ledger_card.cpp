@@ -49,13 +49,17 @@ QComboBox *picker(const QString &name, const QStringList &choices, QWidget *pare
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->addItems(choices);
-    // 180 wide, giving way at the window's minimum width so the card never
-    // runs past the page.
-    combo->setMaximumWidth(180);
-    combo->setMinimumWidth(120);
+    combo->setFont(uiFont(12));
+    // Wide enough for its longest choice whole (the arrow and padding
+    // beside it), up to 180 where the row has room.
+    int longest = 0;
+    for (const QString &choice : choices)
+        longest = std::max(longest, QFontMetrics(combo->font()).horizontalAdvance(choice));
+    constexpr int arrowAndPadding = 44;
+    combo->setMinimumWidth(longest + arrowAndPadding);
+    combo->setMaximumWidth(std::max(180, longest + arrowAndPadding));
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(16);
-    combo->setFont(uiFont(12));
     return combo;
 }
 

@@ -47,6 +47,7 @@ void LedgerTotalRow::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(0, 0, width(), 1), qColor(palette::green, 0.45));
     painter.fillRect(QRectF(0, 3, width(), 1), qColor(palette::green, 0.45));
 
+    const HistoryColumns history = historyColumns(width());
     std::vector<Cell> cells;
     if (m_detailed)
         cells.push_back({QStringLiteral("Last month"), &m_totals.lastMonth});
@@ -56,12 +57,13 @@ void LedgerTotalRow::paintEvent(QPaintEvent *)
     if (m_detailed) {
         cells.push_back({QStringLiteral("This year"), &m_totals.thisYear});
         cells.push_back({QStringLiteral("Next month"), &m_totals.nextMonth});
-        cells.push_back({QStringLiteral("To date"), &m_totals.toDate});
+        if (history.paidToDate)
+            cells.push_back({QStringLiteral("To date"), &m_totals.toDate});
     }
     cells.push_back({QStringLiteral("Instalments left"), &m_totals.instalmentsLeft});
 
     const QRectF band(0, verticalPadding, width() - 2, cellHeight);
-    const ColumnRects columns = columnsFromRight(band, m_detailed ? historyRowWidths() : everydayRowWidths(), 8);
+    const ColumnRects columns = columnsFromRight(band, m_detailed ? history.widths : everydayRowWidths(), 8);
     const QColor ink = qColor(palette::ink);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const QRectF cell = columns.cells[i];

@@ -3,6 +3,7 @@
 #include "control_style.h"
 #include "keyboard_focus.h"
 #include "ledger_paint.h"
+#include "middle_elided.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -40,12 +41,32 @@ void PillButton::setSelected(bool selected)
     update();
 }
 
+int PillButton::chrome() const
+{
+    return 2 * pillPadding + (m_symbol.isEmpty() ? 0 : symbolSide + symbolGap);
+}
+
 QSize PillButton::sizeHint() const
 {
-    int width = QFontMetrics(pillFont()).horizontalAdvance(text()) + 2 * pillPadding;
-    if (!m_symbol.isEmpty())
-        width += symbolSide + symbolGap;
-    return {width, pillHeight};
+    return {QFontMetrics(pillFont()).horizontalAdvance(text()) + chrome(), pillHeight};
+}
+
+QSize PillButton::minimumSizeHint() const
+{
+    const int shortest = QFontMetrics(pillFont()).horizontalAdvance(QStringLiteral("Bill\u2026.pdf"));
+    return {std::min(sizeHint().width(), shortest + chrome()), pillHeight};
+}
+
+QRectF PillButton::titleBox() const
+{
+    const double x = pillPadding + (m_symbol.isEmpty() ? 0 : symbolSide + symbolGap);
+    return QRectF(x, 0, width() - x - pillPadding + 2, height());
+}
+
+void PillButton::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    setToolTip(middleElided(text(), pillFont(), int(titleBox().width())).toolTip);
 }
 
 void PillButton::paintEvent(QPaintEvent *)
@@ -70,7 +91,8 @@ void PillButton::paintEvent(QPaintEvent *)
                            symbolPixmap(m_symbol, symbolSide, foreground, devicePixelRatioF()));
         x += symbolSide + symbolGap;
     }
+    const QRectF title = titleBox();
     painter.setFont(pillFont());
     painter.setPen(foreground);
-    painter.drawText(QRectF(x, 0, width() - x - pillPadding + 2, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft, middleElided(text(), pillFont(), int(title.width())).shown);
 }

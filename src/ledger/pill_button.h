@@ -2,7 +2,9 @@
 
 // The ledger's pill control: an optional symbol and a title on a white
 // rounded pill, or white on ink when selected. A real button: it takes focus
-// by Tab, shows a focus ring and presses with Space.
+// by Tab, shows a focus ring and presses with Space. Given less room than its
+// title needs (a pill whose size policy lets it shrink), the title is cut in
+// the middle and shown whole in the tooltip.
 
 #include <QAbstractButton>
 
@@ -17,11 +19,16 @@ public:
     bool selected() const { return m_selected; }
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int chrome() const;
+    QRectF titleBox() const;
+
     QString m_symbol;
     bool m_selected = false;
 };

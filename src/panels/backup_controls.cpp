@@ -37,17 +37,6 @@ QCoro::Task<> runCheck(StoreApi *store)
 
 constexpr int iconBox = 24;
 
-QString exportNote()
-{
-    QString note = QStringLiteral("For another ") + QString::fromUtf16(platformWords.computer)
-        + QStringLiteral(": the app, statements, records and settings in one ZIP. The chosen folder keeps five "
-                         "complete backups; older copies are permanently deleted.");
-#if defined(Q_OS_MACOS)
-    note += QStringLiteral(" Apple silicon · macOS 13 or later.");
-#endif
-    return note;
-}
-
 } // namespace
 
 BackupControls::BackupControls(StoreApi &store, QWidget *parent) : QWidget(parent), m_store(store)
@@ -57,12 +46,14 @@ BackupControls::BackupControls(StoreApi &store, QWidget *parent) : QWidget(paren
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(13);
 
-    m_export = prominentButton(QStringLiteral("Export complete app & records…"), this);
+    m_export = prominentButton(exportActionLabel(), this);
     m_export->setObjectName(QStringLiteral("exportButton"));
     m_export->setIcon(symbolIcon(QStringLiteral("externaldrive.badge.plus"), Qt::white));
     column->addWidget(m_export, 0, Qt::AlignLeft);
 
-    column->addWidget(panelLabel(exportNote(), 13, qColor(palette::green), QFont::Normal, true, this));
+    QLabel *note = panelLabel(exportNote(), 13, qColor(palette::green), QFont::Normal, true, this);
+    note->setObjectName(QStringLiteral("exportNote"));
+    column->addWidget(note);
 
     auto *row = new QHBoxLayout;
     row->setSpacing(10);

@@ -1,5 +1,6 @@
 #include "forecast_texts.h"
 
+#include "counted_noun.h"
 #include "dates.h"
 #include "money.h"
 
@@ -67,7 +68,8 @@ QString warningsLabel(const Forecast &forecast)
 {
     if (forecast.warnings.isEmpty())
         return QString();
-    return QString::number(forecast.warnings.size()) + QStringLiteral(" details needed before this is reliable");
+    return countedNoun(forecast.warnings.size(), QStringLiteral("detail needed"), QStringLiteral("details needed"))
+        + QStringLiteral(" before this is reliable");
 }
 
 QString wholePounds(qint64 pounds)

@@ -1,5 +1,6 @@
 #include "month_overview_figures.h"
 
+#include "counted_noun.h"
 #include "dates.h"
 #include "money.h"
 
@@ -80,7 +81,7 @@ void fillRecorded(OverviewFigures &figures, const std::vector<const Transaction 
         {QStringLiteral("Money out"), currency(sumOrAbsent(any, moved.out))},
         {QStringLiteral("Net movement"), currency(sumOrAbsent(any, moved.in - moved.out))},
     };
-    figures.recordedNote = any ? QStringLiteral("%1 saved transactions \u00B7 cash movement").arg(records.size())
+    figures.recordedNote = any ? countedNoun(qint64(records.size()), QStringLiteral("saved transaction")) + QStringLiteral(" \u00B7 cash movement")
                                : QStringLiteral("No transactions recorded for this month yet");
 }
 
@@ -159,8 +160,8 @@ void fillRecords(OverviewFigures &figures, const std::optional<Snapshot> &snapsh
         statements = snapshot->statements ? qsizetype(snapshot->statements->size()) : 0;
         transactions = qsizetype(snapshot->transactions.size());
     }
-    figures.statementsLine = QStringLiteral("%1 saved statements").arg(statements);
-    figures.transactionsLine = QStringLiteral("%1 transactions recorded").arg(transactions);
+    figures.statementsLine = countedNoun(statements, QStringLiteral("saved statement"));
+    figures.transactionsLine = countedNoun(transactions, QStringLiteral("transaction")) + QStringLiteral(" recorded");
 }
 
 void fillAttention(OverviewFigures &figures, const std::optional<MonthPlan> &plan)

@@ -9,6 +9,7 @@
 #include "month_overview_date_tile.h"
 #include "month_overview_ring.h"
 #include "month_wheel.h"
+#include "platform_words.h"
 #include "shell_look.h"
 #include "store_api.h"
 #include "symbol_icon.h"
@@ -169,7 +170,7 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
     auto *lock = new QLabel(content);
     lock->setPixmap(symbolPixmap(QStringLiteral("lock.fill"), 11, secondary(), devicePixelRatioF()));
     footer->addWidget(lock);
-    QLabel *privacy = caption(QStringLiteral("Private on this Mac"), QString(), content);
+    QLabel *privacy = caption(withPlatformWords(QStringLiteral("Private on this Mac")), QString(), content);
     privacy->setWordWrap(false);
     footer->addWidget(privacy);
     footer->addStretch(1);

@@ -1,5 +1,6 @@
 #include "statement_import.h"
 
+#include "counted_noun.h"
 #include "dates.h"
 #include "records_json.h"
 #include "text_trim.h"
@@ -169,13 +170,14 @@ QByteArray commitBodyText(const CommitRows &rows, const std::optional<CommitAnch
 QString importNotice(qint64 added, qint64 duplicates, qsizetype candidateCount, const QStringList &failures,
                      const QStringList &accountNotes)
 {
-    QString notice = QString::number(added) + QStringLiteral(" transactions added \u00B7 ")
+    QString notice = countedNoun(added, QStringLiteral("transaction")) + QStringLiteral(" added \u00B7 ")
         + QString::number(duplicates) + QStringLiteral(" already saved and skipped.");
     for (const QString &note : accountNotes)
         notice += QLatin1Char('\n') + note;
     if (candidateCount > 0) {
         notice += QLatin1Char('\n') + QString::number(candidateCount)
-            + QStringLiteral(" possible regular bills and income found. Review them next.");
+            + (candidateCount == 1 ? QStringLiteral(" possible regular bill or income found. Review it next.")
+                                   : QStringLiteral(" possible regular bills and income found. Review them next."));
     }
     if (!failures.isEmpty())
         notice += QStringLiteral("\n\n") + failures.join(QLatin1Char('\n'));

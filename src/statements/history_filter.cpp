@@ -1,5 +1,6 @@
 #include "history_filter.h"
 
+#include "counted_noun.h"
 #include "money.h"
 
 #include <QJsonValue>
@@ -51,9 +52,8 @@ HistoryTotals historyTotals(const std::vector<Transaction> &transactions, const 
 
 QString historySummary(const HistoryTotals &totals)
 {
-    return QStringLiteral("%1 transactions \u00B7 Money in %2 \u00B7 Money out %3")
-        .arg(totals.count)
-        .arg(currency(totals.moneyIn), currency(totals.moneyOut));
+    return countedNoun(totals.count, QStringLiteral("transaction"))
+        + QStringLiteral(" \u00B7 Money in %1 \u00B7 Money out %2").arg(currency(totals.moneyIn), currency(totals.moneyOut));
 }
 
 QString historyTitle(const QString &category)

@@ -1,5 +1,6 @@
 #include "plan_review_body.h"
 
+#include "counted_noun.h"
 #include "dates.h"
 #include "money.h"
 #include "text_trim.h"
@@ -26,7 +27,7 @@ QString candidateDetails(const RecurringCandidate &candidate)
 {
     QString text = candidate.kind == u"income" ? QStringLiteral("Money in") : QStringLiteral("Bill");
     text += QStringLiteral(" \u00B7 ") + candidate.frequency;
-    text += QStringLiteral(" \u00B7 %1 payments found").arg(candidate.count);
+    text += QStringLiteral(" \u00B7 ") + countedNoun(candidate.count, QStringLiteral("payment")) + QStringLiteral(" found");
     if (candidate.variable)
         text += QStringLiteral(" \u00B7 amount varies");
     return text;

@@ -1,5 +1,7 @@
 #include "saved_statement_rows.h"
 
+#include "counted_noun.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -37,7 +39,7 @@ QString statementAccountName(const std::optional<Snapshot> &snapshot, qint64 acc
 
 QString statementAccountLine(const QString &accountName, qint64 transactionCount)
 {
-    return accountName + QStringLiteral(" \u00B7 %1 saved transactions").arg(transactionCount);
+    return accountName + QStringLiteral(" \u00B7 ") + countedNoun(transactionCount, QStringLiteral("saved transaction"));
 }
 
 std::optional<QString> statementSpanLine(const SavedStatement &statement)

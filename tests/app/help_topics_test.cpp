@@ -93,11 +93,14 @@ TEST(HomeHelp, AnswersNameThisDesktopsComputerNotAMac)
     for (const HelpTopic &topic : homeHelp()) {
         EXPECT_FALSE(topic.answer.contains(QStringLiteral("Mac"))) << topic.id.toStdString();
         EXPECT_FALSE(topic.answer.contains(QStringLiteral("iCloud"))) << topic.id.toStdString();
+        // The export here holds no application.
+        EXPECT_FALSE(topic.answer.contains(QStringLiteral("complete app"))) << topic.id.toStdString();
     }
     const HelpTopic *privacy = helpTopic(QStringLiteral("privacy"));
     ASSERT_NE(privacy, nullptr);
     EXPECT_TRUE(privacy->answer.startsWith(QStringLiteral("The app runs on your computer. ")));
     EXPECT_TRUE(privacy->answer.contains(QStringLiteral("kept separately on this computer:")));
+    EXPECT_TRUE(privacy->answer.contains(QStringLiteral("Settings \u2192 Export records & documents includes them")));
     EXPECT_TRUE(privacy->answer.contains(QStringLiteral("store in a cloud folder or share")));
 }
 #endif

@@ -26,6 +26,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -215,7 +217,7 @@ TEST(EditorRows, ProgressShowsTheEnginesFiguresOnly)
     QStringList lines;
     for (QLabel *label : sheet.find(QStringLiteral("obligationLines"))->findChildren<QLabel *>())
         lines.append(label->text());
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("1 payments left at the current regular amount"),
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("1 payment left at the current regular amount"),
                                   QStringLiteral("Expected final payment: not a date"),
                                   QStringLiteral("Check the opening amount.")}));
     // Typing a new total changes none of the figures until a save returns.
@@ -611,6 +613,36 @@ TEST(EditorDocuments, TabReachesTheDocumentRowsBeforeTheBar)
     EXPECT_TRUE(reached.contains(QStringLiteral("unlinkDocumentButton"))) << reached.join(u' ').toStdString();
 }
 
+// The longest name a kept document can have stays inside the sheet: cut in
+// the middle with the whole name in the tooltip; a short name shows whole.
+TEST(EditorDocuments, ALongNameIsCutInTheMiddleAndNothingLeavesTheSheet)
+{
+    FakeStore store;
+    const QString longName = QStringLiteral("2026-03-14_Octopus-Energy_annual-statement_and_tariff-change_notes.pdf");
+    Item item = record("bill");
+    item.document_paths = QStringList{QStringLiteral("bill-documents/3F2504E0-4F89-11D3-9A0C-0305E82C3301-March-statement.pdf"),
+                                      QStringLiteral("bill-documents/") + longName};
+    EditorSheet sheet(store, item);
+    sheet.window.resize(1140, 780);
+    sheet.find<BillDocumentsSection>(QStringLiteral("billDocuments"))->disclosure()->setOpen(true);
+    QCoreApplication::processEvents();
+    const QList<QPushButton *> opens = sheet.editor->findChildren<QPushButton *>(QStringLiteral("openDocumentButton"));
+    const QList<QPushButton *> unlinks = sheet.editor->findChildren<QPushButton *>(QStringLiteral("unlinkDocumentButton"));
+    ASSERT_EQ(opens.size(), 2);
+    ASSERT_EQ(unlinks.size(), 2);
+    EXPECT_EQ(opens[0]->text().toStdString(), "March-statement.pdf");
+    EXPECT_TRUE(opens[0]->toolTip().isEmpty());
+    EXPECT_TRUE(opens[1]->text().contains(QChar(0x2026))) << opens[1]->text().toStdString();
+    EXPECT_EQ(opens[1]->toolTip(), longName);
+    auto *form = sheet.find<QWidget>(QStringLiteral("form"));
+    auto *area = sheet.find<QScrollArea>(QStringLiteral("formArea"));
+    EXPECT_LE(form->width(), area->viewport()->width()) << "the form is wider than the sheet";
+    for (QPushButton *button : unlinks) {
+        const int right = button->mapTo(sheet.editor, QPoint(button->width(), 0)).x();
+        EXPECT_LE(right, sheet.editor->width()) << "Unlink leaves the sheet";
+    }
+}
+
 TEST(EditorContribution, OffersCurrentBillsAndKeepsALinkToAnother)
 {
     FakeStore store;
@@ -670,6 +702,25 @@ TEST(EditorBar, FailedSaveKeepsTheSheetOpenWithTheMessage)
     EXPECT_EQ(message->text(), QStringLiteral("Enter how much this bill costs."));
     EXPECT_EQ(message->accessibleName(), QStringLiteral("Could not save. Enter how much this bill costs."));
     EXPECT_TRUE(sheet.open());
+}
+
+TEST(EditorBar, AFailedSaveInALongFormScrollsItsReasonIntoView)
+{
+    FakeStore store;
+    EditorSheet sheet(store, record("bill", std::nullopt), true);
+    sheet.window.resize(1140, 780);
+    QCoreApplication::processEvents();
+    auto *area = sheet.find<QScrollArea>(QStringLiteral("formArea"));
+    ASSERT_GT(area->verticalScrollBar()->maximum(), 0) << "the form must be taller than its area";
+    area->verticalScrollBar()->setValue(0);
+    sheet.editor->session().form().amount.clear();
+    sheet.find<QPushButton>(QStringLiteral("saveButton"))->click();
+    auto *message = sheet.find<QLabel>(QStringLiteral("messageLine"));
+    const auto reasonInView = [&] {
+        const QRect shown(message->mapTo(area->viewport(), QPoint(0, 0)), message->size());
+        return message->isVisible() && area->viewport()->rect().contains(shown);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(reasonInView)) << "the reason stays below the visible form";
 }
 
 } // namespace

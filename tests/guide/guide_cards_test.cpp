@@ -102,7 +102,7 @@ TEST(ChangeCards, DatedChangesAndProgressFromTheBillsFields)
     EXPECT_EQ(s(cards.dated[1].detail), "New payment — from 01/01/2027");
     ASSERT_EQ(cards.progress.size(), 2u);
     EXPECT_EQ(s(cards.progress[0].title), "Loan · instalment progress");
-    EXPECT_EQ(s(cards.progress[0].detail), "£600.00 left · 1 estimated payments");
+    EXPECT_EQ(s(cards.progress[0].detail), "£600.00 left · 1 estimated payment");
     EXPECT_EQ(s(cards.progress[1].detail), "— left · Confirm opening paid amount and date");
     EXPECT_TRUE(changeCards({bill(5, "Plain")}).dated.empty());
 }

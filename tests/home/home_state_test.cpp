@@ -3,6 +3,8 @@
 #include "home_fixtures.h"
 #include "qt_print.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -59,6 +61,41 @@ TEST_F(HomePreferencesTest, OneElementOrderSurvivesAReload)
     }
     QSettings settings(path(), QSettings::IniFormat);
     EXPECT_EQ(HomePreferences(settings).billDisplayOrder(), (QList<qint64>{7}));
+}
+
+// ---- where the statement dialog opens ---------------------------------------
+
+TEST(StatementDialogFolder, OpensWhereStatementsWereLastChosenWhileThatFolderExists)
+{
+    QTemporaryDir dir;
+    const QString last = dir.filePath(QStringLiteral("Statements"));
+    const QString home = dir.path();
+    struct Case {
+        const char *name;
+        QString last;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"NothingChosenYet", QString(), home},
+        {"LastFolderMissing", last, home},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(statementDialogFolder(c.last, home), c.expected) << c.name;
+    ASSERT_TRUE(QDir().mkpath(last));
+    EXPECT_EQ(statementDialogFolder(last, home), last);
+    // A file where the folder was is no place to open a dialog.
+    const QString file = dir.filePath(QStringLiteral("file.csv"));
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_EQ(statementDialogFolder(file, home), home);
+}
+
+TEST(StatementDialogFolder, RemembersTheFirstLocalFilesFolder)
+{
+    EXPECT_EQ(chosenStatementFolder({QUrl(QStringLiteral("https://example.com/a.pdf")),
+                                     QUrl::fromLocalFile(QStringLiteral("/data/bank/march.pdf")),
+                                     QUrl::fromLocalFile(QStringLiteral("/other/april.pdf"))}),
+              QStringLiteral("/data/bank"));
+    EXPECT_EQ(chosenStatementFolder({QUrl(QStringLiteral("https://example.com/a.pdf"))}), QString());
 }
 
 struct OrderCase {

@@ -14,6 +14,7 @@
 #include "opening_overlay.h"
 #include "platform_words.h"
 #include "qt_print.h"
+#include "shell_look.h"
 #include "sheet_host.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -354,6 +356,8 @@ TEST_F(HomeView, ChosenFilesGoToOneImportInTheDialogOrder)
     QTest::mouseClick(find<WelcomePage>(&h, "welcomePage")->dropZone(), Qt::LeftButton);
     ASSERT_EQ(store.imports.size(), 1u);
     EXPECT_EQ(store.imports[0], files);
+    // The next dialog opens in the folder these came from.
+    EXPECT_EQ(h.preferences().statementFolder(), QFileInfo(files[0].toLocalFile()).absolutePath());
 }
 
 TEST_F(HomeView, BecomingActiveRefreshesOnlyAfterStartUp)
@@ -484,6 +488,33 @@ TEST_F(HomeView, TabFollowsTheScreenFromTheHeaderDownThePage)
     EXPECT_EQ(at("plannerScroll"), -1);
 }
 
+// At the window's minimum width the toolbar's tiles give way so the drop
+// zone's middle line shows whole; every control stays inside the header.
+TEST_F(HomeView, AtTheMinimumWidthTheHeaderDropZoneKeepsItsLinesWhole)
+{
+    Home &h = makeHome();
+    Snapshot snapshot;
+    snapshot.transactions = {transaction(QStringLiteral("2026-02-02"), -500)};
+    snapshot.statements = std::vector<SavedStatement>(12);
+    store.publishSnapshot(snapshot);
+    store.publishPlan(planFor(QStringLiteral("2026-03")));
+    ASSERT_EQ(h.page()->objectName(), QStringLiteral("plannerPage"));
+    h.resize(1140, 780);
+    auto *header = find<HomeHeader>(&h, "homeHeader");
+    QWidget *zone = header->dropZone();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zone->isVisible() && zone->width() > 100; }));
+    const int detail = QFontMetrics(uiFont(11)).horizontalAdvance(
+        QStringLiteral("Statements from one account \u00B7 PDFs + your latest CSV"));
+    // The zone's insets, its icon and the gap beside it.
+    EXPECT_GE(zone->width() - 2 * 10 - 2 - 28 - 9, detail);
+    for (const char *name : {"overviewButton", "statementsButton", "settingsButton"}) {
+        auto *control = find<QAbstractButton>(header, name);
+        EXPECT_LE(control->mapTo(header, QPoint(control->width(), 0)).x(), header->width()) << name;
+        const int label = QFontMetrics(control->font()).horizontalAdvance(control->text());
+        EXPECT_GE(control->width(), label + 2 * 5 + 14 + 6) << name << " cuts its label";
+    }
+}
+
 TEST_F(HomeView, HeaderWaitsForThePlanThenShowsFiguresAndTheYear)
 {
     Home &h = makeHome();
@@ -605,7 +636,7 @@ TEST_F(HomeView, PlannerColumnShowsErrorOrLoadingOrTheMonth)
     EXPECT_FALSE(find<QWidget>(&h, "errorLine")->isVisible());
     EXPECT_TRUE(find<QWidget>(&h, "plannerPieces")->isVisible());
     EXPECT_TRUE(find<QWidget>(&h, "importBanner")->isVisible());
-    EXPECT_EQ(find<QLabel>(&h, "everydayCount")->text(), QStringLiteral("1 payments"));
+    EXPECT_EQ(find<QLabel>(&h, "everydayCount")->text(), QStringLiteral("1 payment"));
     EXPECT_EQ(find<QLabel>(&h, "everydayTotal")->text(), QStringLiteral("£12.50"));
 
     auto *history = find<YearHistoryCard>(&h, "yearHistory");

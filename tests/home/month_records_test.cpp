@@ -50,7 +50,7 @@ TEST(EverydaySpending, CountsOnlyUnmatchedPaymentsOfTheDisplayedMonth)
     EXPECT_EQ(spending.count, 2);
     EXPECT_EQ(spending.total, 1300);
     EXPECT_EQ(everydaySpending(std::nullopt, QDate(2026, 3, 1)).count, 0);
-    EXPECT_EQ(everydayCountText(1), QStringLiteral("1 payments"));
+    EXPECT_EQ(everydayCountText(1), QStringLiteral("1 payment"));
     EXPECT_EQ(everydayCountText(12345), QStringLiteral("12345 payments"));
 }
 

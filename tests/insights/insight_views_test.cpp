@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -212,6 +213,35 @@ const PanelCase panelCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Ids, InsightPanelRoute, testing::ValuesIn(panelCases),
                          [](const testing::TestParamInfo<PanelCase> &info) { return info.param.name; });
+
+// At the window's minimum size a long week list scrolls inside the sheet;
+// the note under it stays below it, never drawn over the last weeks.
+TEST_F(InsightViews, GoingOutAtTheMinimumSizeKeepsTheUndatedNoteBelowTheWeeks)
+{
+    std::vector<PlanRow> rows;
+    qint64 id = 10;
+    for (const char *day : {"01", "02", "03", "08", "09", "10", "15", "16", "17", "22", "23", "24", "29", "30"})
+        rows.push_back(bill(id++, 2500, {QStringLiteral("2026-11-") + QLatin1String(day)}));
+    rows.push_back(bill(id++, 1500, {}));
+    home->resize(1140, 780);
+    showMonth(monthPlan("2026-11", rows));
+    home->openPanel(QStringLiteral("weekly-outgoings"));
+    settle();
+    auto *frame = visible<PanelFrame>(QString());
+    ASSERT_NE(frame, nullptr);
+    auto *note = visible<QLabel>(QStringLiteral("undatedNote"));
+    ASSERT_NE(note, nullptr);
+    auto *lastWeek = visible<QWidget>(QStringLiteral("week5"));
+    ASSERT_NE(lastWeek, nullptr);
+    QWidget *list = lastWeek->parentWidget();
+    while (list && !qobject_cast<QScrollArea *>(list))
+        list = list->parentWidget();
+    ASSERT_NE(list, nullptr);
+    const QRect listShown(list->mapTo(frame, QPoint(0, 0)), list->size());
+    const QRect noteShown(note->mapTo(frame, QPoint(0, 0)), note->size());
+    EXPECT_LE(listShown.bottom(), noteShown.top()) << "the note is drawn over the week list";
+    EXPECT_LE(frame->mapTo(home.get(), QPoint(0, frame->height())).y(), home->height()) << "the sheet runs off the window";
+}
 
 TEST_F(InsightViews, OpenPanelFollowsTheStore)
 {

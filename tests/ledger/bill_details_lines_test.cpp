@@ -72,13 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
                      std::nullopt,
                      QStringLiteral("Statement activity: 05/03/2026 \u00b7 Money out £30.00; 09/03/2026 \u00b7 Refund / "
                                     "return £5.00"),
-                     true, QStringLiteral("Matched from saved statements \u00b7 2 transaction(s)")},
+                     true, QStringLiteral("Matched from saved statements \u00b7 2 transactions")},
         EvidenceCase{"zeroAmountIsListedButRaisesNoWarning", "bill", {linked(1, "2026-03-05", 0)}, std::nullopt,
                      QStringLiteral("Statement activity: 05/03/2026 \u00b7 Refund / return £0.00"), false,
-                     QStringLiteral("Matched from saved statements \u00b7 1 transaction(s)")},
+                     QStringLiteral("Matched from saved statements \u00b7 1 transaction")},
         EvidenceCase{"moneyInOnIncome", "income", {linked(1, "2026-03-05", 250000)}, std::nullopt,
                      QStringLiteral("Statement activity: 05/03/2026 \u00b7 Money in £2,500.00"), false,
-                     QStringLiteral("Matched from saved statements \u00b7 1 transaction(s)")}),
+                     QStringLiteral("Matched from saved statements \u00b7 1 transaction")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ChangeCase {

@@ -1,3 +1,4 @@
+#include "bill_details_panel.h"
 #include "category_heading.h"
 #include "fake_store.h"
 #include "held_store.h"
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -466,6 +468,27 @@ TEST(LedgerMovesInFlight, ASecondDropWhileTheFirstSavesBuildsOnItsOrder)
     store.finishNextSave();
     EXPECT_EQ(home.manualBillOrder, (QList<qint64>{3, 1, 4, 9, 2}));
     EXPECT_EQ(home.preferences().billDisplayOrder(), (QList<qint64>{3, 1, 4, 9, 2}));
+}
+
+// A kept document's name of the longest length never widens the details past
+// the planner: its pill is cut in the middle, the whole name in its tooltip.
+TEST(BillDetailsDocuments, ALongNameGivesWayToTheDetailsWidth)
+{
+    const QString name = QStringLiteral("2026-03-14_Octopus-Energy_annual-statement_and_tariff-change_notes.pdf");
+    BillDetailsLines lines;
+    lines.documents = {QStringLiteral("bill-documents/") + name};
+    QWidget planner;
+    auto *layout = new QVBoxLayout(&planner);
+    auto *panel = new BillDetailsPanel(lines);
+    layout->addWidget(panel);
+    planner.resize(380, 400);
+    planner.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(panel->minimumSizeHint().width(), 380);
+    auto *pill = panel->findChild<PillButton *>(QStringLiteral("documentButton"));
+    ASSERT_NE(pill, nullptr);
+    EXPECT_LE(pill->mapTo(&planner, QPoint(pill->width(), 0)).x(), planner.width());
+    EXPECT_EQ(pill->toolTip(), name);
 }
 
 } // namespace

@@ -77,7 +77,7 @@ TEST(ForecastTexts, CaptionsFollowTheReply)
               QStringLiteral("Your balance may fall below your reserved money on 2026-12-03."));
     EXPECT_EQ(warningsLabel(forecastWith({})), QString());
     EXPECT_EQ(warningsLabel(forecastWith({}, {QStringLiteral("Add the amount for Gas.")})),
-              QStringLiteral("1 details needed before this is reliable"));
+              QStringLiteral("1 detail needed before this is reliable"));
     EXPECT_EQ(warningsLabel(forecastWith({}, {"a", "b", "c"})),
               QStringLiteral("3 details needed before this is reliable"));
 }

@@ -139,7 +139,7 @@ TEST(OverviewFigures, RecordedCardAbsentVersusZero)
     OverviewFigures f = figuresFor(snapshot, std::nullopt, "2026-03");
     EXPECT_EQ(f.recorded[0].amount, QStringLiteral("\u00A30.00"));
     EXPECT_EQ(f.recorded[2].amount, QStringLiteral("\u00A30.00"));
-    EXPECT_EQ(f.recordedNote, QStringLiteral("1 saved transactions \u00B7 cash movement"));
+    EXPECT_EQ(f.recordedNote, QStringLiteral("1 saved transaction \u00B7 cash movement"));
 
     snapshot.transactions = {money("2026-03-02", -4000), money("2026-03-05", -1000)};
     f = figuresFor(snapshot, std::nullopt, "2026-03");
@@ -265,7 +265,7 @@ TEST(OverviewFigures, RecordsCardAccountsAndCounts)
     EXPECT_EQ(f.accounts[1].balance, QStringLiteral("\u2014"));
     EXPECT_EQ(f.accounts[1].note, QStringLiteral("Confirmed date unknown"));
     EXPECT_EQ(f.statementsLine, QStringLiteral("0 saved statements"));
-    EXPECT_EQ(f.transactionsLine, QStringLiteral("1 transactions recorded"));
+    EXPECT_EQ(f.transactionsLine, QStringLiteral("1 transaction recorded"));
 }
 
 struct AttentionCase {

@@ -120,6 +120,23 @@ TEST(OverviewPage, FollowsTheStoresMonthAndPlanAfterBeingBuilt)
     EXPECT_NE(page.findChild<QLabel *>(QStringLiteral("upcomingEmpty")), nullptr);
 }
 
+TEST(OverviewPage, NamesThisDesktopsComputer)
+{
+    FakeStore store;
+    store.publishMonth(QDate(2026, 3, 1));
+    store.publishPlan(planFor("2026-03", "25"));
+    MonthOverviewPage page(store, [] { return QDate(2026, 3, 18); });
+    page.show();
+    for (QLabel *label : page.findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(QLatin1String("Mac"))) << label->text().toStdString();
+#if !defined(Q_OS_MACOS)
+    bool privacyShown = false;
+    for (QLabel *label : page.findChildren<QLabel *>())
+        privacyShown = privacyShown || label->text() == QStringLiteral("Private on this computer");
+    EXPECT_TRUE(privacyShown);
+#endif
+}
+
 TEST(OverviewPage, BackAndTheWheelsCentreAskTheHome)
 {
     FakeStore store;

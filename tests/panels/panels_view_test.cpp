@@ -237,6 +237,35 @@ TEST_P(CollectionFaces, ARunningBackupHoldsCancelAndDone)
 }
 INSTANTIATE_TEST_SUITE_P(Collections, CollectionFaces, testing::Values("accounts", "reserves", "tools"));
 
+// Every text a panel shows, its tooltips included.
+QStringList shownTexts(QWidget *root)
+{
+    QStringList texts;
+    for (QLabel *label : root->findChildren<QLabel *>())
+        texts << label->text() << label->toolTip();
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
+        texts << button->text() << button->toolTip();
+    return texts;
+}
+
+TEST_F(Collections, TheExportSaysWhatItsZipHoldsInThisDesktopsWords)
+{
+    auto window = open("tools");
+    for (const QString &text : shownTexts(frame))
+        for (const char *word : {"Mac", "macOS", "Apple", "iCloud"})
+            EXPECT_FALSE(text.contains(QLatin1String(word))) << text.toStdString();
+#if !defined(Q_OS_MACOS)
+    // The ZIP holds the records, documents, statements and settings; the
+    // application is not in it here.
+    // "&&" on a button shows one ampersand.
+    EXPECT_EQ(find<QPushButton>(frame, "exportButton")->text().replace(QStringLiteral("&&"), QStringLiteral("&")),
+              QStringLiteral("Export records & documents\u2026"));
+    EXPECT_EQ(labelText(frame, "exportNote"),
+              QStringLiteral("For another computer: your records, bill documents, statements and settings in one ZIP. "
+                             "The chosen folder keeps five complete backups; older copies are permanently deleted."));
+#endif
+}
+
 TEST_F(Collections, BackupButtonsStartTheStoresOperationsAndFollowItsState)
 {
     Item deleted = account(4, QStringLiteral("Old bank"), 100);

@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StatementImport, NoticeCountsCandidatesAndListsFailures)
 {
     EXPECT_EQ(importNotice(7, 3, 0, {}), QStringLiteral("7 transactions added \u00B7 3 already saved and skipped."));
-    EXPECT_EQ(importNotice(1, 0, 0, {}), QStringLiteral("1 transactions added \u00B7 0 already saved and skipped."));
+    EXPECT_EQ(importNotice(1, 0, 0, {}), QStringLiteral("1 transaction added \u00B7 0 already saved and skipped."));
     EXPECT_EQ(importNotice(2, 0, 4, {QStringLiteral("notes.txt: Use a PDF or CSV statement.")}),
               QStringLiteral("2 transactions added \u00B7 0 already saved and skipped.\n"
                              "4 possible regular bills and income found. Review them next.\n\n"

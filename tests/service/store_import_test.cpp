@@ -166,7 +166,7 @@ TEST_F(StoreImport, ImportsEachFileMovesToTheNewestMonthAndSumsUp)
 
     EXPECT_EQ(store.month(), QDate(2025, 1, 1));
     EXPECT_EQ(store.plan()->month, QStringLiteral("2025-01"));
-    EXPECT_EQ(store.notice(), QStringLiteral("1 transactions added \u00B7 2 already saved and skipped.\n"
+    EXPECT_EQ(store.notice(), QStringLiteral("1 transaction added \u00B7 2 already saved and skipped.\n"
                                              "4 possible regular bills and income found. Review them next.\n\n"
                                              "notes.txt: Use a PDF or CSV statement."));
     EXPECT_EQ(store.candidates().size(), 4u);
@@ -222,8 +222,8 @@ TEST_F(StoreImport, FailedRefreshAndDiscoveryAreReportedAndNoChimeFollows)
     store.setCandidates({RecurringCandidate{}});
     awaitTask(store.importStatements({file}));
     EXPECT_EQ(store.month(), QDate(2025, 1, 1));
-    EXPECT_EQ(store.notice(), QStringLiteral("1 transactions added \u00B7 0 already saved and skipped.\n"
-                                             "1 possible regular bills and income found. Review them next.\n\n"
+    EXPECT_EQ(store.notice(), QStringLiteral("1 transaction added \u00B7 0 already saved and skipped.\n"
+                                             "1 possible regular bill or income found. Review it next.\n\n"
                                              "Could not refresh the figures: Plans are unavailable.\n"
                                              "Automatic plan: Discovery is unavailable."));
     EXPECT_FALSE(store.importFeedbackPending());

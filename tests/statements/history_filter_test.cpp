@@ -94,6 +94,9 @@ TEST(HistoryTotalsLine, ZeroAmountsCountButAddToNeitherTotal)
               QStringLiteral("5 transactions \u00B7 Money in \u00A325.00 \u00B7 Money out \u00A320.00"));
     EXPECT_EQ(historySummary(HistoryTotals{}),
               QStringLiteral("0 transactions \u00B7 Money in \u00A30.00 \u00B7 Money out \u00A30.00"));
+    HistoryTotals one;
+    one.count = 1;
+    EXPECT_EQ(historySummary(one), QStringLiteral("1 transaction \u00B7 Money in \u00A30.00 \u00B7 Money out \u00A30.00"));
 }
 
 TEST(HistoryTitle, FollowsTheEverydayCategoryOnly)

@@ -105,7 +105,7 @@ TEST(PlanReviewTexts, DetailsLineNamesMoneyInOnlyForExactlyIncome)
     income.kind = QStringLiteral("income");
     income.variable = false;
     income.count = 1;
-    EXPECT_EQ(candidateDetails(income), QStringLiteral("Money in \u00B7 monthly \u00B7 1 payments found"));
+    EXPECT_EQ(candidateDetails(income), QStringLiteral("Money in \u00B7 monthly \u00B7 1 payment found"));
     income.kind = QStringLiteral("Income");
     EXPECT_TRUE(candidateDetails(income).startsWith(QStringLiteral("Bill \u00B7")));
 }

@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QDir>
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
 
 namespace {
@@ -39,7 +40,11 @@ Snapshot household()
     energy.payment_account = QStringLiteral("Bills account");
     energy.payment_method = QStringLiteral("Direct Debit");
     energy.statement_paid = QMap<QString, Pence>{{QStringLiteral("2026-03"), 6000}};
-    energy.document_paths = QStringList{QStringLiteral("bill-documents/3F2504E0-4F89-11D3-9A0C-0305E82C3301-March-statement.pdf")};
+    // The second name is the longest a kept document's name can be.
+    energy.document_paths = QStringList{
+        QStringLiteral("bill-documents/3F2504E0-4F89-11D3-9A0C-0305E82C3301-March-statement.pdf"),
+        QStringLiteral("bill-documents/3F2504E0-4F89-11D3-9A0C-0305E82C3302-"
+                       "2026-03-14_Octopus-Energy_annual-statement_and_tariff-change_notes.pdf")};
     energy.supplier_reference = QStringLiteral("A-1234567");
     Item council;
     council.id = 5;
@@ -79,7 +84,9 @@ Item statementsAccount(Item account)
     return account;
 }
 
-void render(FakeStore &store, const Item &item, QSize size, const QString &path, bool openDetails, bool onboarding)
+enum class Face { Plain, Details, Documents, FailedSave };
+
+void render(FakeStore &store, const Item &item, QSize size, const QString &path, Face face, bool onboarding)
 {
     QWidget window;
     fillBackground(&window, qColor(palette::canvas));
@@ -90,15 +97,29 @@ void render(FakeStore &store, const Item &item, QSize size, const QString &path,
     options.today = [] { return QDate(2026, 3, 10); };
     auto *editor = new ItemEditor(store, item, QStringLiteral("2026-03"), onboarding, options);
     host->present(editor);
-    if (openDetails) {
-        // A bill with a new price shows it in its planning group.
-        const char *group = item.future_amount ? "planningDisclosure" : "supplierDisclosure";
-        for (Disclosure *disclosure : editor->findChildren<Disclosure *>())
-            if (disclosure->objectName() == QLatin1String(group))
-                disclosure->setOpen(true);
+    const bool openDetails = face == Face::Details;
+    // A bill with a new price shows it in its planning group.
+    const char *opened = face == Face::Documents ? "documentsDisclosure"
+                         : item.future_amount    ? "planningDisclosure"
+                                                 : "supplierDisclosure";
+    if (openDetails || face == Face::Documents) {
+        for (Disclosure *group : editor->findChildren<Disclosure *>())
+            if (group->objectName() == QLatin1String(opened))
+                group->setOpen(true);
     }
     window.show();
     QTest::qWait(120);
+    if (face == Face::Documents) {
+        auto *area = editor->findChild<QAbstractScrollArea *>(QStringLiteral("formArea"));
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QTest::qWait(50);
+    }
+    if (face == Face::FailedSave) {
+        // A save refused for a missing amount, from the top of the form.
+        if (auto *save = editor->findChild<QPushButton *>(QStringLiteral("saveButton")))
+            save->click();
+        QTest::qWait(200);
+    }
     if (openDetails) {
         // The lower half of the form, where the details are.
         auto *area = editor->findChild<QAbstractScrollArea *>(QStringLiteral("formArea"));
@@ -128,22 +149,24 @@ int main(int argc, char *argv[])
     const struct {
         const char *name;
         Item item;
-        bool details;
+        Face face;
         bool onboarding;
     } shots[] = {
-        {"bill", snapshot.items[1], false, false},
-        {"bill-details", snapshot.items[1], true, false},
-        {"bill-new-price", raisedFromMarch(snapshot.items[1]), true, false},
-        {"income", snapshot.items[3], false, false},
-        {"account", snapshot.items[0], false, false},
-        {"setup-bill", newBill(), false, true},
-        {"statements-account", statementsAccount(snapshot.items[0]), false, false},
+        {"bill", snapshot.items[1], Face::Plain, false},
+        {"bill-details", snapshot.items[1], Face::Details, false},
+        {"bill-new-price", raisedFromMarch(snapshot.items[1]), Face::Details, false},
+        {"bill-documents", snapshot.items[1], Face::Documents, false},
+        {"income", snapshot.items[3], Face::Plain, false},
+        {"account", snapshot.items[0], Face::Plain, false},
+        {"setup-bill", newBill(), Face::Plain, true},
+        {"setup-bill-failed-save", newBill(), Face::FailedSave, true},
+        {"statements-account", statementsAccount(snapshot.items[0]), Face::Plain, false},
     };
     for (const auto &shot : shots) {
         for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
             render(store, shot.item, size,
                    QStringLiteral("%1/%2-%3.png").arg(directory, QString::fromLatin1(shot.name)).arg(size.width()),
-                   shot.details, shot.onboarding);
+                   shot.face, shot.onboarding);
         }
     }
     return 0;

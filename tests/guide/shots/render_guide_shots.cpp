@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -153,6 +154,16 @@ int main(int argc, char **argv)
     shoot(QStringLiteral("example-council-tax"));
     preview->changeMonth(0);
     shoot(QStringLiteral("example-october"));
+    // The ledger's last rows, whose names are the longest.
+    if (auto *last = preview->findChild<QWidget *>(QStringLiteral("billRowButton_One-off moving costs"))) {
+        for (QWidget *parent = last->parentWidget(); parent; parent = parent->parentWidget()) {
+            if (auto *scroll = qobject_cast<QScrollArea *>(parent)) {
+                scroll->ensureWidgetVisible(last, 0, 200);
+                break;
+            }
+        }
+        shoot(QStringLiteral("example-last-rows"));
+    }
     store.shutdown();
     QTest::qWait(500);
     return 0;

@@ -64,6 +64,14 @@ Item bill(const QString &name, Pence amount, int day, const char *account, const
     return item;
 }
 
+// A bill whose payment date is not known yet.
+Item undated(Item item)
+{
+    item.day.reset();
+    item.start.reset();
+    return item;
+}
+
 // The engine starts every household with its Bills account; the household
 // names it and confirms its balance.
 Item seededAccount(const Store &store)
@@ -110,6 +118,7 @@ std::vector<Item> household(const Store &store, QDate today)
             bill(QStringLiteral("Netflix"), 1099, 12, "Bills account", "Card"),
             bill(QStringLiteral("giffgaff"), 1000, 18, "Unknown", "Unknown"),
             bill(QStringLiteral("Gym"), 3500, 30, "Bills account"),
+            undated(bill(QStringLiteral("Window cleaner"), 1500, 1, "Bills account", "Unknown")),
             holiday, rainyDay};
 }
 
@@ -167,9 +176,12 @@ int main(int argc, char *argv[])
         }
     };
     const auto panel = [&](const QString &id) {
-        home->openPanel(id);
-        saveShot(window, QStringLiteral("%1/panel-%2-%3.png").arg(out, id).arg(window.width()));
-        window.sheetHost()->dismissTop();
+        for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
+            window.resize(size);
+            home->openPanel(id);
+            saveShot(window, QStringLiteral("%1/panel-%2-%3.png").arg(out, id).arg(window.width()));
+            window.sheetHost()->dismissTop();
+        }
     };
     month(0, QStringLiteral("planner-current"));
     for (const QString &id : {QStringLiteral("month-funding"), QStringLiteral("weekly-outgoings"),

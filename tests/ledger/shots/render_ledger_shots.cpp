@@ -11,6 +11,7 @@
 #include "shot_support.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,34 +55,80 @@ int main(int argc, char **argv)
     Store store(engineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")),
                                    freeLoopbackPort()));
     awaitTask(store.connectService());
-    awaitTask(saveHousehold(&store, engineHousehold(QDate::currentDate())));
+    std::vector<Item> household = engineHousehold(QDate::currentDate());
+    // The longest names the views must show: a 20-character supplier and a
+    // kept document of 70 characters.
+    Item longSupplier = household.back();
+    longSupplier.name = QStringLiteral("Thames Water Utility");
+    longSupplier.day = 18;
+    longSupplier.monthly_paid.reset();
+    longSupplier.payment_account = QStringLiteral("Bills account");
+    household.push_back(longSupplier);
+    for (Item &item : household) {
+        if (item.name == QStringLiteral("Car Loan"))
+            item.document_paths = QStringList{
+                QStringLiteral("bill-documents/3F2504E0-4F89-11D3-9A0C-0305E82C3301-"
+                               "2026-03-14_Octopus-Energy_annual-statement_and_tariff-change_notes.pdf")};
+    }
+    awaitTask(saveHousehold(&store, household));
 
     HomeOptions options;
     options.settings = &settings;
     options.parts.billCard = ledgerBillCard;
     Home home(store, std::move(options));
-    for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
-        home.resize(size);
-        home.show();
-        settle();
-        if (auto *card = home.findChild<LedgerCard *>()) {
-            if (auto *scroll = home.findChild<QScrollArea *>(QStringLiteral("plannerScroll")))
-                scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 8);
+    for (const bool detailed : {false, true}) {
+        home.preferences().setLedgerDetailed(detailed);
+        for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
+            home.resize(size);
+            home.show();
+            settle();
+            if (auto *picker = home.findChild<QComboBox *>(QStringLiteral("viewPicker"));
+                picker && picker->currentIndex() != int(detailed)) {
+                picker->setCurrentIndex(int(detailed));
+                Q_EMIT picker->activated(int(detailed));
+                settle();
+            }
+            if (auto *card = home.findChild<LedgerCard *>()) {
+                if (auto *scroll = home.findChild<QScrollArea *>(QStringLiteral("plannerScroll")))
+                    scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 8);
+            }
+            save(home, out
+                     + QStringLiteral("/planner%1-%2x%3.png")
+                           .arg(detailed ? QStringLiteral("-history") : QString())
+                           .arg(size.width())
+                           .arg(size.height()));
+            if (detailed)
+                continue;
+            // A drag just started on the first bill: the rows stay, the empty
+            // categories open below them.
+            auto *card = home.findChild<LedgerCard *>();
+            const auto first = store.plan() ? std::find_if(store.plan()->rows.cbegin(), store.plan()->rows.cend(),
+                                                           [](const PlanRow &row) { return row.kind == QLatin1String("bill"); })
+                                            : std::vector<PlanRow>::const_iterator();
+            if (card && store.plan() && first != store.plan()->rows.cend()) {
+                card->beginDrag(first->id);
+                card->render();
+                settle();
+                save(home, out + QStringLiteral("/planner-drag-%1x%2.png").arg(size.width()).arg(size.height()));
+                card->endDrag();
+                settle();
+            }
         }
-        save(home, out + QStringLiteral("/planner-%1x%2.png").arg(size.width()).arg(size.height()));
-        // A drag just started on the first bill: the rows stay, the empty
-        // categories open below them.
-        auto *card = home.findChild<LedgerCard *>();
-        const auto first = store.plan() ? std::find_if(store.plan()->rows.cbegin(), store.plan()->rows.cend(),
-                                                       [](const PlanRow &row) { return row.kind == QLatin1String("bill"); })
-                                        : std::vector<PlanRow>::const_iterator();
-        if (card && store.plan() && first != store.plan()->rows.cend()) {
-            card->beginDrag(first->id);
-            card->render();
-            settle();
-            save(home, out + QStringLiteral("/planner-drag-%1x%2.png").arg(size.width()).arg(size.height()));
-            card->endDrag();
-            settle();
+    }
+    // The planner at the minimum size scrolled to a bill's open details.
+    if (store.plan()) {
+        for (const PlanRow &row : store.plan()->rows) {
+            if (row.name == QStringLiteral("Car Loan"))
+                home.expandedBill = row.id;
+        }
+        if (auto *picker = home.findChild<QComboBox *>(QStringLiteral("viewPicker")))
+            Q_EMIT picker->activated(1);
+        settle();
+        auto *details = home.findChild<QWidget *>(QStringLiteral("billDetails"));
+        auto *scroll = home.findChild<QScrollArea *>(QStringLiteral("plannerScroll"));
+        if (details && scroll) {
+            scroll->verticalScrollBar()->setValue(details->mapTo(scroll->widget(), QPoint(0, 0)).y() - 120);
+            save(home, out + QStringLiteral("/planner-details-1140x780.png"));
         }
     }
     home.hide();
@@ -94,12 +141,18 @@ int main(int argc, char **argv)
                 if (row.name == QStringLiteral("Car Loan"))
                     home.expandedBill = row.id;
             }
-            LedgerCard card(home, *store.plan());
-            card.resize(1240, 2000);
-            card.show();
-            settle();
-            card.resize(1240, card.sizeHint().height());
-            save(card, out + (detailed ? QStringLiteral("/card-history.png") : QStringLiteral("/card-everyday.png")));
+            // The card's width in the planner at the window's default and
+            // minimum sizes.
+            for (const int width : {1230, 1090}) {
+                LedgerCard card(home, *store.plan());
+                card.resize(width, 2000);
+                card.show();
+                settle();
+                card.resize(width, card.sizeHint().height());
+                save(card, out + QStringLiteral("/card-%1-%2.png")
+                                     .arg(detailed ? QStringLiteral("history") : QStringLiteral("everyday"))
+                                     .arg(width));
+            }
         }
     }
     store.shutdown();
