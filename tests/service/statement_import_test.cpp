@@ -298,7 +298,7 @@ TEST(StatementImport, TheFilesAccountEndingTravelsWithTheCommitAndTheNoticeNames
     EXPECT_FALSE(parseJsonText(commitBodyText(plain, std::nullopt), nullptr).toObject().contains("account_ending"));
 
     EXPECT_EQ(importNotice(1, 0, 2, {}, {QStringLiteral("October.pdf is from the account ending 8765.")}),
-              QStringLiteral("1 transactions added \u00B7 0 already saved and skipped.\n"
+              QStringLiteral("1 transaction added \u00B7 0 already saved and skipped.\n"
                              "October.pdf is from the account ending 8765.\n"
                              "2 possible regular bills and income found. Review them next."));
 

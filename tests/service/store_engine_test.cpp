@@ -253,7 +253,7 @@ TEST_P(ImportAccounts, NameAFileFromAnotherAccount)
         }
     }
     const QString notice = store->notice();
-    EXPECT_TRUE(notice.startsWith(QStringLiteral("1 transactions added")) || c.together) << notice.toStdString();
+    EXPECT_TRUE(notice.startsWith(QStringLiteral("1 transaction added")) || c.together) << notice.toStdString();
     if (c.note.isEmpty())
         EXPECT_FALSE(notice.contains(QStringLiteral("account ending"))) << notice.toStdString();
     else
