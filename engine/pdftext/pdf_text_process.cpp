@@ -136,6 +136,15 @@ struct Fd {
     }
 };
 
+// AddressSanitizer maps terabytes of shadow memory at start-up, so a limit on
+// the address space stops a checked reader before it reads anything; the
+// checked build watches the reader's memory itself.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitized = true;
+#else
+constexpr bool addressSanitized = false;
+#endif
+
 void setLimit(int resource, rlim_t soft, rlim_t hard)
 {
     const rlimit limit{soft, hard};
@@ -154,7 +163,8 @@ void setLimit(int resource, rlim_t soft, rlim_t hard)
         for (int fd = 3; fd < 4096; ++fd)
             ::close(fd);
     }
-    setLimit(RLIMIT_AS, addressSpaceLimit, addressSpaceLimit);
+    if (!addressSanitized)
+        setLimit(RLIMIT_AS, addressSpaceLimit, addressSpaceLimit);
     setLimit(RLIMIT_CPU, cpuSeconds, cpuSeconds + 1);
     setLimit(RLIMIT_FSIZE, 0, 0);
     setLimit(RLIMIT_CORE, 0, 0);

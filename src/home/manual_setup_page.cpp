@@ -201,7 +201,8 @@ void ManualSetupPage::rebuildSteps()
         const int index = int(i);
         connect(card, &QAbstractButton::clicked, this, [this, index] { stepClicked(index); });
         if (m_steps[i]) {
-            row->replaceWidget(m_steps[i], card);
+            // The layout hands back the old card's item, which is ours to free.
+            delete row->replaceWidget(m_steps[i], card);
             // Not deleted at once: the old card may be the one whose click
             // led here.
             m_steps[i]->hide();

@@ -233,7 +233,8 @@ void MonthOverviewPage::rebuild()
 
     QWidget *cards = buildCards();
     if (m_cards) {
-        m_column->replaceWidget(m_cards, cards);
+        // The layout hands back the old cards' item, which is ours to free.
+        delete m_column->replaceWidget(m_cards, cards);
         // Nothing in the old cards takes input, so none of them can be
         // running the call that brought us here.
         delete m_cards;

@@ -16,9 +16,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-#include <QCoroSignal>
+#include <QCoroTimer>
 
 #include <gtest/gtest.h>
 
@@ -252,10 +251,10 @@ public:
     {
         auto entry = std::make_shared<Pending>();
         pending.push_back(entry);
-        QTimer tick;
-        tick.start(5);
+        // A timer's own signal cannot be awaited: it carries a private
+        // argument that arrives as a null reference.
         while (!entry->answered)
-            co_await qCoro(&tick, &QTimer::timeout);
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         co_return entry->reply;
     }
 };
