@@ -6,7 +6,6 @@
 
 #include "records.h"
 
-#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -49,6 +48,3 @@ QString historySummary(const HistoryTotals &totals);
 
 // The panel's title for a category.
 QString historyTitle(const QString &category);
-
-// {"id": id, "match": choice}, with JSON null for 0 ("Unmatched").
-QJsonObject matchBody(qint64 transactionId, qint64 choice);
