@@ -1,8 +1,8 @@
 #pragma once
 
 // Which saved transactions the history lists and what its summary line says:
-// the account, statement, month and category filters, newest first, and the
-// "transaction-match" body. Plain functions over the snapshot's transactions.
+// the account, statement, month and category filters, newest first. Plain
+// functions over the snapshot's transactions.
 
 #include "records.h"
 
