@@ -31,11 +31,7 @@ QCoro::Task<> connectStore(StoreApi *store)
 
 QCoro::Task<> refreshStore(StoreApi *store)
 {
-    try {
-        co_await store->refresh();
-    } catch (const AppError &error) {
-        store->setError(error.message());
-    }
+    co_await store->reload();
 }
 
 QCoro::Task<> importFiles(StoreApi *store, QList<QUrl> files)

@@ -14,13 +14,7 @@ const QString movesName = QStringLiteral("ledgerMoves");
 QCoro::Task<> saveMovedBill(QPointer<Home> home, QPointer<LedgerMoves> moves, StoreApi *store, Item record,
                             QList<qint64> order)
 {
-    bool stored = false;
-    try {
-        co_await store->save(std::move(record));
-        stored = true;
-    } catch (const AppError &error) {
-        store->setError(QStringLiteral("Could not move bill: ") + error.message());
-    }
+    const bool stored = co_await store->moveBill(std::move(record));
     if (moves)
         moves->settle(home.data(), order, stored);
 }

@@ -120,13 +120,10 @@ QCoro::Task<> MonthChooser::reload()
 {
     QPointer<MonthChooser> self(this);
     StoreApi *store = &m_store;
-    try {
-        co_await store->refresh();
-    } catch (const AppError &error) {
-        // The sheet stays open, the chosen month stays displayed.
-        store->setError(error.message());
+    const bool reloaded = co_await store->reload();
+    // On a failure the sheet stays open, the chosen month stays displayed.
+    if (!reloaded)
         co_return;
-    }
     if (self)
         dismissSheet(self);
 }

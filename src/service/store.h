@@ -6,6 +6,11 @@
 // statements and runs the backups. Large replies are decoded, and statements
 // prepared, on the thread pool; the Store itself is used only from its own
 // thread.
+//
+// One class, its work in a file per job: store_transport.cpp (one exchange
+// with the engine), store_engine.cpp (finding, starting and recovering it),
+// store_refresh.cpp, store_backups.cpp and store_imports.cpp; store.cpp keeps
+// construction, saving and the forecast.
 
 #include "desktop_services.h"
 #include "engine_start_failure.h"

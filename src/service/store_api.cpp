@@ -67,3 +67,50 @@ QCoro::Task<std::optional<BeforePaydayResult>> StoreApi::beforePayday()
         throw unreadableReply(error);
     }
 }
+
+QCoro::Task<bool> StoreApi::reload()
+{
+    try {
+        co_await refresh();
+        co_return true;
+    } catch (const AppError &error) {
+        setError(error.message());
+    }
+    co_return false;
+}
+
+QCoro::Task<> StoreApi::buildPlan(PlanChoice choice, std::function<void(const Response &)> built)
+{
+    const QJsonObject body = planBody(choice);
+    const Response reply = co_await request<Response>(QStringLiteral("build-plan"), body);
+    // The plan is built: the review ends here whatever the reload says.
+    std::optional<QString> reloadFailure;
+    try {
+        co_await refresh(false);
+    } catch (const AppError &error) {
+        reloadFailure = error.message();
+    }
+    setCandidates({});
+    if (built)
+        built(reply);
+    setNotice(planCreatedNotice(reply));
+    if (reloadFailure)
+        setError(*reloadFailure);
+}
+
+QCoro::Task<> StoreApi::matchTransaction(qint64 transactionId, qint64 choice)
+{
+    const QJsonObject body = matchBody(transactionId, choice);
+    co_await request<Response>(QStringLiteral("transaction-match"), body);
+}
+
+QCoro::Task<bool> StoreApi::moveBill(Item record)
+{
+    try {
+        co_await save(std::move(record));
+        co_return true;
+    } catch (const AppError &error) {
+        setError(QStringLiteral("Could not move bill: ") + error.message());
+    }
+    co_return false;
+}

@@ -9,11 +9,12 @@
 // the GUI thread.
 //
 // Failures: the asynchronous operations that throw (`refresh`, `save`,
-// `forecast`, `call` and `request`) throw only AppError, whose message() is
-// the text to show. The others never throw and publish what went wrong in
-// `error`, `notice` or `backupResult`.
+// `forecast`, `buildPlan`, `matchTransaction`, `call` and `request`) throw
+// only AppError, whose message() is the text to show. The others never throw
+// and publish what went wrong in `error`, `notice` or `backupResult`.
 
 #include "app_error.h"
+#include "engine_requests.h"
 #include "records.h"
 #include "records_json.h"
 
@@ -26,6 +27,7 @@
 
 #include <QCoroTask>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -115,10 +117,6 @@ public:
     virtual QCoro::Task<Item> save(Item record) = 0;
     // The cash forecast from today over `days` days with `extra` pence spent.
     virtual QCoro::Task<Forecast> forecast(int days = 30, Pence extra = 0) = 0;
-    // One call to an engine endpoint with the Store's reconnect rules: the
-    // reply body of a 200 answer. `body` absent sends a GET.
-    virtual QCoro::Task<QByteArray> call(QString endpoint, std::optional<QByteArray> body) = 0;
-
     virtual QCoro::Task<> backup() = 0;
     virtual QCoro::Task<> verify() = 0;
     virtual QCoro::Task<> exportPortableBackup() = 0;
@@ -134,6 +132,28 @@ public:
 
     // The before-payday answer; absent when the engine has none to give.
     QCoro::Task<std::optional<BeforePaydayResult>> beforePayday();
+
+    // `refresh` for a view that only shows what went wrong: a failure is
+    // published in `error`. Whether the records were reloaded.
+    QCoro::Task<bool> reload();
+    // Builds the plan from the chosen candidates and reloads. A failed build
+    // throws and changes nothing here. Once built, the candidates are
+    // emptied, `built` runs with the engine's answer (the review closes
+    // itself there, so the notice opens over the home screen), and then the
+    // notice is published, with a failed reload in `error`.
+    QCoro::Task<> buildPlan(PlanChoice choice, std::function<void(const Response &)> built);
+    // Links a transaction to the bill or income `choice` (0 unlinks it).
+    // Throws on failure; the caller reloads.
+    QCoro::Task<> matchTransaction(qint64 transactionId, qint64 choice);
+    // Saves a bill the ledger moved; a failure is published in `error` as
+    // "Could not move bill: " and the reason. Whether it was stored.
+    QCoro::Task<bool> moveBill(Item record);
+
+protected:
+    // One call to an engine endpoint with the Store's reconnect rules: the
+    // reply body of a 200 answer. `body` absent sends a GET. Views ask for
+    // the operations above instead; the Store and its tests call it.
+    virtual QCoro::Task<QByteArray> call(QString endpoint, std::optional<QByteArray> body) = 0;
 
     // `call` with the reply decoded as T; a reply that does not decode is an
     // AppError too.

@@ -3,8 +3,6 @@
 #include "counted_noun.h"
 #include "money.h"
 
-#include <QJsonValue>
-
 #include <algorithm>
 
 bool passesHistoryFilter(const Transaction &transaction, const HistoryFilter &filter)
@@ -60,12 +58,4 @@ QString historyTitle(const QString &category)
 {
     return category == historyCategory::everyday ? QStringLiteral("Everyday & one-off spending")
                                                  : QStringLiteral("All money in & out");
-}
-
-QJsonObject matchBody(qint64 transactionId, qint64 choice)
-{
-    QJsonObject body;
-    body.insert(QStringLiteral("id"), transactionId);
-    body.insert(QStringLiteral("match"), choice == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(choice));
-    return body;
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 // Which saved transactions the history lists and what its summary line says:
-// the account, statement, month and category filters, newest first, and the
-// "transaction-match" body. Plain functions over the snapshot's transactions.
+// the account, statement, month and category filters, newest first. Plain
+// functions over the snapshot's transactions.
 
 #include "records.h"
 
-#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -49,6 +48,3 @@ QString historySummary(const HistoryTotals &totals);
 
 // The panel's title for a category.
 QString historyTitle(const QString &category);
-
-// {"id": id, "match": choice}, with JSON null for 0 ("Unmatched").
-QJsonObject matchBody(qint64 transactionId, qint64 choice);

@@ -1,6 +1,5 @@
 #include "match_queue.h"
 
-#include "history_filter.h"
 #include "store_api.h"
 
 #include <QCoroTask>
@@ -40,8 +39,7 @@ QCoro::Task<> MatchQueue::run()
         const Choice next = m_queue.front();
         m_queue.pop_front();
         try {
-            co_await m_store.request<Response>(QStringLiteral("transaction-match"),
-                                               matchBody(next.transactionId, next.choice));
+            co_await m_store.matchTransaction(next.transactionId, next.choice);
             reload = true;
             reloadFor = next.origin;
         } catch (const AppError &error) {

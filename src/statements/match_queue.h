@@ -1,6 +1,6 @@
 #pragma once
 
-// Sends the history's match choices to "transaction-match" one at a time, in
+// Hands the history's match choices to the Store one at a time, in
 // the order they were made, so the match the engine keeps is always the
 // user's last choice even when several rows (or one row twice) change before
 // the first answer. After the queue runs dry the records are reloaded once.

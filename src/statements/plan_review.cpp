@@ -223,43 +223,31 @@ QCoro::Task<> PlanReview::createPlan()
     StoreApi *store = &m_store;
     const std::function<void()> markSetupComplete = m_markSetupComplete;
 
-    QJsonObject body;
+    PlanChoice choice;
     try {
-        body = buildPlanBody(*primary->id, selectedIds(), m_balance->text(), m_todayIso());
+        choice = planChoice(*primary->id, selectedIds(), m_balance->text(), m_todayIso());
     } catch (const AppError &error) {
         showError(error.message());
         setSaving(false);
         co_return;
     }
 
-    Response reply;
+    const std::function<void(const Response &)> built = [self, markSetupComplete](const Response &reply) {
+        if (reply.created.value_or(0) > 0 && markSetupComplete)
+            markSetupComplete();
+        if (self) {
+            self->setSaving(false);
+            dismissSheet(self);
+        }
+    };
     try {
-        reply = co_await store->request<Response>(QStringLiteral("build-plan"), body);
+        co_await store->buildPlan(std::move(choice), built);
     } catch (const AppError &error) {
         if (self) {
             self->showError(error.message());
             self->setSaving(false);
         }
-        co_return;
     }
-
-    // The plan is built: the review ends here whatever the reload says.
-    std::optional<QString> reloadFailure;
-    try {
-        co_await store->refresh(false);
-    } catch (const AppError &error) {
-        reloadFailure = error.message();
-    }
-    store->setCandidates({});
-    if (reply.created.value_or(0) > 0 && markSetupComplete)
-        markSetupComplete();
-    if (self) {
-        self->setSaving(false);
-        dismissSheet(self);
-    }
-    store->setNotice(planCreatedNotice(reply));
-    if (reloadFailure)
-        store->setError(*reloadFailure);
 }
 
 QWidget *planReviewSheet(Home &home)

@@ -3,9 +3,9 @@
 // The sheet that turns the regular bills and income found in imported
 // statements into the household's plan: every found payment with a tick box,
 // the bills account's balance (found, or typed here), and "Create my plan",
-// which sends the ticked ones to "build-plan".
+// which asks the Store to build the plan from the ticked ones.
 //
-// Once the engine has answered "build-plan", the plan exists: the review is
+// Once the Store has built the plan, the plan exists: the review is
 // finished then even if the reload after it fails (that message goes to the
 // Store's error line), so a second press can never build the plan twice.
 

@@ -5,22 +5,17 @@
 #include "money.h"
 #include "text_trim.h"
 
-#include <QJsonArray>
-
-QJsonObject buildPlanBody(qint64 account, const QStringList &selected, const QString &balanceText,
-                          const QString &todayIso)
+PlanChoice planChoice(qint64 account, const QStringList &selected, const QString &balanceText,
+                      const QString &todayIso)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("account"), account);
-    body.insert(QStringLiteral("selected"), QJsonArray::fromStringList(selected));
+    PlanChoice choice{account, selected, std::nullopt, std::nullopt};
     if (!trimSpacesAndTabs(balanceText).isEmpty()) {
         // The reader trims and drops a leading "£" itself, so it gets the text
         // as typed; its message ends the build before anything is sent.
-        if (const std::optional<Pence> balance = parseMoney(balanceText))
-            body.insert(QStringLiteral("balance"), *balance);
-        body.insert(QStringLiteral("balance_date"), todayIso);
+        choice.balance = parseMoney(balanceText);
+        choice.balanceDate = todayIso;
     }
-    return body;
+    return choice;
 }
 
 QString candidateDetails(const RecurringCandidate &candidate)
@@ -39,10 +34,3 @@ QString balanceFoundLine(const Item &account)
         + displayRecordDate(account.balance_date);
 }
 
-QString planCreatedNotice(const Response &reply)
-{
-    return QStringLiteral("Plan created: %1 regular bills and income \u00B7 %2 past payments linked.\n"
-                          "Check your plan and add anything missing.")
-        .arg(reply.created.value_or(0))
-        .arg(reply.linked.value_or(0));
-}

@@ -1,6 +1,7 @@
 // Which transactions the history lists, in what order, the summary totals and
 // the match body.
 
+#include "engine_requests.h"
 #include "history_filter.h"
 
 #include <QJsonDocument>

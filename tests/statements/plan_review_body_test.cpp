@@ -2,6 +2,7 @@
 // the texts the review shows.
 
 #include "app_error.h"
+#include "engine_requests.h"
 #include "plan_review_body.h"
 
 #include <QJsonArray>
@@ -33,14 +34,14 @@ TEST_P(PlanBody, SendsWhatTheFormSays)
     const BodyCase &c = GetParam();
     if (c.refusal) {
         try {
-            buildPlanBody(7, c.selected, c.typed, today);
+            planBody(planChoice(7, c.selected, c.typed, today));
             ADD_FAILURE() << "expected a refusal";
         } catch (const AppError &error) {
             EXPECT_EQ(error.message().toStdString(), c.refusal);
         }
         return;
     }
-    const QJsonObject body = buildPlanBody(7, c.selected, c.typed, today);
+    const QJsonObject body = planBody(planChoice(7, c.selected, c.typed, today));
     EXPECT_EQ(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), c.body);
 }
 
