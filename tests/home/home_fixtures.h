@@ -21,8 +21,7 @@ inline Transaction transaction(const QString &date, Pence amount, std::optional<
 inline Item bankAccount(qint64 id, std::optional<Pence> balance = std::nullopt,
                         std::optional<QString> balanceDate = std::nullopt, std::optional<bool> primary = true)
 {
-    Item account = itemOf(QStringLiteral("account"), id);
-    account.name = QStringLiteral("Bills account");
+    Item account = itemOf(QStringLiteral("account"), id, QStringLiteral("Bills account"));
     account.balance = balance;
     account.balance_date = balanceDate;
     account.is_primary = primary;

@@ -20,8 +20,7 @@
 
 inline Item billsAccount(std::optional<Pence> balance, std::optional<QString> balanceDate = std::nullopt, qint64 id = 100)
 {
-    Item account = itemOf(QStringLiteral("account"), id);
-    account.name = QStringLiteral("Joint current");
+    Item account = itemOf(QStringLiteral("account"), id, QStringLiteral("Joint current"));
     account.balance = balance;
     account.balance_date = balanceDate;
     account.is_primary = true;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 inline Item itemOf(const QString &kind, std::optional<qint64> id = std::nullopt,
                    std::optional<QString> name = std::nullopt)
