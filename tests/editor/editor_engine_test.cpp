@@ -9,6 +9,7 @@
 #include "payment_date_chooser.h"
 #include "sheet_host.h"
 #include "dates.h"
+#include "item_of.h"
 #include "real_engine_store.h"
 #include "records_json.h"
 #include "store.h"
@@ -75,13 +76,6 @@ protected:
     std::unique_ptr<Store> store;
 };
 
-Item newRecord(const QString &kind)
-{
-    Item item;
-    item.kind = kind;
-    return item;
-}
-
 TEST_F(EditorWithEngine, ANewUserFinishesTheManualSetup)
 {
     // Step 1: the bills account the engine starts with.
@@ -94,12 +88,12 @@ TEST_F(EditorWithEngine, ANewUserFinishesTheManualSetup)
     ASSERT_TRUE(save(*step1));
     EXPECT_EQ(stored(*account->id)->balance, 125000);
 
-    auto step2 = open(newRecord(QStringLiteral("income")), true);
+    auto step2 = open(itemOf(QStringLiteral("income")), true);
     step2->form().name = QStringLiteral("Employer");
     step2->form().amount = QStringLiteral("2400");
     ASSERT_TRUE(save(*step2));
 
-    auto step3 = open(newRecord(QStringLiteral("bill")), true);
+    auto step3 = open(itemOf(QStringLiteral("bill")), true);
     step3->form().name = QStringLiteral("Council tax");
     step3->form().amount = QStringLiteral("180");
     step3->form().paymentAlreadyRecorded = true;
@@ -169,7 +163,7 @@ std::string storedFields(Store &store, qint64 id)
 // changes nothing stored.
 TEST_F(EditorWithEngine, AnUntouchedBillSavedWhileSetupIsUnfinishedStaysAsStored)
 {
-    Item rent = newRecord(QStringLiteral("bill"));
+    Item rent = itemOf(QStringLiteral("bill"));
     rent.name = QStringLiteral("Rent");
     rent.amount = 9550;
     rent.day = 1;
@@ -204,7 +198,7 @@ TEST_F(EditorWithEngine, AnUntouchedBillSavedWhileSetupIsUnfinishedStaysAsStored
 // the day and start stay as they were.
 TEST_F(EditorWithEngine, TheTickedPaymentDateChosenAgainKeepsTheStoredDay)
 {
-    Item rent = newRecord(QStringLiteral("bill"));
+    Item rent = itemOf(QStringLiteral("bill"));
     rent.name = QStringLiteral("Rent");
     rent.amount = 95000;
     rent.day = 31;
@@ -266,7 +260,7 @@ std::string monthPlanText(Store &store, const QString &month)
 // price and its start.
 TEST_F(EditorWithEngine, ARaisedRegularAmountLeavesEarlierMonthsAsPlanned)
 {
-    Item rent = newRecord(QStringLiteral("bill"));
+    Item rent = itemOf(QStringLiteral("bill"));
     rent.name = QStringLiteral("Rent");
     rent.amount = 95000;
     rent.day = 1;
@@ -320,7 +314,7 @@ class EveryKind : public EditorWithEngine, public testing::WithParamInterface<Ki
 
 TEST_P(EveryKind, IsCreatedEditedDeletedAndRestored)
 {
-    auto session = open(newRecord(QString::fromLatin1(GetParam().kind)));
+    auto session = open(itemOf(QString::fromLatin1(GetParam().kind)));
     session->form().name = QStringLiteral("First name");
     GetParam().fill(session->form());
     ASSERT_TRUE(save(*session));

@@ -4,6 +4,7 @@
 #include "editor_form.h"
 
 #include "app_error.h"
+#include "item_of.h"
 
 #include <gtest/gtest.h>
 
@@ -25,11 +26,7 @@ LoadContext context(bool onboarding = false)
 
 Item record(const char *kind, std::optional<qint64> id = 7)
 {
-    Item item;
-    item.kind = QString::fromLatin1(kind);
-    item.id = id;
-    item.name = QStringLiteral("Energy");
-    return item;
+    return itemOf(QString::fromLatin1(kind), id, QStringLiteral("Energy"));
 }
 
 struct TextCase {

@@ -3,8 +3,10 @@
 // touched after the editor is gone.
 
 #include "editor_session.h"
-#include "gated_store.h"
+#include "held_store.h"
+#include "wait_for_change.h"
 
+#include "item_of.h"
 #include "platform_words.h"
 
 #include <QTest>
@@ -19,10 +21,7 @@ const QString march = QStringLiteral("2026-03");
 
 Item bill(std::optional<qint64> id = 7)
 {
-    Item item;
-    item.id = id;
-    item.kind = QStringLiteral("bill");
-    item.name = QStringLiteral("Energy");
+    Item item = itemOf(QStringLiteral("bill"), id, QStringLiteral("Energy"));
     item.amount = 5000;
     return item;
 }
@@ -60,7 +59,7 @@ protected:
         return session;
     }
 
-    GatedStore store;
+    HeldStore store;
 };
 
 TEST_F(Session, SuccessAdoptsTheStoredRecordAndReportsSaved)
@@ -84,7 +83,7 @@ TEST_F(Session, FailureKeepsTheFormChangedAndTheNextCommitRetries)
     auto session = open(bill());
     session->form().name = QStringLiteral("Gas");
     session->autosave();
-    store.fail(0, QStringLiteral("Could not load your figures."));
+    store.saves[0].reply.fail(QStringLiteral("Could not load your figures."));
     ASSERT_TRUE(waitFor([&] { return !session->saving(); }));
     EXPECT_EQ(session->message(), QStringLiteral("Could not load your figures."));
     EXPECT_EQ(session->saveStatus(), QStringLiteral("Not saved"));
@@ -149,7 +148,8 @@ TEST_F(Session, SecondCommitWaitsAndSendsOnlyNewerEdits)
     ASSERT_EQ(store.saves.size(), 1u);
     store.succeed(0);
     ASSERT_TRUE(waitFor([&] { return !session->saving(); }));
-    QTest::qWait(100); // the waiting save looks again after 40 ms
+    // The waiting save looks again after 40 ms.
+    waitForChange([&] { return store.saves.size() != 1u; }, 100);
     EXPECT_EQ(store.saves.size(), 1u);
 
     session->form().name = QStringLiteral("Gas & Electric");
@@ -235,7 +235,7 @@ TEST_F(Session, DeleteWaitsForARunningSaveThenSendsOnlyActive)
     QObject::connect(session.get(), &EditorSession::finished, [&finished] { finished = true; });
     session->setPlannerPresence(false);
     EXPECT_TRUE(session->removing());
-    QTest::qWait(100);
+    waitForChange([&] { return store.saves.size() != 1u; }, 100);
     ASSERT_EQ(store.saves.size(), 1u); // still waiting for the save
     store.succeed(0);
     ASSERT_TRUE(waitFor([&] { return store.saves.size() == 2; }));
@@ -263,7 +263,7 @@ TEST_F(Session, FailedDeleteReportsAndAllowsAnotherTry)
 {
     auto session = open(bill());
     session->setPlannerPresence(false);
-    store.fail(0, QStringLiteral("Could not find the saved record."));
+    store.saves[0].reply.fail(QStringLiteral("Could not find the saved record."));
     ASSERT_TRUE(waitFor([&] { return !session->removing(); }));
     EXPECT_TRUE(session->loaded());
     EXPECT_EQ(session->message(), QStringLiteral("Could not find the saved record."));
@@ -291,7 +291,7 @@ TEST_F(Session, ClosingMidSaveIsSafe)
     store.succeed(0);
     ASSERT_TRUE(waitFor([&] { return outcome->done; }));
     EXPECT_FALSE(outcome->value);
-    QTest::qWait(100);
+    waitForChange([&] { return store.saves.size() != 1u; }, 100);
     EXPECT_EQ(store.saves.size(), 1u); // the waiting delete ended with the editor
 }
 

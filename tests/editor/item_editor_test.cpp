@@ -9,7 +9,9 @@
 #include "disclosure.h"
 #include "editor_session.h"
 #include "fake_store.h"
-#include "gated_store.h"
+#include "held_store.h"
+#include "item_of.h"
+#include "wait_for_change.h"
 #include "labelled_entry.h"
 #include "main_window.h"
 #include "opening_overlay.h"
@@ -40,10 +42,7 @@ const QString march = QStringLiteral("2026-03");
 
 Item record(const char *kind, std::optional<qint64> id = 7)
 {
-    Item item;
-    item.id = id;
-    item.kind = QString::fromLatin1(kind);
-    item.name = QStringLiteral("Household");
+    Item item = itemOf(QString::fromLatin1(kind), id, QStringLiteral("Household"));
     item.amount = 5000;
     return item;
 }
@@ -273,7 +272,7 @@ TEST_F(EditorCommit, ReturnInAnEntrySavesButNeverCloses)
     type(QStringLiteral("nameField"), QStringLiteral("s"));
     QTest::keyClick(sheet->find<QLineEdit>(QStringLiteral("nameField")), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 1; }));
-    QTest::qWait(50);
+    waitForChange([&] { return !sheet->open(); }, 50);
     EXPECT_TRUE(sheet->open());
 }
 
@@ -320,7 +319,7 @@ TEST_F(EditorCommit, ANewRecordSavesOnlyWithSave)
     type(QStringLiteral("nameField"), QStringLiteral("x"));
     sheet->find<QLineEdit>(QStringLiteral("amountField"))->setFocus(Qt::TabFocusReason);
     sheet->find<ChoiceGrid>(QStringLiteral("categoryGrid"))->cell(1)->click();
-    QTest::qWait(100);
+    waitForChange([&] { return !store.saved.empty(); }, 100);
     EXPECT_TRUE(store.saved.empty());
     sheet->find<QPushButton>(QStringLiteral("saveButton"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
@@ -336,7 +335,7 @@ TEST_F(EditorCommit, CancelNeverSavesOrAsks)
     type(QStringLiteral("nameField"), QStringLiteral("unsaved"));
     sheet->find<QPushButton>(QStringLiteral("cancelButton"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
-    QTest::qWait(50);
+    waitForChange([&] { return !store.saved.empty() || sheet->host->findChild<QMessageBox *>(); }, 50);
     EXPECT_TRUE(store.saved.empty());
     EXPECT_FALSE(sheet->host->findChild<QMessageBox *>());
 }
@@ -347,7 +346,7 @@ TEST_F(EditorCommit, EscapeOnANewRecordClosesWithoutSaving)
     type(QStringLiteral("nameField"), QStringLiteral("unsaved"));
     QTest::keyClick(sheet->find<QLineEdit>(QStringLiteral("nameField")), Qt::Key_Escape);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
-    QTest::qWait(50);
+    waitForChange([&] { return !store.saved.empty() || sheet->host->findChild<QMessageBox *>(); }, 50);
     EXPECT_TRUE(store.saved.empty());
     EXPECT_FALSE(sheet->host->findChild<QMessageBox *>());
 }
@@ -446,13 +445,13 @@ TEST_F(EditorCommit, DiscardingChangesSavesNothing)
     EXPECT_TRUE(sheet->open());
     box->findChild<QPushButton *>(QStringLiteral("discardChangesButton"))->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
-    QTest::qWait(50);
+    waitForChange([&] { return !store.saved.empty(); }, 50);
     EXPECT_TRUE(store.saved.empty());
 }
 
 TEST(EditorWhileSaving, ClickOutsideDoesNothingAndClosingMidSaveIsSafe)
 {
-    GatedStore store;
+    HeldStore store;
     auto sheet = std::make_unique<EditorSheet>(store, record("bill"));
     QLineEdit *name = sheet->find<QLineEdit>(QStringLiteral("nameField"));
     name->setFocus(Qt::MouseFocusReason);
@@ -460,14 +459,14 @@ TEST(EditorWhileSaving, ClickOutsideDoesNothingAndClosingMidSaveIsSafe)
     QTest::keyClick(name, Qt::Key_Return);
     ASSERT_EQ(store.saves.size(), 1u);
     sheet->clickOutside();
-    QTest::qWait(50);
+    waitForChange([&] { return !sheet->open() || sheet->host->findChild<QMessageBox *>(); }, 50);
     EXPECT_TRUE(sheet->open());
     EXPECT_FALSE(sheet->host->findChild<QMessageBox *>());
 
     sheet->find<QPushButton>(QStringLiteral("cancelButton"))->click(); // Cancel works mid-save
     ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->editor.isNull(); }));
     store.succeed(0);
-    QTest::qWait(100);
+    waitForChange([&] { return store.saves.size() != 1u; }, 100);
     EXPECT_EQ(store.saves.size(), 1u);
 }
 
@@ -479,11 +478,11 @@ TEST_F(EditorCommit, AnotherWindowTakingFocusIsNoCommit)
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    QTest::qWait(50);
+    waitForChange([&] { return !store.saved.empty(); }, 50);
     // Coming back to the sheet is no commit either.
     sheet->window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet->window));
-    QTest::qWait(50);
+    waitForChange([&] { return !store.saved.empty(); }, 50);
     EXPECT_TRUE(store.saved.empty());
 }
 
@@ -497,7 +496,7 @@ TEST_F(EditorCommit, ReturnInThePaymentDateListPicksWithoutClosing)
     QTest::keyClick(list, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 1; }));
     EXPECT_EQ(store.saved[0].day, 5);
-    QTest::qWait(50);
+    waitForChange([&] { return !sheet->open(); }, 50);
     EXPECT_TRUE(sheet->open());
 }
 

@@ -4,6 +4,7 @@
 #include "item_from_form.h"
 
 #include "app_error.h"
+#include "item_of.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ const QString april = QStringLiteral("2026-04");
 
 Item savedBill()
 {
-    Item item;
-    item.id = 7;
-    item.kind = QStringLiteral("bill");
-    item.name = QStringLiteral("Energy");
+    Item item = itemOf(QStringLiteral("bill"), 7, QStringLiteral("Energy"));
     item.amount = 5000;
     item.day = 3;
     item.checklist_key = QStringLiteral("energy"); // passes through untouched
@@ -30,11 +28,7 @@ Item savedBill()
 
 Item ofKind(const char *kind)
 {
-    Item item;
-    item.id = 9;
-    item.kind = QString::fromLatin1(kind);
-    item.name = QStringLiteral("Thing");
-    return item;
+    return itemOf(QString::fromLatin1(kind), 9, QStringLiteral("Thing"));
 }
 
 EditorForm formFor(const Item &item, bool onboarding)

@@ -7,6 +7,7 @@
 
 #include "dates.h"
 #include "item_from_form.h"
+#include "item_of.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@ const QString january = QStringLiteral("2027-01");
 
 Item rent()
 {
-    Item item;
-    item.id = 4;
-    item.kind = QStringLiteral("bill");
-    item.name = QStringLiteral("Rent");
+    Item item = itemOf(QStringLiteral("bill"), 4, QStringLiteral("Rent"));
     item.amount = 95000;
     item.day = 1;
     item.start = QStringLiteral("2025-10-01");

@@ -2,6 +2,7 @@
 // template, the card states and the records a mark or "Add bill" makes.
 
 #include "bill_checklist.h"
+#include "item_of.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@ namespace {
 
 Item bill(qint64 id, std::optional<QString> name, std::optional<QString> key = std::nullopt)
 {
-    Item b;
-    b.kind = QStringLiteral("bill");
-    b.id = id;
-    b.name = std::move(name);
+    Item b = itemOf(QStringLiteral("bill"), id, std::move(name));
     b.checklist_key = std::move(key);
     return b;
 }

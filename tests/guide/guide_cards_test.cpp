@@ -2,6 +2,7 @@
 // changes and renewals, shared costs, and the before-payday texts.
 
 #include "guide_cards.h"
+#include "item_of.h"
 #include "payday_answer.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,7 @@ std::string s(const QString &text) { return text.toStdString(); }
 
 Item bill(qint64 id, const QString &name)
 {
-    Item b;
-    b.kind = QStringLiteral("bill");
-    b.id = id;
-    b.name = name;
+    Item b = itemOf(QStringLiteral("bill"), id, name);
     b.payment_account = QStringLiteral("Bills account");
     return b;
 }

@@ -53,15 +53,19 @@ protected:
         awaitTask(store->save(account));
     }
 
-    void addOnce(const QString &kind, const QString &name, Pence amount, int daysAhead)
+    // Returns the day it falls on, which stays the record's own day if
+    // midnight passes before the engine is asked.
+    QDate addOnce(const QString &kind, const QString &name, Pence amount, int daysAhead)
     {
+        const QDate day = QDate::currentDate().addDays(daysAhead);
         Item record;
         record.kind = kind;
         record.name = name;
         record.amount = amount;
         record.frequency = QStringLiteral("once");
-        record.start = iso(QDate::currentDate().addDays(daysAhead));
+        record.start = iso(day);
         awaitTask(store->save(record));
+        return day;
     }
 
     QTemporaryDir dir;
@@ -81,13 +85,13 @@ TEST_F(GuideWithEngine, NoIncomeKnownGivesReasonsInsteadOfAFigure)
 TEST_F(GuideWithEngine, CoveredAndShortAnswersCountBillsUpToTheNextIncome)
 {
     confirmBalance(100000);
-    addOnce(QStringLiteral("income"), QStringLiteral("Salary"), 250000, 5);
+    const QDate payday = addOnce(QStringLiteral("income"), QStringLiteral("Salary"), 250000, 5);
     addOnce(QStringLiteral("bill"), QStringLiteral("Council tax"), 30000, 2);
 
     std::optional<BeforePaydayResult> covered = awaitTask(store->beforePayday());
     ASSERT_TRUE(covered);
     ASSERT_TRUE(covered->ready) << covered->reasons.join(" | ").toStdString();
-    EXPECT_EQ(covered->next_date, iso(QDate::currentDate().addDays(5)));
+    EXPECT_EQ(covered->next_date, iso(payday));
     EXPECT_EQ(covered->payer, QStringLiteral("Salary"));
     EXPECT_EQ(covered->balance, 100000);
     EXPECT_EQ(covered->reserved, 30000);

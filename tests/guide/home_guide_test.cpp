@@ -2,8 +2,8 @@
 // tab it opens on, the before-payday checks it makes, the failure line, the
 // editor it opens and the checklist marks it saves.
 
-#include "idle_store.h"
 #include "fake_store.h"
+#include "held_store.h"
 #include "home.h"
 #include "home_guide.h"
 #include "keyboard_focus.h"
@@ -16,8 +16,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <QCoroTimer>
 
 #include <gtest/gtest.h>
 
@@ -237,28 +235,6 @@ TEST_F(HomeGuideTest, EscapeAndDoneCloseTheGuide)
     EXPECT_EQ(home->sheetHost()->count(), 0);
 }
 
-// A Store whose before-payday calls wait until the test answers them, in any
-// order, so that overlapping checks can be played out.
-class HeldStore final : public IdleStore {
-public:
-    struct Pending {
-        bool answered = false;
-        QByteArray reply;
-    };
-    std::vector<std::shared_ptr<Pending>> pending;
-
-    QCoro::Task<QByteArray> call(QString, std::optional<QByteArray>) override
-    {
-        auto entry = std::make_shared<Pending>();
-        pending.push_back(entry);
-        // A timer's own signal cannot be awaited: it carries a private
-        // argument that arrives as a null reference.
-        while (!entry->answered)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-        co_return entry->reply;
-    }
-};
-
 QByteArray answerWithSafe(Pence safe)
 {
     return QStringLiteral(R"({"ready":true,"safe":%1,"reserved":0,"buffer":0,"reasons":[]})").arg(safe).toUtf8();
@@ -268,23 +244,23 @@ TEST(HomeGuideOverlap, OnlyTheNewestCheckIsShownAndCheckingEndsWithTheLast)
 {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    // Before-payday checks wait until the test answers them, in any order.
     HeldStore store;
+    store.holdCalls = true;
     HomeOptions options;
     options.settings = &settings;
     Home home(store, std::move(options));
     HomeGuide guide(home, QStringLiteral("spend"));
     guide.loadPayday();
     guide.loadPayday();
-    ASSERT_EQ(store.pending.size(), 2u);
+    ASSERT_EQ(store.calls.size(), 2u);
     EXPECT_TRUE(guide.checking());
 
     // The newer check answers first, then the older one arrives late.
-    store.pending[1]->reply = answerWithSafe(200);
-    store.pending[1]->answered = true;
+    store.calls[1].reply.answer(answerWithSafe(200));
     ASSERT_TRUE(QTest::qWaitFor([&guide] { return guide.payday().has_value(); }, 5000));
     EXPECT_TRUE(guide.checking());
-    store.pending[0]->reply = answerWithSafe(100);
-    store.pending[0]->answered = true;
+    store.calls[0].reply.answer(answerWithSafe(100));
     ASSERT_TRUE(QTest::qWaitFor([&guide] { return !guide.checking(); }, 5000));
     EXPECT_EQ(guide.payday()->safe, 200);
 }

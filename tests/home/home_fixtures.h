@@ -2,6 +2,7 @@
 
 // Small builders for the records the home screen reads.
 
+#include "item_of.h"
 #include "records.h"
 
 #include <QString>
@@ -17,19 +18,10 @@ inline Transaction transaction(const QString &date, Pence amount, std::optional<
     return t;
 }
 
-inline Item item(const QString &kind, std::optional<qint64> id = std::nullopt)
-{
-    Item i;
-    i.kind = kind;
-    i.id = id;
-    return i;
-}
-
 inline Item bankAccount(qint64 id, std::optional<Pence> balance = std::nullopt,
                         std::optional<QString> balanceDate = std::nullopt, std::optional<bool> primary = true)
 {
-    Item account = item(QStringLiteral("account"), id);
-    account.name = QStringLiteral("Bills account");
+    Item account = itemOf(QStringLiteral("account"), id, QStringLiteral("Bills account"));
     account.balance = balance;
     account.balance_date = balanceDate;
     account.is_primary = primary;

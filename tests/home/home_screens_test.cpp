@@ -78,7 +78,7 @@ TEST_P(HomeScreens, WelcomeSetupPlannerAndHelpRender)
     }
 
     Snapshot snapshot;
-    snapshot.items = {bankAccount(1, 124'000, QStringLiteral("2026-03-01")), item(QStringLiteral("bill"), 2)};
+    snapshot.items = {bankAccount(1, 124'000, QStringLiteral("2026-03-01")), itemOf(QStringLiteral("bill"), 2)};
     store.publishSnapshot(snapshot);
     ASSERT_EQ(home.page()->objectName(), QStringLiteral("manualSetupPage"));
     shoot(home, QStringLiteral("manual-setup"));
@@ -117,7 +117,7 @@ TEST_P(HomeScreens, ErrorLineStaysInSightWhenThePlannerIsScrolled)
 {
     Home &home = openHome();
     Snapshot snapshot;
-    snapshot.items = {bankAccount(1, 124'000, QStringLiteral("2026-03-01")), item(QStringLiteral("bill"), 2)};
+    snapshot.items = {bankAccount(1, 124'000, QStringLiteral("2026-03-01")), itemOf(QStringLiteral("bill"), 2)};
     snapshot.transactions = {transaction(QStringLiteral("2026-03-12"), 185'000)};
     store.publishSnapshot(snapshot);
     store.publishPlan(planFor(QStringLiteral("2026-03")));

@@ -221,7 +221,7 @@ Item savingsPot()
 
 Item deletedBill()
 {
-    Item bill = item(QStringLiteral("bill"), 4);
+    Item bill = itemOf(QStringLiteral("bill"), 4);
     bill.active = false;
     return bill;
 }
@@ -237,16 +237,16 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"SavingsPotBalanceDoesNotCount", snapshotWith({savingsPot()}), std::nullopt, false, false, false,
                  HomePage::Welcome},
         GateCase{"ManualStartShowsSetup", snapshotWith({}), std::nullopt, true, false, false, HomePage::ManualSetup},
-        GateCase{"CurrentBillShowsSetup", snapshotWith({item(QStringLiteral("bill"), 3)}), std::nullopt, false, false,
+        GateCase{"CurrentBillShowsSetup", snapshotWith({itemOf(QStringLiteral("bill"), 3)}), std::nullopt, false, false,
                  false, HomePage::ManualSetup},
         GateCase{"DeletedBillDoesNotCount", snapshotWith({deletedBill()}), std::nullopt, false, false, false,
                  HomePage::Welcome},
-        GateCase{"IncomeShowsSetupEvenWithoutManualStart", snapshotWith({item(QStringLiteral("income"), 3)}),
+        GateCase{"IncomeShowsSetupEvenWithoutManualStart", snapshotWith({itemOf(QStringLiteral("income"), 3)}),
                  std::nullopt, false, false, false, HomePage::ManualSetup},
         GateCase{"TransactionsShowThePlanner",
-                 snapshotWith({item(QStringLiteral("bill"), 3)}, {transaction(QStringLiteral("2026-01-02"), -100)}),
+                 snapshotWith({itemOf(QStringLiteral("bill"), 3)}, {transaction(QStringLiteral("2026-01-02"), -100)}),
                  std::nullopt, true, false, false, HomePage::Planner},
-        GateCase{"SetupCompleteShowsThePlanner", snapshotWith({item(QStringLiteral("bill"), 3)}), std::nullopt, true,
+        GateCase{"SetupCompleteShowsThePlanner", snapshotWith({itemOf(QStringLiteral("bill"), 3)}), std::nullopt, true,
                  true, false, HomePage::Planner},
         GateCase{"SetupCompleteWithNothingStillPlanner", std::nullopt, std::nullopt, false, true, false,
                  HomePage::Planner},
@@ -259,10 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RecordWithId, FindsTheFirstMatchDeletedOnesIncluded)
 {
-    Item noId = item(QStringLiteral("bill"));
+    Item noId = itemOf(QStringLiteral("bill"));
     Item deleted = deletedBill();
     deleted.name = QStringLiteral("Old gym");
-    Item duplicate = item(QStringLiteral("income"), 4);
+    Item duplicate = itemOf(QStringLiteral("income"), 4);
     const Snapshot snapshot = snapshotWith({noId, deleted, duplicate});
 
     const std::optional<Item> found = recordWithId(snapshot, 4);

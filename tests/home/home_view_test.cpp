@@ -194,7 +194,7 @@ TEST_F(HomeView, FinishEndsSetupForGood)
     Home &h = makeHome();
     Snapshot snapshot;
     Item account = bankAccount(1, 0, QStringLiteral("2026-03-01"));
-    Item bill = item(QStringLiteral("bill"), 2);
+    Item bill = itemOf(QStringLiteral("bill"), 2);
     snapshot.items = {account, bill};
     store.publishSnapshot(snapshot);
     ASSERT_EQ(h.page()->objectName(), QStringLiteral("manualSetupPage"));
@@ -237,7 +237,7 @@ TEST_F(HomeView, OpenByIdEditsThatRecordForTheDisplayedMonth)
 {
     Home &h = makeHome();
     Snapshot snapshot;
-    Item deleted = item(QStringLiteral("bill"), 7);
+    Item deleted = itemOf(QStringLiteral("bill"), 7);
     deleted.active = false;
     snapshot.items = {deleted};
     store.publishSnapshot(snapshot);
@@ -263,12 +263,12 @@ TEST_F(HomeView, OnlyTheSetupStepsOpenTheEditorInFirstRunMode)
     Home &h = makeHome();
     ASSERT_FALSE(h.setupComplete());
     Snapshot snapshot;
-    snapshot.items = {item(QStringLiteral("bill"), 7)};
+    snapshot.items = {itemOf(QStringLiteral("bill"), 7)};
     snapshot.transactions = {transaction(QStringLiteral("2026-03-02"), -1250)};
     store.publishSnapshot(snapshot);
     h.open(7);                                         // the ledger's way
-    h.openEditor(EditTarget{item(QStringLiteral("bill"), 7)}); // the guide's and the collections' way
-    h.openSetupEditor(EditTarget{item(QStringLiteral("bill"), 7)});
+    h.openEditor(EditTarget{itemOf(QStringLiteral("bill"), 7)}); // the guide's and the collections' way
+    h.openSetupEditor(EditTarget{itemOf(QStringLiteral("bill"), 7)});
     ASSERT_EQ(requests.editors.size(), 3u);
     EXPECT_FALSE(requests.editors[0].second.second);
     EXPECT_FALSE(requests.editors[1].second.second);

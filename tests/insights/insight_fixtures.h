@@ -6,6 +6,8 @@
 #include "dates.h"
 #include "fake_store.h"
 #include "funding_records.h"
+#include "item_of.h"
+#include "qt_print.h"
 #include "records.h"
 
 #include <QDate>
@@ -16,28 +18,9 @@
 #include <ostream>
 #include <vector>
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QDate &date, std::ostream *out)
-{
-    *out << date.toString(Qt::ISODate).toStdString();
-}
-
-inline Item record(const QString &kind, qint64 id)
-{
-    Item item;
-    item.kind = kind;
-    item.id = id;
-    return item;
-}
-
 inline Item billsAccount(std::optional<Pence> balance, std::optional<QString> balanceDate = std::nullopt, qint64 id = 100)
 {
-    Item account = record(QStringLiteral("account"), id);
-    account.name = QStringLiteral("Joint current");
+    Item account = itemOf(QStringLiteral("account"), id, QStringLiteral("Joint current"));
     account.balance = balance;
     account.balance_date = balanceDate;
     account.is_primary = true;
@@ -46,7 +29,7 @@ inline Item billsAccount(std::optional<Pence> balance, std::optional<QString> ba
 
 inline Item billRecord(qint64 id, std::optional<QString> paymentAccount = QStringLiteral("Bills account"))
 {
-    Item bill = record(QStringLiteral("bill"), id);
+    Item bill = itemOf(QStringLiteral("bill"), id);
     bill.name = QStringLiteral("Bill ") + QString::number(id);
     bill.payment_account = paymentAccount;
     return bill;

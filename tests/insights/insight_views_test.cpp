@@ -53,7 +53,7 @@ protected:
         Item pot = billsAccount(5000, QStringLiteral("2026-01-01"), 101);
         pot.name = QStringLiteral("Rent pot");
         pot.funding_bill = 1;
-        Item goal = record(QStringLiteral("goal"), 200);
+        Item goal = itemOf(QStringLiteral("goal"), 200);
         goal.name = QStringLiteral("Holiday");
         goal.paid = 25000;
         goal.target = 100000;

@@ -11,6 +11,8 @@
 
 #include "../service/task_wait.h"
 #include "dates.h"
+#include "item_of.h"
+#include "on_one_day.h"
 #include "real_engine_store.h"
 #include "store.h"
 
@@ -26,9 +28,7 @@ namespace {
 
 Item monthly(const char *kind, const QString &name, Pence amount, int day, const char *account = nullptr)
 {
-    Item item;
-    item.kind = QString::fromLatin1(kind);
-    item.name = name;
+    Item item = itemOf(QString::fromLatin1(kind), std::nullopt, name);
     item.amount = amount;
     item.day = day;
     item.frequency = QStringLiteral("monthly");
@@ -42,11 +42,13 @@ TEST(InsightsWithEngine, CurrentMonthFiguresFollowTheEnginesPlan)
 {
     QTemporaryDir dir;
     StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")), dir.path());
-    Store store(options);
+    // The figures are asked for on the day the Store opened its month on.
+    std::optional<Store> opened;
+    const QDate today = onOneDay([&] { opened.emplace(options); });
+    Store &store = *opened;
     awaitTask(store.connectService());
     ASSERT_TRUE(store.error().isEmpty()) << store.error().toStdString();
 
-    const QDate today = QDate::currentDate();
     // The engine starts every household with its Bills account.
     ASSERT_TRUE(store.primaryAccount().has_value());
     Item account = *store.primaryAccount();

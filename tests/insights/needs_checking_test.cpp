@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, NeedsAttention, testing::ValuesIn(checkingCases),
 TEST(NeedsAttention, ServiceStatusOutsideTheCheckingWordsLeavesItToTheRecord)
 {
     Household household;
-    household.items = {recordWith(bills), record(QStringLiteral("bill"), 8)};
+    household.items = {recordWith(bills), itemOf(QStringLiteral("bill"), 8)};
     const FundingRecords records = household.at(QDate(2026, 11, 1), today);
     PlanRow row = planRow(QStringLiteral("bill"), 7, 100, 100, {"2026-11-05"});
     row.status = QStringLiteral("On hold");

@@ -460,12 +460,12 @@ TEST(LedgerMovesInFlight, ASecondDropWhileTheFirstSavesBuildsOnItsOrder)
     ASSERT_TRUE(card.moveDraggedBill(QStringLiteral("Household"), 1)); // 3, 1, 9, 2, 4
     card.beginDrag(4);
     ASSERT_TRUE(card.moveDraggedBill(QStringLiteral("Household"), 9)); // 3, 1, 4, 9, 2
-    ASSERT_EQ(store.saved.size(), 2u);
+    ASSERT_EQ(store.saves.size(), 2u);
     EXPECT_TRUE(home.manualBillOrder.isEmpty());
 
-    store.finishNextSave();
+    store.succeed(0);
     EXPECT_EQ(home.manualBillOrder, (QList<qint64>{3, 1, 9, 2, 4}));
-    store.finishNextSave();
+    store.succeed(1);
     EXPECT_EQ(home.manualBillOrder, (QList<qint64>{3, 1, 4, 9, 2}));
     EXPECT_EQ(home.preferences().billDisplayOrder(), (QList<qint64>{3, 1, 4, 9, 2}));
 }

@@ -7,6 +7,7 @@
 #include "home.h"
 #include "ledger_card.h"
 #include "ledger_moves.h"
+#include "on_one_day.h"
 #include "task_wait.h"
 
 #include <QDropEvent>
@@ -45,10 +46,13 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
     const QString data = dir.filePath(QStringLiteral("data"));
     const quint16 port = freeLoopbackPort();
-    auto store = std::make_unique<Store>(engineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, port));
+    // The household is dated from the day the Store opened its month on.
+    std::unique_ptr<Store> store;
+    const QDate today = onOneDay(
+        [&] { store = std::make_unique<Store>(engineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, port)); });
     awaitTask(store->connectService());
     ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
-    awaitTask(saveHousehold(store.get(), engineHousehold(QDate::currentDate())));
+    awaitTask(saveHousehold(store.get(), engineHousehold(today)));
     ASSERT_TRUE(store->plan());
 
     qint64 netflix = 0;

@@ -2,6 +2,7 @@
 
 // Small builders for the records the ledger reads.
 
+#include "item_of.h"
 #include "records.h"
 
 #include <QString>
@@ -31,10 +32,7 @@ inline PlanRow billRow(qint64 id, const QString &name, const QStringList &dates 
 
 inline Item record(qint64 id, const QString &kind, const QString &name, std::optional<QString> category = std::nullopt)
 {
-    Item item;
-    item.id = id;
-    item.kind = kind;
-    item.name = name;
+    Item item = itemOf(kind, id, name);
     item.category = category;
     item.payment_account = QStringLiteral("Bills account");
     return item;

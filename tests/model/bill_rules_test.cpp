@@ -1,5 +1,6 @@
 #include "bill_rules.h"
-#include "qstring_printer.h"
+#include "item_of.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,8 @@ namespace {
 
 Item bill(const char *name)
 {
-    Item item;
-    item.kind = QStringLiteral("bill");
-    if (name)
-        item.name = QString::fromUtf8(name);
-    return item;
+    return itemOf(QStringLiteral("bill"), std::nullopt,
+                  name ? std::optional(QString::fromUtf8(name)) : std::nullopt);
 }
 
 struct CategoryCase {

@@ -1,6 +1,6 @@
 #include "counted_noun.h"
 
-#include "qstring_printer.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app_error.h"
 #include "dates.h"
-#include "qstring_printer.h"
+#include "qt_print.h"
 
 #include <QLocale>
 #include <QTimeZone>

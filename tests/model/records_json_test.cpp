@@ -1,5 +1,5 @@
 #include "records_json.h"
-#include "qstring_printer.h"
+#include "qt_print.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "qstring_printer.h"
+#include "qt_print.h"
 #include "saved_documents.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "qstring_printer.h"
+#include "qt_print.h"
 #include "sheet_targets.h"
 
 #include <gtest/gtest.h>

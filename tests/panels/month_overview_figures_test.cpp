@@ -3,7 +3,7 @@
 
 #include "month_overview_figures.h"
 
-#include "../home/qt_print.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "../home/qt_print.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

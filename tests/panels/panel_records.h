@@ -3,6 +3,7 @@
 // Small builders for the records the planning panels read.
 
 #include "records.h"
+#include "item_of.h"
 
 #include <QString>
 
@@ -11,11 +12,7 @@
 inline Item record(const QString &kind, std::optional<qint64> id, const QString &name = QString(),
                    std::optional<bool> active = std::nullopt)
 {
-    Item item;
-    item.kind = kind;
-    item.id = id;
-    if (!name.isNull())
-        item.name = name;
+    Item item = itemOf(kind, id, name.isNull() ? std::nullopt : std::optional(name));
     item.active = active;
     return item;
 }

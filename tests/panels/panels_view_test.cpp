@@ -12,6 +12,7 @@
 
 #include "fake_store.h"
 #include "held_store.h"
+#include "wait_for_change.h"
 #include "home.h"
 #include "panel_frame.h"
 #include "panel_records.h"
@@ -350,7 +351,7 @@ TEST_F(ForecastView, AnOlderReplyArrivingLateIsDropped)
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->forecast().has_value(); }, waitMs));
     // The thirty-day reply comes last and must not replace the year.
     store.forecasts[0].reply.answer(forecastOf(30, 9999));
-    QTest::qWait(20);
+    waitForChange([&] { return panel->forecast()->points.size() != 365u; }, 20);
     QCoreApplication::processEvents();
     EXPECT_EQ(panel->forecast()->points.size(), 365u);
     EXPECT_EQ(labelText(panel, "safeToSpend"), QStringLiteral("£20.00"));
@@ -362,7 +363,7 @@ TEST_F(ForecastView, AnOlderReplyArrivingLateIsDropped)
     store.forecasts[3].reply.answer(forecastOf(30, 3000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel->forecast()->points.size() == 30u; }, waitMs));
     store.forecasts[2].reply.fail(QStringLiteral("Could not load your figures."));
-    QTest::qWait(20);
+    waitForChange([&] { return find<QWidget>(panel, "issueLine")->isVisible(); }, 20);
     EXPECT_FALSE(find<QWidget>(panel, "issueLine")->isVisible());
 }
 
@@ -570,7 +571,7 @@ TEST_F(CoverageView, APotIsAddedOnceHoweverOftenItsButtonIsPressed)
     QTest::mouseClick(add, Qt::LeftButton);
     QTest::mouseClick(add, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return store.saves.size() == 1u; }, waitMs));
-    QTest::qWait(20);
+    waitForChange([&] { return store.saves.size() != 1u; }, 20);
     EXPECT_EQ(store.saves.size(), 1u);
     EXPECT_EQ(store.saves[0].record.pot_bank, QStringLiteral("Savings"));
     EXPECT_EQ(store.saves[0].record.funding_bill, 0);

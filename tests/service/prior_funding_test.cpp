@@ -1,5 +1,7 @@
 #include "prior_funding.h"
 
+#include "item_of.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,9 +17,7 @@ PlanRow row(qint64 id, const char *kind, std::optional<Pence> left)
 
 Item bill(qint64 id, std::optional<QString> paymentAccount)
 {
-    Item item;
-    item.id = id;
-    item.kind = QStringLiteral("bill");
+    Item item = itemOf(QStringLiteral("bill"), id);
     item.payment_account = std::move(paymentAccount);
     return item;
 }

@@ -2,6 +2,7 @@
 // port: starting it, accepting it, bringing it back, its error texts, saving,
 // importing a generated CSV statement and the three backups.
 
+#include "on_one_day.h"
 #include "store.h"
 #include "task_wait.h"
 
@@ -118,12 +119,14 @@ protected:
 
 TEST_F(StoreWithEngine, StartsTheEngineAndBringsItBackBeforeTheNextCall)
 {
+    // The Store opens on the month of the day it was made.
+    const QDate madeOn = onOneDay([this] { recreate([](StoreOptions &) {}); });
     connectOnce();
     EXPECT_TRUE(store->launchedEngineRunning());
     EXPECT_FALSE(store->loading());
     ASSERT_TRUE(store->snapshot());
     ASSERT_TRUE(store->primaryAccount()); // the engine's seeded bills account
-    EXPECT_EQ(store->plan()->month, QDate::currentDate().toString(QStringLiteral("yyyy-MM")));
+    EXPECT_EQ(store->plan()->month, madeOn.toString(QStringLiteral("yyyy-MM")));
     QFile log(dataPath(QStringLiteral("native-launcher.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray logText = log.readAll();

@@ -5,6 +5,7 @@
 #include "platform_words.h"
 #include "statement_file.h"
 #include "store_fixture.h"
+#include "wait_for_change.h"
 
 #include <QDir>
 #include <QFile>
@@ -229,7 +230,7 @@ TEST_F(StoreImport, FailedRefreshAndDiscoveryAreReportedAndNoChimeFollows)
     EXPECT_FALSE(store.importFeedbackPending());
     store.dismissNotice();
     // Neither the review nor the chime is pending; give both delays a chance.
-    QTest::qWait(300);
+    waitForChange([&] { return store.showingDiscovery() || !sound.played.isEmpty(); }, 300);
     EXPECT_FALSE(store.showingDiscovery());
     EXPECT_TRUE(sound.played.isEmpty());
 }
@@ -245,7 +246,7 @@ TEST_F(StoreImport, NoCandidatesOpensTheReviewOnlyWithoutAPrimaryBalance)
         const QUrl file = statementFile(QStringLiteral("jan.csv"), {parsedRow("2025-01-02", "TESCO", -100)});
         awaitTask(store.importStatements({file}));
         store.dismissNotice();
-        QTest::qWait(300);
+        waitForChange([&] { return store.showingDiscovery(); }, 300);
         EXPECT_EQ(store.showingDiscovery(), !withBalance) << withBalance;
     }
 }

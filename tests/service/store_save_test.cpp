@@ -1,6 +1,7 @@
 // Saving a record: which record of the reply is the saved one, and what a
 // failed refresh afterwards means.
 
+#include "item_of.h"
 #include "store_fixture.h"
 
 namespace {
@@ -8,14 +9,6 @@ namespace {
 QJsonObject record(qint64 id, const char *kind, bool active = true)
 {
     return QJsonObject{{"id", id}, {"kind", kind}, {"active", active}};
-}
-
-Item newItem(const char *kind, std::optional<qint64> id = std::nullopt)
-{
-    Item item;
-    item.kind = QString::fromLatin1(kind);
-    item.id = id;
-    return item;
 }
 
 } // namespace
@@ -36,7 +29,7 @@ protected:
 TEST_F(StoreSave, NewRecordIsTheLargestIdOfItsKindAndTheFiguresAreRefreshed)
 {
     replyWith({record(3, "bill"), record(9, "bill"), record(12, "account"), record(5, "bill")});
-    const Item saved = awaitTask(store().save(newItem("bill")));
+    const Item saved = awaitTask(store().save(itemOf("bill")));
     EXPECT_EQ(saved.id, 9);
     EXPECT_EQ(server.count(QStringLiteral("state")), 1);
     EXPECT_EQ(server.count(QStringLiteral("month")), 4);
@@ -49,7 +42,7 @@ TEST_F(StoreSave, NewRecordIsTheLargestIdOfItsKindAndTheFiguresAreRefreshed)
 TEST_F(StoreSave, SavedRecordIsFoundByIdEvenWhenNoLongerCurrent)
 {
     replyWith({record(2, "bill"), record(7, "bill", false), record(8, "bill")});
-    EXPECT_EQ(awaitTask(store().save(newItem("bill", 7))).id, 7);
+    EXPECT_EQ(awaitTask(store().save(itemOf("bill", 7))).id, 7);
 }
 
 // The engine never drops a saved id from its reply; if a reply did, another
@@ -58,8 +51,8 @@ TEST_F(StoreSave, SavedRecordIsFoundByIdEvenWhenNoLongerCurrent)
 TEST_F(StoreSave, MissingRecordFailsWithoutRefreshing)
 {
     replyWith({record(2, "account"), record(4, "account")});
-    EXPECT_EQ(failureOf(store().save(newItem("account", 7))), QStringLiteral("Could not find the saved record."));
-    EXPECT_EQ(failureOf(store().save(newItem("goal"))), QStringLiteral("Could not find the saved record."));
+    EXPECT_EQ(failureOf(store().save(itemOf("account", 7))), QStringLiteral("Could not find the saved record."));
+    EXPECT_EQ(failureOf(store().save(itemOf("goal"))), QStringLiteral("Could not find the saved record."));
     EXPECT_EQ(server.count(QStringLiteral("state")), 0);
 }
 
@@ -74,7 +67,7 @@ TEST_F(StoreSave, StoredRecordIsHandedBackWhenOnlyTheRefreshFails)
         return healthyEngine(request, items);
     };
     try {
-        awaitTask(store().save(newItem("income")));
+        awaitTask(store().save(itemOf("income")));
         ADD_FAILURE() << "the save should report the failed refresh";
     } catch (const SavedButNotRefreshed &error) {
         EXPECT_EQ(error.message(), QStringLiteral("Plans are unavailable."));

@@ -6,7 +6,7 @@
 
 #include <QJsonDocument>
 
-#include "../home/qt_print.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

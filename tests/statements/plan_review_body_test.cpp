@@ -8,7 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-#include "../home/qt_print.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

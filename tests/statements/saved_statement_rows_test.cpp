@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "../home/qt_print.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "../home/qt_print.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 

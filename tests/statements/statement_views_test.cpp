@@ -25,20 +25,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "../home/qt_print.h"
+#include "item_of.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Item record(qint64 id, const char *kind, const char *name)
-{
-    Item item;
-    item.id = id;
-    item.kind = QString::fromLatin1(kind);
-    item.name = QString::fromLatin1(name);
-    return item;
-}
 
 RecurringCandidate candidate(const char *id, const char *kind, const char *name, Pence amount)
 {
@@ -71,11 +63,11 @@ Transaction payment(qint64 id, const char *date, Pence amount, std::optional<qin
 Snapshot household()
 {
     Snapshot snapshot;
-    Item bills = record(1, "account", "Bills account");
+    Item bills = itemOf("account", 1, "Bills account");
     bills.is_primary = true;
-    Item deleted = record(12, "bill", "Old gym");
+    Item deleted = itemOf("bill", 12, "Old gym");
     deleted.active = false;
-    snapshot.items = {bills, record(10, "bill", "Rent"), record(11, "income", "Salary"), deleted};
+    snapshot.items = {bills, itemOf("bill", 10, "Rent"), itemOf("income", 11, "Salary"), deleted};
     snapshot.transactions = {payment(100, "2026-03-02", -95000, 10), payment(101, "2026-03-05", -1250),
                              payment(102, "2026-02-27", 210000, std::nullopt, "hash-b")};
     snapshot.today = QStringLiteral("2026-03-18");

@@ -6,6 +6,7 @@
 #include "disclosure.h"
 #include "fake_store.h"
 #include "item_editor.h"
+#include "item_of.h"
 #include "sheet_host.h"
 #include "shell_look.h"
 
@@ -23,17 +24,11 @@ Snapshot household()
 {
     Snapshot snapshot;
     snapshot.today = QStringLiteral("2026-03-10");
-    Item account;
-    account.id = 1;
-    account.kind = QStringLiteral("account");
-    account.name = QStringLiteral("Household current account");
+    Item account = itemOf(QStringLiteral("account"), 1, QStringLiteral("Household current account"));
     account.balance = 184250;
     account.balance_date = QStringLiteral("2026-03-08");
     account.is_primary = true;
-    Item energy;
-    energy.id = 4;
-    energy.kind = QStringLiteral("bill");
-    energy.name = QStringLiteral("Octopus Energy");
+    Item energy = itemOf(QStringLiteral("bill"), 4, QStringLiteral("Octopus Energy"));
     energy.amount = 14200;
     energy.day = 14;
     energy.category = QStringLiteral("Household");
@@ -46,16 +41,10 @@ Snapshot household()
         QStringLiteral("bill-documents/3F2504E0-4F89-11D3-9A0C-0305E82C3302-"
                        "2026-03-14_Octopus-Energy_annual-statement_and_tariff-change_notes.pdf")};
     energy.supplier_reference = QStringLiteral("A-1234567");
-    Item council;
-    council.id = 5;
-    council.kind = QStringLiteral("bill");
-    council.name = QStringLiteral("Council tax");
+    Item council = itemOf(QStringLiteral("bill"), 5, QStringLiteral("Council tax"));
     council.amount = 18700;
     council.day = 1;
-    Item salary;
-    salary.id = 7;
-    salary.kind = QStringLiteral("income");
-    salary.name = QStringLiteral("Employer salary");
+    Item salary = itemOf(QStringLiteral("income"), 7, QStringLiteral("Employer salary"));
     salary.amount = 268000;
     salary.day = 28;
     snapshot.items = {account, energy, council, salary};
@@ -64,9 +53,7 @@ Snapshot household()
 
 Item newBill()
 {
-    Item bill;
-    bill.kind = QStringLiteral("bill");
-    return bill;
+    return itemOf(QStringLiteral("bill"));
 }
 
 // Energy raised "for future months too" while March was shown: the new price

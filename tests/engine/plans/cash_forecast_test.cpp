@@ -9,9 +9,7 @@ const QDate today = day("2026-03-18");
 
 Item keptBack(qint64 id, const char *kind, Pence amount)
 {
-    Item item;
-    item.id = id;
-    item.kind = QString::fromLatin1(kind);
+    Item item = itemOf(QString::fromLatin1(kind), id);
     if (item.kind == QLatin1String("settings"))
         item.buffer = amount;
     else

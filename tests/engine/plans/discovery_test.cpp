@@ -1,4 +1,5 @@
 #include "discovery/regular_payments.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +8,6 @@
 #include <algorithm>
 #include <ostream>
 #include <random>
-
-// Readable failures: gtest finds these through argument-dependent lookup.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-static void PrintTo(const QStringList &list, std::ostream *out)
-{
-    *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
 
 namespace {
 

@@ -6,6 +6,9 @@
 #include "plans/calendar.h"
 #include "plans/household.h"
 
+#include "item_of.h"
+#include "qt_print.h"
+
 #include <QDate>
 #include <QStringList>
 
@@ -13,23 +16,13 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QDate &date, std::ostream *out) { *out << date.toString(Qt::ISODate).toStdString(); }
-inline void PrintTo(const QStringList &list, std::ostream *out)
-{
-    *out << '[' << list.join(QStringLiteral(", ")).toStdString() << ']';
-}
-
 inline QDate day(const char *text) { return *parseRecordDate(QString::fromLatin1(text)); }
 inline MonthKey month(const char *text) { return *MonthKey::parse(QString::fromLatin1(text)); }
 
 inline Item account(qint64 id, const QString &name, std::optional<Pence> balance = std::nullopt,
                     std::optional<QString> balanceDate = std::nullopt, bool primary = false)
 {
-    Item item;
-    item.id = id;
-    item.kind = QStringLiteral("account");
-    item.name = name;
+    Item item = itemOf(QStringLiteral("account"), id, name);
     item.balance = balance;
     item.balance_date = balanceDate;
     if (primary)
@@ -40,10 +33,7 @@ inline Item account(qint64 id, const QString &name, std::optional<Pence> balance
 inline Item bill(qint64 id, const QString &name, std::optional<Pence> amount, std::optional<qint64> dayOfMonth,
                  std::optional<QString> frequency = std::nullopt, std::optional<QString> start = std::nullopt)
 {
-    Item item;
-    item.id = id;
-    item.kind = QStringLiteral("bill");
-    item.name = name;
+    Item item = itemOf(QStringLiteral("bill"), id, name);
     item.amount = amount;
     item.day = dayOfMonth;
     item.frequency = frequency;

@@ -2,6 +2,7 @@
 // make a save more than a plain replacement.
 
 #include "engine_process.h"
+#include "on_one_day.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -63,14 +64,15 @@ protected:
 
 TEST_F(EngineRecords, FreshDataFolderHoldsExactlyTheSeededBillsAccount)
 {
-    const HttpReply reply = engine.state();
+    HttpReply reply;
+    const QDate today = onOneDay([&] { reply = engine.state(); });
     ASSERT_EQ(reply.status, 200);
     const QJsonObject snapshot = reply.json();
     EXPECT_EQ(QJsonDocument(snapshot.value("items").toArray()).toJson(QJsonDocument::Compact),
               QByteArray(R"([{"active":true,"id":1,"is_primary":true,"kind":"account","name":"Bills account"}])"));
     EXPECT_EQ(snapshot.value("transactions").toArray().size(), 0);
     EXPECT_TRUE(snapshot.value("statements").isArray());
-    EXPECT_EQ(snapshot.value("today").toString(), QDate::currentDate().toString(Qt::ISODate));
+    EXPECT_EQ(snapshot.value("today").toString(), today.toString(Qt::ISODate));
 }
 
 TEST_F(EngineRecords, SaveKeepsAbsentZeroFalseEmptyTextEmptyMapAndEmptyListApart)

@@ -2,6 +2,7 @@
 // matching, through the real engine process.
 
 #include "engine_process.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -128,11 +129,6 @@ static void PrintTo(const QJsonObject &object, std::ostream *out)
 static void PrintTo(const QJsonArray &array, std::ostream *out)
 {
     *out << QJsonDocument(array).toJson(QJsonDocument::Compact).toStdString();
-}
-
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
 }
 
 TEST_F(StatementEndpoints, OverlappingStatementsImportedTwiceAreNotDoubled)

@@ -1,5 +1,7 @@
 #include "statements/auto_match.h"
 
+#include "item_of.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -7,10 +9,7 @@ namespace {
 Item record(qint64 id, const char *kind, const char *name, std::optional<Pence> amount = std::nullopt,
             QStringList keys = {}, bool active = true)
 {
-    Item item;
-    item.id = id;
-    item.kind = QString::fromLatin1(kind);
-    item.name = QString::fromLatin1(name);
+    Item item = itemOf(QString::fromLatin1(kind), id, QString::fromLatin1(name));
     item.amount = amount;
     if (!keys.isEmpty())
         item.statement_keys = keys;

@@ -4,6 +4,7 @@
 //
 //   insight_shots <directory>
 
+#include "item_of.h"
 #include "real_engine_store.h"
 #include "home.h"
 #include "insight_parts.h"
@@ -45,9 +46,7 @@ QCoro::Task<> connectStore(Store *store, bool *done)
 
 Item record(const char *kind, const QString &name)
 {
-    Item item;
-    item.kind = QString::fromLatin1(kind);
-    item.name = name;
+    Item item = itemOf(QString::fromLatin1(kind), std::nullopt, name);
     item.active = true;
     return item;
 }

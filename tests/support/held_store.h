@@ -1,20 +1,24 @@
 #pragma once
 
-// A stand-in Store whose saves, forecasts and refreshes answer only when the
-// test says so, so overlapping requests and late replies can be arranged.
-// Everything else answers at once, like the shared fake.
+// A stand-in Store whose saves, forecasts and refreshes (and engine calls,
+// when asked) answer only when the test says so, so a view can be driven
+// while a request is under way and replies can arrive late or out of order.
+// Everything else answers at once, like the idle one.
 
 #include "idle_store.h"
 
 #include <QCoreApplication>
 #include <QFuture>
 #include <QPromise>
+#include <QTest>
 
 #include <QCoroFuture>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+// One request's answer, given by the test.
 template <class T>
 struct Held {
     std::shared_ptr<QPromise<T>> promise;
@@ -30,15 +34,15 @@ struct Held {
         promise->setException(std::make_exception_ptr(SavedButNotRefreshed(message, std::move(stored))));
         promise->finish();
     }
-    void failIfPending()
-    {
-        if (!promise->future().isFinished())
-            fail(QStringLiteral("The test ended first."));
-    }
     void fail(const QString &message)
     {
         promise->setException(std::make_exception_ptr(AppError(message)));
         promise->finish();
+    }
+    void failIfPending()
+    {
+        if (!promise->future().isFinished())
+            fail(QStringLiteral("The test ended first."));
     }
 };
 
@@ -56,6 +60,8 @@ public:
             ask.reply.failIfPending();
         for (Held<bool> &held : refreshes)
             held.failIfPending();
+        for (CallAsk &ask : calls)
+            ask.reply.failIfPending();
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     }
@@ -74,15 +80,51 @@ public:
     struct SaveAsk {
         Item record;
         Held<Item> reply;
+        // Set once the save's caller has its answer.
+        std::shared_ptr<bool> delivered = std::make_shared<bool>(false);
+    };
+    struct CallAsk {
+        QString endpoint;
+        std::optional<QByteArray> body;
+        Held<QByteArray> reply;
     };
 
     std::vector<ForecastAsk> forecasts;
     std::vector<SaveAsk> saves;
     std::vector<Held<bool>> refreshes;
+    std::vector<CallAsk> calls;
+    // Engine calls answer "{}" at once unless held.
+    bool holdCalls = false;
     int backups = 0;
     int verifications = 0;
     int exports = 0;
     int reveals = 0;
+    qint64 nextId = 100;
+
+    // Save `index` as the engine stores it: the record as sent, a new one
+    // with the next id.
+    Item stored(size_t index)
+    {
+        Item record = saves.at(index).record;
+        if (!record.id)
+            record.id = nextId++;
+        return record;
+    }
+
+    // Answers save `index` as stored and returns once its caller has taken
+    // the answer, so the test sees what the caller did with it.
+    void succeed(size_t index)
+    {
+        saves.at(index).reply.answer(stored(index));
+        const std::shared_ptr<bool> delivered = saves.at(index).delivered;
+        (void)QTest::qWaitFor([&delivered] { return *delivered; }, 5000);
+    }
+
+    // Save `index` stored, but the refresh after it failed.
+    void storedButNotRefreshed(size_t index, const QString &message)
+    {
+        saves.at(index).reply.failAfterSaving(message, stored(index));
+    }
 
     QCoro::Task<Forecast> forecast(int days = 30, Pence extra = 0) override
     {
@@ -95,7 +137,12 @@ public:
     {
         saves.push_back({record, {start<Item>()}});
         const QFuture<Item> future = saves.back().reply.promise->future();
-        co_return co_await future;
+        const std::shared_ptr<bool> delivered = saves.back().delivered;
+        Item answer = co_await future;
+        // The caller resumes as this returns, in the same turn of the event
+        // loop, so the flag is never seen before the caller has run.
+        *delivered = true;
+        co_return answer;
     }
 
     QCoro::Task<> refresh(bool = false) override
@@ -105,8 +152,16 @@ public:
         co_await future;
     }
 
+    QCoro::Task<QByteArray> call(QString endpoint, std::optional<QByteArray> body) override
+    {
+        if (!holdCalls)
+            co_return QByteArrayLiteral("{}");
+        calls.push_back({std::move(endpoint), std::move(body), {start<QByteArray>()}});
+        const QFuture<QByteArray> future = calls.back().reply.promise->future();
+        co_return co_await future;
+    }
+
     void moveMonth(int months) override { publishMonth(month().addMonths(months)); }
-    QCoro::Task<QByteArray> call(QString, std::optional<QByteArray>) override { co_return QByteArrayLiteral("{}"); }
     QCoro::Task<> backup() override { ++backups; co_return; }
     QCoro::Task<> verify() override { ++verifications; co_return; }
     QCoro::Task<> exportPortableBackup() override { ++exports; co_return; }

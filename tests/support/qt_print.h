@@ -1,6 +1,7 @@
 #pragma once
 
-// Readable gtest failure output for Qt values.
+// Readable GoogleTest failure output for the Qt values tests compare, found
+// through argument-dependent lookup.
 
 #include <QDate>
 #include <QString>
