@@ -2,6 +2,7 @@
 
 #include "control_style.h"
 
+#include "look_kit.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -10,18 +11,16 @@
 
 QColor secondaryColour()
 {
-    return qColor(palette::ink, 0.62);
+    return textColour(TextRole::Secondary);
 }
 
 QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(uiFont(pixelSize, weight));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    const QColor shown = colour.isValid() ? colour : qColor(palette::green);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColour(shown)));
-    return label;
+    LabelLook look;
+    look.wrap = true;
+    look.selectable = false;
+    return makeLabel(text, uiFont(pixelSize, weight), colour.isValid() ? colour : textColour(TextRole::Primary), look,
+                     parent);
 }
 
 QLabel *secondaryText(const QString &text, qreal pixelSize, QWidget *parent)

@@ -1,5 +1,6 @@
 #include "month_overview_page.h"
 
+#include "look_kit.h"
 #include "dates.h"
 #include "depth_surface.h"
 #include "home.h"
@@ -37,22 +38,16 @@ constexpr int recordsCardWidth = 230;
 QLabel *text(const QString &value, qreal size, QFont::Weight weight, const QString &name, QWidget *parent,
              const QColor &colour = QColor(), bool wrap = false)
 {
-    auto *label = new QLabel(value, parent);
-    label->setFont(uiFont(size, weight));
-    label->setWordWrap(wrap);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    if (colour.isValid()) {
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, colour);
-        label->setPalette(colours);
-    }
-    return label;
+    LabelLook look;
+    look.wrap = wrap;
+    look.selectable = false;
+    look.name = name;
+    return makeLabel(value, uiFont(size, weight), colour, look, parent);
 }
 
 QColor secondary()
 {
-    return qColor(palette::ink, 0.6);
+    return textColour(TextRole::Secondary);
 }
 
 QLabel *caption(const QString &value, const QString &name, QWidget *parent, const QColor &colour = secondary())
@@ -66,7 +61,7 @@ QFrame *divider(QWidget *parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     QPalette colours = line->palette();
-    colours.setColor(QPalette::WindowText, qColor(palette::ink, 0.12));
+    colours.setColor(QPalette::WindowText, dividerColour());
     line->setPalette(colours);
     return line;
 }

@@ -1,6 +1,7 @@
 #include "panel_look.h"
 
 #include "control_style.h"
+#include "look_kit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,19 +10,15 @@
 
 QColor secondaryText()
 {
-    return qColor(palette::green, 0.62);
+    return textColour(TextRole::Secondary);
 }
 
 QLabel *panelLabel(const QString &text, qreal pixelSize, const QColor &colour, QFont::Weight weight, bool wrap,
                    QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(uiFont(pixelSize, weight));
-    label->setWordWrap(wrap);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColour(colour)));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
+    LabelLook look;
+    look.wrap = wrap;
+    return makeLabel(text, uiFont(pixelSize, weight), colour, look, parent);
 }
 
 QString buttonTitle(const QString &text)
