@@ -16,6 +16,7 @@
 #include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -29,7 +30,7 @@ constexpr int spacing = 8;
 constexpr int everydayHeight = 44;
 constexpr int historyHeight = 50;
 // The second line of a long subtitle.
-constexpr int subtitleLineHeight = 15;
+constexpr int subtitleLineHeight = 17;
 const QColor brown = QColor::fromRgbF(0.55, 0.3, 0.05);
 const QColor amberText = QColor::fromRgbF(0.42, 0.2, 0.035);
 const QColor amberFill = QColor::fromRgbF(1.0, 0.77, 0.37);
@@ -140,10 +141,20 @@ QStringList subtitleLines(const QString &subtitle, const QFont &font, double wid
 
 QSize BillRow::sizeHint() const
 {
-    return {600, heightForWidth(width())};
+    return {600, heightAt(width())};
 }
 
-int BillRow::heightForWidth(int width) const
+void BillRow::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    // The height follows the width (a subtitle may need a second line); a
+    // fixed height is what the ledger's column layouts honour.
+    const int needed = heightAt(width());
+    if (needed != height() || minimumHeight() != needed)
+        setFixedHeight(needed);
+}
+
+int BillRow::heightAt(int width) const
 {
     const int base = m_model.detailed ? historyHeight : everydayHeight;
     // A subtitle too long for the name cell takes a second line.

@@ -49,8 +49,8 @@ public:
     qint64 billId() const { return m_model.row.id; }
 
     QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
+    // The row's height at `width`: one line more when the subtitle needs two.
+    int heightAt(int width) const;
 
 Q_SIGNALS:
     // The pointer moved far enough with the button held to start a drag.
@@ -66,6 +66,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Geometry;
