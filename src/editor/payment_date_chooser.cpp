@@ -89,6 +89,8 @@ PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
     m_list->setObjectName(QStringLiteral("paymentDateList"));
     m_list->setFixedHeight(rowHeight * visibleRows + 2);
     m_list->setUniformItemSizes(true);
+    // Every date fits the list's width; a sideways bar would only cover the last row.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFont(uiFont(17, QFont::Medium));
     m_list->setFocusPolicy(Qt::TabFocus);
     m_list->setItemDelegate(new TrailingTickDelegate(m_list));
