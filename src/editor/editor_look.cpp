@@ -9,11 +9,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-QColor secondaryColour()
-{
-    return textColour(TextRole::Secondary);
-}
-
 QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight, const QColor &colour, QWidget *parent)
 {
     LabelLook look;
@@ -25,7 +20,7 @@ QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight, con
 
 QLabel *secondaryText(const QString &text, qreal pixelSize, QWidget *parent)
 {
-    return formText(text, pixelSize, QFont::Normal, secondaryColour(), parent);
+    return formText(text, pixelSize, QFont::Normal, textColour(TextRole::Secondary), parent);
 }
 
 QPushButton *editorTextButton(const QString &title, const QString &symbol, qreal pixelSize, const QColor &colour,

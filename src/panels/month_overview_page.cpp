@@ -45,12 +45,7 @@ QLabel *text(const QString &value, qreal size, QFont::Weight weight, const QStri
     return makeLabel(value, uiFont(size, weight), colour, look, parent);
 }
 
-QColor secondary()
-{
-    return textColour(TextRole::Secondary);
-}
-
-QLabel *caption(const QString &value, const QString &name, QWidget *parent, const QColor &colour = secondary())
+QLabel *caption(const QString &value, const QString &name, QWidget *parent, const QColor &colour = textColour(TextRole::Secondary))
 {
     return text(value, captionSize, QFont::Normal, name, parent, colour, true);
 }
@@ -163,7 +158,7 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
 
     auto *footer = new QHBoxLayout;
     auto *lock = new QLabel(content);
-    lock->setPixmap(symbolPixmap(QStringLiteral("lock.fill"), 11, secondary(), devicePixelRatioF()));
+    lock->setPixmap(symbolPixmap(QStringLiteral("lock.fill"), 11, textColour(TextRole::Secondary), devicePixelRatioF()));
     footer->addWidget(lock);
     QLabel *privacy = caption(withPlatformWords(QStringLiteral("Private on this Mac")), QString(), content);
     privacy->setWordWrap(false);
@@ -321,7 +316,7 @@ QWidget *MonthOverviewPage::buildCards()
         }
         if (f.upcomingEmpty)
             column->addWidget(text(QStringLiteral("No further scheduled payments in this month"), 13, QFont::Normal,
-                                   QStringLiteral("upcomingEmpty"), surface, secondary()));
+                                   QStringLiteral("upcomingEmpty"), surface, textColour(TextRole::Secondary)));
         column->addStretch(1);
         column->addWidget(caption(f.upcomingCaption, QStringLiteral("upcomingCaption"), surface));
         second->addWidget(surface, 1);

@@ -8,11 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QColor secondaryText()
-{
-    return textColour(TextRole::Secondary);
-}
-
 QLabel *panelLabel(const QString &text, qreal pixelSize, const QColor &colour, QFont::Weight weight, bool wrap,
                    QWidget *parent)
 {
