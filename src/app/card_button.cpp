@@ -5,10 +5,9 @@
 
 #include <QLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 CardButton::CardButton(const QColor &fill, double radius, QWidget *parent)
-    : QAbstractButton(parent), m_fill(fill), m_radius(radius)
+    : QAbstractButton(parent), m_card{fill, radius, std::nullopt, 1}
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -18,20 +17,20 @@ CardButton::CardButton(const QColor &fill, double radius, QWidget *parent)
 
 void CardButton::setFill(const QColor &fill)
 {
-    m_fill = fill;
+    m_card.fill = fill;
     update();
 }
 
 void CardButton::setBorder(const QColor &colour, double width)
 {
-    m_border = colour;
-    m_borderWidth = width;
+    m_card.border = colour;
+    m_card.borderWidth = width;
     update();
 }
 
 void CardButton::clearBorder()
 {
-    m_border.reset();
+    m_card.border.reset();
     update();
 }
 
@@ -55,21 +54,13 @@ void CardButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath path;
-    path.addRoundedRect(area, m_radius, m_radius);
-    painter.fillPath(path, isDown() ? m_fill.darker(104) : m_fill);
-    if (m_border) {
-        const double inset = m_borderWidth / 2;
-        QPainterPath edge;
-        edge.addRoundedRect(area.adjusted(inset, inset, -inset, -inset), m_radius, m_radius);
-        painter.strokePath(edge, QPen(*m_border, m_borderWidth));
-    }
+    paintCard(painter, rect(), m_card, isDown());
     if (showsFocusRing(this)) {
         // A green border at the edge is a card's selected look: the ring sits
         // inside the card's own edge with a gap, so focus never reads as
         // selection, nor selection as focus.
-        const double gap = (m_border ? m_borderWidth : 0) + 2;
-        drawFocusRing(painter, area.adjusted(gap, gap, -gap, -gap), qMax(0.0, m_radius - gap));
+        const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const double gap = (m_card.border ? m_card.borderWidth : 0) + 2;
+        drawFocusRing(painter, area.adjusted(gap, gap, -gap, -gap), qMax(0.0, m_card.radius - gap));
     }
 }

@@ -5,10 +5,10 @@
 // anywhere on the card presses it, and keyboard focus draws a ring inside its
 // edge.
 
+#include "look_kit.h"
+
 #include <QAbstractButton>
 #include <QColor>
-
-#include <optional>
 
 class CardButton : public QAbstractButton
 {
@@ -32,8 +32,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor m_fill;
-    std::optional<QColor> m_border;
-    double m_borderWidth = 1;
-    double m_radius;
+    CardLook m_card;
 };

@@ -1,5 +1,6 @@
 #include "opening_overlay.h"
 
+#include "look_kit.h"
 #include "motion.h"
 #include "opening_tiles.h"
 #include "soft_blur.h"
@@ -212,7 +213,7 @@ void OpeningOverlay::paintEvent(QPaintEvent *)
         painter.drawText(QRectF(0, y, width(), taglineHeight), Qt::AlignHCenter | Qt::AlignTop, tagline);
         y += taglineHeight + textSpacing;
         painter.setFont(sublineFont);
-        painter.setPen(qColor(palette::green, 0.65));
+        painter.setPen(textColour(TextRole::Secondary));
         painter.drawText(QRectF(0, y, width(), sublineHeight), Qt::AlignHCenter | Qt::AlignTop, subline);
     }
 }

@@ -1,5 +1,6 @@
 #include "planner_bill_header.h"
 
+#include "look_kit.h"
 #include "shell_look.h"
 
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ protected:
                              titleMetrics.elidedText(line, Qt::ElideRight, width() - 8));
             y += titleMetrics.height();
         }
-        painter.setPen(qColor(palette::ink, 0.7));
+        painter.setPen(textColour(TextRole::Secondary));
         painter.setFont(captionFont);
         painter.drawText(QRectF(4, y + 3, width() - 8, captionHeight), Qt::AlignCenter, m_heading.caption);
     }
@@ -101,7 +102,7 @@ PlannerBillHeader::PlannerBillHeader(QWidget *parent) : QWidget(parent)
     QPalette ink = title->palette();
     ink.setColor(QPalette::WindowText, qColor(palette::ink));
     title->setPalette(ink);
-    ink.setColor(QPalette::WindowText, qColor(palette::ink, 0.7));
+    ink.setColor(QPalette::WindowText, textColour(TextRole::Secondary));
     caption->setPalette(ink);
     column->addWidget(title);
     column->addWidget(caption);

@@ -1,5 +1,6 @@
 #include "popup_frame.h"
 
+#include "look_kit.h"
 #include "control_style.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
@@ -57,7 +58,7 @@ protected:
         painter.setPen(qColor(palette::green, 0.55));
         painter.drawLine(box.topLeft(), box.topRight());
         painter.drawLine(box.topLeft(), box.bottomLeft());
-        painter.setPen(qColor(palette::ink, 0.7));
+        painter.setPen(textColour(TextRole::Secondary));
         painter.drawLine(box.bottomLeft(), box.bottomRight());
         painter.drawLine(box.topRight(), box.bottomRight());
     }

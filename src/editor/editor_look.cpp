@@ -2,31 +2,25 @@
 
 #include "control_style.h"
 
+#include "look_kit.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
 #include <QLabel>
 #include <QPushButton>
 
-QColor secondaryColour()
-{
-    return qColor(palette::ink, 0.62);
-}
-
 QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight, const QColor &colour, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(uiFont(pixelSize, weight));
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    const QColor shown = colour.isValid() ? colour : qColor(palette::green);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColour(shown)));
-    return label;
+    LabelLook look;
+    look.wrap = true;
+    look.selectable = false;
+    return makeLabel(text, uiFont(pixelSize, weight), colour.isValid() ? colour : textColour(TextRole::Primary), look,
+                     parent);
 }
 
 QLabel *secondaryText(const QString &text, qreal pixelSize, QWidget *parent)
 {
-    return formText(text, pixelSize, QFont::Normal, secondaryColour(), parent);
+    return formText(text, pixelSize, QFont::Normal, textColour(TextRole::Secondary), parent);
 }
 
 QPushButton *editorTextButton(const QString &title, const QString &symbol, qreal pixelSize, const QColor &colour,

@@ -33,6 +33,3 @@ QPushButton *editorBorderedButton(const QString &title, const QString &symbol, Q
 
 // Recolours a button made by editorTextButton.
 void setEditorTextButtonColour(QPushButton *button, const QColor &colour);
-
-// The secondary text colour.
-QColor secondaryColour();

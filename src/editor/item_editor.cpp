@@ -1,5 +1,6 @@
 #include "item_editor.h"
 
+#include "look_kit.h"
 #include "bill_rules.h"
 #include "choice_grid.h"
 #include "context_help.h"
@@ -186,7 +187,7 @@ void ItemEditor::buildBar(QVBoxLayout *column)
     m_presenceButton = editorTextButton(QString(), QString(), 13, qColor(palette::coral), m_bar);
     m_presenceButton->setObjectName(QStringLiteral("presenceButton"));
     row->addWidget(m_presenceButton);
-    m_status = formText(QString(), 11, QFont::Normal, secondaryColour(), m_bar);
+    m_status = formText(QString(), 11, QFont::Normal, textColour(TextRole::Secondary), m_bar);
     m_status->setObjectName(QStringLiteral("saveStatus"));
     m_status->setWordWrap(false);
     row->addWidget(m_status);

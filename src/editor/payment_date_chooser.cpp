@@ -10,8 +10,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QCoreApplication>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,6 +23,8 @@ constexpr int visibleRows = 6;
 constexpr int chooserWidth = 220;
 // The list scrolls to the picked date once it has been laid out.
 constexpr int scrollDelayMs = 50;
+// The room kept below the open list when the form scrolls to show it.
+constexpr int revealMargin = 12;
 
 QString dateText(QDate date)
 {
@@ -86,6 +89,8 @@ PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
     m_list->setObjectName(QStringLiteral("paymentDateList"));
     m_list->setFixedHeight(rowHeight * visibleRows + 2);
     m_list->setUniformItemSizes(true);
+    // Every date fits the list's width; a sideways bar would only cover the last row.
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setFont(uiFont(17, QFont::Medium));
     m_list->setFocusPolicy(Qt::TabFocus);
     m_list->setItemDelegate(new TrailingTickDelegate(m_list));
@@ -145,10 +150,27 @@ void PaymentDateChooser::open()
     // list leaves it at its first row.
     const int row = int(m_options.indexOf(m_date));
     m_list->scrollToTop();
-    if (row >= 0) {
-        QTimer::singleShot(scrollDelayMs, m_list, [list = m_list, row] {
-            list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
-        });
+    QTimer::singleShot(scrollDelayMs, m_list, [this, row] {
+        if (row >= 0)
+            m_list->scrollToItem(m_list->item(row), QAbstractItemView::PositionAtTop);
+        revealList();
+    });
+}
+
+void PaymentDateChooser::revealList()
+{
+    // The list opens inside a scrolling form, often near the sheet's bottom
+    // edge: scroll the form so every row of it shows, not just the first few.
+    for (QWidget *up = parentWidget(); up; up = up->parentWidget()) {
+        if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
+            // The form grows by the open list only once its layouts have run.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            // By its edges: a list view's own "visible" rect is its current row.
+            const QRect shown(m_list->mapTo(scroll->widget(), QPoint(0, 0)), m_list->size());
+            scroll->ensureVisible(shown.left(), shown.bottom(), 0, revealMargin);
+            scroll->ensureVisible(shown.left(), shown.top(), 0, revealMargin);
+            return;
+        }
     }
 }
 

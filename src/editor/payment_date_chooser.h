@@ -38,6 +38,7 @@ private:
     void open();
     void rowActivated(int row);
     void refresh();
+    void revealList();
 
     QList<QDate> m_options;
     QDate m_date;

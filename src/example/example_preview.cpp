@@ -1,6 +1,7 @@
 #include "example_preview.h"
 
 #include "card_button.h"
+#include "look_kit.h"
 #include "control_style.h"
 #include "example_ledger_rows.h"
 #include "example_story.h"
@@ -12,7 +13,7 @@
 #include "panel_routes.h"
 #include "planner_bill_header.h"
 #include "platform_words.h"
-#include "rounded_panel.h"
+#include "look_kit.h"
 #include "sheet_fit.h"
 #include "sheet_host.h"
 #include "shell_look.h"
@@ -43,12 +44,14 @@ constexpr int rowCellHeight = 42;
 constexpr int totalCellHeight = 38;
 constexpr int columnMargin = 22;
 
-const QColor paidTick = QColor::fromRgbF(0.16, 0.52, 0.30);
+const QColor paidTick = textColour(TextRole::Positive);
 
 QLabel *text(const QString &content, qreal pixelSize, QFont::Weight weight = QFont::Normal,
              const QColor &colour = qColor(palette::green), bool wrap = false)
 {
-    return homeLabel(content, uiFont(pixelSize, weight), colour, wrap);
+    LabelLook look;
+    look.wrap = wrap;
+    return makeLabel(content, uiFont(pixelSize, weight), colour, look);
 }
 
 QLabel *symbol(const QString &name, int pixelSize, const QColor &colour = qColor(palette::green))
@@ -316,7 +319,7 @@ QWidget *ExamplePreview::buildTour()
     layout->addWidget(step1);
     layout->addWidget(step2);
     layout->addStretch();
-    layout->addWidget(text(QStringLiteral("Try it at your own pace"), 11, QFont::Normal, qColor(palette::ink, 0.65)));
+    layout->addWidget(text(QStringLiteral("Try it at your own pace"), 11, QFont::Normal, textColour(TextRole::Secondary)));
     layout->addWidget(step3);
     return tour;
 }
@@ -494,7 +497,7 @@ QWidget *ExamplePreview::buildForecastStory(const ExampleMonth &month)
     left->addWidget(closing);
     left->addWidget(text(QStringLiteral("Month-end estimate · before everyday spending"), 12));
     left->addStretch();
-    auto *rule = new RoundedPanel(qColor(palette::green, 0.15), 0);
+    auto *rule = new RoundedPanel(dividerColour(), 0);
     rule->setFixedSize(1, 90);
     auto *right = new QVBoxLayout;
     right->setSpacing(7);
@@ -624,7 +627,7 @@ void ExamplePreview::addLedger(QVBoxLayout *column, const ExampleMonth &month)
             name->setMaximumHeight(2 * name->fontMetrics().lineSpacing() + 2);
             names->addWidget(name);
             names->addWidget(text(QStringLiteral("Example bank · ") + bill.method(), 11, QFont::Normal,
-                                  qColor(palette::ink, 0.65)));
+                                  textColour(TextRole::Secondary)));
             // The names take the cell's room: beside a stretch, a wrapping
             // name is squeezed onto two lines even where one fits.
             supplierLayout->addLayout(names, 1);
@@ -706,7 +709,7 @@ void ExamplePreview::addLedger(QVBoxLayout *column, const ExampleMonth &month)
                 storyLayout->addWidget(text(withPlatformWords(QStringLiteral(
                                                 "Fictional example. Your own bills let you keep references, documents, "
                                                 "payment dates and payment evidence together on your Mac.")),
-                                            11, QFont::Normal, qColor(palette::ink, 0.7), true));
+                                            11, QFont::Normal, textColour(TextRole::Secondary), true));
                 rowLayout->addWidget(story);
             }
             layout->addWidget(rowCard);

@@ -2,6 +2,7 @@
 
 #include "bill_checklist.h"
 #include "card_button.h"
+#include "look_kit.h"
 #include "context_help.h"
 #include "control_style.h"
 #include "dates.h"
@@ -13,7 +14,7 @@
 #include "money.h"
 #include "panel_routes.h"
 #include "payday_answer.h"
-#include "rounded_panel.h"
+#include "look_kit.h"
 #include "sheet_fit.h"
 #include "sheet_host.h"
 #include "shell_look.h"
@@ -64,12 +65,14 @@ const std::vector<GuideTab> &guideTabs()
 }
 
 // The checkmark colour of a covered or not-needed checklist card.
-const QColor coveredGreen = QColor::fromRgbF(0.18, 0.5, 0.3);
+const QColor coveredGreen = textColour(TextRole::Positive);
 
 QLabel *text(const QString &content, qreal pixelSize, QFont::Weight weight = QFont::Normal,
              const QColor &colour = qColor(palette::green))
 {
-    return homeLabel(content, uiFont(pixelSize, weight), colour, true);
+    LabelLook look;
+    look.wrap = true;
+    return makeLabel(content, uiFont(pixelSize, weight), colour, look);
 }
 
 QWidget *column(int spacing)
@@ -99,15 +102,6 @@ QPushButton *button(const QString &title, const QString &objectName, const QStri
     QPushButton *result = styledButton(title, ButtonStyle::Secondary, symbol, pixelSize);
     result->setObjectName(objectName);
     return result;
-}
-
-QWidget *whiteCard(QWidget *content, int margin, double radius)
-{
-    auto *card = new RoundedPanel(Qt::white, radius);
-    auto *layout = new QVBoxLayout(card);
-    layout->setContentsMargins(margin, margin, margin, margin);
-    layout->addWidget(content);
-    return card;
 }
 
 // A unit of work the guide started: the before-payday check. It holds the

@@ -10,7 +10,7 @@
 #include "money.h"
 #include "navigation_row.h"
 #include "platform_words.h"
-#include "rounded_panel.h"
+#include "look_kit.h"
 #include "shell_look.h"
 #include "statement_drop_zone.h"
 #include "store_api.h"

@@ -1,5 +1,6 @@
 #include "home_look.h"
 
+#include "look_kit.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -8,14 +9,9 @@
 
 QLabel *homeLabel(const QString &text, const QFont &font, const QColor &colour, bool wrap, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(font);
-    label->setWordWrap(wrap);
-    // A style sheet rather than the palette: inside a styled ancestor (a
-    // button with a style sheet) a palette colour is not honoured.
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColour(colour)));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
+    LabelLook look;
+    look.wrap = wrap;
+    return makeLabel(text, font, colour, look, parent);
 }
 
 QPushButton *plainButton(const QString &title, const QString &symbol, const QFont &font, Surface surface,

@@ -3,7 +3,7 @@
 // The strip of three help buttons on the planner page and the manual setup:
 // the home guide, what is left before payday, and the help centre.
 
-#include "rounded_panel.h"
+#include "look_kit.h"
 
 class Home;
 

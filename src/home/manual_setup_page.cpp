@@ -3,7 +3,7 @@
 #include "home.h"
 #include "home_look.h"
 #include "home_support_bar.h"
-#include "rounded_panel.h"
+#include "look_kit.h"
 #include "setup_progress.h"
 #include "setup_step_card.h"
 #include "shell_look.h"
@@ -144,7 +144,7 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
     statements->addWidget(homeLabel(QStringLiteral("Use bank statement PDFs or bank-exported CSV files from one account. "
                                                    "We suggest regular bills and income, and use a verified balance "
                                                    "where available. You review the suggestions before creating your plan."),
-                                    uiFont(12), qColor(palette::secondaryGrey), true, columnBox));
+                                    uiFont(12), textColour(TextRole::Secondary), true, columnBox));
     column->addLayout(statements);
 
     // 6. The finish block.

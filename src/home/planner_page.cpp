@@ -10,7 +10,7 @@
 #include "money.h"
 #include "planner_column.h"
 #include "platform_words.h"
-#include "rounded_panel.h"
+#include "look_kit.h"
 #include "shell_look.h"
 #include "store_api.h"
 #include "symbol_icon.h"
@@ -66,7 +66,7 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     fillBackground(m_errorLine, qColor(palette::peach, 0.55));
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(18, 8, 18, 8);
-    m_errorText = homeLabel(QString(), uiFont(13), qColor(palette::errorRed), true, m_errorLine);
+    m_errorText = homeLabel(QString(), uiFont(13), textColour(TextRole::Error), true, m_errorLine);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     errorRow->addWidget(m_errorText, 1);
     auto *reconnectButton = new QPushButton(QStringLiteral("Reconnect"), m_errorLine);
@@ -160,7 +160,7 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     everydayRow->addWidget(symbolLabel(QStringLiteral("basket"), 15, ink, m_everyday));
     QLabel *everydayTitle = homeLabel(QStringLiteral("Everyday & one-off spending"), rowFont, ink, false, m_everyday);
     everydayRow->addWidget(everydayTitle);
-    m_everydayCount = homeLabel(QString(), rowFont, qColor(palette::secondaryGrey), false, m_everyday);
+    m_everydayCount = homeLabel(QString(), rowFont, textColour(TextRole::Secondary), false, m_everyday);
     m_everydayCount->setObjectName(QStringLiteral("everydayCount"));
     everydayRow->addWidget(m_everydayCount);
     everydayRow->addStretch(1);
@@ -193,7 +193,7 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     m_plannerColumn->addWidget(m_yearHistory);
 
     auto *footer = new QHBoxLayout;
-    const QColor grey = qColor(palette::secondaryGrey);
+    const QColor grey = textColour(TextRole::Secondary);
     footer->addWidget(symbolLabel(QStringLiteral("lock.fill"), 11, grey, m_planner));
     footer->addWidget(homeLabel(QStringLiteral("Private on ") + QString::fromUtf16(platformWords.thisComputer),
                                 uiFont(11), grey, false, m_planner));

@@ -5,7 +5,7 @@
 
 #include "home.h"
 #include "home_look.h"
-#include "rounded_panel.h"
+#include "look_kit.h"
 #include "control_style.h"
 #include "shell_look.h"
 #include "statement_drop_zone.h"

@@ -1,5 +1,6 @@
 #include "year_history_card.h"
 
+#include "look_kit.h"
 #include "home.h"
 #include "home_look.h"
 #include "import_figure.h"
@@ -35,7 +36,7 @@ QWidget *annualFigure(const QString &caption, QLabel **figure, QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
-    column->addWidget(homeLabel(caption, uiFont(11), qColor(palette::secondaryGrey), false, box));
+    column->addWidget(homeLabel(caption, uiFont(11), textColour(TextRole::Secondary), false, box));
     *figure = homeLabel(QString(), uiFont(20), qColor(palette::ink), false, box);
     column->addWidget(*figure);
     return box;
@@ -151,7 +152,7 @@ YearHistoryCard::YearHistoryCard(Home &home, QWidget *parent)
     column->addWidget(homeLabel(QStringLiteral("Cash movements from saved transactions; months without records are omitted. "
                                                "Transfers may appear in both income and spending. These figures are not "
                                                "your available bank balance."),
-                                uiFont(11), qColor(palette::secondaryGrey), true, this));
+                                uiFont(11), textColour(TextRole::Secondary), true, this));
 
     StoreApi &store = home.store();
     connect(&store, &StoreApi::snapshotChanged, this, &YearHistoryCard::refresh);
@@ -223,7 +224,7 @@ void YearHistoryCard::rebuildTable(const std::vector<int> &months)
     m_rowMonths = months;
     const QFont headingFont = uiFont(10, QFont::DemiBold);
     const QColor ink = qColor(palette::ink);
-    const QColor grey = qColor(palette::secondaryGrey);
+    const QColor grey = textColour(TextRole::Secondary);
     const QStringList headings{QStringLiteral("IN"), QStringLiteral("OUT"), QStringLiteral("+ / −")};
     QLabel *monthHeading = homeLabel(QStringLiteral("MONTH"), headingFont, grey, false, m_table);
     monthHeading->setContentsMargins(0, 0, 0, 7);

@@ -4,7 +4,7 @@
 // displayed month's calendar year, as annual figures, a bar chart and a table
 // of the months with records.
 
-#include "rounded_panel.h"
+#include "look_kit.h"
 
 class Home;
 #include <array>

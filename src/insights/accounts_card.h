@@ -4,7 +4,7 @@
 // (savings pots included), leading to the accounts collection and the
 // history of all money in and out. A row opens its record in the editor.
 
-#include "rounded_panel.h"
+#include "look_kit.h"
 
 class Home;
 class QVBoxLayout;

@@ -1,5 +1,6 @@
 #include "household_answer_card.h"
 
+#include "look_kit.h"
 #include "card_row_button.h"
 #include "home.h"
 #include "home_look.h"
@@ -68,7 +69,7 @@ HouseholdAnswerCard::HouseholdAnswerCard(Home &home, QWidget *parent)
     answers->addLayout(left, 1);
     auto *rule = new QWidget(this);
     rule->setFixedSize(1, 85);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(qColor(palette::green, 0.15).name(QColor::HexArgb)));
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(dividerColour().name(QColor::HexArgb)));
     answers->addWidget(rule, 0, Qt::AlignTop);
     auto *right = new QVBoxLayout;
     right->setSpacing(6);

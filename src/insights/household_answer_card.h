@@ -3,7 +3,7 @@
 // "Your household bill plan": the engine's summary of the displayed month,
 // following each new plan.
 
-#include "rounded_panel.h"
+#include "look_kit.h"
 
 class Home;
 class QLabel;

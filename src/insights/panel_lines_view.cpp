@@ -1,7 +1,7 @@
 #include "panel_lines_view.h"
 
 #include "palette.h"
-#include "rounded_panel.h"
+#include "look_kit.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -36,13 +36,7 @@ private:
 
 QLabel *label(const QString &text, int size, bool bold, Tone tone, QWidget *parent)
 {
-    auto *l = new QLabel(text, parent);
-    l->setFont(uiFont(size, bold ? QFont::DemiBold : QFont::Normal));
-    QPalette colours = l->palette();
-    colours.setColor(QPalette::WindowText, toneColour(tone));
-    l->setPalette(colours);
-    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return l;
+    return makeLabel(text, uiFont(size, bold ? QFont::DemiBold : QFont::Normal), toneColour(tone), {}, parent);
 }
 
 QWidget *lineWidget(const PanelLine &line, QWidget *parent);
@@ -190,7 +184,7 @@ QColor toneColour(Tone tone)
 {
     switch (tone) {
     case Tone::Secondary:
-        return qColor(palette::ink, 0.62);
+        return textColour(TextRole::Secondary);
     case Tone::Green:
         return qColor(palette::green);
     case Tone::Coral:

@@ -1,5 +1,6 @@
 #include "savings_card.h"
 
+#include "look_kit.h"
 #include "card_row_button.h"
 #include "home.h"
 #include "home_look.h"
@@ -106,7 +107,7 @@ void SavingsCard::refresh()
         bar->setObjectName(QStringLiteral("goalProgress"));
         bar->setAttribute(Qt::WA_TransparentForMouseEvents);
         lines->addWidget(bar);
-        lines->addWidget(homeLabel(QStringLiteral("of ") + currency(goal.target), uiFont(11), qColor(palette::ink, 0.62),
+        lines->addWidget(homeLabel(QStringLiteral("of ") + currency(goal.target), uiFont(11), textColour(TextRole::Secondary),
                                    false, row));
         finishRowButton(row);
         connect(row, &QPushButton::clicked, &home, [&home, goal] { home.openEditor(EditTarget{goal}); });

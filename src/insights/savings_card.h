@@ -3,7 +3,7 @@
 // "Put a little aside": the savings goals with their progress, a button for a
 // new goal, and the way to the money kept back.
 
-#include "rounded_panel.h"
+#include "look_kit.h"
 
 class Home;
 class QVBoxLayout;

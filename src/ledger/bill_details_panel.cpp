@@ -1,5 +1,6 @@
 #include "bill_details_panel.h"
 
+#include "look_kit.h"
 #include "home_look.h"
 #include "ledger_type.h"
 #include "pill_button.h"
@@ -19,9 +20,9 @@ QLabel *detailsLabel(const QString &text, const QFont &font, const QColor &colou
 {
     // Record texts (names, notes, references) are shown as typed, never as
     // markup.
-    QLabel *label = homeLabel(text, font, colour, true, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    LabelLook look;
+    look.wrap = true;
+    return makeLabel(text, font, colour, look, parent);
 }
 
 QWidget *column(const QString &title, const QString &symbol, const QStringList &lines, QWidget *parent)
@@ -155,6 +156,6 @@ void BillDetailsPanel::paintEvent(QPaintEvent *)
     fill.setColorAt(0, qColor(palette::ink, 0.055));
     fill.setColorAt(1, qColor(palette::mint, 0.45));
     painter.setBrush(fill);
-    painter.setPen(QPen(qColor(palette::ink, 0.12), 1));
+    painter.setPen(QPen(dividerColour(), 1));
     painter.drawRoundedRect(box, 9, 9);
 }

@@ -1,5 +1,6 @@
 #include "bill_row.h"
 
+#include "look_kit.h"
 #include "bill_move.h"
 #include "depth_surface.h"
 #include "control_style.h"
@@ -11,9 +12,11 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QToolTip>
 
@@ -26,6 +29,8 @@ namespace {
 constexpr int spacing = 8;
 constexpr int everydayHeight = 44;
 constexpr int historyHeight = 50;
+// The second line of a long subtitle.
+constexpr int subtitleLineHeight = 17;
 const QColor brown = QColor::fromRgbF(0.55, 0.3, 0.05);
 const QColor amberText = QColor::fromRgbF(0.42, 0.2, 0.035);
 const QColor amberFill = QColor::fromRgbF(1.0, 0.77, 0.37);
@@ -115,16 +120,64 @@ BillRow::BillRow(BillRowModel model, QWidget *parent) : QAbstractButton(parent),
     setAcceptDrops(m_model.bill);
 }
 
+QStringList subtitleLines(const QString &subtitle, const QFont &font, double width)
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(subtitle) <= width)
+        return {subtitle};
+    // Break after a whole " · " part where one fits, else after a word.
+    for (const QString &separator : {QStringLiteral(" \u00b7 "), QStringLiteral(" ")}) {
+        qsizetype cut = subtitle.lastIndexOf(separator);
+        while (cut > 0) {
+            if (metrics.horizontalAdvance(subtitle.left(cut)) <= width) {
+                const QString rest = subtitle.mid(cut + separator.size()).trimmed();
+                return {subtitle.left(cut), rest};
+            }
+            cut = subtitle.lastIndexOf(separator, cut - 1);
+        }
+    }
+    return {subtitle};
+}
+
 QSize BillRow::sizeHint() const
 {
-    return {600, m_model.detailed ? historyHeight : everydayHeight};
+    return {600, heightAt(width())};
+}
+
+void BillRow::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    // The height follows the width (a subtitle may need a second line); a
+    // fixed height is what the ledger's column layouts honour.
+    const int needed = heightAt(width());
+    if (needed != height() || minimumHeight() != needed)
+        setFixedHeight(needed);
+}
+
+int BillRow::heightAt(int width) const
+{
+    const int base = m_model.detailed ? historyHeight : everydayHeight;
+    // A subtitle too long for the name cell takes a second line.
+    return base + (subtitleLinesFor(width).size() > 1 ? subtitleLineHeight : 0);
+}
+
+QStringList BillRow::subtitleLinesFor(double rowWidth) const
+{
+    if (!m_model.bill)
+        return {};
+    const Geometry g = geometryFor(QRectF(0, 0, rowWidth, m_model.detailed ? historyHeight : everydayHeight));
+    return subtitleLines(m_model.subtitle, uiFont(11), g.text.width());
 }
 
 QString BillRow::cutNameHelp(double width) const
 {
     // The name and its subtitle whole, when either is cut in the row.
     const bool nameCut = QFontMetricsF(uiFont(14, QFont::Medium)).horizontalAdvance(m_model.row.name) > width;
-    const bool subtitleCut = m_model.bill && QFontMetricsF(uiFont(11)).horizontalAdvance(m_model.subtitle) > width;
+    const QStringList subtitle = subtitleLines(m_model.subtitle, uiFont(11), width);
+    const QFontMetricsF small(uiFont(11));
+    const bool subtitleCut = m_model.bill
+        && std::any_of(subtitle.begin(), subtitle.end(),
+                       [&](const QString &line) { return small.horizontalAdvance(line) > width; });
     if (!nameCut && !subtitleCut)
         return QString();
     return m_model.bill ? m_model.row.name + u'\n' + m_model.subtitle : m_model.row.name;
@@ -132,11 +185,16 @@ QString BillRow::cutNameHelp(double width) const
 
 BillRow::Geometry BillRow::geometry() const
 {
+    return geometryFor(rect());
+}
+
+BillRow::Geometry BillRow::geometryFor(const QRectF &box) const
+{
     Geometry g;
-    g.line = QRectF(rect()).adjusted(0, 2, 0, -2);
+    g.line = box.adjusted(0, 2, 0, -2);
     const QRectF cellsBand(g.line.left(), g.line.center().y() - 20, g.line.width() - 2, 40);
-    const ColumnRects columns =
-        columnsFromRight(cellsBand, m_model.detailed ? historyColumns(width()).widths : everydayRowWidths(), spacing);
+    const ColumnRects columns = columnsFromRight(
+        cellsBand, m_model.detailed ? historyColumns(box.width()).widths : everydayRowWidths(), spacing);
     g.cells = columns.cells;
     g.nameCell = QRectF(g.line.left() + 5, g.line.top(), columns.left - spacing - g.line.left() - 5, g.line.height());
     const double middle = g.line.center().y();
@@ -195,9 +253,10 @@ void BillRow::paintEvent(QPaintEvent *)
     paintSymbol(painter, billSymbol(row.name), g.icon.center(), 15, accent, ratio);
 
     // Name, subtitle and, in the history set, the status word.
+    const QStringList subtitle = subtitleLines(m_model.bill ? m_model.subtitle : QString(), uiFont(11), g.text.width());
     QStringList lines{row.name};
     if (m_model.bill)
-        lines.append(m_model.subtitle);
+        lines.append(subtitle);
     if (m_model.detailed)
         lines.append(m_model.statusWord);
     const double nameHeight = 18;
@@ -208,13 +267,15 @@ void BillRow::paintEvent(QPaintEvent *)
               atRisk ? qColor(palette::coral) : ink, Qt::AlignLeft | Qt::AlignVCenter);
     y += nameHeight + 1;
     if (m_model.bill) {
-        paintText(painter, QRectF(g.text.left(), y, g.text.width(), smallHeight), m_model.subtitle, uiFont(11),
-                  m_model.quietSubtitle ? qColor(palette::ink, 0.6) : brown, Qt::AlignLeft | Qt::AlignVCenter);
-        y += smallHeight + 1;
+        for (const QString &line : subtitle) {
+            paintText(painter, QRectF(g.text.left(), y, g.text.width(), smallHeight), line, uiFont(11),
+                      m_model.quietSubtitle ? textColour(TextRole::Secondary) : brown, Qt::AlignLeft | Qt::AlignVCenter);
+            y += smallHeight + 1;
+        }
     }
     if (m_model.detailed) {
         paintText(painter, QRectF(g.text.left(), y, g.text.width(), smallHeight), m_model.statusWord, uiFont(11),
-                  qColor(palette::ink, 0.6), Qt::AlignLeft | Qt::AlignVCenter);
+                  textColour(TextRole::Secondary), Qt::AlignLeft | Qt::AlignVCenter);
     }
 
     if (atRisk)

@@ -10,6 +10,9 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QStringList>
 #include <QPoint>
 
 #include <optional>
@@ -46,6 +49,8 @@ public:
     qint64 billId() const { return m_model.row.id; }
 
     QSize sizeHint() const override;
+    // The row's height at `width`: one line more when the subtitle needs two.
+    int heightAt(int width) const;
 
 Q_SIGNALS:
     // The pointer moved far enough with the button held to start a drag.
@@ -61,10 +66,13 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Geometry;
     Geometry geometry() const;
+    Geometry geometryFor(const QRectF &box) const;
+    QStringList subtitleLinesFor(double rowWidth) const;
     QString cutNameHelp(double width) const;
 
     BillRowModel m_model;
@@ -85,3 +93,9 @@ struct HistoryColumns {
     bool paidToDate = true;
 };
 HistoryColumns historyColumns(double rowWidth);
+
+// A bill's subtitle in the lines it is shown on in a name cell `width` wide:
+// one line when it fits; else broken after the last " · " part (or word)
+// that fits, the rest on a second line, so the end of it ("… switch
+// pending") shows rather than being cut.
+QStringList subtitleLines(const QString &subtitle, const QFont &font, double width);

@@ -1,5 +1,6 @@
 #include "history_header.h"
 
+#include "look_kit.h"
 #include "bill_row.h"
 #include "depth_surface.h"
 #include "ledger_paint.h"
@@ -98,7 +99,7 @@ void HistoryHeader::paintEvent(QPaintEvent *)
     const double headingWidth = QFontMetricsF(heading).horizontalAdvance(m_headings[0].title);
     const QRectF supplier(8, band.top(), columns.left - 16, band.height());
     paintText(painter, supplier, m_headings[0].title, heading, ink, Qt::AlignLeft | Qt::AlignVCenter);
-    paintText(painter, supplier.adjusted(headingWidth + 10, 1, 0, 0), m_orderCaption, uiFont(11), qColor(palette::ink, 0.7),
+    paintText(painter, supplier.adjusted(headingWidth + 10, 1, 0, 0), m_orderCaption, uiFont(11), textColour(TextRole::Secondary),
               Qt::AlignLeft | Qt::AlignVCenter);
 
     // A heading's title over its caption, each broken onto a second line when
@@ -137,7 +138,7 @@ void HistoryHeader::paintEvent(QPaintEvent *)
                                                       : QStringLiteral("other"));
         painter.fillRect(box, qColor(palette::green, opacity));
         painter.fillRect(QRectF(box.left(), box.top(), 1, box.height()), qColor(palette::ink, 0.18));
-        lines(box, text, ink, qColor(palette::ink, 0.7));
+        lines(box, text, ink, textColour(TextRole::Secondary));
     };
 
     card(columns.cells[0], m_headings[1], qColor(palette::mist), ink);

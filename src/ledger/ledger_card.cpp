@@ -1,5 +1,6 @@
 #include "ledger_card.h"
 
+#include "look_kit.h"
 #include "bill_details_lines.h"
 #include "bill_details_panel.h"
 #include "bill_document.h"
@@ -39,9 +40,7 @@ const QString footnote = QStringLiteral(
 
 QLabel *plainLabel(const QString &text, const QFont &font, const QColor &colour, QWidget *parent)
 {
-    QLabel *label = homeLabel(text, font, colour, false, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
+    return makeLabel(text, font, colour, {}, parent);
 }
 
 QComboBox *picker(const QString &name, const QStringList &choices, QWidget *parent)
@@ -122,7 +121,7 @@ LedgerCard::LedgerCard(Home &home, MonthPlan plan, LedgerCardOptions options, QW
     connect(transactions, &PillButton::clicked, this, [this] { m_home.openPanel(QStringLiteral("history")); });
     cashRow->addWidget(transactions);
     inner->addWidget(cash);
-    QLabel *note = plainLabel(footnote, uiFont(11), qColor(palette::ink, 0.6), surface);
+    QLabel *note = plainLabel(footnote, uiFont(11), textColour(TextRole::Secondary), surface);
     note->setObjectName(QStringLiteral("ledgerFootnote"));
     note->setWordWrap(true);
     inner->addWidget(note);
@@ -336,7 +335,7 @@ void LedgerCard::addSection(QVBoxLayout *layout, const QString &title, const QSt
     if (!bills)
         layout->addWidget(new IncomeHeading(title, int(section.rows.size()), parent));
     if (!section.emptyMessage.isEmpty()) {
-        QLabel *empty = plainLabel(section.emptyMessage, uiFont(13), qColor(palette::ink, 0.6), parent);
+        QLabel *empty = plainLabel(section.emptyMessage, uiFont(13), textColour(TextRole::Secondary), parent);
         empty->setObjectName(QStringLiteral("emptyMessage"));
         empty->setContentsMargins(0, 15, 0, 15);
         layout->addWidget(empty);
@@ -351,7 +350,7 @@ void LedgerCard::addSection(QVBoxLayout *layout, const QString &title, const QSt
             layout->addWidget(heading);
             if (group.rows.empty()) {
                 QLabel *hint = plainLabel(QStringLiteral("Drop a bill onto this category to move it here"), uiFont(11),
-                                          qColor(palette::ink, 0.6), parent);
+                                          textColour(TextRole::Secondary), parent);
                 hint->setObjectName(QStringLiteral("dropHint"));
                 hint->setContentsMargins(10, 5, 10, 5);
                 layout->addWidget(hint);

@@ -1,5 +1,6 @@
 #include "ledger_total_row.h"
 
+#include "look_kit.h"
 #include "bill_row.h"
 #include "ledger_paint.h"
 #include "ledger_type.h"
@@ -67,10 +68,10 @@ void LedgerTotalRow::paintEvent(QPaintEvent *)
     const QColor ink = qColor(palette::ink);
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const QRectF cell = columns.cells[i];
-        painter.fillRect(QRectF(cell.left(), cell.top() + 3, 1, cell.height() - 6), qColor(palette::green, 0.12));
+        painter.fillRect(QRectF(cell.left(), cell.top() + 3, 1, cell.height() - 6), dividerColour());
         const QRectF inner = cell.adjusted(6, 0, -6, 0);
         paintText(painter, QRectF(inner.left(), inner.top() + 2, inner.width(), 14), cells[i].caption,
-                  LedgerType::caption(), qColor(palette::ink, 0.65), Qt::AlignRight | Qt::AlignVCenter);
+                  LedgerType::caption(), textColour(TextRole::Secondary), Qt::AlignRight | Qt::AlignVCenter);
         QFont figure = uiFont(15, QFont::Bold);
         const QString text = totalText(*cells[i].figure);
         const double natural = QFontMetricsF(figure).horizontalAdvance(text);

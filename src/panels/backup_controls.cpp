@@ -1,5 +1,6 @@
 #include "backup_controls.h"
 
+#include "look_kit.h"
 #include "backup_card.h"
 #include "busy_spinner.h"
 #include "panel_look.h"
@@ -68,7 +69,7 @@ BackupControls::BackupControls(StoreApi &store, QWidget *parent) : QWidget(paren
 
     column->addWidget(panelLabel(QStringLiteral("Local backups contain your records. Only the newest five are kept. "
                                                 "Older backups are permanently deleted."),
-                                 12, secondaryText(), QFont::Normal, true, this));
+                                 12, textColour(TextRole::Secondary), QFont::Normal, true, this));
 
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("backupCard"));
@@ -98,7 +99,7 @@ BackupControls::BackupControls(StoreApi &store, QWidget *parent) : QWidget(paren
     m_progress->setFixedHeight(6);
     m_result = panelLabel(QString(), 12, qColor(palette::green), QFont::Normal, true, m_card);
     m_result->setObjectName(QStringLiteral("backupResult"));
-    m_file = panelLabel(QString(), 11, secondaryText(), QFont::Normal, true, m_card);
+    m_file = panelLabel(QString(), 11, textColour(TextRole::Secondary), QFont::Normal, true, m_card);
     m_file->setObjectName(QStringLiteral("backupFile"));
     m_reveal = borderedButton(QStringLiteral("Show backup in ") + QString::fromUtf16(platformWords.fileManager), m_card);
     m_reveal->setObjectName(QStringLiteral("revealBackupButton"));

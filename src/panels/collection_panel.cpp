@@ -1,5 +1,6 @@
 #include "collection_panel.h"
 
+#include "look_kit.h"
 #include "backup_controls.h"
 #include "collection_lists.h"
 #include "panel_frame.h"
@@ -147,7 +148,7 @@ void CollectionPanel::buildReserves()
     auto *add = borderedButton(QStringLiteral("Keep back money for something"), this);
     add->setObjectName(QStringLiteral("addAllocationButton"));
     column->addWidget(add, 0, Qt::AlignLeft);
-    column->addWidget(panelLabel(QStringLiteral("Reservations only. No money is transferred."), 12, secondaryText(),
+    column->addWidget(panelLabel(QStringLiteral("Reservations only. No money is transferred."), 12, textColour(TextRole::Secondary),
                                  QFont::Normal, true, this));
     // Successes ("Saved") share the failure line and its colour.
     m_message = panelLabel(QString(), 13, QColor(Qt::red), QFont::Normal, true, this);
@@ -188,7 +189,7 @@ void CollectionPanel::buildSettings()
     column->addWidget(scroll);
     column->addWidget(panelLabel(QStringLiteral("Deleted entries keep their transaction history. Open one and choose "
                                                 "Restore to planner to bring it back."),
-                                 12, secondaryText(), QFont::Normal, true, this));
+                                 12, textColour(TextRole::Secondary), QFont::Normal, true, this));
 }
 
 void CollectionPanel::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #include "coverage_panel.h"
 
+#include "look_kit.h"
 #include "money.h"
 #include "panel_frame.h"
 #include "panel_look.h"
@@ -94,7 +95,7 @@ CoveragePanel::CoveragePanel(StoreApi &store, Figures figures, std::function<QDa
     listColumn->addLayout(heading);
     listColumn->addWidget(panelLabel(QStringLiteral("Enter the money in each pot once. These amounts are separate "
                                                     "from the bank balance above."),
-                                     11, secondaryText(), QFont::Normal, true, list));
+                                     11, textColour(TextRole::Secondary), QFont::Normal, true, list));
     m_potRows = new QVBoxLayout;
     m_potRows->setSpacing(8);
     listColumn->addLayout(m_potRows);
@@ -151,7 +152,7 @@ CoveragePanel::CoveragePanel(StoreApi &store, Figures figures, std::function<QDa
     column->addWidget(m_status);
     column->addWidget(panelLabel(QStringLiteral("Bills account is calculated from imported statements. Savings pot "
                                                 "balances are entered manually."),
-                                 12, secondaryText(), QFont::Normal, true, this));
+                                 12, textColour(TextRole::Secondary), QFont::Normal, true, this));
     m_extra = panelLabel(QString(), 20, qColor(palette::green), QFont::Normal, true, this);
     m_extra->setObjectName(QStringLiteral("extraBeyondPots"));
     column->addWidget(m_extra);
@@ -301,7 +302,7 @@ QWidget *CoveragePanel::accountRow(const Item &account)
         title->setObjectName(QStringLiteral("accountTitle"));
         left->addWidget(title);
     }
-    auto *date = panelLabel(balanceDateLine(account), 11, secondaryText(), QFont::Normal, false, row);
+    auto *date = panelLabel(balanceDateLine(account), 11, textColour(TextRole::Secondary), QFont::Normal, false, row);
     date->setObjectName(QStringLiteral("balanceDate"));
     left->addWidget(date);
     layout->addLayout(left, 1);

@@ -1,5 +1,6 @@
 #include "forecast_chart.h"
 
+#include "look_kit.h"
 #include "panel_look.h"
 
 #include <QCategoryAxis>
@@ -42,7 +43,7 @@ ForecastChart::ForecastChart(QWidget *parent) : QChartView(parent)
     m_money = new QCategoryAxis(chart);
     m_money->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     m_money->setLabelsFont(uiFont(11));
-    m_money->setLabelsColor(secondaryText());
+    m_money->setLabelsColor(textColour(TextRole::Secondary));
     m_money->setGridLineColor(qColor(palette::green, 0.12));
     m_money->setLinePenColor(qColor(palette::green, 0.25));
     chart->addAxis(m_money, Qt::AlignLeft);

@@ -1,5 +1,6 @@
 #include "forecast_panel.h"
 
+#include "look_kit.h"
 #include "forecast_chart.h"
 #include "forecast_texts.h"
 #include "money.h"
@@ -29,7 +30,7 @@ const QColor failureRed(215, 0, 21);
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    return panelLabel(text, 11, secondaryText(), QFont::Normal, true, parent);
+    return panelLabel(text, 11, textColour(TextRole::Secondary), QFont::Normal, true, parent);
 }
 
 } // namespace
@@ -110,7 +111,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     group->addWidget(panelLabel(QStringLiteral("Uses confirmed account balances and scheduled payments. Planner Paid "
                                                "entries and statement history are not automatically reconciled with "
                                                "these balances."),
-                                11, secondaryText(), QFont::Normal, true, m_figures));
+                                11, textColour(TextRole::Secondary), QFont::Normal, true, m_figures));
     m_figures->hide();
     column->addWidget(m_figures);
 

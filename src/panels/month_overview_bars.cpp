@@ -1,5 +1,6 @@
 #include "month_overview_bars.h"
 
+#include "look_kit.h"
 #include "shell_look.h"
 
 #include <QPainter>
@@ -54,7 +55,7 @@ void MonthOverviewBars::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(qColor(bar.negative ? palette::coral : palette::green));
         painter.drawRoundedRect(shape, 3, 3);
-        painter.setPen(qColor(palette::ink, 0.7));
+        painter.setPen(textColour(TextRole::Secondary));
         painter.drawText(QRectF(centre - slot / 2, plot.bottom() + 2, slot, labelHeight), Qt::AlignCenter, bar.label);
     }
     painter.setPen(QPen(qColor(palette::ink, 0.2), 1));

@@ -1,5 +1,6 @@
 #include "month_overview_page.h"
 
+#include "look_kit.h"
 #include "dates.h"
 #include "depth_surface.h"
 #include "home.h"
@@ -37,25 +38,14 @@ constexpr int recordsCardWidth = 230;
 QLabel *text(const QString &value, qreal size, QFont::Weight weight, const QString &name, QWidget *parent,
              const QColor &colour = QColor(), bool wrap = false)
 {
-    auto *label = new QLabel(value, parent);
-    label->setFont(uiFont(size, weight));
-    label->setWordWrap(wrap);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    if (colour.isValid()) {
-        QPalette colours = label->palette();
-        colours.setColor(QPalette::WindowText, colour);
-        label->setPalette(colours);
-    }
-    return label;
+    LabelLook look;
+    look.wrap = wrap;
+    look.selectable = false;
+    look.name = name;
+    return makeLabel(value, uiFont(size, weight), colour, look, parent);
 }
 
-QColor secondary()
-{
-    return qColor(palette::ink, 0.6);
-}
-
-QLabel *caption(const QString &value, const QString &name, QWidget *parent, const QColor &colour = secondary())
+QLabel *caption(const QString &value, const QString &name, QWidget *parent, const QColor &colour = textColour(TextRole::Secondary))
 {
     return text(value, captionSize, QFont::Normal, name, parent, colour, true);
 }
@@ -66,7 +56,7 @@ QFrame *divider(QWidget *parent)
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     QPalette colours = line->palette();
-    colours.setColor(QPalette::WindowText, qColor(palette::ink, 0.12));
+    colours.setColor(QPalette::WindowText, dividerColour());
     line->setPalette(colours);
     return line;
 }
@@ -168,7 +158,7 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
 
     auto *footer = new QHBoxLayout;
     auto *lock = new QLabel(content);
-    lock->setPixmap(symbolPixmap(QStringLiteral("lock.fill"), 11, secondary(), devicePixelRatioF()));
+    lock->setPixmap(symbolPixmap(QStringLiteral("lock.fill"), 11, textColour(TextRole::Secondary), devicePixelRatioF()));
     footer->addWidget(lock);
     QLabel *privacy = caption(withPlatformWords(QStringLiteral("Private on this Mac")), QString(), content);
     privacy->setWordWrap(false);
@@ -327,7 +317,7 @@ QWidget *MonthOverviewPage::buildCards()
         }
         if (f.upcomingEmpty)
             column->addWidget(text(QStringLiteral("No further scheduled payments in this month"), 13, QFont::Normal,
-                                   QStringLiteral("upcomingEmpty"), surface, secondary()));
+                                   QStringLiteral("upcomingEmpty"), surface, textColour(TextRole::Secondary)));
         column->addStretch(1);
         column->addWidget(caption(f.upcomingCaption, QStringLiteral("upcomingCaption"), surface));
         second->addWidget(surface, 1);

@@ -1,27 +1,19 @@
 #include "panel_look.h"
 
 #include "control_style.h"
+#include "look_kit.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-QColor secondaryText()
-{
-    return qColor(palette::green, 0.62);
-}
-
 QLabel *panelLabel(const QString &text, qreal pixelSize, const QColor &colour, QFont::Weight weight, bool wrap,
                    QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(uiFont(pixelSize, weight));
-    label->setWordWrap(wrap);
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColour(colour)));
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    return label;
+    LabelLook look;
+    look.wrap = wrap;
+    return makeLabel(text, uiFont(pixelSize, weight), colour, look, parent);
 }
 
 QString buttonTitle(const QString &text)

@@ -1,8 +1,7 @@
 #pragma once
 
 // The planning panels' small set of looks: texts in pixel sizes and palette
-// colours, bordered and row buttons with a visible focus ring, and the
-// secondary text colour (the panel's `green`, dimmed).
+// colours, and bordered and row buttons with a visible focus ring.
 
 #include "shell_look.h"
 
@@ -14,7 +13,6 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-QColor secondaryText();
 // A selectable label; `wrap` lets it take every line it needs.
 QLabel *panelLabel(const QString &text, qreal pixelSize, const QColor &colour = qColor(palette::green),
                    QFont::Weight weight = QFont::Normal, bool wrap = false, QWidget *parent = nullptr);

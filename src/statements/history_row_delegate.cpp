@@ -1,5 +1,6 @@
 #include "history_row_delegate.h"
 
+#include "look_kit.h"
 #include "control_style.h"
 #include "history_model.h"
 #include "shell_look.h"
@@ -80,7 +81,7 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         drawFocusRing(*painter, QRectF(row), 6);
 
     painter->setFont(uiFont(12));
-    painter->setPen(qColor(palette::green, 0.6));
+    painter->setPen(textColour(TextRole::Secondary));
     painter->drawText(QRect(row.left() + 4, row.top() + topPad, dateWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                       index.data(HistoryModel::DateRole).toString());
     painter->setPen(qColor(palette::ink));
@@ -112,7 +113,7 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawPixmap(QPoint(picker.right() - 18, picker.center().y() - 6),
                         symbolPixmap(QStringLiteral("chevron.down"), 12, qColor(palette::green)));
 
-    painter->setPen(QPen(qColor(palette::ink, 0.12), 1));
+    painter->setPen(QPen(dividerColour(), 1));
     painter->drawLine(row.left(), row.bottom(), row.right(), row.bottom());
     painter->restore();
 }

@@ -2,6 +2,7 @@
 
 #include "control_style.h"
 #include "keyboard_focus.h"
+#include "look_kit.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -13,21 +14,15 @@
 QLabel *statementText(const QString &text, qreal pixelSize, QFont::Weight weight, QWidget *parent,
                       const QColor &colour, const QString &name)
 {
-    auto *label = new QLabel(text, parent);
-    label->setFont(uiFont(pixelSize, weight));
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (!name.isEmpty())
-        label->setObjectName(name);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, colour);
-    label->setPalette(colours);
-    return label;
+    LabelLook look;
+    look.wrap = true;
+    look.name = name;
+    return makeLabel(text, uiFont(pixelSize, weight), colour, look, parent);
 }
 
 QColor secondaryGreen()
 {
-    return qColor(palette::green, 0.65);
+    return textColour(TextRole::Secondary);
 }
 
 QVBoxLayout *scrollingColumn(QScrollArea *scroll, int spacing)

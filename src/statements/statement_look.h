@@ -18,7 +18,7 @@ class QWidget;
 QLabel *statementText(const QString &text, qreal pixelSize, QFont::Weight weight, QWidget *parent,
                       const QColor &colour, const QString &name = QString());
 
-// The dimmed green of explanations.
+// Explanations: the secondary text role.
 QColor secondaryGreen();
 
 // A check box of a list, with the focus ring round it while the keyboard is

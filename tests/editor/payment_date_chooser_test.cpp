@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,6 +44,38 @@ TEST(PaymentDateChooser, TickStandsAtTheTrailingEndOfThePickedRow)
     const QRect trailing(std::min(row.right(), image.width() - 1) - 44, row.top() + 4, 40, row.height() - 8);
     EXPECT_GT(whitePixels(image, trailing), 20);
     EXPECT_TRUE(list->item(1)->icon().isNull());
+}
+
+TEST(PaymentDateChooser, OpenListScrollsIntoViewInsideTheForm)
+{
+    // A chooser near the bottom of a scrolling form: opening its list used to
+    // leave all but the first rows below the sheet's edge.
+    QList<QDate> options;
+    for (int day = 1; day <= 20; ++day)
+        options.append(QDate(2026, 3, day));
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    column->addSpacing(380);
+    auto *chooser = new PaymentDateChooser(options);
+    column->addWidget(chooser);
+    column->addStretch();
+    scroll.setWidget(form);
+    scroll.resize(320, 420);
+    scroll.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&scroll));
+    QTest::mouseClick(chooser->button(), Qt::LeftButton);
+    ASSERT_TRUE(chooser->isListOpen());
+
+    QListWidget *list = chooser->list();
+    const QRect viewport = scroll.viewport()->rect();
+    const auto listShown = [&] {
+        const QRect shown(list->mapTo(scroll.viewport(), QPoint(0, 0)), list->size());
+        return viewport.contains(shown);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(listShown, 1000));
+    EXPECT_GT(scroll.verticalScrollBar()->value(), 0);
 }
 
 } // namespace

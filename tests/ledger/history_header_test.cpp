@@ -137,3 +137,46 @@ TEST(OrderCaption, InvitesDraggingOnlyUnderTheUsersOwnOrder)
 }
 
 } // namespace
+
+namespace {
+
+struct SubtitleCase {
+    const char *name;
+    QString subtitle;
+    double width;
+    QStringList lines;
+};
+
+class SubtitleLines : public testing::TestWithParam<SubtitleCase> {};
+
+TEST_P(SubtitleLines, ShowTheWholeSubtitleOnAtMostTwoLines)
+{
+    const SubtitleCase &c = GetParam();
+    const QFont font = uiFont(11);
+    const QStringList lines = subtitleLines(c.subtitle, font, c.width);
+    EXPECT_EQ(lines, c.lines);
+    // A broken subtitle keeps every word, and its first line fits.
+    EXPECT_EQ(lines.join(QStringLiteral(" \u00b7 ")).remove(QStringLiteral(" \u00b7 ")).remove(u' '),
+              QString(c.subtitle).remove(QStringLiteral(" \u00b7 ")).remove(u' '));
+    if (lines.size() > 1)
+        EXPECT_LE(QFontMetricsF(font).horizontalAdvance(lines.first()), c.width);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ledger, SubtitleLines,
+    testing::Values(SubtitleCase{"FitsOnOneLine", QStringLiteral("Bills account \u00b7 Direct Debit"), 400,
+                                 {QStringLiteral("Bills account \u00b7 Direct Debit")}},
+                    SubtitleCase{"BreaksAfterTheLastPartThatFits",
+                                 QStringLiteral("Bills account \u00b7 Direct Debit \u00b7 Bills account switch pending"),
+                                 200,
+                                 {QStringLiteral("Bills account \u00b7 Direct Debit"),
+                                  QStringLiteral("Bills account switch pending")}},
+                    SubtitleCase{"BreaksAfterAWordWhenNoPartFits",
+                                 QStringLiteral("Paid by the neighbour from her own savings account"), 150,
+                                 {QStringLiteral("Paid by the neighbour from"),
+                                  QStringLiteral("her own savings account")}},
+                    SubtitleCase{"OneLongWordStaysOnOneLine", QStringLiteral("Supercalifragilisticexpialidocious"), 60,
+                                 {QStringLiteral("Supercalifragilisticexpialidocious")}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

@@ -7,6 +7,7 @@
 #include "fake_store.h"
 #include "item_editor.h"
 #include "item_of.h"
+#include "payment_date_chooser.h"
 #include "sheet_host.h"
 #include "shell_look.h"
 
@@ -71,7 +72,7 @@ Item statementsAccount(Item account)
     return account;
 }
 
-enum class Face { Plain, Details, Documents, FailedSave };
+enum class Face { Plain, Details, Documents, FailedSave, DateList };
 
 void render(FakeStore &store, const Item &item, QSize size, const QString &path, Face face, bool onboarding)
 {
@@ -105,6 +106,12 @@ void render(FakeStore &store, const Item &item, QSize size, const QString &path,
         // A save refused for a missing amount, from the top of the form.
         if (auto *save = editor->findChild<QPushButton *>(QStringLiteral("saveButton")))
             save->click();
+        QTest::qWait(200);
+    }
+    if (face == Face::DateList) {
+        // The payment-date list opened from where the form first shows it.
+        if (auto *chooser = editor->findChild<PaymentDateChooser *>(QStringLiteral("paymentDateChooser")))
+            chooser->button()->click();
         QTest::qWait(200);
     }
     if (openDetails) {
@@ -143,6 +150,7 @@ int main(int argc, char *argv[])
         {"bill-details", snapshot.items[1], Face::Details, false},
         {"bill-new-price", raisedFromMarch(snapshot.items[1]), Face::Details, false},
         {"bill-documents", snapshot.items[1], Face::Documents, false},
+        {"bill-date-list", snapshot.items[1], Face::DateList, false},
         {"income", snapshot.items[3], Face::Plain, false},
         {"account", snapshot.items[0], Face::Plain, false},
         {"setup-bill", newBill(), Face::Plain, true},

@@ -63,6 +63,9 @@ int main(int argc, char **argv)
     longSupplier.day = 18;
     longSupplier.monthly_paid.reset();
     longSupplier.payment_account = QStringLiteral("Bills account");
+    // And the longest subtitle: account, method and a pending switch.
+    longSupplier.payment_method = QStringLiteral("Direct Debit");
+    longSupplier.switch_to_primary = true;
     household.push_back(longSupplier);
     for (Item &item : household) {
         if (item.name == QStringLiteral("Car Loan"))

@@ -1,0 +1,106 @@
+#pragma once
+
+// One look for every view: the colour roles texts and surfaces take, the one
+// label maker, and the one rounded card surface that panels and clickable
+// cards are drawn as. A view names what a colour means (secondary text, a
+// warning) rather than mixing a palette colour at an opacity of its own, so
+// the same meaning looks the same everywhere and its contrast is checked once.
+
+#include "shell_look.h"
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPainter;
+
+// What a text says, for its colour.
+enum class TextRole {
+    Primary,         // titles, figures and ordinary text on light surfaces
+    Body,            // running text and record texts in ink
+    Secondary,       // captions, explanations, column headings, footnotes
+    Positive,        // paid, covered, money left over
+    Warning,         // short, overdue, a negative figure
+    Error,           // a failure the user has to act on
+    OnBand,          // text on the dark header band and on green fills
+    OnBandSecondary, // detail lines on the band
+};
+
+QColor textColour(TextRole role);
+
+// What a text or card stands on.
+enum class SurfaceRole {
+    Canvas,    // the page behind everything
+    Card,      // white cards and sheets
+    Parchment, // quiet fills: strips, pale buttons
+    Mint,      // selected and hovered rows
+    Band,      // the header band at its lightest, with a tile card over it
+};
+
+QColor surfaceColour(SurfaceRole role);
+
+// The surfaces a text role is drawn on, so its contrast can be checked on
+// each: light roles on the four light surfaces, band roles on the band.
+QList<SurfaceRole> surfacesFor(TextRole role);
+
+// The fine lines between rows and around cards.
+QColor dividerColour();
+
+// How a label shows its text. Texts are plain unless markup is asked for: a
+// record's name is shown as typed, never read as markup.
+struct LabelLook {
+    bool wrap = false;
+    bool selectable = true;
+    Qt::TextFormat format = Qt::PlainText;
+    QString name; // object name, when tests or focus keys need one
+};
+
+// The one label maker. The colour goes through a style sheet rather than the
+// palette: inside a styled ancestor (a button with a style sheet) a palette
+// colour is not honoured. An invalid colour leaves the label to inherit its
+// parent's text colour.
+QLabel *makeLabel(const QString &text, const QFont &font, const QColor &colour, const LabelLook &look = {},
+                  QWidget *parent = nullptr);
+QLabel *makeLabel(const QString &text, const QFont &font, TextRole role, const LabelLook &look = {},
+                  QWidget *parent = nullptr);
+
+// Recolours a label made by makeLabel.
+void setLabelColour(QLabel *label, const QColor &colour);
+
+// A rounded card: a fill and an optional border inside its edge.
+struct CardLook {
+    QColor fill;
+    double radius = 12;
+    std::optional<QColor> border;
+    double borderWidth = 1;
+};
+
+// Paints `card` filling `box`; a pressed card darkens its fill a little.
+void paintCard(QPainter &painter, const QRectF &box, const CardLook &card, bool pressed = false);
+
+// A container drawn as a card: the home screen's cards, banners and strips.
+class RoundedPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RoundedPanel(const QColor &fill, double radius, QWidget *parent = nullptr);
+
+    void setFill(const QColor &fill);
+    void setBorder(const QColor &colour, double width = 1);
+    const CardLook &cardLook() const { return m_card; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    CardLook m_card;
+};
+
+// `content` on a white card with `margin` all round.
+QWidget *whiteCard(QWidget *content, int margin, double radius);
