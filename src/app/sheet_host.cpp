@@ -372,6 +372,23 @@ void SheetHost::outsideClick(SheetLayer *layer)
     closeByRule(layer, outsideDismissOf(layer->content()));
 }
 
+QMessageBox *discardQuestion(QWidget *parent, QPushButton **discardButton)
+{
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Discard unsaved changes?"),
+                                QStringLiteral("Discard unsaved changes?"), QMessageBox::NoButton, parent);
+    box->setObjectName(QStringLiteral("discardChangesBox"));
+    box->setInformativeText(QStringLiteral("Your saved records will stay as they are."));
+    QPushButton *keep = box->addButton(QStringLiteral("Keep editing"), QMessageBox::RejectRole);
+    keep->setObjectName(QStringLiteral("keepEditingButton"));
+    *discardButton = box->addButton(QStringLiteral("Discard changes"), QMessageBox::DestructiveRole);
+    (*discardButton)->setObjectName(QStringLiteral("discardChangesButton"));
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    frameAlert(box);
+    return box;
+}
+
 void SheetHost::closeByRule(SheetLayer *layer, OutsideDismiss rule)
 {
     if (!rule.enabled)
@@ -381,18 +398,8 @@ void SheetHost::closeByRule(SheetLayer *layer, OutsideDismiss rule)
         dismiss(content);
         return;
     }
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Discard unsaved changes?"),
-                                QStringLiteral("Discard unsaved changes?"), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("discardChangesBox"));
-    box->setInformativeText(QStringLiteral("Your saved records will stay as they are."));
-    QPushButton *keep = box->addButton(QStringLiteral("Keep editing"), QMessageBox::RejectRole);
-    keep->setObjectName(QStringLiteral("keepEditingButton"));
-    QPushButton *discard = box->addButton(QStringLiteral("Discard changes"), QMessageBox::DestructiveRole);
-    discard->setObjectName(QStringLiteral("discardChangesButton"));
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    frameAlert(box);
+    QPushButton *discard = nullptr;
+    QMessageBox *box = discardQuestion(this, &discard);
     m_confirm = box;
     connect(box, &QMessageBox::buttonClicked, this, [this, content, discard](QAbstractButton *button) {
         // The sheet may have gone meanwhile; then there is nothing to close.

@@ -22,6 +22,7 @@
 
 class SheetLayer;
 class QMessageBox;
+class QPushButton;
 
 // What a click outside a sheet does. A content widget that says nothing lets
 // such clicks pass without effect.
@@ -33,6 +34,11 @@ struct OutsideDismiss {
 // Sets how clicks outside close the sheet that shows `content`; it may be
 // changed at any time (a panel that is saving switches it off).
 void setOutsideDismiss(QWidget *content, bool enabled = true, bool confirm = false);
+
+// The "Discard unsaved changes?" question, framed as our alerts are and not yet
+// shown; `discardButton` receives its "Discard changes" button so the caller can
+// tell the answers apart. "Keep editing" is the default and Escape's answer.
+QMessageBox *discardQuestion(QWidget *parent, QPushButton **discardButton);
 OutsideDismiss outsideDismissOf(const QWidget *content);
 // What Escape does in the sheet: the same as a click outside, or closing
 // without asking for a sheet that sets no rule.

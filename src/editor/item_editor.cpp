@@ -13,7 +13,6 @@
 #include "labelled_entry.h"
 #include "money.h"
 #include "panel_frame.h"
-#include "popup_frame.h"
 #include "payment_date_chooser.h"
 #include "sheet_host.h"
 #include "shell_look.h"
@@ -926,18 +925,8 @@ QCoro::Task<> ItemEditor::leave(std::function<void()> close)
 
 void ItemEditor::askToDiscard(std::function<void()> discard)
 {
-    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Discard unsaved changes?"),
-                                QStringLiteral("Discard unsaved changes?"), QMessageBox::NoButton, this);
-    box->setObjectName(QStringLiteral("discardChangesBox"));
-    box->setInformativeText(QStringLiteral("Your saved records will stay as they are."));
-    QPushButton *keep = box->addButton(QStringLiteral("Keep editing"), QMessageBox::RejectRole);
-    keep->setObjectName(QStringLiteral("keepEditingButton"));
-    QPushButton *discardButton = box->addButton(QStringLiteral("Discard changes"), QMessageBox::DestructiveRole);
-    discardButton->setObjectName(QStringLiteral("discardChangesButton"));
-    box->setDefaultButton(keep);
-    box->setEscapeButton(keep);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    frameAlert(box);
+    QPushButton *discardButton = nullptr;
+    QMessageBox *box = discardQuestion(this, &discardButton);
     connect(box, &QMessageBox::buttonClicked, this,
             [discardButton, discard = std::move(discard)](QAbstractButton *button) {
                 if (button == discardButton)
