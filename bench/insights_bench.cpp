@@ -7,7 +7,7 @@
 #include "floor_ratio_reporter.h"
 
 #include "bill_insights.h"
-#include "insight_panels.h"
+#include "insight_panel_lines.h"
 #include "month_end.h"
 #include "needs_checking.h"
 #include "plans/plan_book.h"

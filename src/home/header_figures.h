@@ -5,6 +5,8 @@
 // some tiles show (month-end projection, bank coverage, the selected month's
 // deposit and closing) are computed by the money insights and handed in.
 
+#include "figure_tile_texts.h"
+#include "month_end.h"
 #include "palette.h"
 #include "records.h"
 
@@ -14,34 +16,8 @@
 #include <array>
 #include <optional>
 
-// One clickable figure tile: clicking opens the panel `panelId`.
-struct FigureTileText {
-    QString title;
-    QString value;
-    QString detail;
-    QString panelId;
-};
-
-// The words of a tile's title after its number: "1 · Bills still to pay"
-// gives "Bills still to pay"; a title without " · " is its own key.
-QString summaryKey(const QString &title);
-// The symbol drawn before a tile's title, looked up by its key (exact match).
-QString summarySymbol(const QString &key);
-// The colour of a tile's icon square and bottom bar, looked up by its key.
-PaletteColour summaryAccent(const QString &text);
-
 // Shares of the header width taken by the four tiles, left to right.
 inline constexpr std::array<double, 4> figureTileShares{0.23, 0.31, 0.25, 0.21};
-
-// The Bills account from today to the end of the current month.
-struct MonthEndProjection {
-    Pence bills = 0;             // Bills-account bills still to pay
-    std::optional<Pence> amount; // the balance expected at month end
-    bool incomplete = false;     // the figures rest on incomplete data: "*"
-    Pence income = 0;            // income still to come this month
-    std::optional<Pence> add;    // money to add so the balance never goes below zero
-    std::optional<QString> by;   // the first day the balance would be below zero
-};
 
 // The current month's first and third tiles.
 FigureTileText billsStillToPayTile(const MonthEndProjection &projection);

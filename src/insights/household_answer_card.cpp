@@ -4,7 +4,7 @@
 #include "card_row_button.h"
 #include "home.h"
 #include "home_look.h"
-#include "household_answer.h"
+#include "household_answer_texts.h"
 #include "palette.h"
 #include "panel_lines_view.h"
 #include "shell_look.h"

@@ -2,7 +2,7 @@
 
 #include "home.h"
 #include "insight_figures.h"
-#include "insight_panels.h"
+#include "insight_panel_lines.h"
 #include "panel_frame.h"
 #include "panel_lines_view.h"
 #include "store_api.h"

@@ -1,7 +1,7 @@
 #include "bill_insights.h"
 
-#include "insight_fixtures.h"
-#include "insight_panels.h"
+#include "funding_fixtures.h"
+#include "insight_panel_lines.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include "figure_tile.h"
 #include "home.h"
-#include "insight_fixtures.h"
-#include "insight_parts.h"
+#include "funding_fixtures.h"
+#include "insight_factories.h"
 #include "panel_frame.h"
 #include "sheet_host.h"
 

@@ -7,7 +7,7 @@
 #include "home.h"
 #include "home_guide.h"
 #include "item_editor_sheet.h"
-#include "insight_parts.h"
+#include "insight_factories.h"
 #include "ledger_card.h"
 #include "main_window.h"
 #include "month_overview_page.h"

@@ -7,7 +7,7 @@
 #include "item_of.h"
 #include "real_engine_store.h"
 #include "home.h"
-#include "insight_parts.h"
+#include "insight_factories.h"
 #include "main_window.h"
 #include "opening_overlay.h"
 #include "sheet_host.h"

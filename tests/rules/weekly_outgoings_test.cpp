@@ -1,6 +1,6 @@
 #include "weekly_outgoings.h"
 
-#include "insight_fixtures.h"
+#include "funding_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "insight_parts.h"
+#include "insight_factories.h"
 
 #include "home_parts.h"
 

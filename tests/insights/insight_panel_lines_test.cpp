@@ -1,6 +1,6 @@
-#include "insight_panels.h"
+#include "insight_panel_lines.h"
 
-#include "insight_fixtures.h"
+#include "funding_fixtures.h"
 #include "money.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "selected_month.h"
 
 #include "month_end.h"
-#include "insight_fixtures.h"
+#include "funding_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "insight_panels.h"
+#include "insight_panel_lines.h"
 
 #include "bill_insights.h"
 #include "bill_rules.h"

@@ -1,6 +1,6 @@
 #include "needs_checking.h"
 
-#include "insight_fixtures.h"
+#include "funding_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "household_answer.h"
+#include "household_answer_texts.h"
 
 #include "dates.h"
 #include "money.h"

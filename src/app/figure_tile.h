@@ -4,7 +4,7 @@
 // white on the green band. The whole tile is a flat button; a click opens the
 // panel the host names.
 
-#include "header_figures.h"
+#include "figure_tile_texts.h"
 
 #include <QAbstractButton>
 #include <QColor>

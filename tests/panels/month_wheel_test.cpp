@@ -1,147 +1,97 @@
+#include "focus_ring_table.h"
+#include "month_host.h"
 #include "month_wheel.h"
+#include "month_wheel_slots.h"
 #include "motion.h"
-#include "period_navigator.h"
 #include "qt_print.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QScrollBar>
 #include <QAccessible>
 #include <QApplication>
-#include <QComboBox>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
 
-// Stands in for the Store's month: accepts moves unless told to refuse, and
-// mirrors the new month into the control at once, as the Store publishes it.
-template <typename Control>
-struct MonthHost {
-    Control &control;
-    QDate month;
-    bool refuse = false;
-    std::vector<int> moves;
-
-    MonthHost(Control &c, QDate start) : control(c), month(start)
-    {
-        set(start);
-        QObject::connect(&control, &Control::moveRequested, &control, [this](int n) {
-            moves.push_back(n);
-            if (!refuse)
-                set(month.addMonths(n));
-        });
-    }
-
-    void set(QDate m)
-    {
-        month = m;
-        if constexpr (std::is_same_v<Control, MonthWheel>)
-            control.setMonth(m);
-        else
-            control.setDisplayedMonth(m);
-    }
+struct LookCase {
+    const char *name;
+    double p;
+    bool compact;
+    WheelSlotLook expected;
 };
 
-QAbstractButton *button(QWidget &parent, const char *name)
+class WheelSlotLookTable : public testing::TestWithParam<LookCase> {};
+
+TEST_P(WheelSlotLookTable, FollowsTheDepthFormulas)
 {
-    return parent.findChild<QAbstractButton *>(QString::fromLatin1(name));
+    const WheelSlotLook look = wheelSlotLook(GetParam().p, GetParam().compact);
+    const WheelSlotLook &want = GetParam().expected;
+    EXPECT_NEAR(look.scale, want.scale, 1e-9);
+    EXPECT_NEAR(look.rotationDegrees, want.rotationDegrees, 1e-9);
+    EXPECT_NEAR(look.dx, want.dx, 1e-9);
+    EXPECT_NEAR(look.dy, want.dy, 1e-9);
+    EXPECT_NEAR(look.opacity, want.opacity, 1e-9);
+    EXPECT_NEAR(look.fontPixelSize, want.fontPixelSize, 1e-9);
+    EXPECT_NEAR(look.z, want.z, 1e-9);
 }
 
-TEST(PeriodNavigator, January2000CannotGoBack)
+INSTANTIATE_TEST_SUITE_P(
+    Positions, WheelSlotLookTable,
+    testing::Values(LookCase{"centre", 0, false, {1.0, 0, 0, 0, 1.0, 24, 4}},
+                    LookCase{"right_neighbour", 1, false, {0.81, -32, 155, 4, 0.52, 19, 3}},
+                    LookCase{"left_neighbour", -1, false, {0.81, 32, -155, 4, 0.52, 19, 3}},
+                    // Scale, opacity and the compact font size reach their floors.
+                    LookCase{"outer_right", 2, false, {0.62, -64, 310, 8, 0.04, 17, 2}},
+                    LookCase{"outer_left_compact", -2, true, {0.62, 64, -310, 8, 0.04, 22, 2}},
+                    LookCase{"centre_compact", 0, true, {1.0, 0, 0, 0, 1.0, 34, 4}},
+                    LookCase{"neighbour_compact", 1, true, {0.81, -32, 155, 4, 0.52, 24, 3}},
+                    // Mid-turn, a slot half way out; far out, opacity stops at 0.
+                    LookCase{"half_turn", 0.5, false, {0.905, -16, 77.5, 2, 0.76, 21.5, 3.5}},
+                    LookCase{"beyond_edge", 3, false, {0.62, -96, 465, 12, 0, 17, 1}}),
+    [](const testing::TestParamInfo<LookCase> &info) { return std::string(info.param.name); });
+
+TEST(WheelSlotMonth, MonthsBeforeJanuary2000AreEmpty)
 {
-    PeriodNavigator navigator(true);
-    navigator.setDisplayedMonth(QDate(2000, 1, 1));
-    QAbstractButton *previous = button(navigator, "previousMonthButton");
-    EXPECT_FALSE(previous->isEnabled());
-    EXPECT_EQ(previous->text(), QStringLiteral("Dec"));
-    EXPECT_EQ(previous->accessibleName(), QStringLiteral("Previous month, December 1999"));
-    EXPECT_TRUE(button(navigator, "nextMonthButton")->isEnabled());
-    EXPECT_EQ(button(navigator, "monthButton")->text(), QStringLiteral("January 2000"));
+    const QDate february2000(2000, 2, 1);
+    EXPECT_EQ(wheelSlotMonth(february2000, -1), QDate(2000, 1, 1));
+    EXPECT_EQ(wheelSlotMonth(february2000, -2), std::nullopt);
+    const QDate january2000(2000, 1, 1);
+    EXPECT_EQ(wheelSlotMonth(january2000, -1), std::nullopt);
+    EXPECT_EQ(wheelSlotMonth(january2000, 2), QDate(2000, 3, 1));
 }
 
-TEST(PeriodNavigator, StepsMoveAndEverythingWaitsWhileAMonthLoads)
+TEST(WheelSlot, YearShownOnlyWhenItDiffersFromTheAnchor)
 {
-    PeriodNavigator navigator;
-    MonthHost host(navigator, QDate(2026, 3, 1));
-    navigator.show();
-    QTest::mouseClick(button(navigator, "nextMonthButton"), Qt::LeftButton);
-    QTest::mouseClick(button(navigator, "previousMonthButton"), Qt::LeftButton);
-    EXPECT_EQ(host.moves, (std::vector<int>{1, -1}));
-
-    navigator.setChangingMonth(true);
-    for (const char *name : {"previousMonthButton", "monthButton", "nextMonthButton"})
-        EXPECT_FALSE(button(navigator, name)->isEnabled()) << name;
-    navigator.setChangingMonth(false);
-    EXPECT_TRUE(button(navigator, "monthButton")->isEnabled());
+    const QDate december2026(2026, 12, 1);
+    EXPECT_FALSE(wheelSlotShowsYear(*wheelSlotMonth(december2026, -2), december2026));
+    EXPECT_FALSE(wheelSlotShowsYear(*wheelSlotMonth(december2026, 0), december2026));
+    EXPECT_TRUE(wheelSlotShowsYear(*wheelSlotMonth(december2026, 1), december2026));
+    EXPECT_TRUE(wheelSlotShowsYear(*wheelSlotMonth(december2026, 2), december2026));
 }
 
-TEST(PeriodNavigator, ShowsThePlansMonthWhileAChangeLoads)
+TEST(WheelSlot, ClicksAndAccessibleNames)
 {
-    PeriodNavigator navigator;
-    navigator.setDisplayedMonth(QDate(2026, 4, 1));
-    navigator.setPlanMonth(QStringLiteral("2026-03"));
-    EXPECT_EQ(button(navigator, "monthButton")->text(), QStringLiteral("March 2026"));
-    EXPECT_EQ(button(navigator, "nextMonthButton")->text(), QStringLiteral("Apr"));
+    EXPECT_TRUE(wheelSlotTakesClicks(0, false));
+    EXPECT_TRUE(wheelSlotTakesClicks(-1, false));
+    EXPECT_FALSE(wheelSlotTakesClicks(2, false));
+    EXPECT_FALSE(wheelSlotTakesClicks(1, true));
+    EXPECT_EQ(wheelSlotAccessibleName(0, QDate(2026, 3, 1)), QStringLiteral("Choose month, March 2026"));
+    EXPECT_EQ(wheelSlotAccessibleName(-1, QDate(2026, 2, 1)), QStringLiteral("Previous month, February 2026"));
+    EXPECT_EQ(wheelSlotAccessibleName(1, QDate(2026, 4, 1)), QStringLiteral("Next month, April 2026"));
 }
 
-TEST(PeriodNavigator, ChooserPicksAMonthOfAnotherYear)
+TEST(WheelDrag, TurnsOnlyPastTwentyFivePixels)
 {
-    PeriodNavigator navigator;
-    MonthHost host(navigator, QDate(2026, 5, 1));
-    navigator.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
-    QTest::mouseClick(button(navigator, "monthButton"), Qt::LeftButton);
-    QWidget *chooser = navigator.chooser();
-    ASSERT_NE(chooser, nullptr);
-    auto *years = chooser->findChild<QComboBox *>(QStringLiteral("yearPicker"));
-    EXPECT_EQ(years->currentText(), QStringLiteral("2026"));
-    EXPECT_EQ(years->itemText(0), QStringLiteral("2000"));
-    EXPECT_EQ(years->itemText(years->count() - 1), QStringLiteral("2031"));
-    EXPECT_TRUE(button(*chooser, "monthCell5")->property("marked").toBool());
-
-    years->setCurrentIndex(years->findText(QStringLiteral("2024")));
-    for (int m = 1; m <= 12; ++m)
-        EXPECT_FALSE(button(*chooser, qPrintable(QStringLiteral("monthCell%1").arg(m)))->property("marked").toBool());
-    QTest::mouseClick(button(*chooser, "monthCell5"), Qt::LeftButton);
-    EXPECT_EQ(host.moves, (std::vector<int>{-24}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.chooser() == nullptr; }));
-}
-
-TEST(PeriodNavigator, YearListShowsAtMostADozenRowsAndScrolls)
-{
-    PeriodNavigator navigator;
-    navigator.setDisplayedMonth(QDate(2026, 3, 1));
-    navigator.show();
-    QTest::mouseClick(button(navigator, "monthButton"), Qt::LeftButton);
-    ASSERT_NE(navigator.chooser(), nullptr);
-    auto *years = navigator.chooser()->findChild<QComboBox *>(QStringLiteral("yearPicker"));
-    ASSERT_NE(years, nullptr);
-    ASSERT_GT(years->count(), 12);
-    years->showPopup();
-    QAbstractItemView *list = years->view();
-    const int row = list->sizeHintForRow(0);
-    EXPECT_LE(list->viewport()->height(), 12 * row + 2) << "rows of " << row << " pixels";
-    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
-    years->hidePopup();
-}
-
-TEST(PeriodNavigator, ThisMonthMovesBackToThePresent)
-{
-    PeriodNavigator navigator;
-    navigator.setPresentMonth(QDate(2026, 12, 14));
-    MonthHost host(navigator, QDate(2027, 3, 1));
-    navigator.show();
-    QTest::mouseClick(button(navigator, "monthButton"), Qt::LeftButton);
-    QTest::mouseClick(button(*navigator.chooser(), "thisMonthButton"), Qt::LeftButton);
-    QTest::mouseClick(button(navigator, "monthButton"), Qt::LeftButton);
-    QTest::mouseClick(button(*navigator.chooser(), "thisMonthButton"), Qt::LeftButton);
-    EXPECT_EQ(host.moves, (std::vector<int>{-3, 0}));
+    EXPECT_EQ(wheelDragStep(true, -26), 1) << "leftward goes to the next month";
+    EXPECT_EQ(wheelDragStep(true, 26), -1);
+    EXPECT_EQ(wheelDragStep(true, -25), 0);
+    EXPECT_EQ(wheelDragStep(true, 25), 0);
+    EXPECT_EQ(wheelDragStep(false, -80), 0) << "a drag that never started does nothing";
 }
 
 class MonthWheelTest : public testing::Test {
@@ -292,5 +242,10 @@ TEST_F(MonthWheelTest, January2000OffersNoEarlierMonthToAssistiveTechnology)
     access->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
     EXPECT_TRUE(host.moves.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    PanelControls, FocusRing,
+    testing::Values(RingCase{"MonthWheel", Surface::Light, Surface::Light, [] { return new MonthWheel(true); }}),
+    [](const testing::TestParamInfo<RingCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "household_answer.h"
+#include "household_answer_texts.h"
 #include "planner_cards.h"
 
-#include "insight_fixtures.h"
+#include "funding_fixtures.h"
 
 #include <gtest/gtest.h>
 

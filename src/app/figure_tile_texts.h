@@ -1,0 +1,24 @@
+#pragma once
+
+// What one figure tile of the header band shows, and the symbol and accent
+// colour its title's key gives it.
+
+#include "palette.h"
+
+#include <QString>
+
+// One clickable figure tile: clicking opens the panel `panelId`.
+struct FigureTileText {
+    QString title;
+    QString value;
+    QString detail;
+    QString panelId;
+};
+
+// The words of a tile's title after its number: "1 · Bills still to pay"
+// gives "Bills still to pay"; a title without " · " is its own key.
+QString summaryKey(const QString &title);
+// The symbol drawn before a tile's title, looked up by its key (exact match).
+QString summarySymbol(const QString &key);
+// The colour of a tile's icon square and bottom bar, looked up by its key.
+PaletteColour summaryAccent(const QString &text);

@@ -1,0 +1,192 @@
+#include "focus_ring_table.h"
+#include "import_figure.h"
+#include "motion.h"
+#include "qt_print.h"
+#include "setup_step_card.h"
+#include "shell_look.h"
+#include "statement_drop_label.h"
+#include "welcome_backdrop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// The roll runs at a fiftieth of its real speed here.
+class ImportFigureTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        setAnimationTimeScale(0.02);
+        figure.show();
+    }
+    void TearDown() override
+    {
+        setAnimationTimeScale(1.0);
+        setReduceMotion(false);
+    }
+
+    // Waits for the roll to end, noting the largest tilt seen on the way.
+    bool waitForRollEnd(double *largestTilt = nullptr)
+    {
+        return QTest::qWaitFor([&] {
+            if (largestTilt)
+                *largestTilt = std::max(*largestTilt, std::abs(figure.angle()));
+            return !figure.rolling();
+        });
+    }
+
+    ImportFigure figure{QStringLiteral("£100.00")};
+};
+
+TEST_F(ImportFigureTest, ChangeDuringPendingFeedbackRollsOnceWhenReleased)
+{
+    QSignalSpy finished(&figure, &ImportFigure::rollFinished);
+    figure.setFeedbackPending(true);
+    figure.setValue(QStringLiteral("£250.00"));
+    EXPECT_EQ(figure.settledText(), QStringLiteral("£100.00")) << "the old text is remembered meanwhile";
+    EXPECT_FALSE(figure.rolling());
+
+    figure.setFeedbackPending(false);
+    EXPECT_TRUE(figure.rolling());
+    EXPECT_EQ(figure.glow(), 1);
+    double tilt = 0;
+    ASSERT_TRUE(waitForRollEnd(&tilt));
+    EXPECT_GT(tilt, 10);
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(figure.settledText(), QStringLiteral("£250.00"));
+    EXPECT_EQ(figure.angle(), 0);
+    EXPECT_EQ(figure.glow(), 0);
+}
+
+struct QuietCase {
+    const char *name;
+    bool pendingDuringChange;
+    bool undoBeforeRelease;
+};
+
+class ImportFigureQuiet : public ImportFigureTest, public testing::WithParamInterface<QuietCase> {};
+
+TEST_P(ImportFigureQuiet, DoesNotRoll)
+{
+    figure.setFeedbackPending(GetParam().pendingDuringChange);
+    figure.setValue(QStringLiteral("£250.00"));
+    if (GetParam().undoBeforeRelease)
+        figure.setValue(QStringLiteral("£100.00"));
+    figure.setFeedbackPending(true); // turning true does nothing by itself
+    EXPECT_FALSE(figure.rolling());
+    figure.setFeedbackPending(false);
+    EXPECT_EQ(figure.rolling(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, ImportFigureQuiet,
+                         testing::Values(QuietCase{"change_without_import", false, false},
+                                         QuietCase{"change_undone_before_release", true, true}),
+                         [](const testing::TestParamInfo<QuietCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ImportFigureTest, ReducedMotionOnlyGlows)
+{
+    setReduceMotion(true);
+    figure.setFeedbackPending(true);
+    figure.setValue(QStringLiteral("£7.00"));
+    figure.setFeedbackPending(false);
+    EXPECT_EQ(figure.glow(), 1);
+    double tilt = 0;
+    ASSERT_TRUE(waitForRollEnd(&tilt));
+    EXPECT_EQ(tilt, 0);
+    EXPECT_EQ(figure.glow(), 0);
+}
+
+TEST_F(ImportFigureTest, ASecondRollCancelsTheFirst)
+{
+    QSignalSpy finished(&figure, &ImportFigure::rollFinished);
+    figure.setFeedbackPending(true);
+    figure.setValue(QStringLiteral("£1.00"));
+    figure.setFeedbackPending(false);
+    figure.setFeedbackPending(true);
+    figure.setValue(QStringLiteral("£2.00"));
+    figure.setFeedbackPending(false);
+    EXPECT_EQ(figure.glow(), 1);
+    ASSERT_TRUE(waitForRollEnd());
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(figure.settledText(), QStringLiteral("£2.00"));
+}
+
+struct DropTitleCase {
+    const char *name;
+    bool importing;
+    const char *activity;
+    bool targeted;
+    const char *expected;
+};
+
+class DropTitle : public testing::TestWithParam<DropTitleCase> {};
+
+TEST_P(DropTitle, ImportBeatsDragBeatsRest)
+{
+    const auto &c = GetParam();
+    EXPECT_EQ(statementDropTitle(c.importing, QString::fromUtf8(c.activity), c.targeted), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, DropTitle,
+    testing::Values(DropTitleCase{"resting", false, "", false, "Drop your statements here"},
+                    DropTitleCase{"dragging", false, "", true, "Let go to start"},
+                    DropTitleCase{"importing_while_dragging", true, "Reading file 1 of 2…", true,
+                                  "Reading file 1 of 2…"},
+                    DropTitleCase{"importing_without_text", true, "", false, ""}),
+    [](const testing::TestParamInfo<DropTitleCase> &info) { return std::string(info.param.name); });
+
+TEST(StatementDropLabelView, DragOverTurnsMintEvenWhileImporting)
+{
+    StatementDropLabel label(true);
+    EXPECT_EQ(label.fill(), StatementDropLabel::restingFill());
+    label.setImporting(true, QStringLiteral("Reading file 1 of 1…"));
+    label.setTargeted(true);
+    EXPECT_EQ(label.fill(), qColor(palette::mint));
+    EXPECT_EQ(label.title(), QStringLiteral("Reading file 1 of 1…"));
+    EXPECT_EQ(label.height(), 48) << "three readable lines, whatever the state";
+}
+
+TEST(SetupStepCardView, CompleteSwapsOnlyTheSymbolAndStillClicks)
+{
+    SetupStepCard card(2, QStringLiteral("Money coming in"), QStringLiteral("Salary or pension."),
+                       QStringLiteral("sterlingsign.circle.fill"), qColor(palette::gold), false);
+    EXPECT_EQ(card.accessibleName(), QStringLiteral("Step 2, Money coming in, Salary or pension."));
+    EXPECT_EQ(card.shownSymbol(), QStringLiteral("sterlingsign.circle.fill"));
+    card.setComplete(true);
+    EXPECT_EQ(card.shownSymbol(), QStringLiteral("checkmark.circle.fill"));
+    EXPECT_EQ(card.accessibleName(), QStringLiteral("Step 2, Money coming in, Salary or pension."));
+    QSignalSpy clicked(&card, &QAbstractButton::clicked);
+    card.resize(900, card.sizeHint().height());
+    card.show();
+    QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(450, 60));
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(card.height(), card.sizeHint().height()) << "the height never follows the width";
+}
+
+TEST(WelcomeBackdropView, PlannerIsWiderThanTheSpaceAndTakesNoInput)
+{
+    EXPECT_DOUBLE_EQ(backdropPlannerWidth(1280), 1408);
+    EXPECT_DOUBLE_EQ(backdropPlannerWidth(1000), 1250);
+    WelcomeBackdrop backdrop;
+    EXPECT_TRUE(backdrop.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HomeControls, FocusRing,
+    testing::Values(RingCase{"SetupStepCard", Surface::Light, Surface::Light,
+                             [] {
+                                 return new SetupStepCard(1, QStringLiteral("Add bank account"),
+                                                          QStringLiteral("Bank balance saved"),
+                                                          QStringLiteral("building.columns"), qColor(palette::gold), false);
+                             }}),
+    [](const testing::TestParamInfo<RingCase> &info) { return std::string(info.param.name); });
+
+} // namespace
