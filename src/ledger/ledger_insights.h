@@ -1,6 +1,6 @@
 #pragma once
 
-// What the ledger takes from the money insights: the bills the bills account
+// What the ledger takes from the shared money rules: the bills the bills account
 // is forecast to fall short on, the rule for bills that need checking and
 // the wording of a near due date.
 

@@ -23,7 +23,7 @@ const QStringList &ledgerFilters();
 
 inline const QString myOrder = QStringLiteral("My order");
 
-// Whether a bill row needs checking; supplied by the money insights.
+// Whether a bill row needs checking; supplied by the shared money rules.
 using NeedsChecking = std::function<bool(const PlanRow &)>;
 
 // The plan's bill rows, in plan order, that the filter keeps. Income rows

@@ -44,7 +44,7 @@ class FilteredBills : public testing::TestWithParam<FilterCase> {};
 TEST_P(FilteredBills, KeepsOnlyTheBillsOfTheFilter)
 {
     const Household household;
-    // The needs-checking rule is the insights' own; here it picks bill 3.
+    // The needs-checking rule is the shared money rules' own; here it picks bill 3.
     const NeedsChecking needsChecking = [](const PlanRow &row) { return row.id == 3 || row.kind == "income"; };
     const FilterCase &c = GetParam();
     EXPECT_EQ(ids(filteredBills(household.plan, c.filter, c.withSnapshot ? &household.snapshot : nullptr,
