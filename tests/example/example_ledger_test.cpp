@@ -2,7 +2,6 @@
 // records, the planner's ledger card lists the same rows with the same
 // figures and the same totals, and the example keeps its own words on them.
 
-#include "bill_move.h"
 #include "bill_row.h"
 #include "category_heading.h"
 #include "example_ledger_rows.h"
@@ -14,9 +13,7 @@
 #include "qt_print.h"
 
 #include <QApplication>
-#include <QDragEnterEvent>
 #include <QHelpEvent>
-#include <QMimeData>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -177,16 +174,6 @@ TEST(ExampleRows, ShortfallsGrowToTheMonthsDipAndOnlyForBillsAtRisk)
     }
 }
 
-bool acceptsDrag(QWidget *target, const QString &text)
-{
-    QMimeData data;
-    data.setText(text);
-    QDragEnterEvent event(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    event.ignore();
-    QApplication::sendEvent(target, &event);
-    return event.isAccepted();
-}
-
 QString helpAt(QWidget *widget, QPoint at)
 {
     QHelpEvent event(QEvent::ToolTip, at, widget->mapToGlobal(at));
@@ -213,11 +200,11 @@ protected:
 
 TEST_F(ExampleLedgerView, TakesNoDraggedBillAndADragOpensNothing)
 {
-    const QString payload = billPayload(3);
+    // Qt hands no drag to a widget that does not take drops.
     for (BillRow *line : preview.findChildren<BillRow *>())
-        EXPECT_FALSE(acceptsDrag(line, payload)) << line->objectName().toStdString();
+        EXPECT_FALSE(line->acceptDrops()) << line->objectName().toStdString();
     for (CategoryHeading *heading : preview.findChildren<CategoryHeading *>())
-        EXPECT_FALSE(acceptsDrag(heading, payload)) << heading->category().toStdString();
+        EXPECT_FALSE(heading->acceptDrops()) << heading->category().toStdString();
 
     BillRow *energy = row(QStringLiteral("Energy"));
     ASSERT_NE(energy, nullptr);
