@@ -1,41 +1,145 @@
 #include "example_ledger_rows.h"
 
+#include "bill_row_model.h"
 #include "counted_noun.h"
+#include "dates.h"
+#include "ledger_paint.h"
+#include "ledger_sections.h"
+#include "ledger_totals.h"
 #include "money.h"
 
 namespace {
 
-QString sectionSymbol(const QString &name)
+// The example's months are October to December 2026.
+QDate firstOfMonth(const ExampleMonth &month)
 {
-    if (name == QLatin1String("Household"))
-        return QStringLiteral("house.fill");
-    if (name == QLatin1String("Other"))
-        return QStringLiteral("square.grid.2x2.fill");
-    return QStringLiteral("play.rectangle.fill");
+    return QDate(2026, 10, 1).addMonths(month.index());
+}
+
+qint64 billNumber(const ExampleBill &bill)
+{
+    const std::vector<ExampleBill> &bills = exampleBills();
+    for (std::size_t i = 0; i < bills.size(); ++i) {
+        if (bills[i].id == bill.id)
+            return qint64(i) + 1;
+    }
+    return 0;
 }
 
 } // namespace
 
-std::vector<ExampleSection> exampleSections(const ExampleMonth &month)
+ExampleRecords exampleRecords(const ExampleMonth &month)
 {
-    std::vector<ExampleSection> sections;
-    for (const QString &name : {QStringLiteral("Household"), QStringLiteral("Subscriptions & leisure"),
-                               QStringLiteral("Other")}) {
-        ExampleSection section;
-        section.name = name;
-        section.symbol = sectionSymbol(name);
-        for (const ExampleBill &bill : month.plan().bills) {
-            if (bill.category() == name)
-                section.bills.push_back(bill);
+    ExampleRecords records;
+    records.month = firstOfMonth(month);
+    records.plan.month = monthKey(records.month);
+    records.snapshot.today = iso(records.month);
+    for (const ExampleBill &bill : month.plan().bills) {
+        const qint64 id = billNumber(bill);
+        const Pence paid = month.recorded(bill);
+        PlanRow row;
+        row.id = id;
+        row.kind = QStringLiteral("bill");
+        row.name = bill.id;
+        row.planned = bill.amount;
+        row.paid = paid > 0 ? std::optional<Pence>(paid) : std::nullopt;
+        row.left = bill.amount - paid;
+        row.day = bill.day;
+        row.dates = {iso(QDate(records.month.year(), records.month.month(), int(bill.day)))};
+        records.plan.rows.push_back(row);
+
+        Item item;
+        item.id = id;
+        item.kind = QStringLiteral("bill");
+        item.name = bill.id;
+        item.amount = bill.amount;
+        item.day = bill.day;
+        item.frequency = QStringLiteral("monthly");
+        item.category = bill.category();
+        item.payment_account = QStringLiteral("Example bank");
+        item.payment_method = bill.method();
+        if (paid > 0)
+            item.monthly_paid = QMap<QString, Pence>{{records.plan.month, paid}};
+        // The annual bill and the old balance are paid off in instalments.
+        if (const std::optional<Pence> overall = month.overall(bill)) {
+            item.bill_type = QStringLiteral("debt");
+            BillProgress progress;
+            progress.remaining = *overall;
+            item.payment_progress = progress;
         }
-        if (section.bills.empty())
-            continue;
-        const auto count = section.bills.size();
-        section.count = countedNoun(qint64(count), QStringLiteral("bill"));
-        section.help = QStringLiteral("Bills grouped under ") + name + QStringLiteral(", just as in your own planner.");
+        records.snapshot.items.push_back(item);
+
+        if (const std::optional<Pence> shortfall = month.shortfall(bill))
+            records.insights.shortfalls.insert(id, *shortfall);
+    }
+    return records;
+}
+
+const ExampleBill *exampleBillOf(const ExampleMonth &month, const PlanRow &row)
+{
+    for (const ExampleBill &bill : month.plan().bills) {
+        if (billNumber(bill) == row.id)
+            return &bill;
+    }
+    return nullptr;
+}
+
+BillRowModel exampleRowModel(const ExampleMonth &month, const ExampleRecords &records, const PlanRow &row,
+                             const QString &category)
+{
+    RowRecords sources;
+    sources.plan = &records.plan;
+    sources.snapshot = &records.snapshot;
+    sources.insights = &records.insights;
+    sources.displayedMonth = records.month;
+    // A fictional month is never the current one: no bill is marked next due.
+    sources.periodRelation = 1;
+    BillRowModel model = billRowModel(row, true, category, sources);
+    const ExampleBill *bill = exampleBillOf(month, row);
+    if (!bill)
+        return model;
+    const bool paid = month.recorded(*bill) > 0;
+    model.symbol = bill->symbol;
+    model.tileHelp = QStringLiteral("Payment day ") + QString::number(bill->day)
+        + QStringLiteral(": money is expected to leave the bank on this day of the example month.");
+    // Every example bill leaves the example's own bills account.
+    model.quietSubtitle = true;
+    model.statusWord = exampleStatusText(month, *bill);
+    model.chip = {model.statusWord,
+                  month.isAtRisk(*bill) ? StatusGroup::Shortfall : paid ? StatusGroup::Settled : StatusGroup::Waiting,
+                  paid};
+    model.chipHelp = exampleStatusHelp(month, *bill);
+    model.remainingHelp = exampleOverallHelp(month, *bill);
+    model.accessibleName = exampleRowDescription(month, *bill);
+    return model;
+}
+
+std::vector<ExampleSection> exampleSections(const ExampleMonth &month, const ExampleRecords &records)
+{
+    SectionInputs inputs;
+    inputs.plan = &records.plan;
+    inputs.snapshot = &records.snapshot;
+    std::vector<ExampleSection> sections;
+    for (const LedgerGroup &group : ledgerSection(QStringLiteral("bill"), inputs).groups) {
+        ExampleSection section;
+        section.name = group.title;
+        section.symbol = group.symbol;
+        section.rows = group.rows;
+        for (const PlanRow &row : group.rows) {
+            if (const ExampleBill *bill = exampleBillOf(month, row))
+                section.bills.push_back(*bill);
+        }
+        section.count = countedNoun(qint64(group.rows.size()), QStringLiteral("bill"));
+        section.help =
+            QStringLiteral("Bills grouped under ") + group.title + QStringLiteral(", just as in your own planner.");
         sections.push_back(std::move(section));
     }
     return sections;
+}
+
+std::vector<ExampleSection> exampleSections(const ExampleMonth &month)
+{
+    return exampleSections(month, exampleRecords(month));
 }
 
 QString exampleStatusText(const ExampleMonth &month, const ExampleBill &bill)
@@ -140,14 +244,20 @@ std::vector<ExampleStoryLine> exampleExplanation(const ExampleMonth &month, cons
 
 ExampleTotals exampleTotals(const ExampleMonth &month, const std::vector<ExampleBill> &bills)
 {
-    ExampleTotals totals;
+    const ExampleRecords records = exampleRecords(month);
+    std::vector<PlanRow> rows;
     for (const ExampleBill &bill : bills) {
-        totals.due += bill.amount;
-        totals.paid += month.recorded(bill);
-        if (const auto overall = month.overall(bill))
-            totals.overall = totals.overall.value_or(0) + *overall;
+        for (const PlanRow &row : records.plan.rows) {
+            if (row.id == billNumber(bill))
+                rows.push_back(row);
+        }
     }
-    totals.left = totals.due - totals.paid;
+    const LedgerTotals figures = ledgerTotals(rows, {}, &records.snapshot, records.month);
+    ExampleTotals totals;
+    totals.due = figures.due.value.value_or(0);
+    totals.paid = figures.recorded.value.value_or(0);
+    totals.left = figures.stillToPay.value.value_or(0);
+    totals.overall = figures.instalmentsLeft.value;
     return totals;
 }
 
@@ -165,7 +275,10 @@ QString exampleIncomeLabel(const ExampleMonth &month)
 
 ExampleCellLook exampleAmountLook(ExampleColumn column, bool billAtRisk)
 {
+    // The row passes the risk to its Due and Left cells only.
     const bool risk = billAtRisk && column != ExampleColumn::Paid;
-    const double opacity = column == ExampleColumn::Due ? 0.08 : column == ExampleColumn::Paid ? 0.14 : 0.22;
-    return {risk ? palette::coral : palette::green, opacity, risk ? palette::coral : palette::ink};
+    const QString name = column == ExampleColumn::Due ? QStringLiteral("Due")
+        : column == ExampleColumn::Paid             ? QStringLiteral("Paid")
+                                                    : QStringLiteral("Left to pay");
+    return {risk ? palette::coral : palette::green, monthColumnOpacity(name), risk ? palette::coral : palette::ink};
 }

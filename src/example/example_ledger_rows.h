@@ -1,15 +1,42 @@
 #pragma once
 
-// The example preview's bill ledger: its sections, row cells, status words,
-// spoken row descriptions, the story behind an opened bill and the totals.
+// The example preview's bill ledger: the example month as the records the
+// planner's ledger reads, so its rows, sections and totals come from the
+// ledger's own rules and painted rows; and the example's own words on them:
+// status words, spoken row descriptions, help texts and the story behind an
+// opened bill.
 
+#include "bill_row.h"
 #include "example_plan.h"
+#include "ledger_insights.h"
 #include "palette.h"
+#include "records.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>
 #include <vector>
+
+// One plan row and one bill record per bill of the month. A bill's id is its
+// place in the list of example bills (from 1), the same in every month. The
+// insights hold the shortfall of each bill at risk.
+struct ExampleRecords {
+    QDate month;
+    MonthPlan plan;
+    Snapshot snapshot;
+    LedgerInsights insights;
+};
+
+ExampleRecords exampleRecords(const ExampleMonth &month);
+
+// The bill a plan row of the example's records stands for; null for none.
+const ExampleBill *exampleBillOf(const ExampleMonth &month, const PlanRow &row);
+
+// The ledger's row for a bill of the example, dressed with the example's
+// own symbol, status word, help texts and spoken description.
+BillRowModel exampleRowModel(const ExampleMonth &month, const ExampleRecords &records, const PlanRow &row,
+                             const QString &category);
 
 struct ExampleSection {
     QString name;
@@ -18,18 +45,22 @@ struct ExampleSection {
     QString count;
     QString help;
     std::vector<ExampleBill> bills;
+    // The same bills as the ledger lists them.
+    std::vector<PlanRow> rows;
 };
 
-// Household, Subscriptions & leisure and Other, each with its bills in plan
-// order; a section without bills is left out.
+// The ledger's categories that hold bills of the month (Household,
+// Subscriptions & leisure and Other), each with its bills in plan order.
+std::vector<ExampleSection> exampleSections(const ExampleMonth &month, const ExampleRecords &records);
 std::vector<ExampleSection> exampleSections(const ExampleMonth &month);
 
 // The money columns of a bill row.
 enum class ExampleColumn { Due, Paid, Left };
 
-// A money cell's fill (at `fillOpacity`) and text colour. A bill at risk
-// warns in what is due and what is left; what it has paid is money already
-// gone, so the Paid cell stays green whatever the risk.
+// A money cell's fill (at `fillOpacity`) and text colour, as the ledger's
+// row paints it. A bill at risk warns in what is due and what is left; what
+// it has paid is money already gone, so the Paid cell stays green whatever
+// the risk.
 struct ExampleCellLook {
     PaletteColour fill;
     double fillOpacity;
@@ -63,6 +94,7 @@ struct ExampleTotals {
     std::optional<Pence> overall;
 };
 
+// The ledger's totals over the bills.
 ExampleTotals exampleTotals(const ExampleMonth &month, const std::vector<ExampleBill> &bills);
 
 // The label of the income band under the ledger.

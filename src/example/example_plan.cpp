@@ -65,6 +65,7 @@ ExampleMonthPlan examplePlan(int month)
         Pence lowest = balance;
         for (const ExampleBill &bill : plan.bills) {
             balance -= bill.amount;
+            plan.balances.push_back(balance);
             if (balance < 0 && !plan.by)
                 plan.by = bill.day;
             lowest = std::min(lowest, balance);
@@ -150,4 +151,15 @@ std::optional<Pence> ExampleMonth::overall(const ExampleBill &bill) const
 bool ExampleMonth::isAtRisk(const ExampleBill &bill) const
 {
     return recorded(bill) == 0 && m_plan.by && bill.day >= *m_plan.by;
+}
+
+std::optional<Pence> ExampleMonth::shortfall(const ExampleBill &bill) const
+{
+    if (!isAtRisk(bill))
+        return std::nullopt;
+    for (std::size_t i = 0; i < m_plan.bills.size(); ++i) {
+        if (m_plan.bills[i].id == bill.id)
+            return std::max<Pence>(0, -m_plan.balances[i]);
+    }
+    return std::nullopt;
 }

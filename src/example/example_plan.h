@@ -36,6 +36,8 @@ struct ExampleMonthPlan {
     Pence shortfall = 0;
     // The day of the first bill after which the balance is below zero.
     std::optional<qint64> by;
+    // The running balance just after each of `bills`, in the same order.
+    std::vector<Pence> balances;
 };
 
 inline constexpr int exampleMonthCount = 3;
@@ -65,6 +67,9 @@ public:
     // The overall balance left on the annual bill and the old energy balance.
     std::optional<Pence> overall(const ExampleBill &bill) const;
     bool isAtRisk(const ExampleBill &bill) const;
+    // How far below zero the balance is just after a bill at risk is paid;
+    // absent for a bill not at risk.
+    std::optional<Pence> shortfall(const ExampleBill &bill) const;
 
 private:
     int m_month;

@@ -1,6 +1,8 @@
 #include "example_preview.h"
 
+#include "bill_row.h"
 #include "card_button.h"
+#include "category_heading.h"
 #include "look_kit.h"
 #include "control_style.h"
 #include "example_ledger_rows.h"
@@ -8,6 +10,8 @@
 #include "home.h"
 #include "home_look.h"
 #include "keyboard_focus.h"
+#include "ledger_total_row.h"
+#include "ledger_totals.h"
 #include "money.h"
 #include "panel_frame.h"
 #include "panel_routes.h"
@@ -30,21 +34,7 @@
 
 namespace {
 
-// The ledger's fixed columns, lined up with the planner's column headings.
-int columnWidth(size_t heading)
-{
-    return plannerBillHeadings()[heading].width;
-}
-const int dueWidth = columnWidth(0);
-const int paidWidth = columnWidth(1);
-const int leftWidth = columnWidth(2);
-const int overallWidth = columnWidth(3);
-const int statusWidth = columnWidth(4);
-constexpr int rowCellHeight = 42;
-constexpr int totalCellHeight = 38;
 constexpr int columnMargin = 22;
-
-const QColor paidTick = textColour(TextRole::Positive);
 
 QLabel *text(const QString &content, qreal pixelSize, QFont::Weight weight = QFont::Normal,
              const QColor &colour = qColor(palette::green), bool wrap = false)
@@ -78,20 +68,6 @@ QPushButton *prominentButton(const QString &title, const QString &objectName)
     QPushButton *button = styledButton(title, ButtonStyle::Primary, QString(), 14);
     button->setObjectName(objectName);
     return button;
-}
-
-QWidget *moneyCell(const QString &content, int width, int height, const QColor &fill, const QColor &colour,
-                   bool leadingRule, QFont::Weight weight)
-{
-    auto *cell = new QLabel(content);
-    cell->setFixedSize(width, height);
-    cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cell->setFont(uiFont(14, weight));
-    cell->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; padding-right: 8px; %3 }")
-                            .arg(cssColour(colour), cssColour(fill),
-                                 leadingRule ? QStringLiteral("border-left: 1px solid %1;").arg(cssColour(qColor(palette::ink, 0.15)))
-                                             : QString()));
-    return cell;
 }
 
 } // namespace
@@ -541,7 +517,7 @@ void ExamplePreview::addLedger(QVBoxLayout *column, const ExampleMonth &month)
     ledger->setObjectName(QStringLiteral("exampleLedger"));
     auto *layout = new QVBoxLayout(ledger);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
+    layout->setSpacing(3);
 
     auto *header = new PlannerBillHeader;
     auto *headerBox = new QWidget;
@@ -552,174 +528,80 @@ void ExamplePreview::addLedger(QVBoxLayout *column, const ExampleMonth &month)
     layout->addWidget(headerBox);
     m_ledgerHeader = headerBox;
 
-    auto totalRow = [&month](const QString &title, const std::vector<ExampleBill> &bills) {
-        const ExampleTotals totals = exampleTotals(month, bills);
-        auto *row = new QFrame;
-        row->setObjectName(QStringLiteral("totalRow"));
-        row->setAccessibleName(title);
-        row->setStyleSheet(QStringLiteral("QFrame#totalRow { background: %1; border-top: 1px solid %2; }")
-                               .arg(cssColour(qColor(palette::green, 0.07)), cssColour(qColor(palette::green, 0.3))));
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(8, 7, 0, 7);
-        layout->setSpacing(8);
-        layout->addWidget(text(title, 13, QFont::Bold), 1);
-        const QColor none(Qt::transparent);
-        const QColor ink = qColor(palette::green);
-        layout->addWidget(moneyCell(currency(totals.due), dueWidth, totalCellHeight, none, ink, false, QFont::Bold));
-        layout->addWidget(moneyCell(currency(totals.paid), paidWidth, totalCellHeight, none, ink, false, QFont::Bold));
-        layout->addWidget(moneyCell(currency(totals.left), leftWidth, totalCellHeight, none, ink, false, QFont::Bold));
-        layout->addWidget(moneyCell(currency(totals.overall), overallWidth, totalCellHeight, none, ink, false, QFont::Bold));
-        layout->addSpacing(statusWidth);
-        return row;
-    };
+    // The planner's own rows, headings and totals over the example's
+    // records. The example is read-only: a row only opens its story, and
+    // nothing takes a dragged bill.
+    const ExampleRecords records = exampleRecords(month);
+    std::vector<PlanRow> all;
+    for (const ExampleSection &section : exampleSections(month, records)) {
+        auto *heading = new CategoryHeading(section.name, section.symbol, int(section.rows.size()), false);
+        heading->setObjectName(QStringLiteral("sectionCard"));
+        heading->setToolTip(section.help);
+        heading->setAcceptDrops(false);
+        layout->addWidget(heading);
 
-    for (const ExampleSection &section : exampleSections(month)) {
-        auto *card = new RoundedPanel(qColor(palette::green, 0.15), 8);
-        card->setObjectName(QStringLiteral("sectionCard"));
-        card->setToolTip(section.help);
-        card->setAccessibleName(section.name + QStringLiteral(", ") + section.count);
-        auto *cardLayout = new QHBoxLayout(card);
-        cardLayout->setContentsMargins(12, 12, 12, 12);
-        cardLayout->addWidget(symbolText(section.symbol, section.name, 16, QFont::Bold));
-        cardLayout->addStretch();
-        QLabel *count = text(section.count, 13, QFont::DemiBold);
-        count->setObjectName(QStringLiteral("sectionCount"));
-        cardLayout->addWidget(count);
-        layout->addWidget(card);
-
-        for (const ExampleBill &bill : section.bills) {
-            const bool risk = month.isAtRisk(bill);
-            const Pence paid = month.recorded(bill);
-            const QColor tone = risk ? qColor(palette::coral) : qColor(palette::ink);
-
-            auto *rowCard = new RoundedPanel(Qt::white, 9);
-            rowCard->setObjectName(QStringLiteral("billRow"));
-            auto *rowLayout = new QVBoxLayout(rowCard);
-            rowLayout->setContentsMargins(0, 0, 0, 0);
-            rowLayout->setSpacing(0);
-
-            auto *button = new CardButton(Qt::transparent, 9);
-            button->setObjectName(QStringLiteral("billRowButton_") + bill.id);
-            button->setAccessibleName(exampleRowDescription(month, bill));
-            auto *cells = new QHBoxLayout(button);
-            cells->setContentsMargins(0, 5, 0, 5);
-            cells->setSpacing(8);
-
-            auto *supplier = new QWidget;
-            auto *supplierLayout = new QHBoxLayout(supplier);
-            supplierLayout->setContentsMargins(5, 0, 0, 0);
-            supplierLayout->setSpacing(8);
-            auto *day = new QLabel(QString::number(bill.day));
-            day->setFixedSize(42, 34);
-            day->setAlignment(Qt::AlignCenter);
-            day->setFont(uiFont(16, QFont::Bold));
-            day->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 6px; }")
-                                   .arg(cssColour(tone), cssColour(qColor(palette::parchment))));
-            day->setToolTip(QStringLiteral("Payment day ") + QString::number(bill.day)
-                            + QStringLiteral(": money is expected to leave the bank on this day of the example month."));
-            supplierLayout->addWidget(day);
-            QLabel *icon = symbol(bill.symbol, 18, tone);
-            icon->setFixedWidth(24);
-            supplierLayout->addWidget(icon);
-            auto *names = new QVBoxLayout;
-            names->setSpacing(3);
-            QLabel *name = text(bill.id, 14, QFont::DemiBold, tone, true);
-            name->setMaximumHeight(2 * name->fontMetrics().lineSpacing() + 2);
-            names->addWidget(name);
-            names->addWidget(text(QStringLiteral("Example bank · ") + bill.method(), 11, QFont::Normal,
-                                  textColour(TextRole::Secondary)));
-            // The names take the cell's room: beside a stretch, a wrapping
-            // name is squeezed onto two lines even where one fits.
-            supplierLayout->addLayout(names, 1);
-            supplierLayout->addSpacing(2);
-            supplierLayout->addWidget(symbol(m_expanded == bill.id ? QStringLiteral("minus.circle")
-                                                                   : QStringLiteral("plus.circle"),
-                                             12, tone));
-            cells->addWidget(supplier, 1);
-
-            const auto amountCell = [&](ExampleColumn column, const QString &content, int width) {
-                const ExampleCellLook look = exampleAmountLook(column, risk);
-                return moneyCell(content, width, rowCellHeight, qColor(look.fill, look.fillOpacity), qColor(look.text),
-                                 true, QFont::Medium);
-            };
-            cells->addWidget(amountCell(ExampleColumn::Due, currency(bill.amount), dueWidth));
-            cells->addWidget(amountCell(ExampleColumn::Paid, currency(paid > 0 ? std::optional<Pence>(paid) : std::nullopt),
-                                        paidWidth));
-            cells->addWidget(amountCell(ExampleColumn::Left, currency(bill.amount - paid), leftWidth));
-            QWidget *overall = moneyCell(currency(month.overall(bill)), overallWidth, rowCellHeight,
-                                         qColor(palette::mint), qColor(palette::green), false, QFont::Medium);
-            overall->setToolTip(exampleOverallHelp(month, bill));
-            cells->addWidget(overall);
-
-            auto *status = new RoundedPanel(risk ? qColor(palette::peach)
-                                                 : paid > 0 ? qColor(palette::mint) : qColor(palette::mist),
-                                            7);
-            status->setObjectName(QStringLiteral("statusCell"));
-            status->setFixedSize(statusWidth, rowCellHeight);
-            status->setToolTip(exampleStatusHelp(month, bill));
-            auto *statusLayout = new QHBoxLayout(status);
-            statusLayout->setContentsMargins(4, 0, 4, 0);
-            statusLayout->setSpacing(5);
-            statusLayout->addStretch();
-            if (paid > 0)
-                statusLayout->addWidget(symbol(QStringLiteral("checkmark"), 16, paidTick));
-            QLabel *word = text(exampleStatusText(month, bill), 11, QFont::DemiBold,
-                                risk ? qColor(palette::coral) : qColor(palette::green), true);
-            word->setObjectName(QStringLiteral("statusWord"));
-            word->setAlignment(Qt::AlignCenter);
-            statusLayout->addWidget(word);
-            statusLayout->addStretch();
-            cells->addWidget(status);
-
-            button->passClicksThroughChildren();
-            const QString id = bill.id;
-            connect(button, &CardButton::clicked, this, [this, id] { toggleRow(id); });
-            rowLayout->addWidget(button);
-
-            if (m_expanded == bill.id) {
-                auto *story = new RoundedPanel(qColor(palette::mint, 0.55), 0);
-                story->setObjectName(QStringLiteral("billStory"));
-                auto *storyLayout = new QVBoxLayout(story);
-                storyLayout->setContentsMargins(16, 16, 16, 16);
-                storyLayout->setSpacing(9);
-                for (const ExampleStoryLine &line : exampleExplanation(month, bill)) {
-                    switch (line.kind) {
-                    case ExampleStoryLineKind::Heading:
-                        storyLayout->addWidget(symbolText(line.symbol, line.text, 15, QFont::Bold));
-                        break;
-                    case ExampleStoryLineKind::Text: {
-                        QLabel *label = text(line.text, 13, QFont::Normal, qColor(palette::green), true);
-                        label->setObjectName(QStringLiteral("storyLine"));
-                        storyLayout->addWidget(label);
-                        break;
-                    }
-                    case ExampleStoryLineKind::Evidence: {
-                        auto *evidence = new QHBoxLayout;
-                        evidence->setSpacing(18);
-                        evidence->addWidget(symbolText(line.symbol, line.text, 11, QFont::Medium));
-                        evidence->addWidget(symbolText(QStringLiteral("folder"),
-                                                       QStringLiteral("Supplier details & saved paperwork"), 11,
-                                                       QFont::Medium));
-                        evidence->addStretch();
-                        storyLayout->addLayout(evidence);
-                        break;
-                    }
-                    }
-                }
-                storyLayout->addWidget(text(withPlatformWords(QStringLiteral(
-                                                "Fictional example. Your own bills let you keep references, documents, "
-                                                "payment dates and payment evidence together on your Mac.")),
-                                            11, QFont::Normal, textColour(TextRole::Secondary), true));
-                rowLayout->addWidget(story);
-            }
-            layout->addWidget(rowCard);
+        for (const PlanRow &planRow : section.rows) {
+            const ExampleBill *bill = exampleBillOf(month, planRow);
+            if (!bill)
+                continue;
+            BillRowModel model = exampleRowModel(month, records, planRow, section.name);
+            model.expanded = m_expanded == bill->id;
+            auto *row = new BillRow(std::move(model));
+            row->setObjectName(QStringLiteral("billRowButton_") + bill->id);
+            row->setAcceptDrops(false);
+            const QString id = bill->id;
+            connect(row, &BillRow::clicked, this, [this, id] { toggleRow(id); });
+            layout->addWidget(row);
+            if (m_expanded == bill->id)
+                layout->addWidget(buildBillStory(month, *bill));
         }
-        layout->addWidget(totalRow(section.name + QStringLiteral(" total"), section.bills));
+        layout->addWidget(spacedTotalRow(new LedgerTotalRow(
+            section.name + QStringLiteral(" total"), ledgerTotals(section.rows, {}, &records.snapshot, records.month),
+            false, false)));
+        all.insert(all.end(), section.rows.begin(), section.rows.end());
     }
-    QWidget *grand = totalRow(QStringLiteral("Total outgoings"), month.plan().bills);
+    QWidget *grand = spacedTotalRow(new LedgerTotalRow(
+        QStringLiteral("Total outgoings"), ledgerTotals(all, {}, &records.snapshot, records.month), false, true));
     layout->addWidget(grand);
     m_ledgerEnd = grand;
     column->addWidget(ledger);
+}
+
+QWidget *ExamplePreview::buildBillStory(const ExampleMonth &month, const ExampleBill &bill)
+{
+    auto *story = new RoundedPanel(qColor(palette::mint, 0.55), 0);
+    story->setObjectName(QStringLiteral("billStory"));
+    auto *storyLayout = new QVBoxLayout(story);
+    storyLayout->setContentsMargins(16, 16, 16, 16);
+    storyLayout->setSpacing(9);
+    for (const ExampleStoryLine &line : exampleExplanation(month, bill)) {
+        switch (line.kind) {
+        case ExampleStoryLineKind::Heading:
+            storyLayout->addWidget(symbolText(line.symbol, line.text, 15, QFont::Bold));
+            break;
+        case ExampleStoryLineKind::Text: {
+            QLabel *label = text(line.text, 13, QFont::Normal, qColor(palette::green), true);
+            label->setObjectName(QStringLiteral("storyLine"));
+            storyLayout->addWidget(label);
+            break;
+        }
+        case ExampleStoryLineKind::Evidence: {
+            auto *evidence = new QHBoxLayout;
+            evidence->setSpacing(18);
+            evidence->addWidget(symbolText(line.symbol, line.text, 11, QFont::Medium));
+            evidence->addWidget(symbolText(QStringLiteral("folder"), QStringLiteral("Supplier details & saved paperwork"),
+                                           11, QFont::Medium));
+            evidence->addStretch();
+            storyLayout->addLayout(evidence);
+            break;
+        }
+        }
+    }
+    storyLayout->addWidget(text(withPlatformWords(QStringLiteral(
+                                    "Fictional example. Your own bills let you keep references, documents, payment "
+                                    "dates and payment evidence together on your Mac.")),
+                                11, QFont::Normal, textColour(TextRole::Secondary), true));
+    return story;
 }
 
 QWidget *ExamplePreview::buildIncomeBand(const ExampleMonth &month)

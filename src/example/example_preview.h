@@ -61,6 +61,7 @@ private:
     QWidget *buildForecastStory(const ExampleMonth &month);
     QWidget *buildLedgerHeading();
     void addLedger(QVBoxLayout *column, const ExampleMonth &month);
+    QWidget *buildBillStory(const ExampleMonth &month, const ExampleBill &bill);
     QWidget *buildIncomeBand(const ExampleMonth &month);
     QWidget *buildWeekly(const ExampleMonth &month);
     QWidget *buildClosing();

@@ -246,11 +246,12 @@ void BillRow::paintEvent(QPaintEvent *)
     }
 
     // Icon tile.
-    const QColor accent = qColor(billAccent(row.name));
+    const QString symbol = m_model.symbol.isEmpty() ? billSymbol(row.name) : m_model.symbol;
+    const QColor accent = qColor(symbolAccent(symbol));
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(accent.red(), accent.green(), accent.blue(), 26));
     painter.drawRoundedRect(g.icon, 8, 8);
-    paintSymbol(painter, billSymbol(row.name), g.icon.center(), 15, accent, ratio);
+    paintSymbol(painter, symbol, g.icon.center(), 15, accent, ratio);
 
     // Name, subtitle and, in the history set, the status word.
     const QStringList subtitle = subtitleLines(m_model.bill ? m_model.subtitle : QString(), uiFont(11), g.text.width());
@@ -341,6 +342,10 @@ bool BillRow::event(QEvent *event)
             text = shortfallHelp(*m_model.shortfall);
         else if (g.text.contains(help->pos()))
             text = cutNameHelp(g.text.width());
+        else if (!m_model.detailed && g.cells.back().contains(help->pos()))
+            text = m_model.chipHelp;
+        else if (g.cells[g.cells.size() - (m_model.detailed ? 1 : 2)].contains(help->pos()))
+            text = m_model.remainingHelp;
         if (text.isEmpty())
             QToolTip::hideText();
         else

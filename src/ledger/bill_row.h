@@ -36,6 +36,12 @@ struct BillRowModel {
     std::optional<Pence> paidToDate;
     std::optional<Pence> remaining;
     QString accessibleName;
+    // The icon; chosen from the name when empty.
+    QString symbol;
+    // Help shown over the status chip and the overall "Left to pay" cell;
+    // none when empty.
+    QString chipHelp;
+    QString remainingHelp;
 };
 
 class BillRow : public QAbstractButton

@@ -5,6 +5,7 @@
 #include "bill_details_panel.h"
 #include "bill_document.h"
 #include "bill_move.h"
+#include "bill_row_model.h"
 #include "bill_rules.h"
 #include "category_heading.h"
 #include "dates.h"
@@ -17,7 +18,6 @@
 #include "ledger_total_row.h"
 #include "money.h"
 #include "month_records.h"
-#include "paid_figures.h"
 #include "pill_button.h"
 #include "planner_bill_header.h"
 #include "shell_look.h"
@@ -380,60 +380,28 @@ void LedgerCard::addSection(QVBoxLayout *layout, const QString &title, const QSt
             auto *subtotal = new LedgerTotalRow(group.title + QStringLiteral(" total"),
                                                 ledgerTotals(group.rows, section.nextRows, snapshot(), month), detailed,
                                                 false, parent);
-            auto *wrap = new QWidget(parent);
-            auto *wrapLayout = new QVBoxLayout(wrap);
-            wrapLayout->setContentsMargins(0, 2, 0, 8);
-            wrapLayout->addWidget(subtotal);
-            layout->addWidget(wrap);
+            layout->addWidget(spacedTotalRow(subtotal, parent));
         }
     }
     auto *total = new LedgerTotalRow(section.totalTitle, ledgerTotals(section.rows, section.nextRows, snapshot(), month),
                                      detailed, true, parent);
-    auto *wrap = new QWidget(parent);
-    auto *wrapLayout = new QVBoxLayout(wrap);
-    wrapLayout->setContentsMargins(0, 5, 0, 10);
-    wrapLayout->addWidget(total);
-    layout->addWidget(wrap);
+    layout->addWidget(spacedTotalRow(total, parent));
 }
 
 BillRowModel LedgerCard::rowModel(const PlanRow &row, bool bill, const QString &category,
                                   const std::vector<PlanRow> &nextRows, const LedgerInsights &insights) const
 {
-    const Snapshot *records = snapshot();
-    const Item *record = itemForRow(row, records);
-    const QString key = m_plan.month;
-    const QDate month = m_home.displayedMonth();
-    BillRowModel model;
-    model.row = row;
-    model.bill = bill;
-    model.category = category;
+    RowRecords records;
+    records.plan = &m_plan;
+    records.snapshot = snapshot();
+    records.nextRows = &nextRows;
+    records.insights = &insights;
+    records.displayedMonth = m_home.displayedMonth();
+    records.today = m_options.today();
+    records.periodRelation = m_home.periodRelation();
+    BillRowModel model = billRowModel(row, bill, category, records);
     model.detailed = m_home.preferences().ledgerDetailed();
     model.expanded = m_home.expandedBill == row.id;
-    if (insights.shortfalls.contains(row.id))
-        model.shortfall = insights.shortfalls.value(row.id);
-    const std::optional<QString> next =
-        nextCategoryDate(row, &m_plan, records, m_options.today(), m_home.periodRelation());
-    model.nextDue = next.has_value();
-    model.tileHelp = next ? QStringLiteral("Next unpaid bill in this category \u00b7 ")
-                                + (insights.dueSoonLabel ? insights.dueSoonLabel(*next) : *next)
-                          : dueLabel(row);
-    model.subtitle = rowSubtitle(record, key);
-    model.quietSubtitle = quietSubtitle(record);
-    model.statusWord = rowPaymentStatus(row, records);
-    model.chip = statusChip(row, records, insights.shortfalls);
-    model.previousPaid = paidFor(record, month.addMonths(-1));
-    model.yearPaid = yearPaid(record, month);
-    for (const PlanRow &nextRow : nextRows) {
-        if (nextRow.id == row.id) {
-            model.nextPlanned = nextRow.planned;
-            break;
-        }
-    }
-    if (record && record->payment_progress) {
-        model.paidToDate = record->payment_progress->paid_to_date;
-        model.remaining = record->payment_progress->remaining;
-    }
-    model.accessibleName = rowAccessibleName(row, record, key, model.statusWord, model.shortfall);
     return model;
 }
 

@@ -7,6 +7,7 @@
 #include "shell_look.h"
 
 #include <QPainter>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -83,4 +84,13 @@ void LedgerTotalRow::paintEvent(QPaintEvent *)
     }
     paintText(painter, QRectF(12, 0, columns.left - 8 - 12, height()), m_title, uiFont(13, QFont::Bold), ink,
               Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+QWidget *spacedTotalRow(LedgerTotalRow *row, QWidget *parent)
+{
+    auto *wrap = new QWidget(parent);
+    auto *layout = new QVBoxLayout(wrap);
+    layout->setContentsMargins(0, row->grand() ? 5 : 2, 0, row->grand() ? 10 : 8);
+    layout->addWidget(row);
+    return wrap;
 }

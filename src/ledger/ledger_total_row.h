@@ -17,6 +17,7 @@ public:
 
     QString title() const { return m_title; }
     const LedgerTotals &totals() const { return m_totals; }
+    bool grand() const { return m_grand; }
 
     QSize sizeHint() const override;
 
@@ -29,3 +30,7 @@ private:
     bool m_detailed;
     bool m_grand;
 };
+
+// The line in the room the ledger leaves around it: 2 above and 8 below a
+// category subtotal, 5 and 10 around a section total.
+QWidget *spacedTotalRow(LedgerTotalRow *row, QWidget *parent = nullptr);

@@ -39,7 +39,11 @@ QString billSymbol(const QString &name)
 
 PaletteColour billAccent(const QString &name)
 {
-    const QString symbol = billSymbol(name);
+    return symbolAccent(billSymbol(name));
+}
+
+PaletteColour symbolAccent(const QString &symbol)
+{
     if (symbol == QLatin1String("drop.fill"))
         return {0.2, 0.43, 0.65, 1.0};
     if (symbol == QLatin1String("car.fill"))

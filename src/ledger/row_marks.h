@@ -21,6 +21,8 @@ using Shortfalls = QHash<qint64, Pence>;
 // "Credit Card" is a car and "Parent Loan" a house), and its colour.
 QString billSymbol(const QString &name);
 PaletteColour billAccent(const QString &name);
+// The colour that goes with a row's symbol, whoever chose it.
+PaletteColour symbolAccent(const QString &symbol);
 
 // The day of the first listed date: its last two characters as a number,
 // 0 when they are not one; absent without dates.

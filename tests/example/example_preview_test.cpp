@@ -1,6 +1,7 @@
 // The example preview sheet driven as a user would: the tour steps, the month
 // navigation, cards, rows and every way out.
 
+#include "bill_row.h"
 #include "card_button.h"
 #include "example_preview.h"
 #include "keyboard_focus.h"
@@ -108,7 +109,7 @@ TEST_F(ExamplePreviewTest, RowsToggleAndMoveTheOpening)
     EXPECT_EQ(preview->expanded(), QStringLiteral("Water"));
     click("billRowButton_Water");
     EXPECT_FALSE(preview->expanded());
-    EXPECT_EQ(find<CardButton>("billRowButton_Energy")->accessibleName(),
+    EXPECT_EQ(find<BillRow>("billRowButton_Energy")->accessibleName(),
               "Payment day 10, Energy, due £120.00, paid —, left this month £120.00, left to pay overall —, "
               "Funding needed");
 }
