@@ -49,7 +49,11 @@ ForecastChart::ForecastChart(QWidget *parent) : QChartView(parent)
     chart->addAxis(m_money, Qt::AlignLeft);
     m_line->attachAxis(m_money);
 
+    // The view made a chart of its own when it was built and lets go of it
+    // here without freeing it.
+    QChart *unused = this->chart();
     setChart(chart);
+    delete unused;
 }
 
 void ForecastChart::setPoints(const std::vector<Point> &points)

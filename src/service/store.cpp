@@ -72,6 +72,9 @@ Store::Store(StoreOptions options, QObject *parent)
 
 Store::~Store()
 {
+    // Work still waiting is ended first, while everything it may touch on its
+    // way out still exists.
+    closeSuspensions(this);
     if (launchedEngineRunning()) {
         m_server->terminate();
         if (!m_server->waitForFinished(5000))
@@ -102,6 +105,7 @@ QCoro::Task<Item> Store::save(Item record)
     try {
         co_await refresh(false);
     } catch (...) {
+        passOnClosing();
         refreshFailure = describe(std::current_exception());
     }
     if (refreshFailure)

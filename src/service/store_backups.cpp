@@ -30,6 +30,9 @@ using namespace store_detail;
 
 namespace {
 
+// How long a closing Store lets a backup being written finish.
+constexpr std::chrono::milliseconds backupFinishOnClosing{60'000};
+
 // A backup file name from the engine is joined to the backups folder, so it
 // must be a plain name that cannot point anywhere else.
 bool isPlainFileName(const QString &name)
@@ -93,6 +96,7 @@ QCoro::Task<> Store::backup()
             throw AppError(QStringLiteral("The backup file could not be found after saving. Please try again."));
         path = candidate;
     } catch (...) {
+        passOnClosing();
         failure = describe(std::current_exception());
     }
     if (failure)
@@ -121,6 +125,7 @@ QCoro::Task<> Store::verify()
         if (reply.file && isPlainFileName(*reply.file))
             path = backupsFolder() + QLatin1Char('/') + *reply.file;
     } catch (...) {
+        passOnClosing();
         failure = describe(std::current_exception());
     }
     if (failure)
@@ -181,8 +186,16 @@ QCoro::Task<> Store::runBackupProgram(QString destination, QString preferencesPa
     }
     // QProcess keeps reading the pipe into its own buffer while this waits,
     // so a program that prints a lot never stalls on a full pipe.
-    if (program.state() != QProcess::NotRunning)
-        co_await qCoro(program).waitForFinished(std::chrono::milliseconds(-1));
+    if (program.state() != QProcess::NotRunning) {
+        try {
+            co_await OwnedProcessEnd(this, program, std::chrono::milliseconds(-1));
+        } catch (const StoreClosing &) {
+            // Quitting while a backup is written: it is let finish rather
+            // than cut off, half written, where the user chose to save it.
+            program.waitForFinished(int(backupFinishOnClosing.count()));
+            throw;
+        }
+    }
     const QByteArray output = program.readAll();
     if (program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0)
         throw AppError(backupProgramMessage(output));
@@ -204,7 +217,7 @@ QCoro::Task<> Store::exportPortableBackup()
         co_return;
     }
     publishBackupActivity(QStringLiteral("Creating and verifying your complete backup\u2026"));
-    co_await QCoro::sleepFor(0ms);
+    co_await OwnedPause(this, 0ms);
 
     std::optional<QString> failure;
     QString preferencesPath;
@@ -213,12 +226,17 @@ QCoro::Task<> Store::exportPortableBackup()
             throw AppError(*m_dataDirectory.problem);
         preferencesPath = writePreferencesSnapshot();
     } catch (...) {
+        passOnClosing();
         failure = describe(std::current_exception());
     }
     if (!failure) {
         try {
             co_await runBackupProgram(*destination, preferencesPath);
+        } catch (const StoreClosing &) {
+            QFile::remove(preferencesPath);
+            throw;
         } catch (...) {
+            passOnClosing();
             failure = describe(std::current_exception());
         }
         QFile::remove(preferencesPath);

@@ -12,13 +12,17 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPointer>
 #include <QPromise>
+#include <QProcess>
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <chrono>
 #include <coroutine>
 #include <exception>
 #include <type_traits>
+#include <utility>
 
 namespace store_detail {
 
@@ -47,20 +51,85 @@ T decodeOrThrow(const QByteArray &body)
     }
 }
 
-// ---- Awaiting the network and the thread pool ----
+// ---- Waiting inside the Store ----
 //
-// Decoding a large reply (the snapshot is megabytes) or preparing a statement
-// of 100,000 rows takes long enough to freeze the window, so it runs on the
-// shared thread pool. A job sees only the values moved into it and hands back
-// a value; the coroutine that awaits it resumes on the Store's thread.
+// Every wait of the Store's coroutines (an exchange with the engine, a job on
+// the thread pool, a pause, a program running) is a Suspension: a child of the
+// Store that resumes the waiting coroutine once. When the Store goes away
+// with work in flight, its destructor ends each wait with StoreClosing while
+// the Store's members still exist: the coroutines unwind and free their
+// frames, and none of them runs on into a destroyed Store.
+
+// Thrown into the Store's waits as it closes. Not an AppError: no handler
+// reports it; the Store's own handlers pass it on (passOnClosing).
+struct StoreClosing {};
+
+// Inside a `catch (...)`: passes StoreClosing on, so a closing Store's work
+// ends without running its failure handling.
+inline void passOnClosing()
+{
+    try {
+        throw;
+    } catch (const StoreClosing &) {
+        throw;
+    } catch (...) {
+    }
+}
+
+class Suspension : public QObject {
+    Q_OBJECT
+
+public:
+    Suspension(QObject *owner, std::coroutine_handle<> coroutine, bool *closed)
+        : QObject(owner), m_coroutine(coroutine), m_closed(closed)
+    {
+    }
+
+    // Resumes the waiting coroutine, once; later calls do nothing.
+    void finish()
+    {
+        const std::coroutine_handle<> coroutine = std::exchange(m_coroutine, {});
+        if (!coroutine)
+            return;
+        deleteLater();
+        coroutine.resume();
+    }
+
+    bool waiting() const { return bool(m_coroutine); }
+
+    // Resumes the waiting coroutine with StoreClosing.
+    void close()
+    {
+        if (!m_coroutine)
+            return;
+        *m_closed = true;
+        finish();
+    }
+
+private:
+    std::coroutine_handle<> m_coroutine;
+    bool *m_closed;
+};
+
+// Ends every wait of `owner` with StoreClosing, including waits the unwinding
+// itself starts, until none is left. Call it from the owner's destructor.
+void closeSuspensions(QObject *owner);
+
+// The awaiters share this: a wait ended by closing throws on resuming.
+class SuspensionAwaiter {
+protected:
+    void throwIfClosed() const
+    {
+        if (m_closed)
+            throw StoreClosing{};
+    }
+    bool m_closed = false;
+};
 
 // Awaits a future on the awaiting thread, its exception rethrown with its
-// type. The watcher is the owner's child, so a coroutine of a Store that is
-// destroyed while an exchange or a job runs is never resumed into the
-// destroyed Store: what it was waiting for is dropped instead. (QCoro's own
-// QFuture awaiter resumes whatever became of the Store.)
+// type. (QCoro's own QFuture awaiter resumes whatever became of the Store.)
 template <class T>
-class OwnedFuture {
+class OwnedFuture : SuspensionAwaiter {
 public:
     OwnedFuture(QObject *owner, QFuture<T> future) : m_owner(owner), m_future(std::move(future)) {}
 
@@ -68,20 +137,55 @@ public:
 
     void await_suspend(std::coroutine_handle<> coroutine)
     {
-        auto *watcher = new QFutureWatcher<T>(m_owner);
-        QObject::connect(watcher, &QFutureWatcherBase::finished, watcher, [watcher, coroutine] {
-            watcher->deleteLater();
-            coroutine.resume();
-        });
+        auto *suspension = new Suspension(m_owner, coroutine, &m_closed);
+        auto *watcher = new QFutureWatcher<T>(suspension);
+        QObject::connect(watcher, &QFutureWatcherBase::finished, suspension, &Suspension::finish);
         watcher->setFuture(m_future);
     }
 
     // Taken, not copied: a decoded snapshot is large.
-    T await_resume() { return m_future.takeResult(); }
+    T await_resume()
+    {
+        throwIfClosed();
+        return m_future.takeResult();
+    }
 
 private:
     QObject *m_owner;
     QFuture<T> m_future;
+};
+
+// A pause of the Store's own; 0 lets the events already queued run first.
+class OwnedPause : SuspensionAwaiter {
+public:
+    OwnedPause(QObject *owner, std::chrono::milliseconds duration) : m_owner(owner), m_duration(duration) {}
+
+    bool await_ready() const { return false; }
+    void await_suspend(std::coroutine_handle<> coroutine);
+    void await_resume() const { throwIfClosed(); }
+
+private:
+    QObject *m_owner;
+    std::chrono::milliseconds m_duration;
+};
+
+// Waits until `process` has ended, or `limit` has passed (a negative limit
+// waits as long as it takes). The caller reads the process' state after.
+class OwnedProcessEnd : SuspensionAwaiter {
+public:
+    OwnedProcessEnd(QObject *owner, QProcess &process, std::chrono::milliseconds limit)
+        : m_owner(owner), m_process(&process), m_limit(limit)
+    {
+    }
+
+    bool await_ready() const { return m_process->state() == QProcess::NotRunning; }
+    void await_suspend(std::coroutine_handle<> coroutine);
+    void await_resume() const { throwIfClosed(); }
+
+private:
+    QObject *m_owner;
+    QProcess *m_process;
+    std::chrono::milliseconds m_limit;
 };
 
 // Runs `work` on the thread pool; what it throws reaches the awaiter.

@@ -133,6 +133,7 @@ QCoro::Task<> Store::recoverInBackground()
     try {
         co_await ensureLocalService();
     } catch (...) {
+        passOnClosing();
         failure = std::current_exception();
     }
     if (failure)
@@ -153,6 +154,7 @@ QCoro::Task<Store::ProbeOutcome> Store::probe()
     } catch (const ConnectionFailure &error) {
         failure = error.kind();
     } catch (...) {
+        passOnClosing();
         failure = TransportError::Kind::Other;
     }
     if (failure)
@@ -250,11 +252,11 @@ QCoro::Task<> Store::stopLaunchedEngine()
     if (!launchedEngineRunning())
         co_return;
     process->terminate();
-    co_await qCoro(*process).waitForFinished(m_options.engineStopGrace);
+    co_await OwnedProcessEnd(this, *process, m_options.engineStopGrace);
     // A stopped (SIGSTOP) or wedged process ignores the terminate request.
     if (process && process->state() != QProcess::NotRunning) {
         process->kill();
-        co_await qCoro(*process).waitForFinished(m_options.engineStopGrace);
+        co_await OwnedProcessEnd(this, *process, m_options.engineStopGrace);
     }
 }
 
@@ -289,11 +291,12 @@ QCoro::Task<> Store::recoveryAttempt()
                 launchEngine();
                 continue;
             }
-            co_await QCoro::sleepFor(m_options.probeInterval);
+            co_await OwnedPause(this, m_options.probeInterval);
         }
         if (!accepted)
             throw AppError(launchedEngineFailed() ? launchFailureMessage() : engineCouldNotRestartMessage());
     } catch (...) {
+        passOnClosing();
         failure = std::current_exception();
     }
     publishReconnecting(false);
@@ -316,6 +319,7 @@ QCoro::Task<> Store::ensureLocalService()
     try {
         co_await recoveryAttempt();
     } catch (...) {
+        passOnClosing();
         failure = std::current_exception();
     }
     m_recovery.reset();
@@ -333,6 +337,7 @@ QCoro::Task<> Store::connectService()
         co_await ensureLocalService();
         co_await refresh(false);
     } catch (...) {
+        passOnClosing();
         failure = std::current_exception();
     }
     if (failure)

@@ -100,6 +100,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
             if (prepared.latestDate > latestDate)
                 latestDate = prepared.latestDate;
         } catch (...) {
+            passOnClosing();
             fileFailure = describe(std::current_exception());
         }
         if (fileFailure) {
@@ -116,6 +117,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
     try {
         co_await refresh(false);
     } catch (...) {
+        passOnClosing();
         refreshFailure = describe(std::current_exception());
     }
     if (refreshFailure) {
@@ -131,6 +133,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
         const std::optional<Item> primary = primaryAccount();
         m_discoveryPending = !candidates().empty() || !primary || !primary->balance;
     } catch (...) {
+        passOnClosing();
         discoveryFailure = describe(std::current_exception());
     }
     if (discoveryFailure)
@@ -158,6 +161,7 @@ QCoro::Task<> Store::reviewImportedPlan()
         setCandidates(found.candidates);
         setShowingDiscovery(true);
     } catch (...) {
+        passOnClosing();
         failure = describe(std::current_exception());
     }
     if (failure)

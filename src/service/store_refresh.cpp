@@ -37,6 +37,7 @@ QCoro::Task<> settle(QCoro::Task<T> &task)
     try {
         co_await task;
     } catch (...) {
+        passOnClosing();
         // The refresh already failed with an earlier error, which is the one
         // reported.
     }
@@ -147,6 +148,7 @@ QCoro::Task<> Store::refresh(bool useCache)
             setError(QString());
         }
     } catch (...) {
+        passOnClosing();
         failure = std::current_exception();
     }
     if (!failure)
@@ -185,11 +187,12 @@ void Store::moveMonth(int months)
 QCoro::Task<> Store::runMonthMove(QDate previous)
 {
     // Let the views draw the new month before the refresh starts.
-    co_await QCoro::sleepFor(0ms);
+    co_await OwnedPause(this, 0ms);
     std::exception_ptr failure;
     try {
         co_await refresh(true);
     } catch (...) {
+        passOnClosing();
         failure = std::current_exception();
     }
     if (failure) {

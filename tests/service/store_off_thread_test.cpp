@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFutureWatcher>
 #include <QSemaphore>
+#include <QTcpServer>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -129,7 +130,7 @@ private:
     QSemaphore m_gate;
 };
 
-TEST_F(StoreWithFakeEngine, StoreDestroyedWhileItsSnapshotDecodesIsNeverResumed)
+TEST_F(StoreWithFakeEngine, StoreDestroyedWhileItsSnapshotDecodesEndsItsWork)
 {
     server.handler = [](const FakeRequest &request) { return healthyEngine(request, oneAccount); };
     auto doomed = std::make_unique<Store>(options());
@@ -148,14 +149,50 @@ TEST_F(StoreWithFakeEngine, StoreDestroyedWhileItsSnapshotDecodesIsNeverResumed)
     };
     ASSERT_TRUE(QTest::qWaitFor(decoding, testing_support::taskDeadlineMs));
 
+    // The refresh ends with the Store, not later in a destroyed one, and with
+    // nothing a view would report as the user's failure.
     doomed.reset();
-    pool.release();
+    EXPECT_TRUE(done);
+    ASSERT_TRUE(failure);
+    bool reported = false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &) {
+        reported = true;
+    } catch (...) {
+    }
+    EXPECT_FALSE(reported);
+
     // The decoded snapshot's news, and any month reply still to come, are
     // delivered now: none of them may reach the destroyed Store.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return server.count(QStringLiteral("month")) == 4; },
-                                testing_support::taskDeadlineMs));
+    pool.release();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    EXPECT_FALSE(done);
-    EXPECT_FALSE(failure);
+}
+
+TEST_F(StoreWithFakeEngine, StoreDestroyedWhileItWaitsToProbeAgainEndsItsWork)
+{
+    // Nothing listens on the port, so the Store keeps probing, pausing
+    // between probes.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    StoreOptions slow = options();
+    slow.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
+    slow.probeInterval = std::chrono::milliseconds(100);
+    slow.probeAttempts = 50;
+    auto doomed = std::make_unique<Store>(slow);
+
+    bool done = false;
+    std::exception_ptr failure;
+    testing_support::captureVoid(doomed->ensureLocalService(), &failure, &done);
+    ASSERT_TRUE(QTest::qWaitFor([&doomed] { return doomed->reconnecting(); }, testing_support::taskDeadlineMs));
+    QTest::qWait(30);
+    doomed.reset();
+    EXPECT_TRUE(done);
+
+    // Past the pause it was in: a pause still running would now resume work
+    // of the destroyed Store.
+    QTest::qWait(250);
 }
