@@ -6,11 +6,11 @@
 #include "funding_records.h"
 #include "header_figures.h"
 
-class Home;
+class PlannerContext;
 
-FundingRecords homeFundingRecords(const Home &home);
+FundingRecords homeFundingRecords(const PlannerContext &context);
 
 // The header's values: the current month's projection and the figures its
 // other-month tiles quote.
-MonthEndProjection insightMonthEnd(const Home &home);
-OtherMonthInsights insightOtherMonth(const Home &home);
+MonthEndProjection insightMonthEnd(const PlannerContext &context);
+OtherMonthInsights insightOtherMonth(const PlannerContext &context);
