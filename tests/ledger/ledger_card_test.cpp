@@ -411,6 +411,28 @@ TEST_F(LedgerCardView, RecordedCashSumsTheMonthsTransactions)
     EXPECT_EQ(panelsOpened, QStringList{"history"});
 }
 
+// The planner page builds a new card on every page or month change; the
+// cards of one factory share the ledger's choices.
+TEST_F(LedgerCardView, ANewCardFromTheFactoryKeepsTheChoicesOfTheLast)
+{
+    const auto makeCard = ledgerBillCards(ledger);
+    std::unique_ptr<QWidget> first(makeCard(context, *store.plan()));
+    first->show();
+    QTest::mouseClick(first->findChild<PillButton *>(QStringLiteral("subscriptionsFilter")), Qt::LeftButton);
+    for (BillRow *row : first->findChildren<BillRow *>()) {
+        if (row->isVisible() && row->billId() == 4)
+            QTest::mouseClick(row, Qt::LeftButton);
+    }
+    first.reset();
+
+    std::unique_ptr<QWidget> second(makeCard(context, *store.plan()));
+    second->show();
+    EXPECT_TRUE(second->findChild<PillButton *>(QStringLiteral("subscriptionsFilter"))->selected());
+    EXPECT_EQ(shownRows(*second), (std::vector<qint64>{4, 10}));
+    EXPECT_EQ(ledger->expandedBill, 4);
+    EXPECT_NE(second->findChild<QWidget *>(QStringLiteral("billDetails")), nullptr);
+}
+
 TEST_F(LedgerCardView, TheKeyboardOpensARow)
 {
     makeCard();
