@@ -4,7 +4,8 @@
 // at the moment of drawing, with the home screen's idea of today.
 
 #include "funding_records.h"
-#include "header_figures.h"
+#include "month_end.h"
+#include "other_month_insights.h"
 
 class PlannerContext;
 

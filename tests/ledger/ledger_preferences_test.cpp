@@ -1,5 +1,6 @@
 #include "ledger_preferences.h"
 
+#include "preferences_file.h"
 #include "qt_print.h"
 
 #include <QDir>
@@ -13,11 +14,7 @@ namespace {
 
 // ---- stored preferences ----------------------------------------------------
 
-class LedgerPreferencesTest : public ::testing::Test {
-protected:
-    QTemporaryDir dir;
-    QString path() const { return dir.filePath(QStringLiteral("prefs.ini")); }
-};
+using LedgerPreferencesTest = PreferencesFile;
 
 TEST_F(LedgerPreferencesTest, FreshStoreGivesTheDefaults)
 {
