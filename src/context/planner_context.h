@@ -16,7 +16,6 @@
 
 #include <optional>
 
-class QSettings;
 class QWidget;
 class StoreApi;
 
@@ -30,8 +29,6 @@ public:
     virtual StoreApi &store() const = 0;
     // The device's date, read once per call.
     virtual QDate today() const = 0;
-    // Where the planner's preferences are stored.
-    virtual QSettings &settings() const = 0;
 
     // The month on screen: the published plan's month, else the Store's.
     QDate displayedMonth() const;

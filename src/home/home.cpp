@@ -59,7 +59,6 @@ public:
 
     StoreApi &store() const override { return m_home.store(); }
     QDate today() const override { return m_home.today(); }
-    QSettings &settings() const override { return m_home.settings(); }
     void openEditor(const EditTarget &target) override { m_home.openEditor(target); }
     bool editorOpen() const override { return m_home.edit().has_value(); }
     void openPanel(const QString &id) override { m_home.openPanel(id); }
@@ -122,11 +121,6 @@ Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
 }
 
 Home::~Home() = default;
-
-QSettings &Home::settings() const
-{
-    return m_preferences.settings();
-}
 
 PlannerContext &Home::context() const
 {

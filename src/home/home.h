@@ -54,7 +54,6 @@ public:
     StoreApi &store() const { return m_store; }
     HomePreferences &preferences() { return m_preferences; }
     const HomeFactories &parts() const { return m_options.parts; }
-    QSettings &settings() const;
     // What the views are handed: it answers from this home screen and passes
     // on its stateChanged().
     PlannerContext &context() const;

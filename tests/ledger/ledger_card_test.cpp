@@ -114,7 +114,7 @@ protected:
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
     FakeStore store;
-    FakePlannerContext context{store, settings, today};
+    FakePlannerContext context{store, today};
     std::shared_ptr<LedgerState> ledger;
     std::unique_ptr<LedgerCard> card;
     std::vector<EditTarget> &editorsOpened = context.editorsOpened;
@@ -460,7 +460,7 @@ TEST(LedgerMovesInFlight, ASecondDropWhileTheFirstSavesBuildsOnItsOrder)
     store.publishMonth(QDate(2026, 3, 1));
     store.publishSnapshot(household());
     store.publishPlan(march());
-    FakePlannerContext context(store, settings, today);
+    FakePlannerContext context(store, today);
     auto ledger = std::make_shared<LedgerState>(settings);
     LedgerCardOptions cardOptions;
     cardOptions.today = [] { return today; };

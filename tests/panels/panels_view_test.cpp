@@ -122,9 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelRoutes, testing::ValuesIn(routeCases),
 TEST(PlanningPanels, LeavesOtherIdsToOtherViews)
 {
     FakeStore store;
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
-    FakePlannerContext context(store, settings, QDate(2026, 3, 10));
+    FakePlannerContext context(store, QDate(2026, 3, 10));
     for (const char *id : {"history", "home-checklist", "bill-insights", "saved-statements"})
         EXPECT_EQ(planningPanel(context, QString::fromLatin1(id), PanelRoute{}), nullptr) << id;
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-// A planner context for view tests: it answers from the Store, the settings
-// and the day it is given, and records what the view asked to open instead of
-// opening it.
+// A planner context for view tests: it answers from the Store and the day it
+// is given, and records what the view asked to open instead of opening it.
 
 #include "planner_context.h"
 #include "store_api.h"
 
 #include <QDate>
 #include <QPointer>
-#include <QSettings>
 #include <QStringList>
 #include <QWidget>
 
@@ -18,10 +16,7 @@
 class FakePlannerContext final : public PlannerContext
 {
 public:
-    FakePlannerContext(StoreApi &store, QSettings &settings, QDate today)
-        : m_store(store), m_settings(settings), m_today(today)
-    {
-    }
+    FakePlannerContext(StoreApi &store, QDate today) : m_store(store), m_today(today) {}
     ~FakePlannerContext() override
     {
         for (const QPointer<QWidget> &sheet : std::as_const(sheetsPresented))
@@ -30,7 +25,6 @@ public:
 
     StoreApi &store() const override { return m_store; }
     QDate today() const override { return m_today; }
-    QSettings &settings() const override { return m_settings; }
     void openEditor(const EditTarget &target) override { editorsOpened.push_back(target); }
     bool editorOpen() const override { return editing; }
     void openPanel(const QString &id) override { panelsOpened.append(id); }
@@ -52,6 +46,5 @@ public:
 
 private:
     StoreApi &m_store;
-    QSettings &m_settings;
     QDate m_today;
 };
