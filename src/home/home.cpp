@@ -148,19 +148,20 @@ SheetHost *Home::sheetHost()
     return m_sheets;
 }
 
+// The home screen's own pages read the month as the views do.
 QDate Home::displayedMonth() const
 {
-    return ::displayedMonth(m_store.plan(), m_store.month());
+    return m_context->displayedMonth();
 }
 
 QDate Home::presentMonth() const
 {
-    return ::presentMonth(m_options.today());
+    return m_context->presentMonth();
 }
 
 int Home::periodRelation() const
 {
-    return ::periodRelation(displayedMonth(), presentMonth());
+    return m_context->periodRelation();
 }
 
 QString Home::periodDetail() const
