@@ -10,6 +10,7 @@
 #include "dates.h"
 #include "fake_store.h"
 #include "home.h"
+#include "ledger_state.h"
 #include "ledger_card.h"
 #include "ledger_sections.h"
 #include "ledger_totals.h"
@@ -36,6 +37,7 @@ struct Fixture {
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
     FakeStore store;
     std::unique_ptr<Home> home;
+    std::shared_ptr<LedgerState> ledger = std::make_shared<LedgerState>(settings);
 
     Fixture()
     {
@@ -111,7 +113,7 @@ void buildCard(benchmark::State &state)
 {
     Fixture &f = fixture();
     for (auto _ : state) {
-        LedgerCard card(*f.home, *f.store.plan(), f.cardOptions());
+        LedgerCard card(f.home->context(), f.ledger, *f.store.plan(), f.cardOptions());
         layOut(card);
     }
 }
@@ -119,25 +121,25 @@ void buildCard(benchmark::State &state)
 void applyFilter(benchmark::State &state)
 {
     Fixture &f = fixture();
-    LedgerCard card(*f.home, *f.store.plan(), f.cardOptions());
+    LedgerCard card(f.home->context(), f.ledger, *f.store.plan(), f.cardOptions());
     layOut(card);
     bool subscriptions = false;
     for (auto _ : state) {
         subscriptions = !subscriptions;
-        f.home->billFilter = subscriptions ? ledgerFilter::subscriptions : ledgerFilter::allBills;
+        f.ledger->billFilter = subscriptions ? ledgerFilter::subscriptions : ledgerFilter::allBills;
         card.render();
         layOut(card);
         state.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
-    f.home->billFilter = ledgerFilter::allBills;
+    f.ledger->billFilter = ledgerFilter::allBills;
 }
 
 void redrawAfterRefresh(benchmark::State &state)
 {
     Fixture &f = fixture();
-    LedgerCard card(*f.home, *f.store.plan(), f.cardOptions());
+    LedgerCard card(f.home->context(), f.ledger, *f.store.plan(), f.cardOptions());
     layOut(card);
     const MonthPlan plan = *f.store.plan();
     for (auto _ : state) {

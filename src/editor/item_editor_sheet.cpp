@@ -1,7 +1,7 @@
 #include "item_editor_sheet.h"
 
 #include "bill_document_paths.h"
-#include "home.h"
+#include "planner_context.h"
 #include "item_editor.h"
 #include "store.h"
 
@@ -21,7 +21,7 @@ const QString &dataDirectory()
 
 } // namespace
 
-QWidget *itemEditorSheet(Home &home, const EditTarget &target, const QString &monthKey, bool onboarding)
+QWidget *itemEditorSheet(PlannerContext &context, const EditTarget &target, const QString &monthKey, bool onboarding)
 {
     ItemEditorOptions options;
     options.dataDirectory = dataDirectory();
@@ -31,5 +31,5 @@ QWidget *itemEditorSheet(Home &home, const EditTarget &target, const QString &mo
                                              QStringLiteral("Documents (*.pdf *.png *.jpg *.jpeg *.PDF *.PNG *.JPG *.JPEG)"));
     };
     options.documents.openFile = [](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
-    return new ItemEditor(home.store(), target.item, monthKey, onboarding, std::move(options));
+    return new ItemEditor(context.store(), target.item, monthKey, onboarding, std::move(options));
 }

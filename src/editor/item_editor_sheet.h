@@ -8,7 +8,7 @@
 
 #include <QString>
 
-class Home;
+class PlannerContext;
 class QWidget;
 
-QWidget *itemEditorSheet(Home &home, const EditTarget &target, const QString &monthKey, bool onboarding);
+QWidget *itemEditorSheet(PlannerContext &context, const EditTarget &target, const QString &monthKey, bool onboarding);

@@ -7,7 +7,7 @@
 #include "control_style.h"
 #include "example_ledger_rows.h"
 #include "example_story.h"
-#include "home.h"
+#include "planner_context.h"
 #include "home_look.h"
 #include "keyboard_focus.h"
 #include "ledger_total_row.h"
@@ -667,7 +667,7 @@ QWidget *ExamplePreview::buildClosing()
     return card;
 }
 
-QWidget *examplePanel(Home &, const QString &, const PanelRoute &route)
+QWidget *examplePanel(PlannerContext &, const QString &, const PanelRoute &route)
 {
     if (route.view != PanelView::ExamplePreview)
         return nullptr;

@@ -81,8 +81,8 @@ private:
     PlannerBillHeader *m_pinnedHeader;
 };
 
-class Home;
+class PlannerContext;
 struct PanelRoute;
 
 // The home screen's factory for "example-preview"; nullptr for other ids.
-QWidget *examplePanel(Home &home, const QString &id, const PanelRoute &route);
+QWidget *examplePanel(PlannerContext &context, const QString &id, const PanelRoute &route);

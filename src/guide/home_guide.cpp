@@ -9,7 +9,7 @@
 #include "guide_cards.h"
 #include "help_centre.h"
 #include "keyboard_focus.h"
-#include "home.h"
+#include "planner_context.h"
 #include "home_look.h"
 #include "money.h"
 #include "panel_routes.h"
@@ -174,8 +174,8 @@ QCoro::Task<> saveMarks(std::shared_ptr<ChecklistMarkQueue> queue, StoreApi *sto
 
 } // namespace
 
-HomeGuide::HomeGuide(Home &home, const QString &initialTab, QWidget *parent)
-    : QWidget(parent), m_home(home), m_store(home.store()), m_initialTab(initialTab), m_tab(QStringLiteral("today")),
+HomeGuide::HomeGuide(PlannerContext &context, const QString &initialTab, QWidget *parent)
+    : QWidget(parent), m_context(context), m_store(context.store()), m_initialTab(initialTab), m_tab(QStringLiteral("today")),
       m_marks(std::make_shared<ChecklistMarkQueue>())
 {
     setObjectName(QStringLiteral("homeGuide"));
@@ -198,7 +198,7 @@ HomeGuide::HomeGuide(Home &home, const QString &initialTab, QWidget *parent)
     connect(help, &QPushButton::clicked, this, [this] {
         auto *centre = new HelpCentre;
         setOutsideDismiss(centre, true, false);
-        m_home.sheetHost()->present(centre);
+        m_context.presentSheet(centre);
     });
     header->addWidget(help, 0, Qt::AlignTop);
     QPushButton *done = button(QStringLiteral("Done"), QStringLiteral("doneButton"));
@@ -252,7 +252,7 @@ HomeGuide::HomeGuide(Home &home, const QString &initialTab, QWidget *parent)
     connect(&m_store, &StoreApi::snapshotChanged, this, &HomeGuide::render);
     connect(&m_store, &StoreApi::planChanged, this, &HomeGuide::render);
     connect(&m_store, &StoreApi::monthChanged, this, &HomeGuide::render);
-    connect(&home, &Home::stateChanged, this, &HomeGuide::homeStateChanged);
+    connect(&context, &PlannerContext::stateChanged, this, &HomeGuide::homeStateChanged);
 
     setTab(m_initialTab);
 }
@@ -324,14 +324,14 @@ void HomeGuide::saveChecklist(const QString &key, const QString &mark)
 
 void HomeGuide::openEditor(const Item &record)
 {
-    m_home.openEditor(EditTarget{record});
-    m_editorOpen = m_home.edit().has_value();
+    m_context.openEditor(EditTarget{record});
+    m_editorOpen = m_context.editorOpen();
 }
 
 void HomeGuide::homeStateChanged()
 {
     // However the editor closed, saved or not, the answer may have changed.
-    if (m_editorOpen && !m_home.edit()) {
+    if (m_editorOpen && !m_context.editorOpen()) {
         m_editorOpen = false;
         loadPayday();
     }
@@ -415,7 +415,7 @@ QWidget *HomeGuide::todayContent()
     auto *layout = static_cast<QVBoxLayout *>(tab->layout());
     const Snapshot *snapshot = m_store.snapshot() ? &*m_store.snapshot() : nullptr;
     const std::vector<PlanRow> rows = m_store.plan() ? m_store.plan()->rows : std::vector<PlanRow>();
-    const QDate deviceToday = m_home.today();
+    const QDate deviceToday = m_context.today();
     const QString today = guideToday(snapshot, deviceToday);
     const TodayItems items = todayItems(rows, snapshot, m_store.items(QStringLiteral("bill")), today, deviceToday);
     const auto open = [this](const Item &record) { openEditor(record); };
@@ -648,9 +648,9 @@ QWidget *HomeGuide::changesContent()
     return tab;
 }
 
-QWidget *guidePanel(Home &home, const QString &, const PanelRoute &route)
+QWidget *guidePanel(PlannerContext &context, const QString &, const PanelRoute &route)
 {
     if (route.view != PanelView::HomeGuide)
         return nullptr;
-    return new HomeGuide(home, route.guideTab.isEmpty() ? QStringLiteral("today") : route.guideTab);
+    return new HomeGuide(context, route.guideTab.isEmpty() ? QStringLiteral("today") : route.guideTab);
 }

@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 
-class Home;
+class PlannerContext;
 class QAbstractButton;
 class QLabel;
 class QScrollArea;
@@ -34,7 +34,7 @@ public:
 
     // `initialTab` is a tab id: "today", "checklist", "spend", "share" or
     // "changes"; any other id shows Changes & renewals.
-    HomeGuide(Home &home, const QString &initialTab, QWidget *parent = nullptr);
+    HomeGuide(PlannerContext &context, const QString &initialTab, QWidget *parent = nullptr);
     ~HomeGuide() override;
 
 
@@ -72,7 +72,7 @@ private:
     QWidget *shareContent();
     QWidget *changesContent();
 
-    Home &m_home;
+    PlannerContext &m_context;
     StoreApi &m_store;
     QString m_initialTab;
     QString m_tab;
@@ -93,4 +93,4 @@ struct PanelRoute;
 
 // The home screen's factory for "home-guide", "before-payday" and
 // "home-checklist"; nullptr for other ids.
-QWidget *guidePanel(Home &home, const QString &id, const PanelRoute &route);
+QWidget *guidePanel(PlannerContext &context, const QString &id, const PanelRoute &route);

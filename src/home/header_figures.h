@@ -9,6 +9,7 @@
 #include "month_end.h"
 #include "palette.h"
 #include "records.h"
+#include "other_month_insights.h"
 
 #include <QDate>
 #include <QString>
@@ -33,16 +34,6 @@ struct OtherMonthValues {
 // `relation` is -1 for a past month and 1 for a future one.
 OtherMonthValues otherMonthValues(int relation, QDate displayedMonth, const std::optional<Snapshot> &snapshot,
                                   const std::optional<MonthPlan> &plan);
-
-// The insight figures the other-month tiles quote.
-struct OtherMonthInsights {
-    std::optional<Pence> coverageBalance; // the latest Bills-account statement balance
-    QString coverageDate;                 // the day that balance is from
-    Pence depositBills = 0;               // the selected month's Bills-account bills
-    Pence depositIncome = 0;              // the selected month's income into the Bills account
-    std::optional<Pence> allClosing;      // the selected month's closing, all accounts
-    std::optional<Pence> allCarry;        // what is carried into the selected month
-};
 
 // Tiles 1 to 3 of another month; tile 4 (weekly outgoings) and, for a future
 // month, tile 2 (the carry-over headline) are insight tiles of their own, so

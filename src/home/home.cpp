@@ -1,9 +1,11 @@
 #include "home.h"
 
 #include "dates.h"
+#include "displayed_month.h"
 #include "help_centre.h"
 #include "keyboard_focus.h"
 #include "manual_setup_page.h"
+#include "planner_context.h"
 #include "planner_page.h"
 #include "popup_frame.h"
 #include "sheet_host.h"
@@ -49,6 +51,31 @@ std::optional<QList<QUrl>> chooseWithDialog(QWidget *parent, const QString &fold
     return files;
 }
 
+// The context the views are handed: every answer is Home's own.
+class HomeContext final : public PlannerContext
+{
+public:
+    explicit HomeContext(Home &home) : m_home(home) {}
+
+    StoreApi &store() const override { return m_home.store(); }
+    QDate today() const override { return m_home.today(); }
+    void openEditor(const EditTarget &target) override { m_home.openEditor(target); }
+    bool editorOpen() const override { return m_home.edit().has_value(); }
+    void openPanel(const QString &id) override { m_home.openPanel(id); }
+    void presentSheet(QWidget *sheet) override { m_home.sheetHost()->present(sheet); }
+    void closeOverview() override { m_home.setShowingOverview(false); }
+    bool setupCanReopen() const override { return ::setupCanReopen(m_home.gateFacts()); }
+    void reopenSetup() override
+    {
+        m_home.preferences().setSetupComplete(false);
+        Q_EMIT m_home.stateChanged();
+    }
+    void markSetupComplete() override { m_home.preferences().setSetupComplete(true); }
+
+private:
+    Home &m_home;
+};
+
 } // namespace
 
 Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
@@ -57,9 +84,11 @@ Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
       m_options(std::move(options)),
       m_ownSettings(m_options.settings ? nullptr : std::make_unique<QSettings>()),
       m_preferences(m_options.settings ? *m_options.settings : *m_ownSettings),
+      m_context(std::make_unique<HomeContext>(*this)),
       m_stack(new QStackedWidget(this))
 {
     setObjectName(QStringLiteral("home"));
+    connect(this, &Home::stateChanged, m_context.get(), &PlannerContext::stateChanged);
     if (!m_options.today)
         m_options.today = [] { return QDate::currentDate(); };
     if (!m_options.parts.chooseStatementFiles) {
@@ -69,7 +98,6 @@ Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
             return chooseWithDialog(parent, statementDialogFolder(m_preferences.statementFolder(), QDir::homePath()));
         };
     }
-    manualBillOrder = m_preferences.billDisplayOrder();
 
     m_setupPage = new ManualSetupPage(*this, m_stack);
     m_welcomePage = new WelcomePage(*this, m_stack);
@@ -94,6 +122,11 @@ Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
 
 Home::~Home() = default;
 
+PlannerContext &Home::context() const
+{
+    return *m_context;
+}
+
 bool Home::focusNextPrevChild(bool next)
 {
     return focusStepInReadingOrder(this, next) || QWidget::focusNextPrevChild(next);
@@ -115,19 +148,20 @@ SheetHost *Home::sheetHost()
     return m_sheets;
 }
 
+// The home screen's own pages read the month as the views do.
 QDate Home::displayedMonth() const
 {
-    return ::displayedMonth(m_store.plan(), m_store.month());
+    return m_context->displayedMonth();
 }
 
 QDate Home::presentMonth() const
 {
-    return ::presentMonth(m_options.today());
+    return m_context->presentMonth();
 }
 
 int Home::periodRelation() const
 {
-    return ::periodRelation(displayedMonth(), presentMonth());
+    return m_context->periodRelation();
 }
 
 QString Home::periodDetail() const
@@ -207,7 +241,7 @@ void Home::presentEditor(const EditTarget &target, bool onboarding)
         sheetHost()->dismiss(m_editorSheet);
     if (!m_options.parts.editor)
         return;
-    QWidget *editor = m_options.parts.editor(*this, target, monthKey(displayedMonth()), onboarding);
+    QWidget *editor = m_options.parts.editor(*m_context, target, monthKey(displayedMonth()), onboarding);
     if (!editor)
         return;
     m_edit = target;
@@ -218,8 +252,7 @@ void Home::presentEditor(const EditTarget &target, bool onboarding)
 
 void Home::open(qint64 id)
 {
-    if (const std::optional<Item> record = recordWithId(m_store.snapshot(), id))
-        openEditor(EditTarget{*record});
+    m_context->open(id);
 }
 
 void Home::openPanel(const QString &id)
@@ -232,7 +265,7 @@ void Home::openPanel(const QString &id)
     if (route.view == PanelView::Help)
         content = new HelpCentre;
     else if (m_options.parts.panel)
-        content = m_options.parts.panel(*this, id, route);
+        content = m_options.parts.panel(*m_context, id, route);
     if (!content)
         return;
     // The four frameless panels close on a click outside; every other panel
@@ -319,7 +352,7 @@ void Home::ensureOverview()
 {
     if (m_overviewPage || !m_options.parts.overview)
         return;
-    QWidget *overview = m_options.parts.overview(*this, displayedMonth());
+    QWidget *overview = m_options.parts.overview(*m_context, displayedMonth());
     if (!overview)
         return;
     m_overviewPage = overview;
@@ -385,7 +418,7 @@ void Home::showingDiscoveryChanged()
     if (m_store.showingDiscovery()) {
         if (m_reviewSheet || !m_options.parts.planReview)
             return;
-        QWidget *review = m_options.parts.planReview(*this);
+        QWidget *review = m_options.parts.planReview(*m_context);
         if (!review)
             return;
         m_reviewSheet = review;

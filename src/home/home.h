@@ -6,12 +6,14 @@
 // sheet of the planner: the entry editor, the side panels, the plan review,
 // the statement file chooser and the notice alert.
 //
-// Views anywhere in the window open a sheet through Home: openEditor(),
-// openPanel(), chooseStatements(). Home's transient state lives as long as
-// the window; its preferences persist through QSettings.
+// The views stand on Home's context(), not on Home: through it they reach the
+// Store, today and the month on screen, and open the editor, a panel or any
+// other sheet. Home's transient state lives as long as the window; its
+// preferences persist through QSettings.
 
-#include "home_parts.h"
-#include "home_state.h"
+#include "home_factories.h"
+#include "home_preferences.h"
+#include "page_gates.h"
 #include "sheet_targets.h"
 
 #include <QDate>
@@ -22,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+class PlannerContext;
 class QMessageBox;
 class QSettings;
 class QStackedWidget;
@@ -37,7 +40,7 @@ struct HomeOptions {
     QSettings *settings = nullptr;
     // Today's date for the present month; empty means the system clock.
     std::function<QDate()> today;
-    HomeParts parts;
+    HomeFactories parts;
 };
 
 class Home : public QWidget
@@ -50,7 +53,10 @@ public:
 
     StoreApi &store() const { return m_store; }
     HomePreferences &preferences() { return m_preferences; }
-    const HomeParts &parts() const { return m_options.parts; }
+    const HomeFactories &parts() const { return m_options.parts; }
+    // What the views are handed: it answers from this home screen and passes
+    // on its stateChanged().
+    PlannerContext &context() const;
 
     // The sheets go over the whole window; without a host set, Home makes
     // its own over itself.
@@ -79,13 +85,6 @@ public:
     void setHomeDropTarget(bool targeted);
     const std::optional<EditTarget> &edit() const { return m_edit; }
     const std::optional<PanelTarget> &panel() const { return m_panel; }
-
-    // The ledger's transient state, kept here so it survives page changes.
-    std::optional<qint64> draggingBill;
-    std::optional<QString> dropCategory;
-    QList<qint64> manualBillOrder;
-    std::optional<qint64> expandedBill;
-    QString billFilter = QStringLiteral("All bills");
 
     // Preferences bound for the life of the view.
     bool noRegularIncome() const { return m_preferences.noRegularIncome(); }
@@ -136,6 +135,7 @@ private:
     HomeOptions m_options;
     std::unique_ptr<QSettings> m_ownSettings;
     HomePreferences m_preferences;
+    std::unique_ptr<PlannerContext> m_context;
     QPointer<SheetHost> m_sheets;
 
     bool m_started = false;

@@ -234,9 +234,9 @@ void HomeHeader::refreshFigures()
     if (kind != m_tilesRelation)
         rebuildTiles(kind);
 
-    const HomeParts &parts = m_home.parts();
+    const HomeFactories &parts = m_home.parts();
     if (kind == 0) {
-        const MonthEndProjection projection = parts.monthEndPrimary ? parts.monthEndPrimary(m_home) : MonthEndProjection{};
+        const MonthEndProjection projection = parts.monthEndPrimary ? parts.monthEndPrimary(m_home.context()) : MonthEndProjection{};
         m_first->setTexts(billsStillToPayTile(projection));
         m_third->setTexts(monthEndForecastTile(projection));
         if (m_second)
@@ -245,7 +245,7 @@ void HomeHeader::refreshFigures()
     }
     const OtherMonthValues values =
         otherMonthValues(kind, m_home.displayedMonth(), store.snapshot(), store.plan());
-    const OtherMonthInsights insights = parts.otherMonthInsights ? parts.otherMonthInsights(m_home) : OtherMonthInsights{};
+    const OtherMonthInsights insights = parts.otherMonthInsights ? parts.otherMonthInsights(m_home.context()) : OtherMonthInsights{};
     const OtherMonthTiles tiles = otherMonthTiles(kind, values, store.plan(), insights);
     m_first->setTexts(tiles.first);
     m_third->setTexts(tiles.third);
@@ -268,7 +268,7 @@ void HomeHeader::rebuildTiles(int relation)
     }
     m_tilesRelation = relation;
     Home &home = m_home;
-    const HomeParts &parts = home.parts();
+    const HomeFactories &parts = home.parts();
     auto makeTile = [this, &home] {
         auto *tile = new FigureTile(m_figures);
         connect(tile, &FigureTile::panelRequested, &home, &Home::openPanel);
@@ -279,14 +279,14 @@ void HomeHeader::rebuildTiles(int relation)
     m_second = nullptr;
     QWidget *second = nullptr;
     if (relation == 0 && parts.primaryHeadline)
-        second = parts.primaryHeadline(home);
+        second = parts.primaryHeadline(home.context());
     else if (relation > 0 && parts.selectedPrimaryHeadline)
-        second = parts.selectedPrimaryHeadline(home);
+        second = parts.selectedPrimaryHeadline(home.context());
     if (!second) {
         m_second = makeTile();
         second = m_second;
     }
-    QWidget *fourth = parts.weeklyHeadline ? parts.weeklyHeadline(home) : nullptr;
+    QWidget *fourth = parts.weeklyHeadline ? parts.weeklyHeadline(home.context()) : nullptr;
     if (!fourth) {
         FigureTile *weekly = makeTile();
         weekly->setTexts({QStringLiteral("4 · Going out"), QStringLiteral("—"), QString(),

@@ -174,16 +174,16 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     connect(m_everyday, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("everyday")); });
     m_plannerColumn->addWidget(everydayBox);
 
-    const HomeParts &parts = home.parts();
+    const HomeFactories &parts = home.parts();
     if (parts.accountsCard || parts.savingsCard) {
         auto *cards = new QHBoxLayout;
         cards->setSpacing(18);
         if (parts.accountsCard) {
-            if (QWidget *card = parts.accountsCard(home))
+            if (QWidget *card = parts.accountsCard(home.context()))
                 cards->addWidget(card, 1, Qt::AlignTop);
         }
         if (parts.savingsCard) {
-            if (QWidget *card = parts.savingsCard(home))
+            if (QWidget *card = parts.savingsCard(home.context()))
                 cards->addWidget(card, 1, Qt::AlignTop);
         }
         m_plannerColumn->addLayout(cards);
@@ -253,16 +253,16 @@ void PlannerPage::refresh()
         return;
     m_importBanner->setVisible(column.importBanner);
 
-    const HomeParts &parts = m_home.parts();
+    const HomeFactories &parts = m_home.parts();
     if (column.householdAnswer && !m_householdAnswer && parts.householdAnswer)
-        placeCard(m_householdAnswer, parts.householdAnswer(m_home), m_supportBar);
+        placeCard(m_householdAnswer, parts.householdAnswer(m_home.context()), m_supportBar);
     if (m_householdAnswer)
         m_householdAnswer->setVisible(column.householdAnswer);
 
     // The ledger card starts afresh for every month shown.
     if (parts.billCard && store.plan()->month != m_billCardMonth) {
         m_billCardMonth = store.plan()->month;
-        placeCard(m_billCard, parts.billCard(m_home, *store.plan()), m_everyday->parentWidget());
+        placeCard(m_billCard, parts.billCard(m_home.context(), *store.plan()), m_everyday->parentWidget());
     }
 
     const EverydaySpending spending = everydaySpending(store.snapshot(), m_home.displayedMonth());

@@ -1,7 +1,7 @@
 #include "accounts_card.h"
 
 #include "card_row_button.h"
-#include "home.h"
+#include "planner_context.h"
 #include "home_look.h"
 #include "money.h"
 #include "palette.h"
@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-AccountsCard::AccountsCard(Home &home, QWidget *parent) : RoundedPanel(Qt::white, 18, parent), m_home(home)
+AccountsCard::AccountsCard(PlannerContext &context, QWidget *parent) : RoundedPanel(Qt::white, 18, parent), m_context(context)
 {
     setObjectName(QStringLiteral("accountsCard"));
     const QColor ink = qColor(palette::ink);
@@ -51,9 +51,9 @@ AccountsCard::AccountsCard(Home &home, QWidget *parent) : RoundedPanel(Qt::white
     addFocusRing(history);
     column->addWidget(history, 0, Qt::AlignLeft);
 
-    connect(header, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("accounts")); });
-    connect(history, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("history")); });
-    connect(&home.store(), &StoreApi::snapshotChanged, this, &AccountsCard::refresh);
+    connect(header, &QPushButton::clicked, &context, [&context] { context.openPanel(QStringLiteral("accounts")); });
+    connect(history, &QPushButton::clicked, &context, [&context] { context.openPanel(QStringLiteral("history")); });
+    connect(&context.store(), &StoreApi::snapshotChanged, this, &AccountsCard::refresh);
     refresh();
 }
 
@@ -61,15 +61,15 @@ void AccountsCard::refresh()
 {
     // Rebuilt whole: a household has a handful of accounts.
     clearRows(m_rows);
-    Home &home = m_home;
+    PlannerContext &context = m_context;
     const QColor ink = qColor(palette::ink);
-    const std::vector<Item> accounts = home.store().items(QStringLiteral("account"));
+    const std::vector<Item> accounts = context.store().items(QStringLiteral("account"));
     if (accounts.empty()) {
         QPushButton *add = plainButton(QStringLiteral("Add your bank balance"), QString(), uiFont(13),
                                        Surface::Light, m_rowsBox);
         add->setObjectName(QStringLiteral("addAccountButton"));
         addFocusRing(add);
-        connect(add, &QPushButton::clicked, &home, [&home] { home.openEditor(EditTarget{newBankAccount(home.today())}); });
+        connect(add, &QPushButton::clicked, &context, [&context] { context.openEditor(EditTarget{newBankAccount(context.today())}); });
         m_rows->addWidget(add, 0, Qt::AlignLeft);
         return;
     }
@@ -83,12 +83,12 @@ void AccountsCard::refresh()
         line->addStretch(1);
         line->addWidget(homeLabel(balance, uiFont(15), ink, false, row));
         finishRowButton(row);
-        connect(row, &QPushButton::clicked, &home, [&home, account] { home.openEditor(EditTarget{account}); });
+        connect(row, &QPushButton::clicked, &context, [&context, account] { context.openEditor(EditTarget{account}); });
         m_rows->addWidget(row);
     }
 }
 
-QWidget *accountsCard(Home &home)
+QWidget *accountsCard(PlannerContext &context)
 {
-    return new AccountsCard(home);
+    return new AccountsCard(context);
 }

@@ -6,7 +6,7 @@
 
 #include "look_kit.h"
 
-class Home;
+class PlannerContext;
 class QVBoxLayout;
 
 class AccountsCard : public RoundedPanel
@@ -14,14 +14,14 @@ class AccountsCard : public RoundedPanel
     Q_OBJECT
 
 public:
-    explicit AccountsCard(Home &home, QWidget *parent = nullptr);
+    explicit AccountsCard(PlannerContext &context, QWidget *parent = nullptr);
 
     void refresh();
 
 private:
-    Home &m_home;
+    PlannerContext &m_context;
     QVBoxLayout *m_rows;
     QWidget *m_rowsBox;
 };
 
-QWidget *accountsCard(Home &home);
+QWidget *accountsCard(PlannerContext &context);

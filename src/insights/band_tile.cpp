@@ -1,17 +1,17 @@
 #include "band_tile.h"
 
 #include "band_colours.h"
-#include "home.h"
+#include "planner_context.h"
 #include "palette.h"
 #include "shell_look.h"
 
 #include <QPainter>
 
-BandTile::BandTile(Home &home, const QString &panelId, QWidget *parent) : FigureTile(parent), m_home(home)
+BandTile::BandTile(PlannerContext &context, const QString &panelId, QWidget *parent) : FigureTile(parent), m_context(context)
 {
     setFocusPolicy(Qt::StrongFocus);
     setTexts({QString(), QString(), QString(), panelId});
-    connect(this, &FigureTile::panelRequested, &home, &Home::openPanel);
+    connect(this, &FigureTile::panelRequested, &context, &PlannerContext::openPanel);
 }
 
 QColor BandTile::bandText(qreal opacity)

@@ -9,14 +9,14 @@
 
 #include <QColor>
 
-class Home;
+class PlannerContext;
 
 class BandTile : public FigureTile
 {
     Q_OBJECT
 
 public:
-    BandTile(Home &home, const QString &panelId, QWidget *parent = nullptr);
+    BandTile(PlannerContext &context, const QString &panelId, QWidget *parent = nullptr);
 
     // Text colours on the band: short or negative figures take the band's
     // light coral, since the palette's coral cannot be read on the dark green.
@@ -27,8 +27,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     // Draws the content inside the card's padding.
     virtual void paintContent(QPainter &painter, const QRectF &area) = 0;
-    Home &home() const { return m_home; }
+    PlannerContext &context() const { return m_context; }
 
 private:
-    Home &m_home;
+    PlannerContext &m_context;
 };

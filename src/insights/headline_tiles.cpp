@@ -3,7 +3,7 @@
 #include "band_colours.h"
 #include "dates.h"
 #include "figure_tile.h"
-#include "home.h"
+#include "planner_context.h"
 #include "insight_figures.h"
 #include "money.h"
 #include "selected_month.h"
@@ -29,17 +29,17 @@ void followStore(StoreApi &store, Receiver *receiver)
 class PrimaryHeadline : public FigureTile
 {
 public:
-    explicit PrimaryHeadline(Home &home) : m_home(home)
+    explicit PrimaryHeadline(PlannerContext &context) : m_context(context)
     {
         setObjectName(QStringLiteral("primaryHeadline"));
-        connect(this, &FigureTile::panelRequested, &home, &Home::openPanel);
-        followStore(home.store(), this);
+        connect(this, &FigureTile::panelRequested, &context, &PlannerContext::openPanel);
+        followStore(context.store(), this);
         refresh();
     }
 
     void refresh()
     {
-        const std::optional<Item> primary = m_home.store().primaryAccount();
+        const std::optional<Item> primary = m_context.store().primaryAccount();
         const std::optional<QString> date = primary ? primary->balance_date : std::nullopt;
         setTexts({QStringLiteral("2 · Bills account balance"), currency(primary ? primary->balance : std::nullopt),
                   QStringLiteral("Statement through ") + displayRecordDate(date) + QStringLiteral(" · not live banking"),
@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    Home &m_home;
+    PlannerContext &m_context;
 };
 
 // Shrinks a font until the text fits, down to `floor` of its size, then elides.
@@ -65,19 +65,19 @@ QString fitted(QPainter &painter, QFont font, const QString &text, qreal width, 
 
 } // namespace
 
-QWidget *primaryHeadline(Home &home)
+QWidget *primaryHeadline(PlannerContext &context)
 {
-    return new PrimaryHeadline(home);
+    return new PrimaryHeadline(context);
 }
 
-QWidget *selectedPrimaryHeadline(Home &home)
+QWidget *selectedPrimaryHeadline(PlannerContext &context)
 {
-    return new CarryHeadline(home);
+    return new CarryHeadline(context);
 }
 
-QWidget *weeklyHeadline(Home &home)
+QWidget *weeklyHeadline(PlannerContext &context)
 {
-    return new WeeklyHeadline(home);
+    return new WeeklyHeadline(context);
 }
 
 QString weeklyHeadlineHelp(QDate displayedMonth)
@@ -87,19 +87,19 @@ QString weeklyHeadlineHelp(QDate displayedMonth)
                          "for details.");
 }
 
-CarryHeadline::CarryHeadline(Home &home, QWidget *parent) : BandTile(home, QStringLiteral("selected-deposit"), parent)
+CarryHeadline::CarryHeadline(PlannerContext &context, QWidget *parent) : BandTile(context, QStringLiteral("selected-deposit"), parent)
 {
     setObjectName(QStringLiteral("selectedPrimaryHeadline"));
     QColor bar = bandShort();
     bar.setAlphaF(0.6f);
     setBarColour(bar);
-    followStore(home.store(), this);
+    followStore(context.store(), this);
     refresh();
 }
 
 void CarryHeadline::refresh()
 {
-    const FundingRecords records = homeFundingRecords(home());
+    const FundingRecords records = homeFundingRecords(context());
     const std::optional<Pence> carry = selectedAllCarry(records);
     m_month = QLocale().monthName(records.displayedMonth.month(), QLocale::LongFormat);
     m_balance = currency(records.primary ? records.primary->balance : std::nullopt);
@@ -147,17 +147,17 @@ void CarryHeadline::paintContent(QPainter &painter, const QRectF &area)
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_detail);
 }
 
-WeeklyHeadline::WeeklyHeadline(Home &home, QWidget *parent) : BandTile(home, QStringLiteral("weekly-outgoings"), parent)
+WeeklyHeadline::WeeklyHeadline(PlannerContext &context, QWidget *parent) : BandTile(context, QStringLiteral("weekly-outgoings"), parent)
 {
     setObjectName(QStringLiteral("weeklyHeadline"));
     setBarColour(bandText(0.35));
-    followStore(home.store(), this);
+    followStore(context.store(), this);
     refresh();
 }
 
 void WeeklyHeadline::refresh()
 {
-    const FundingRecords records = homeFundingRecords(home());
+    const FundingRecords records = homeFundingRecords(context());
     m_weeks = weeklyOutgoings(records.plan, records.displayedMonth);
     m_shortfalls = weeklyShortfalls(records);
     setToolTip(weeklyHeadlineHelp(records.displayedMonth));

@@ -10,9 +10,9 @@
 #include <map>
 
 
-QWidget *primaryHeadline(Home &home);
-QWidget *selectedPrimaryHeadline(Home &home);
-QWidget *weeklyHeadline(Home &home);
+QWidget *primaryHeadline(PlannerContext &context);
+QWidget *selectedPrimaryHeadline(PlannerContext &context);
+QWidget *weeklyHeadline(PlannerContext &context);
 
 // The help text of the weeks tile.
 QString weeklyHeadlineHelp(QDate displayedMonth);
@@ -22,7 +22,7 @@ class CarryHeadline : public BandTile
     Q_OBJECT
 
 public:
-    explicit CarryHeadline(Home &home, QWidget *parent = nullptr);
+    explicit CarryHeadline(PlannerContext &context, QWidget *parent = nullptr);
 
     void refresh();
     QString balanceText() const { return m_balance; }
@@ -45,7 +45,7 @@ class WeeklyHeadline : public BandTile
     Q_OBJECT
 
 public:
-    explicit WeeklyHeadline(Home &home, QWidget *parent = nullptr);
+    explicit WeeklyHeadline(PlannerContext &context, QWidget *parent = nullptr);
 
     void refresh();
     const std::vector<WeeklyOutgoing> &weeks() const { return m_weeks; }

@@ -2,7 +2,7 @@
 
 #include "look_kit.h"
 #include "card_row_button.h"
-#include "home.h"
+#include "planner_context.h"
 #include "home_look.h"
 #include "household_answer_texts.h"
 #include "palette.h"
@@ -31,8 +31,8 @@ QLabel *named(QLabel *label, const QString &name)
 
 } // namespace
 
-HouseholdAnswerCard::HouseholdAnswerCard(Home &home, QWidget *parent)
-    : RoundedPanel(Qt::white, 14, parent), m_home(home)
+HouseholdAnswerCard::HouseholdAnswerCard(PlannerContext &context, QWidget *parent)
+    : RoundedPanel(Qt::white, 14, parent), m_context(context)
 {
     setObjectName(QStringLiteral("householdAnswer"));
     setBorder(qColor(palette::gold, 0.6));
@@ -102,14 +102,12 @@ HouseholdAnswerCard::HouseholdAnswerCard(Home &home, QWidget *parent)
 
     // Offered only while it brings a setup page back; a hidden mark would
     // otherwise linger unseen.
-    connect(setup, &QPushButton::clicked, &home, [&home] {
-        if (!setupCanReopen(home.gateFacts()))
-            return;
-        home.preferences().setSetupComplete(false);
-        Q_EMIT home.stateChanged();
+    connect(setup, &QPushButton::clicked, &context, [&context] {
+        if (context.setupCanReopen())
+            context.reopenSetup();
     });
-    connect(&home, &Home::stateChanged, this, &HouseholdAnswerCard::refresh);
-    StoreApi &store = home.store();
+    connect(&context, &PlannerContext::stateChanged, this, &HouseholdAnswerCard::refresh);
+    StoreApi &store = context.store();
     for (auto signal : {&StoreApi::snapshotChanged, &StoreApi::planChanged, &StoreApi::monthChanged})
         connect(&store, signal, this, &HouseholdAnswerCard::refresh);
     refresh();
@@ -117,9 +115,9 @@ HouseholdAnswerCard::HouseholdAnswerCard(Home &home, QWidget *parent)
 
 void HouseholdAnswerCard::refresh()
 {
-    const StoreApi &store = m_home.store();
+    const StoreApi &store = m_context.store();
     const HouseholdAnswer answer =
-        householdAnswer(store.plan() ? &*store.plan() : nullptr, store.primaryAccount(), m_home.displayedMonth());
+        householdAnswer(store.plan() ? &*store.plan() : nullptr, store.primaryAccount(), m_context.displayedMonth());
     m_title->setText(answer.title);
     m_left->setText(answer.leftFigure);
     setTone(m_left, answer.leftTone);
@@ -134,10 +132,10 @@ void HouseholdAnswerCard::refresh()
     m_request->setText(answer.request.value_or(QString()));
     m_account->setText(answer.accountLine);
     m_estimate->setVisible(answer.estimate);
-    m_setup->setVisible(setupCanReopen(m_home.gateFacts()));
+    m_setup->setVisible(m_context.setupCanReopen());
 }
 
-QWidget *householdAnswerCard(Home &home)
+QWidget *householdAnswerCard(PlannerContext &context)
 {
-    return new HouseholdAnswerCard(home);
+    return new HouseholdAnswerCard(context);
 }

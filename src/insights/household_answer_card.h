@@ -5,7 +5,7 @@
 
 #include "look_kit.h"
 
-class Home;
+class PlannerContext;
 class QLabel;
 
 class HouseholdAnswerCard : public RoundedPanel
@@ -13,12 +13,12 @@ class HouseholdAnswerCard : public RoundedPanel
     Q_OBJECT
 
 public:
-    explicit HouseholdAnswerCard(Home &home, QWidget *parent = nullptr);
+    explicit HouseholdAnswerCard(PlannerContext &context, QWidget *parent = nullptr);
 
     void refresh();
 
 private:
-    Home &m_home;
+    PlannerContext &m_context;
     QLabel *m_title;
     QLabel *m_left;
     QLabel *m_breakdown;
@@ -30,4 +30,4 @@ private:
     QWidget *m_setup;
 };
 
-QWidget *householdAnswerCard(Home &home);
+QWidget *householdAnswerCard(PlannerContext &context);

@@ -1,8 +1,8 @@
 #include "insight_factories.h"
 
-#include "home_parts.h"
+#include "home_factories.h"
 
-void addInsightParts(HomeParts &parts)
+void addInsightParts(HomeFactories &parts)
 {
     parts.householdAnswer = householdAnswerCard;
     parts.accountsCard = accountsCard;

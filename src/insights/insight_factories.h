@@ -10,8 +10,8 @@
 #include "insight_panel.h"
 #include "savings_card.h"
 
-struct HomeParts;
+struct HomeFactories;
 
 // Fills in the header's tiles and values and the planner page's cards; the
 // panels are served by insightPanel() among the panel factories.
-void addInsightParts(HomeParts &parts);
+void addInsightParts(HomeFactories &parts);

@@ -1,23 +1,23 @@
 #include "insight_figures.h"
 
 #include "dates.h"
-#include "home.h"
+#include "planner_context.h"
 #include "month_end.h"
 #include "selected_month.h"
 
-FundingRecords homeFundingRecords(const Home &home)
+FundingRecords homeFundingRecords(const PlannerContext &context)
 {
-    return fundingRecords(home.store(), home.displayedMonth(), home.today());
+    return fundingRecords(context.store(), context.displayedMonth(), context.today());
 }
 
-MonthEndProjection insightMonthEnd(const Home &home)
+MonthEndProjection insightMonthEnd(const PlannerContext &context)
 {
-    return monthEndPrimary(homeFundingRecords(home));
+    return monthEndPrimary(homeFundingRecords(context));
 }
 
-OtherMonthInsights insightOtherMonth(const Home &home)
+OtherMonthInsights insightOtherMonth(const PlannerContext &context)
 {
-    const FundingRecords records = homeFundingRecords(home);
+    const FundingRecords records = homeFundingRecords(context);
     const BankCoverage coverage = bankCoverage(records.snapshot);
     const SelectedMonthDeposit deposit = selectedDeposit(records);
     OtherMonthInsights insights;

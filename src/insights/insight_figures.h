@@ -4,13 +4,14 @@
 // at the moment of drawing, with the home screen's idea of today.
 
 #include "funding_records.h"
-#include "header_figures.h"
+#include "month_end.h"
+#include "other_month_insights.h"
 
-class Home;
+class PlannerContext;
 
-FundingRecords homeFundingRecords(const Home &home);
+FundingRecords homeFundingRecords(const PlannerContext &context);
 
 // The header's values: the current month's projection and the figures its
 // other-month tiles quote.
-MonthEndProjection insightMonthEnd(const Home &home);
-OtherMonthInsights insightOtherMonth(const Home &home);
+MonthEndProjection insightMonthEnd(const PlannerContext &context);
+OtherMonthInsights insightOtherMonth(const PlannerContext &context);

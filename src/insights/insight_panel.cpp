@@ -1,6 +1,6 @@
 #include "insight_panel.h"
 
-#include "home.h"
+#include "planner_context.h"
 #include "insight_figures.h"
 #include "insight_panel_lines.h"
 #include "panel_frame.h"
@@ -15,50 +15,50 @@ using LinesOf = std::vector<PanelLine> (*)(const FundingRecords &);
 class InsightPanelBody : public PanelLinesView
 {
 public:
-    InsightPanelBody(Home &home, LinesOf lines) : m_home(home), m_lines(lines)
+    InsightPanelBody(PlannerContext &context, LinesOf lines) : m_context(context), m_lines(lines)
     {
-        StoreApi &store = home.store();
+        StoreApi &store = context.store();
         for (auto signal : {&StoreApi::snapshotChanged, &StoreApi::planChanged, &StoreApi::safetyPlansChanged,
                             &StoreApi::priorFundingChanged, &StoreApi::monthChanged})
             connect(&store, signal, this, &InsightPanelBody::refresh);
         refresh();
     }
 
-    void refresh() { setLines(m_lines(homeFundingRecords(m_home))); }
+    void refresh() { setLines(m_lines(homeFundingRecords(m_context))); }
 
 private:
-    Home &m_home;
+    PlannerContext &m_context;
     LinesOf m_lines;
 };
 
 } // namespace
 
-QWidget *insightPanel(Home &home, const QString &, const PanelRoute &route)
+QWidget *insightPanel(PlannerContext &context, const QString &, const PanelRoute &route)
 {
     QString title;
     LinesOf lines = nullptr;
     switch (route.view) {
     case PanelView::MonthFunding:
-        title = monthFundingTitle(home.today());
+        title = monthFundingTitle(context.today());
         lines = monthFundingLines;
         break;
     case PanelView::MonthlyGap:
     case PanelView::SelectedDeposit:
-        title = monthlyGapTitle(home.displayedMonth());
+        title = monthlyGapTitle(context.displayedMonth());
         lines = monthlyGapLines;
         break;
     case PanelView::WeeklyOutgoings:
-        title = weeklyOutgoingsTitle(home.displayedMonth());
+        title = weeklyOutgoingsTitle(context.displayedMonth());
         lines = weeklyOutgoingsLines;
         break;
     case PanelView::BillInsights:
-        title = billInsightsTitle(home.displayedMonth());
+        title = billInsightsTitle(context.displayedMonth());
         lines = billInsightsLines;
         break;
     default:
         return nullptr;
     }
-    auto *body = new InsightPanelBody(home, lines);
+    auto *body = new InsightPanelBody(context, lines);
     body->setObjectName(QStringLiteral("insightPanelBody"));
     return new PanelFrame(title, body);
 }

@@ -8,8 +8,8 @@
 
 #include <QString>
 
-class Home;
+class PlannerContext;
 class QWidget;
 
 // The panel for one of those ids; nullptr for any other.
-QWidget *insightPanel(Home &home, const QString &id, const PanelRoute &route);
+QWidget *insightPanel(PlannerContext &context, const QString &id, const PanelRoute &route);

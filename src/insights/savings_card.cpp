@@ -2,7 +2,7 @@
 
 #include "look_kit.h"
 #include "card_row_button.h"
-#include "home.h"
+#include "planner_context.h"
 #include "home_look.h"
 #include "money.h"
 #include "palette.h"
@@ -37,7 +37,7 @@ void ProgressLine::paintEvent(QPaintEvent *)
     }
 }
 
-SavingsCard::SavingsCard(Home &home, QWidget *parent) : RoundedPanel(qColor(palette::mint), 18, parent), m_home(home)
+SavingsCard::SavingsCard(PlannerContext &context, QWidget *parent) : RoundedPanel(qColor(palette::mint), 18, parent), m_context(context)
 {
     setObjectName(QStringLiteral("savingsCard"));
     const QColor ink = qColor(palette::ink);
@@ -79,18 +79,18 @@ SavingsCard::SavingsCard(Home &home, QWidget *parent) : RoundedPanel(qColor(pale
     finishRowButton(reserves);
     column->addWidget(reserves);
 
-    connect(add, &QPushButton::clicked, &home, [&home] { home.openEditor(EditTarget{newSavingsGoal()}); });
-    connect(reserves, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("reserves")); });
-    connect(&home.store(), &StoreApi::snapshotChanged, this, &SavingsCard::refresh);
+    connect(add, &QPushButton::clicked, &context, [&context] { context.openEditor(EditTarget{newSavingsGoal()}); });
+    connect(reserves, &QPushButton::clicked, &context, [&context] { context.openPanel(QStringLiteral("reserves")); });
+    connect(&context.store(), &StoreApi::snapshotChanged, this, &SavingsCard::refresh);
     refresh();
 }
 
 void SavingsCard::refresh()
 {
     clearRows(m_rows);
-    Home &home = m_home;
+    PlannerContext &context = m_context;
     const QColor ink = qColor(palette::ink);
-    for (const Item &goal : home.store().items(QStringLiteral("goal"))) {
+    for (const Item &goal : context.store().items(QStringLiteral("goal"))) {
         QPushButton *row = cardRowButton(goal.title() + QStringLiteral(", ") + currency(goal.paid)
                                              + QStringLiteral(" of ") + currency(goal.target),
                                          m_rowsBox);
@@ -110,12 +110,12 @@ void SavingsCard::refresh()
         lines->addWidget(homeLabel(QStringLiteral("of ") + currency(goal.target), uiFont(11), textColour(TextRole::Secondary),
                                    false, row));
         finishRowButton(row);
-        connect(row, &QPushButton::clicked, &home, [&home, goal] { home.openEditor(EditTarget{goal}); });
+        connect(row, &QPushButton::clicked, &context, [&context, goal] { context.openEditor(EditTarget{goal}); });
         m_rows->addWidget(row);
     }
 }
 
-QWidget *savingsCard(Home &home)
+QWidget *savingsCard(PlannerContext &context)
 {
-    return new SavingsCard(home);
+    return new SavingsCard(context);
 }

@@ -5,7 +5,7 @@
 
 #include "look_kit.h"
 
-class Home;
+class PlannerContext;
 class QVBoxLayout;
 
 class SavingsCard : public RoundedPanel
@@ -13,12 +13,12 @@ class SavingsCard : public RoundedPanel
     Q_OBJECT
 
 public:
-    explicit SavingsCard(Home &home, QWidget *parent = nullptr);
+    explicit SavingsCard(PlannerContext &context, QWidget *parent = nullptr);
 
     void refresh();
 
 private:
-    Home &m_home;
+    PlannerContext &m_context;
     QVBoxLayout *m_rows;
     QWidget *m_rowsBox;
 };
@@ -40,4 +40,4 @@ private:
     double m_fraction;
 };
 
-QWidget *savingsCard(Home &home);
+QWidget *savingsCard(PlannerContext &context);

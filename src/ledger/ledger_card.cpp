@@ -11,15 +11,15 @@
 #include "dates.h"
 #include "depth_surface.h"
 #include "history_header.h"
-#include "home.h"
 #include "home_look.h"
 #include "income_heading.h"
-#include "ledger_moves.h"
+#include "ledger_state.h"
 #include "ledger_total_row.h"
 #include "money.h"
 #include "month_records.h"
 #include "pill_button.h"
 #include "planner_bill_header.h"
+#include "planner_context.h"
 #include "shell_look.h"
 #include "store.h"
 
@@ -76,12 +76,14 @@ Item newRecord(const QString &kind)
 
 } // namespace
 
-LedgerCard::LedgerCard(Home &home, MonthPlan plan, LedgerCardOptions options, QWidget *parent)
-    : QWidget(parent), m_home(home), m_plan(std::move(plan)), m_options(std::move(options))
+LedgerCard::LedgerCard(PlannerContext &context, std::shared_ptr<LedgerState> ledger, MonthPlan plan,
+                       LedgerCardOptions options, QWidget *parent)
+    : QWidget(parent), m_context(context), m_ledger(std::move(ledger)), m_plan(std::move(plan)),
+      m_options(std::move(options))
 {
     setObjectName(QStringLiteral("ledgerCard"));
     if (!m_options.today)
-        m_options.today = [&home] { return home.today(); };
+        m_options.today = [&context] { return context.today(); };
     if (!m_options.insights)
         m_options.insights = ledgerInsights;
 
@@ -118,7 +120,7 @@ LedgerCard::LedgerCard(Home &home, MonthPlan plan, LedgerCardOptions options, QW
     cashRow->addSpacing(6);
     auto *transactions = new PillButton(QStringLiteral("Transactions"), QString(), cash);
     transactions->setObjectName(QStringLiteral("transactionsButton"));
-    connect(transactions, &PillButton::clicked, this, [this] { m_home.openPanel(QStringLiteral("history")); });
+    connect(transactions, &PillButton::clicked, this, [this] { m_context.openPanel(QStringLiteral("history")); });
     cashRow->addWidget(transactions);
     inner->addWidget(cash);
     QLabel *note = plainLabel(footnote, uiFont(11), textColour(TextRole::Secondary), surface);
@@ -126,13 +128,13 @@ LedgerCard::LedgerCard(Home &home, MonthPlan plan, LedgerCardOptions options, QW
     note->setWordWrap(true);
     inner->addWidget(note);
 
-    StoreApi &store = home.store();
+    StoreApi &store = context.store();
     connect(&store, &StoreApi::planChanged, this, &LedgerCard::storeChanged);
     connect(&store, &StoreApi::snapshotChanged, this, &LedgerCard::scheduleRender);
     connect(&store, &StoreApi::nextPlanChanged, this, &LedgerCard::scheduleRender);
     connect(&store, &StoreApi::safetyPlansChanged, this, &LedgerCard::scheduleRender);
     connect(&store, &StoreApi::priorFundingChanged, this, &LedgerCard::scheduleRender);
-    connect(&LedgerMoves::of(home), &LedgerMoves::finished, this, &LedgerCard::scheduleRender);
+    connect(&m_ledger->moves, &LedgerMoves::finished, this, &LedgerCard::scheduleRender);
     render();
 }
 
@@ -157,7 +159,7 @@ void LedgerCard::buildControls(QVBoxLayout *layout)
         auto *button = new PillButton(filter, QString(), controls);
         button->setObjectName(filterNames.at(i));
         connect(button, &PillButton::clicked, this, [this, filter] {
-            m_home.billFilter = filter;
+            m_ledger->billFilter = filter;
             render();
         });
         m_filterButtons.push_back(button);
@@ -165,12 +167,12 @@ void LedgerCard::buildControls(QVBoxLayout *layout)
     }
     auto *newBill = new PillButton(QStringLiteral("New bill"), QStringLiteral("plus"), controls);
     newBill->setObjectName(QStringLiteral("newBillButton"));
-    connect(newBill, &PillButton::clicked, this, [this] { m_home.openEditor(EditTarget{newRecord(QStringLiteral("bill"))}); });
+    connect(newBill, &PillButton::clicked, this, [this] { m_context.openEditor(EditTarget{newRecord(QStringLiteral("bill"))}); });
     row->addWidget(newBill);
     auto *newIncome = new PillButton(QStringLiteral("New income"), QStringLiteral("plus"), controls);
     newIncome->setObjectName(QStringLiteral("newIncomeButton"));
     connect(newIncome, &PillButton::clicked, this,
-            [this] { m_home.openEditor(EditTarget{newRecord(QStringLiteral("income"))}); });
+            [this] { m_context.openEditor(EditTarget{newRecord(QStringLiteral("income"))}); });
     row->addWidget(newIncome);
     row->addStretch(1);
     row->addSpacing(8);
@@ -184,11 +186,11 @@ void LedgerCard::buildControls(QVBoxLayout *layout)
     m_orderPicker = picker(QStringLiteral("orderPicker"), {defaultBillSortMode, myOrder}, controls);
     row->addWidget(m_orderPicker);
     connect(m_viewPicker, &QComboBox::activated, this, [this](int index) {
-        m_home.preferences().setLedgerDetailed(index == 1);
+        m_ledger->preferences.setLedgerDetailed(index == 1);
         render();
     });
     connect(m_orderPicker, &QComboBox::activated, this, [this](int index) {
-        m_home.preferences().setBillSortMode(m_orderPicker->itemText(index));
+        m_ledger->preferences.setBillSortMode(m_orderPicker->itemText(index));
         render();
     });
     layout->addWidget(controls);
@@ -196,14 +198,14 @@ void LedgerCard::buildControls(QVBoxLayout *layout)
 
 const Snapshot *LedgerCard::snapshot() const
 {
-    const std::optional<Snapshot> &snapshot = m_home.store().snapshot();
+    const std::optional<Snapshot> &snapshot = m_context.store().snapshot();
     return snapshot ? &*snapshot : nullptr;
 }
 
 void LedgerCard::storeChanged()
 {
     // A save or an import in the same month publishes a new plan of it.
-    if (const std::optional<MonthPlan> &plan = m_home.store().plan())
+    if (const std::optional<MonthPlan> &plan = m_context.store().plan())
         m_plan = *plan;
     scheduleRender();
 }
@@ -233,7 +235,7 @@ void LedgerCard::showEvent(QShowEvent *event)
 void LedgerCard::render()
 {
     m_dirty = false;
-    const LedgerInsights insights = m_options.insights(m_home, m_options.today());
+    const LedgerInsights insights = m_options.insights(m_context, m_options.today());
     updateControls(insights);
     updateHeader();
 
@@ -257,7 +259,7 @@ void LedgerCard::render()
     // Children added to a card already on screen stay hidden until shown.
     sections->show();
 
-    const MoneyFlow flow = moneyFlow(monthRecords(m_home.store().snapshot(), m_home.displayedMonth()));
+    const MoneyFlow flow = moneyFlow(monthRecords(m_context.store().snapshot(), m_context.displayedMonth()));
     m_cashIn->setText(QStringLiteral("In  ") + currency(flow.moneyIn));
     m_cashOut->setText(QStringLiteral("Out  ") + currency(flow.moneyOut));
     m_cashNet->setText(QStringLiteral("Net  ") + currency(flow.moneyIn - flow.moneyOut));
@@ -271,20 +273,20 @@ void LedgerCard::updateControls(const LedgerInsights &insights)
         PillButton *button = m_filterButtons[std::size_t(i)];
         button->setText(filter + QStringLiteral("  ") + QString::number(count));
         button->setAccessibleName(button->text());
-        button->setSelected(m_home.billFilter == filter);
+        button->setSelected(m_ledger->billFilter == filter);
         button->updateGeometry();
     }
     const QSignalBlocker viewBlock(m_viewPicker);
-    m_viewPicker->setCurrentIndex(m_home.preferences().ledgerDetailed() ? 1 : 0);
+    m_viewPicker->setCurrentIndex(m_ledger->preferences.ledgerDetailed() ? 1 : 0);
     const QSignalBlocker orderBlock(m_orderPicker);
-    m_orderPicker->setCurrentIndex(m_home.preferences().billSortMode() == myOrder ? 1 : 0);
+    m_orderPicker->setCurrentIndex(m_ledger->preferences.billSortMode() == myOrder ? 1 : 0);
 }
 
 void LedgerCard::updateHeader()
 {
     QWidget *header = nullptr;
-    if (m_home.preferences().ledgerDetailed())
-        header = new HistoryHeader(m_home.displayedMonth(), m_home.preferences().billSortMode());
+    if (m_ledger->preferences.ledgerDetailed())
+        header = new HistoryHeader(m_context.displayedMonth(), m_ledger->preferences.billSortMode());
     else
         header = new PlannerBillHeader;
     auto *wrapper = new QWidget;
@@ -318,19 +320,19 @@ QWidget *LedgerCard::buildSections(const LedgerInsights &insights)
 void LedgerCard::addSection(QVBoxLayout *layout, const QString &title, const QString &kind,
                             const LedgerInsights &insights, QWidget *parent)
 {
-    const std::optional<MonthPlan> &next = m_home.store().nextPlan();
+    const std::optional<MonthPlan> &next = m_context.store().nextPlan();
     SectionInputs inputs;
     inputs.plan = &m_plan;
     inputs.snapshot = snapshot();
     inputs.nextPlan = next ? &*next : nullptr;
-    inputs.filter = m_home.billFilter;
-    inputs.order = LedgerOrder{m_home.preferences().billSortMode(), m_home.manualBillOrder};
-    inputs.dragging = m_home.draggingBill.has_value();
+    inputs.filter = m_ledger->billFilter;
+    inputs.order = LedgerOrder{m_ledger->preferences.billSortMode(), m_ledger->manualBillOrder};
+    inputs.dragging = m_ledger->draggingBill.has_value();
     inputs.needsChecking = insights.needsChecking;
     const LedgerSection section = ledgerSection(kind, inputs);
     const bool bills = kind == QLatin1String("bill");
-    const bool detailed = m_home.preferences().ledgerDetailed();
-    const QDate month = m_home.displayedMonth();
+    const bool detailed = m_ledger->preferences.ledgerDetailed();
+    const QDate month = m_context.displayedMonth();
 
     if (!bills)
         layout->addWidget(new IncomeHeading(title, int(section.rows.size()), parent));
@@ -343,7 +345,7 @@ void LedgerCard::addSection(QVBoxLayout *layout, const QString &title, const QSt
     for (const LedgerGroup &group : section.groups) {
         if (bills) {
             auto *heading = new CategoryHeading(group.title, group.symbol, int(group.rows.size()),
-                                                m_home.dropCategory == group.title, parent);
+                                                m_ledger->dropCategory == group.title, parent);
             connect(heading, &CategoryHeading::targetChanged, this, &LedgerCard::setDropCategory);
             connect(heading, &CategoryHeading::dropped, this,
                     [this](const QString &text, const QString &category) { acceptBillMove(text, category, std::nullopt); });
@@ -366,9 +368,9 @@ void LedgerCard::addSection(QVBoxLayout *layout, const QString &title, const QSt
                     });
             layout->addWidget(line);
             const Item *record = itemForRow(row, snapshot());
-            if (m_home.expandedBill == row.id && record) {
+            if (m_ledger->expandedBill == row.id && record) {
                 auto *details = new BillDetailsPanel(billDetailsLines(*record, row, snapshot(), month), parent);
-                connect(details, &BillDetailsPanel::editRequested, this, [this, id = row.id] { m_home.open(id); });
+                connect(details, &BillDetailsPanel::editRequested, this, [this, id = row.id] { m_context.open(id); });
                 connect(details, &BillDetailsPanel::documentRequested, this, [this](const QString &path) {
                     if (m_options.openDocument)
                         m_options.openDocument(path);
@@ -396,18 +398,18 @@ BillRowModel LedgerCard::rowModel(const PlanRow &row, bool bill, const QString &
     records.snapshot = snapshot();
     records.nextRows = &nextRows;
     records.insights = &insights;
-    records.displayedMonth = m_home.displayedMonth();
+    records.displayedMonth = m_context.displayedMonth();
     records.today = m_options.today();
-    records.periodRelation = m_home.periodRelation();
+    records.periodRelation = m_context.periodRelation();
     BillRowModel model = billRowModel(row, bill, category, records);
-    model.detailed = m_home.preferences().ledgerDetailed();
-    model.expanded = m_home.expandedBill == row.id;
+    model.detailed = m_ledger->preferences.ledgerDetailed();
+    model.expanded = m_ledger->expandedBill == row.id;
     return model;
 }
 
 void LedgerCard::toggleRow(qint64 id)
 {
-    m_home.expandedBill = m_home.expandedBill == id ? std::nullopt : std::optional<qint64>(id);
+    m_ledger->expandedBill = m_ledger->expandedBill == id ? std::nullopt : std::optional<qint64>(id);
     render();
     // Keep the keyboard on the row just toggled, now redrawn.
     for (BillRow *row : m_sections->findChildren<BillRow *>()) {
@@ -423,16 +425,16 @@ QString LedgerCard::beginDrag(qint64 rowId)
     const auto found = std::find_if(m_plan.rows.cbegin(), m_plan.rows.cend(),
                                     [&](const PlanRow &row) { return row.id == rowId; });
     const bool bill = found != m_plan.rows.cend() && found->kind == QLatin1String("bill");
-    m_home.draggingBill = bill ? std::optional<qint64>(rowId) : std::nullopt;
+    m_ledger->draggingBill = bill ? std::optional<qint64>(rowId) : std::nullopt;
     return bill ? billPayload(rowId) : QString();
 }
 
 void LedgerCard::endDrag()
 {
     m_dragging = false;
-    const bool stale = m_home.draggingBill || m_home.dropCategory;
-    m_home.draggingBill.reset();
-    m_home.dropCategory.reset();
+    const bool stale = m_ledger->draggingBill || m_ledger->dropCategory;
+    m_ledger->draggingBill.reset();
+    m_ledger->dropCategory.reset();
     if (stale)
         render();
     for (const QPointer<QWidget> &old : std::as_const(m_retired)) {
@@ -458,9 +460,9 @@ void LedgerCard::startDrag(qint64 id)
 void LedgerCard::setDropCategory(const QString &category, bool targeted)
 {
     if (targeted)
-        m_home.dropCategory = category;
-    else if (m_home.dropCategory == category)
-        m_home.dropCategory.reset();
+        m_ledger->dropCategory = category;
+    else if (m_ledger->dropCategory == category)
+        m_ledger->dropCategory.reset();
 }
 
 bool LedgerCard::acceptBillMove(const QString &text, const QString &category, std::optional<qint64> before)
@@ -468,39 +470,41 @@ bool LedgerCard::acceptBillMove(const QString &text, const QString &category, st
     const std::optional<qint64> id = billIdFromPayload(text);
     if (!id)
         return false;
-    m_home.draggingBill = *id;
+    m_ledger->draggingBill = *id;
     moveDraggedBill(category, before);
     return true;
 }
 
 bool LedgerCard::moveDraggedBill(const QString &category, std::optional<qint64> before)
 {
-    if (!m_home.draggingBill)
+    if (!m_ledger->draggingBill)
         return false;
-    const qint64 dragged = *m_home.draggingBill;
+    const qint64 dragged = *m_ledger->draggingBill;
     const Item *record = billRecord(snapshot(), dragged);
     if (!record || before == dragged)
         return false;
-    m_home.draggingBill.reset();
-    m_home.dropCategory.reset();
-    LedgerMoves &moves = LedgerMoves::of(m_home);
-    const std::optional<MonthPlan> &plan = m_home.store().plan();
-    const QList<qint64> order = movedBillOrder(moves.baseOrder(m_home), plan ? &*plan : &m_plan, *snapshot(), dragged,
+    m_ledger->draggingBill.reset();
+    m_ledger->dropCategory.reset();
+    LedgerMoves &moves = m_ledger->moves;
+    const std::optional<MonthPlan> &plan = m_context.store().plan();
+    const QList<qint64> order = movedBillOrder(moves.baseOrder(), plan ? &*plan : &m_plan, *snapshot(), dragged,
                                                category, before);
-    m_home.preferences().setBillSortMode(myOrder);
+    m_ledger->preferences.setBillSortMode(myOrder);
     Item moved = *record;
     moved.category = category;
-    moves.save(m_home, std::move(moved), order);
+    moves.save(m_context.store(), std::move(moved), order);
     scheduleRender();
     return true;
 }
 
-QWidget *ledgerBillCard(Home &home, const MonthPlan &plan)
+std::function<QWidget *(PlannerContext &, const MonthPlan &)> ledgerBillCards(std::shared_ptr<LedgerState> ledger)
 {
-    LedgerCardOptions options;
-    QString dataDirectory;
-    if (const auto *store = dynamic_cast<const Store *>(&home.store()))
-        dataDirectory = store->dataDirectory().path;
-    options.openDocument = [dataDirectory](const QString &path) { openBillDocument(dataDirectory, path); };
-    return new LedgerCard(home, plan, std::move(options));
+    return [ledger](PlannerContext &context, const MonthPlan &plan) -> QWidget * {
+        LedgerCardOptions options;
+        QString dataDirectory;
+        if (const auto *store = dynamic_cast<const Store *>(&context.store()))
+            dataDirectory = store->dataDirectory().path;
+        options.openDocument = [dataDirectory](const QString &path) { openBillDocument(dataDirectory, path); };
+        return new LedgerCard(context, ledger, plan, std::move(options));
+    };
 }

@@ -7,7 +7,8 @@
 // The card follows the Store itself: a save or an import in the same month
 // publishes a new plan and snapshot, and the card redraws from them. Its
 // choices (filter, column set, order, the open row, a drag under way) live
-// in Home, so a card for another month shows the same choices.
+// in the ledger's state, shared by every card, so a card for another month
+// shows the same choices.
 
 #include "bill_row.h"
 #include "ledger_insights.h"
@@ -19,19 +20,21 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
-class Home;
+class LedgerState;
+class PlannerContext;
 class PillButton;
 class QComboBox;
 class QLabel;
 class QVBoxLayout;
 
 struct LedgerCardOptions {
-    // Today's date; the home screen's when empty.
+    // Today's date; the context's when empty.
     std::function<QDate()> today;
     // The insights the rows and the filter read; ledgerInsights when empty.
-    std::function<LedgerInsights(const Home &, QDate today)> insights;
+    std::function<LedgerInsights(const PlannerContext &, QDate today)> insights;
     // Opens a kept document by its stored path; nothing when empty.
     std::function<void(const QString &storedPath)> openDocument;
 };
@@ -41,12 +44,13 @@ class LedgerCard : public QWidget
     Q_OBJECT
 
 public:
-    LedgerCard(Home &home, MonthPlan plan, LedgerCardOptions options = {}, QWidget *parent = nullptr);
+    LedgerCard(PlannerContext &context, std::shared_ptr<LedgerState> ledger, MonthPlan plan,
+               LedgerCardOptions options = {}, QWidget *parent = nullptr);
     ~LedgerCard() override;
 
     const MonthPlan &plan() const { return m_plan; }
 
-    // Builds the card again from the Store and Home's ledger state.
+    // Builds the card again from the Store and the ledger's state.
     void render();
 
     // Drag and drop. A drag of a bill row carries its payload and marks the
@@ -81,7 +85,8 @@ private:
     void updateHeader();
     const Snapshot *snapshot() const;
 
-    Home &m_home;
+    PlannerContext &m_context;
+    std::shared_ptr<LedgerState> m_ledger;
     MonthPlan m_plan;
     LedgerCardOptions m_options;
     bool m_dirty = true;
@@ -100,5 +105,6 @@ private:
     QLabel *m_cashNet = nullptr;
 };
 
-// The planner page's factory for the bill card.
-QWidget *ledgerBillCard(Home &home, const MonthPlan &plan);
+// The planner page's factory for the bill card. Every card it makes shares
+// `ledger`, which the factory holds for as long as the home screen keeps it.
+std::function<QWidget *(PlannerContext &, const MonthPlan &)> ledgerBillCards(std::shared_ptr<LedgerState> ledger);

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-class Home;
+class PlannerContext;
 
 struct LedgerInsights {
     Shortfalls shortfalls;
@@ -21,4 +21,4 @@ struct LedgerInsights {
     std::function<QString(const QString &date)> dueSoonLabel;
 };
 
-LedgerInsights ledgerInsights(const Home &home, QDate today);
+LedgerInsights ledgerInsights(const PlannerContext &context, QDate today);

@@ -1,6 +1,6 @@
 #include "ledger_moves.h"
 
-#include "home.h"
+#include "ledger_state.h"
 #include "store_api.h"
 
 #include <QPointer>
@@ -9,46 +9,33 @@
 
 namespace {
 
-const QString movesName = QStringLiteral("ledgerMoves");
-
-QCoro::Task<> saveMovedBill(QPointer<Home> home, QPointer<LedgerMoves> moves, StoreApi *store, Item record,
-                            QList<qint64> order)
+QCoro::Task<> saveMovedBill(QPointer<LedgerMoves> moves, StoreApi *store, Item record, QList<qint64> order)
 {
     const bool stored = co_await store->moveBill(std::move(record));
     if (moves)
-        moves->settle(home.data(), order, stored);
+        moves->settle(order, stored);
 }
 
 } // namespace
 
-LedgerMoves &LedgerMoves::of(Home &home)
+QList<qint64> LedgerMoves::baseOrder() const
 {
-    if (auto *existing = home.findChild<LedgerMoves *>(movesName, Qt::FindDirectChildrenOnly))
-        return *existing;
-    auto *moves = new LedgerMoves(&home);
-    moves->setObjectName(movesName);
-    return *moves;
+    return m_pending ? *m_pending : m_ledger.manualBillOrder;
 }
 
-QList<qint64> LedgerMoves::baseOrder(const Home &home) const
-{
-    return m_pending ? *m_pending : home.manualBillOrder;
-}
-
-void LedgerMoves::save(Home &home, Item record, QList<qint64> order)
+void LedgerMoves::save(StoreApi &store, Item record, QList<qint64> order)
 {
     ++m_saving;
     m_pending = order;
-    saveMovedBill(QPointer<Home>(&home), QPointer<LedgerMoves>(this), &home.store(), std::move(record),
-                  std::move(order));
+    saveMovedBill(QPointer<LedgerMoves>(this), &store, std::move(record), std::move(order));
 }
 
-void LedgerMoves::settle(Home *home, const QList<qint64> &order, bool stored)
+void LedgerMoves::settle(const QList<qint64> &order, bool stored)
 {
     --m_saving;
-    if (home && stored) {
-        home->manualBillOrder = order;
-        home->preferences().setBillDisplayOrder(order);
+    if (stored) {
+        m_ledger.manualBillOrder = order;
+        m_ledger.preferences.setBillDisplayOrder(order);
     }
     if (m_saving == 0)
         m_pending.reset();

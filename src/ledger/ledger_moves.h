@@ -1,6 +1,6 @@
 #pragma once
 
-// The saves of moved bills, kept with the home screen so a move outlives
+// The saves of moved bills, kept with the ledger's state so a move outlives
 // the card it started in. A move's new order is kept only once its save
 // succeeded; until then a further move builds on the order still saving, so
 // a quick second drop does not undo the first.
@@ -12,34 +12,33 @@
 
 #include <optional>
 
-class Home;
+class LedgerState;
+class StoreApi;
 
 class LedgerMoves : public QObject
 {
     Q_OBJECT
 
 public:
-    // The one instance of a home screen, made on first use.
-    static LedgerMoves &of(Home &home);
+    explicit LedgerMoves(LedgerState &ledger) : m_ledger(ledger) {}
 
     // What a new move starts from.
-    QList<qint64> baseOrder(const Home &home) const;
+    QList<qint64> baseOrder() const;
     bool saving() const { return m_saving > 0; }
 
     // Saves the moved record (every field as the records held it, with the
     // new category), then keeps `order` as the user's order. A failure shows
     // "Could not move bill: " and the reason, and keeps the old order.
-    void save(Home &home, Item record, QList<qint64> order);
+    void save(StoreApi &store, Item record, QList<qint64> order);
 
     // The end of one save: keeps the order when it was stored.
-    void settle(Home *home, const QList<qint64> &order, bool stored);
+    void settle(const QList<qint64> &order, bool stored);
 
 Q_SIGNALS:
     void finished();
 
 private:
-    explicit LedgerMoves(QObject *parent) : QObject(parent) {}
-
+    LedgerState &m_ledger;
     int m_saving = 0;
     std::optional<QList<qint64>> m_pending;
 };

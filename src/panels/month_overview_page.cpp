@@ -3,8 +3,8 @@
 #include "look_kit.h"
 #include "dates.h"
 #include "depth_surface.h"
-#include "home.h"
-#include "home_state.h"
+#include "planner_context.h"
+#include "displayed_month.h"
 #include "month_overview_bars.h"
 #include "month_overview_capsule.h"
 #include "month_overview_date_tile.h"
@@ -384,13 +384,13 @@ QWidget *MonthOverviewPage::buildCards()
     return holder;
 }
 
-QWidget *monthOverview(Home &home, QDate)
+QWidget *monthOverview(PlannerContext &context, QDate)
 {
     // The month handed over here is only the first one: the page reads the
     // Store's month and plan itself from then on.
-    auto *page = new MonthOverviewPage(home.store(), [] { return QDate::currentDate(); });
-    QObject::connect(page, &MonthOverviewPage::closeRequested, &home, [&home] { home.setShowingOverview(false); });
-    QObject::connect(page, &MonthOverviewPage::chooseMonthRequested, &home,
-                     [&home] { home.openPanel(QStringLiteral("year")); });
+    auto *page = new MonthOverviewPage(context.store(), [] { return QDate::currentDate(); });
+    QObject::connect(page, &MonthOverviewPage::closeRequested, &context, [&context] { context.closeOverview(); });
+    QObject::connect(page, &MonthOverviewPage::chooseMonthRequested, &context,
+                     [&context] { context.openPanel(QStringLiteral("year")); });
     return page;
 }

@@ -13,7 +13,7 @@
 
 #include <functional>
 
-class Home;
+class PlannerContext;
 class QVBoxLayout;
 class StoreApi;
 
@@ -55,4 +55,4 @@ private:
 
 // The home screen's overview factory: leaving goes back to the planner on the
 // same month, and the month wheel's centre opens the month chooser.
-QWidget *monthOverview(Home &home, QDate month);
+QWidget *monthOverview(PlannerContext &context, QDate month);

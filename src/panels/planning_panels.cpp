@@ -4,7 +4,7 @@
 #include "coverage_panel.h"
 #include "dates.h"
 #include "forecast_panel.h"
-#include "home.h"
+#include "planner_context.h"
 #include "month_chooser.h"
 #include "panel_frame.h"
 #include "sheet_targets.h"
@@ -19,12 +19,12 @@ QDate panelToday(const StoreApi &store)
     return QDate::currentDate();
 }
 
-QWidget *planningPanel(Home &home, const QString &id, const PanelRoute &)
+QWidget *planningPanel(PlannerContext &context, const QString &id, const PanelRoute &)
 {
-    StoreApi &store = home.store();
+    StoreApi &store = context.store();
     auto today = [&store] { return panelToday(store); };
     if (id == u"accounts" || id == u"reserves" || id == u"tools") {
-        Home *owner = &home;
+        PlannerContext *owner = &context;
         return CollectionPanel::framed(store, id, [owner](const Item &record) { owner->openEditor(EditTarget{record}); },
                                        today);
     }
@@ -33,7 +33,7 @@ QWidget *planningPanel(Home &home, const QString &id, const PanelRoute &)
     if (id == u"year")
         return new PanelFrame(QStringLiteral("Choose your month"), new MonthChooser(store));
     if (id == u"coverage") {
-        Home *owner = &home;
+        PlannerContext *owner = &context;
         auto figures = [owner, &store] {
             return coverageFigures(store.items(QStringLiteral("account")), store.safetyPlans(),
                                    owner->displayedMonth() == owner->presentMonth(), panelToday(store));

@@ -10,11 +10,11 @@
 #include <QDate>
 #include <QString>
 
-class Home;
+class PlannerContext;
 class QWidget;
 class StoreApi;
 
-QWidget *planningPanel(Home &home, const QString &id, const PanelRoute &route);
+QWidget *planningPanel(PlannerContext &context, const QString &id, const PanelRoute &route);
 
 // Today for the panels: the engine's date from the last snapshot, so panels
 // agree with the figures it computed; the system date before the first one.

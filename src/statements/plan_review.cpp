@@ -2,7 +2,7 @@
 
 #include "busy_spinner.h"
 #include "dates.h"
-#include "home.h"
+#include "planner_context.h"
 #include "money.h"
 #include "panel_frame.h"
 #include "plan_review_body.h"
@@ -250,9 +250,9 @@ QCoro::Task<> PlanReview::createPlan()
     }
 }
 
-QWidget *planReviewSheet(Home &home)
+QWidget *planReviewSheet(PlannerContext &context)
 {
     return new PlanReview(
-        home.store(), [&home] { home.preferences().setSetupComplete(true); },
+        context.store(), [&context] { context.markSetupComplete(); },
         [] { return iso(QDate::currentDate()); });
 }

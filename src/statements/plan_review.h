@@ -70,5 +70,5 @@ private:
 };
 
 // The home screen's factory for the review sheet.
-class Home;
-QWidget *planReviewSheet(Home &home);
+class PlannerContext;
+QWidget *planReviewSheet(PlannerContext &context);

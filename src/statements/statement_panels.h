@@ -8,7 +8,7 @@
 
 #include <QString>
 
-class Home;
+class PlannerContext;
 class QWidget;
 
-QWidget *statementPanel(Home &home, const QString &id, const PanelRoute &route);
+QWidget *statementPanel(PlannerContext &context, const QString &id, const PanelRoute &route);

@@ -7,8 +7,9 @@
 #include "example_ledger_rows.h"
 #include "example_preview.h"
 #include "fake_store.h"
-#include "home.h"
+#include "fake_planner_context.h"
 #include "ledger_card.h"
+#include "ledger_state.h"
 #include "ledger_total_row.h"
 #include "qt_print.h"
 
@@ -61,14 +62,11 @@ TEST_P(ExampleAndPlannerLedgers, ListTheSameRowsFiguresAndTotals)
     store.publishSnapshot(records.snapshot);
     store.publishPlan(records.plan);
     store.publishLoading(false);
-    HomeOptions homeOptions;
-    homeOptions.settings = &settings;
-    homeOptions.today = [&records] { return records.month; };
-    Home home(store, std::move(homeOptions));
+    FakePlannerContext context(store, records.month);
     LedgerCardOptions options;
     options.today = [&records] { return records.month; };
-    options.insights = [&records](const Home &, QDate) { return records.insights; };
-    LedgerCard planner(home, records.plan, std::move(options));
+    options.insights = [&records](const PlannerContext &, QDate) { return records.insights; };
+    LedgerCard planner(context, std::make_shared<LedgerState>(settings), records.plan, std::move(options));
 
     ExamplePreview example;
     example.changeMonth(month.index());

@@ -46,7 +46,7 @@ protected:
         HomeOptions options;
         options.settings = &settings;
         options.today = [] { return QDate(2026, 11, 14); };
-        options.parts.editor = [this](Home &, const EditTarget &target, const QString &, bool) -> QWidget * {
+        options.parts.editor = [this](PlannerContext &, const EditTarget &target, const QString &, bool) -> QWidget * {
             editors.push_back(target);
             auto *editor = new QLabel(QStringLiteral("editor"));
             editor->setObjectName(QStringLiteral("fakeEditor"));
@@ -250,7 +250,7 @@ TEST(HomeGuideOverlap, OnlyTheNewestCheckIsShownAndCheckingEndsWithTheLast)
     HomeOptions options;
     options.settings = &settings;
     Home home(store, std::move(options));
-    HomeGuide guide(home, QStringLiteral("spend"));
+    HomeGuide guide(home.context(), QStringLiteral("spend"));
     guide.loadPayday();
     guide.loadPayday();
     ASSERT_EQ(store.calls.size(), 2u);

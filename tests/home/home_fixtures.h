@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 inline Transaction transaction(const QString &date, Pence amount, std::optional<qint64> match = std::nullopt)
 {
@@ -33,4 +34,20 @@ inline MonthPlan planFor(const QString &month)
     MonthPlan plan;
     plan.month = month;
     return plan;
+}
+
+inline Snapshot snapshotWith(std::vector<Item> items, std::vector<Transaction> transactions = {})
+{
+    Snapshot snapshot;
+    snapshot.items = std::move(items);
+    snapshot.transactions = std::move(transactions);
+    return snapshot;
+}
+
+// A bill the user deleted: the records keep it, no longer active.
+inline Item deletedBill()
+{
+    Item bill = itemOf(QStringLiteral("bill"), 4);
+    bill.active = false;
+    return bill;
 }

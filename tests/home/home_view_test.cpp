@@ -81,33 +81,33 @@ protected:
     Home &makeHome(bool withPanels = true)
     {
         HomeOptions options;
-        options.parts.billCard = [this](Home &, const MonthPlan &plan) -> QWidget * {
+        options.parts.billCard = [this](PlannerContext &, const MonthPlan &plan) -> QWidget * {
             ++billCardsBuilt;
             auto *card = new QLabel(plan.month);
             card->setObjectName(QStringLiteral("fakeBillCard"));
             return card;
         };
-        options.parts.overview = [this](Home &, QDate month) -> QWidget * {
+        options.parts.overview = [this](PlannerContext &, QDate month) -> QWidget * {
             ++overviewsBuilt;
             auto *page = new QLabel(monthKey(month));
             page->setObjectName(QStringLiteral("fakeOverview"));
             return page;
         };
         options.parts.chooseStatementFiles = [this](QWidget *) { return chosenFiles; };
-        options.parts.planReview = [this](Home &) -> QWidget * {
+        options.parts.planReview = [this](PlannerContext &) -> QWidget * {
             ++reviewsBuilt;
             return new QLabel(QStringLiteral("review"));
         };
         options.settings = &settings;
         options.today = [] { return today; };
-        options.parts.editor = [this](Home &, const EditTarget &target, const QString &month, bool onboarding) {
+        options.parts.editor = [this](PlannerContext &, const EditTarget &target, const QString &month, bool onboarding) {
             requests.editors.push_back({target, {month, onboarding}});
             auto *editor = new QLabel(QStringLiteral("editor"));
             editor->setObjectName(QStringLiteral("fakeEditor"));
             return editor;
         };
         if (withPanels) {
-            options.parts.panel = [this](Home &, const QString &id, const PanelRoute &route) -> QWidget * {
+            options.parts.panel = [this](PlannerContext &, const QString &id, const PanelRoute &route) -> QWidget * {
                 requests.panels.push_back({id, route});
                 auto *panel = new QLabel(id);
                 panel->setObjectName(QStringLiteral("fakePanel"));
@@ -460,10 +460,10 @@ TEST_F(HomeView, TabFollowsTheScreenFromTheHeaderDownThePage)
     };
     // The parts are made when the records arrive, long after the header and
     // the page's own controls: the order of making is not the screen's.
-    options.parts.primaryHeadline = [button](Home &) -> QWidget * { return button("tile"); };
-    options.parts.householdAnswer = [button](Home &) -> QWidget * { return button("answerCard"); };
-    options.parts.billCard = [button](Home &, const MonthPlan &) -> QWidget * { return button("billCard"); };
-    options.parts.accountsCard = [button](Home &) -> QWidget * { return button("accountsCard"); };
+    options.parts.primaryHeadline = [button](PlannerContext &) -> QWidget * { return button("tile"); };
+    options.parts.householdAnswer = [button](PlannerContext &) -> QWidget * { return button("answerCard"); };
+    options.parts.billCard = [button](PlannerContext &, const MonthPlan &) -> QWidget * { return button("billCard"); };
+    options.parts.accountsCard = [button](PlannerContext &) -> QWidget * { return button("accountsCard"); };
     home = std::make_unique<Home>(store, std::move(options));
     home->resize(1280, 900);
     home->show();

@@ -32,7 +32,7 @@ protected:
         HomeOptions options;
         options.settings = &settings;
         options.today = [] { return QDate(2026, 3, 14); };
-        options.parts.billCard = [](Home &, const MonthPlan &plan) -> QWidget * {
+        options.parts.billCard = [](PlannerContext &, const MonthPlan &plan) -> QWidget * {
             auto *card = new QLabel(plan.month);
             card->setObjectName(QStringLiteral("fakeBillCard"));
             card->setMinimumHeight(200);

@@ -73,10 +73,10 @@ protected:
         HomeOptions options;
         options.settings = &settings;
         options.today = [] { return today; };
-        HomeParts &parts = options.parts;
+        HomeFactories &parts = options.parts;
         parts.panel = insightPanel;
         addInsightParts(parts);
-        parts.editor = [this](Home &, const EditTarget &target, const QString &, bool) -> QWidget * {
+        parts.editor = [this](PlannerContext &, const EditTarget &target, const QString &, bool) -> QWidget * {
             editors.push_back(target);
             return new QLabel(QStringLiteral("editor"));
         };

@@ -1,10 +1,11 @@
 #include "bill_details_panel.h"
 #include "category_heading.h"
+#include "fake_planner_context.h"
 #include "fake_store.h"
 #include "held_store.h"
-#include "home.h"
 #include "ledger_card.h"
 #include "ledger_fixtures.h"
+#include "ledger_state.h"
 #include "pill_button.h"
 #include "records_json.h"
 
@@ -113,10 +114,11 @@ protected:
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
     FakeStore store;
-    std::unique_ptr<Home> home;
+    FakePlannerContext context{store, today};
+    std::shared_ptr<LedgerState> ledger;
     std::unique_ptr<LedgerCard> card;
-    std::vector<EditTarget> editorsOpened;
-    QStringList panelsOpened;
+    std::vector<EditTarget> &editorsOpened = context.editorsOpened;
+    QStringList &panelsOpened = context.panelsOpened;
     QStringList documentsOpened;
 
     void SetUp() override
@@ -125,31 +127,21 @@ protected:
         store.publishSnapshot(household());
         store.publishPlan(march());
         store.publishLoading(false);
-        makeHome();
+        makeLedger();
     }
 
-    void makeHome()
+    // The ledger's state as a restart of the application finds it.
+    void makeLedger()
     {
         card.reset();
-        HomeOptions options;
-        options.settings = &settings;
-        options.today = [] { return today; };
-        options.parts.editor = [this](Home &, const EditTarget &target, const QString &, bool) {
-            editorsOpened.push_back(target);
-            return new QLabel(QStringLiteral("editor"));
-        };
-        options.parts.panel = [this](Home &, const QString &id, const PanelRoute &) -> QWidget * {
-            panelsOpened.append(id);
-            return new QLabel(id);
-        };
-        home = std::make_unique<Home>(store, std::move(options));
+        ledger = std::make_shared<LedgerState>(settings);
     }
 
     LedgerCard &makeCard()
     {
         LedgerCardOptions options;
         options.today = [] { return today; };
-        options.insights = [](const Home &, QDate) {
+        options.insights = [](const PlannerContext &, QDate) {
             LedgerInsights insights;
             insights.shortfalls.insert(3, 4200);
             insights.needsChecking = [](const PlanRow &row) { return row.id == 2; };
@@ -157,7 +149,7 @@ protected:
             return insights;
         };
         options.openDocument = [this](const QString &path) { documentsOpened.append(path); };
-        card = std::make_unique<LedgerCard>(*home, *store.plan(), std::move(options));
+        card = std::make_unique<LedgerCard>(context, ledger, *store.plan(), std::move(options));
         card->resize(1200, 900);
         card->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(card.get()));
@@ -192,7 +184,7 @@ TEST_F(LedgerCardView, FiltersListTheirBillsAndEachButtonCountsItsOwn)
 
     QTest::mouseClick(child<PillButton>("needsCheckingFilter"), Qt::LeftButton);
     EXPECT_EQ(shownRows(*card), (std::vector<qint64>{2, 10}));
-    EXPECT_EQ(home->billFilter, QStringLiteral("Needs checking"));
+    EXPECT_EQ(ledger->billFilter, QStringLiteral("Needs checking"));
 }
 
 TEST_F(LedgerCardView, RowsCarryTheShortfallAndNextDueMarks)
@@ -213,7 +205,7 @@ TEST_F(LedgerCardView, TappingARowOpensItsDetailsAndTheEditor)
 {
     makeCard();
     QTest::mouseClick(child<BillRow>("billRow", "billId", 1), Qt::LeftButton);
-    EXPECT_EQ(home->expandedBill, 1);
+    EXPECT_EQ(ledger->expandedBill, 1);
     QWidget *details = child("billDetails");
     ASSERT_NE(details, nullptr);
     QTest::mouseClick(details->findChild<QWidget *>("documentButton"), Qt::LeftButton);
@@ -224,9 +216,9 @@ TEST_F(LedgerCardView, TappingARowOpensItsDetailsAndTheEditor)
 
     // Another row moves the details; tapping it again closes them.
     QTest::mouseClick(child<BillRow>("billRow", "billId", 2), Qt::LeftButton);
-    EXPECT_EQ(home->expandedBill, 2);
+    EXPECT_EQ(ledger->expandedBill, 2);
     QTest::mouseClick(child<BillRow>("billRow", "billId", 2), Qt::LeftButton);
-    EXPECT_EQ(home->expandedBill, std::nullopt);
+    EXPECT_EQ(ledger->expandedBill, std::nullopt);
     EXPECT_EQ(child("billDetails"), nullptr);
 }
 
@@ -261,15 +253,15 @@ TEST_F(LedgerCardView, ADroppedBillMovesSavesItsWholeRecordAndTheOrderSurvivesAR
     Item expected = household().items[1];
     expected.category = QStringLiteral("Finance");
     EXPECT_EQ(toJson(store.saved[0]), toJson(expected));
-    EXPECT_EQ(home->preferences().billSortMode(), QStringLiteral("My order"));
+    EXPECT_EQ(ledger->preferences.billSortMode(), QStringLiteral("My order"));
     // The plan's bills by date with water at the end: no Finance bill yet.
     const QList<qint64> order{1, 9, 4, 3, 2};
-    EXPECT_EQ(home->manualBillOrder, order);
-    EXPECT_EQ(home->draggingBill, std::nullopt);
+    EXPECT_EQ(ledger->manualBillOrder, order);
+    EXPECT_EQ(ledger->draggingBill, std::nullopt);
 
-    makeHome();
-    EXPECT_EQ(home->manualBillOrder, order);
-    EXPECT_EQ(home->preferences().billSortMode(), QStringLiteral("My order"));
+    makeLedger();
+    EXPECT_EQ(ledger->manualBillOrder, order);
+    EXPECT_EQ(ledger->preferences.billSortMode(), QStringLiteral("My order"));
 }
 
 namespace {
@@ -317,7 +309,7 @@ TEST_F(LedgerCardView, ABillDroppedOnAnotherGoesBeforeItAndTakesItsCategory)
     drop(child<BillRow>("billRow", "billId", 2), QStringLiteral("money-bill:4"));
     ASSERT_EQ(store.saved.size(), 1u);
     EXPECT_EQ(store.saved[0].category, QStringLiteral("Household"));
-    EXPECT_EQ(home->manualBillOrder, (QList<qint64>{1, 9, 4, 2, 3}));
+    EXPECT_EQ(ledger->manualBillOrder, (QList<qint64>{1, 9, 4, 2, 3}));
     // The records still hold the old category until the Store refreshes.
     EXPECT_TRUE(QTest::qWaitFor([&] { return shownRows(*card) == std::vector<qint64>{1, 2, 3, 4, 10}; }));
 }
@@ -347,27 +339,27 @@ TEST_F(LedgerCardView, ADragThatEndsWithoutAMoveLeavesNoEmptyCategories)
     EXPECT_TRUE(store.saved.empty());
     EXPECT_EQ(headings(*card).size(), 5);
     card->endDrag();
-    EXPECT_EQ(home->draggingBill, std::nullopt);
-    EXPECT_EQ(home->dropCategory, std::nullopt);
+    EXPECT_EQ(ledger->draggingBill, std::nullopt);
+    EXPECT_EQ(ledger->dropCategory, std::nullopt);
     EXPECT_EQ(headings(*card), (QStringList{"Household", "Transport", "Subscriptions & leisure"}));
     EXPECT_EQ(child("dropHint"), nullptr);
 
     // An income row carries nothing to move.
     EXPECT_EQ(card->beginDrag(10), QString());
-    EXPECT_EQ(home->draggingBill, std::nullopt);
+    EXPECT_EQ(ledger->draggingBill, std::nullopt);
 }
 
 TEST_F(LedgerCardView, AFailedMoveKeepsTheOldOrderAndSaysWhy)
 {
-    home->manualBillOrder = {3, 2, 1};
+    ledger->manualBillOrder = {3, 2, 1};
     makeCard();
     store.failure = QStringLiteral("The records service stopped.");
     card->beginDrag(1);
     drop(child("categoryHeading", "category", QStringLiteral("Transport")), QStringLiteral("money-bill:1"));
     EXPECT_EQ(store.error(), QStringLiteral("Could not move bill: The records service stopped."));
-    EXPECT_EQ(home->manualBillOrder, (QList<qint64>{3, 2, 1}));
+    EXPECT_EQ(ledger->manualBillOrder, (QList<qint64>{3, 2, 1}));
     EXPECT_FALSE(settings.contains(QStringLiteral("billDisplayOrder")));
-    EXPECT_EQ(home->preferences().billSortMode(), QStringLiteral("My order"));
+    EXPECT_EQ(ledger->preferences.billSortMode(), QStringLiteral("My order"));
 }
 
 TEST_F(LedgerCardView, FollowsANewPlanOfTheSameMonth)
@@ -388,7 +380,7 @@ TEST_F(LedgerCardView, PickersStoreTheViewAndTheOrder)
     ASSERT_NE(view, nullptr);
     view->setCurrentIndex(1);
     Q_EMIT view->activated(1);
-    EXPECT_TRUE(home->preferences().ledgerDetailed());
+    EXPECT_TRUE(ledger->preferences.ledgerDetailed());
     EXPECT_NE(child("historyHeader"), nullptr);
     EXPECT_TRUE(child<BillRow>("billRow", "billId", 1)->model().detailed);
     auto *order = child<QComboBox>("orderPicker");
@@ -419,19 +411,41 @@ TEST_F(LedgerCardView, RecordedCashSumsTheMonthsTransactions)
     EXPECT_EQ(panelsOpened, QStringList{"history"});
 }
 
+// The planner page builds a new card on every page or month change; the
+// cards of one factory share the ledger's choices.
+TEST_F(LedgerCardView, ANewCardFromTheFactoryKeepsTheChoicesOfTheLast)
+{
+    const auto makeCard = ledgerBillCards(ledger);
+    std::unique_ptr<QWidget> first(makeCard(context, *store.plan()));
+    first->show();
+    QTest::mouseClick(first->findChild<PillButton *>(QStringLiteral("subscriptionsFilter")), Qt::LeftButton);
+    for (BillRow *row : first->findChildren<BillRow *>()) {
+        if (row->isVisible() && row->billId() == 4)
+            QTest::mouseClick(row, Qt::LeftButton);
+    }
+    first.reset();
+
+    std::unique_ptr<QWidget> second(makeCard(context, *store.plan()));
+    second->show();
+    EXPECT_TRUE(second->findChild<PillButton *>(QStringLiteral("subscriptionsFilter"))->selected());
+    EXPECT_EQ(shownRows(*second), (std::vector<qint64>{4, 10}));
+    EXPECT_EQ(ledger->expandedBill, 4);
+    EXPECT_NE(second->findChild<QWidget *>(QStringLiteral("billDetails")), nullptr);
+}
+
 TEST_F(LedgerCardView, TheKeyboardOpensARow)
 {
     makeCard();
     BillRow *rent = child<BillRow>("billRow", "billId", 1);
     rent->setFocus();
     QTest::keyClick(rent, Qt::Key_Space);
-    EXPECT_EQ(home->expandedBill, 1);
+    EXPECT_EQ(ledger->expandedBill, 1);
     // The redrawn row keeps the keyboard, so Space closes it again.
     BillRow *redrawn = child<BillRow>("billRow", "billId", 1);
     ASSERT_NE(redrawn, nullptr);
     EXPECT_TRUE(redrawn->hasFocus());
     QTest::keyClick(redrawn, Qt::Key_Space);
-    EXPECT_EQ(home->expandedBill, std::nullopt);
+    EXPECT_EQ(ledger->expandedBill, std::nullopt);
 }
 
 } // namespace
@@ -446,14 +460,12 @@ TEST(LedgerMovesInFlight, ASecondDropWhileTheFirstSavesBuildsOnItsOrder)
     store.publishMonth(QDate(2026, 3, 1));
     store.publishSnapshot(household());
     store.publishPlan(march());
-    HomeOptions options;
-    options.settings = &settings;
-    options.today = [] { return today; };
-    Home home(store, std::move(options));
+    FakePlannerContext context(store, today);
+    auto ledger = std::make_shared<LedgerState>(settings);
     LedgerCardOptions cardOptions;
     cardOptions.today = [] { return today; };
-    cardOptions.insights = [](const Home &, QDate) { return LedgerInsights{}; };
-    LedgerCard card(home, *store.plan(), std::move(cardOptions));
+    cardOptions.insights = [](const PlannerContext &, QDate) { return LedgerInsights{}; };
+    LedgerCard card(context, ledger, *store.plan(), std::move(cardOptions));
 
     // Plan order by date: 1, 9, 2, 4, 3.
     card.beginDrag(3);
@@ -461,13 +473,13 @@ TEST(LedgerMovesInFlight, ASecondDropWhileTheFirstSavesBuildsOnItsOrder)
     card.beginDrag(4);
     ASSERT_TRUE(card.moveDraggedBill(QStringLiteral("Household"), 9)); // 3, 1, 4, 9, 2
     ASSERT_EQ(store.saves.size(), 2u);
-    EXPECT_TRUE(home.manualBillOrder.isEmpty());
+    EXPECT_TRUE(ledger->manualBillOrder.isEmpty());
 
     store.succeed(0);
-    EXPECT_EQ(home.manualBillOrder, (QList<qint64>{3, 1, 9, 2, 4}));
+    EXPECT_EQ(ledger->manualBillOrder, (QList<qint64>{3, 1, 9, 2, 4}));
     store.succeed(1);
-    EXPECT_EQ(home.manualBillOrder, (QList<qint64>{3, 1, 4, 9, 2}));
-    EXPECT_EQ(home.preferences().billDisplayOrder(), (QList<qint64>{3, 1, 4, 9, 2}));
+    EXPECT_EQ(ledger->manualBillOrder, (QList<qint64>{3, 1, 4, 9, 2}));
+    EXPECT_EQ(ledger->preferences.billDisplayOrder(), (QList<qint64>{3, 1, 4, 9, 2}));
 }
 
 // A kept document's name of the longest length never widens the details past

@@ -6,7 +6,7 @@
 #include "engine_household.h"
 #include "home.h"
 #include "ledger_card.h"
-#include "ledger_moves.h"
+#include "ledger_state.h"
 #include "on_one_day.h"
 #include "task_wait.h"
 
@@ -60,7 +60,8 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
         HomeOptions options;
         options.settings = &settings;
         Home home(*store, std::move(options));
-        std::unique_ptr<QWidget> card(ledgerBillCard(home, *store->plan()));
+        auto ledgerState = std::make_shared<LedgerState>(settings);
+        std::unique_ptr<QWidget> card(ledgerBillCards(ledgerState)(home.context(), *store->plan()));
         card->resize(1240, 2400);
         card->show();
         // The engine drops a connection that stays silent for a second, and
@@ -88,8 +89,8 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
         QCoreApplication::sendEvent(finance, &enter);
         QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(finance, &drop);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !home.manualBillOrder.isEmpty(); }, 20'000))
-            << store->error().toStdString() << " saving " << LedgerMoves::of(home).saving();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ledgerState->manualBillOrder.isEmpty(); }, 20'000))
+            << store->error().toStdString() << " saving " << ledgerState->moves.saving();
         EXPECT_TRUE(store->error().isEmpty()) << store->error().toStdString();
     }
     store->shutdown();
@@ -107,9 +108,10 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     HomeOptions options;
     options.settings = &settings;
     Home home(*again, std::move(options));
-    EXPECT_EQ(home.preferences().billSortMode(), QStringLiteral("My order"));
-    ASSERT_FALSE(home.manualBillOrder.isEmpty());
-    std::unique_ptr<QWidget> card(ledgerBillCard(home, *again->plan()));
+    auto ledgerState = std::make_shared<LedgerState>(settings);
+    EXPECT_EQ(ledgerState->preferences.billSortMode(), QStringLiteral("My order"));
+    ASSERT_FALSE(ledgerState->manualBillOrder.isEmpty());
+    std::unique_ptr<QWidget> card(ledgerBillCards(ledgerState)(home.context(), *again->plan()));
     card->show();
     // Netflix now ends the Finance bills, before every later category.
     const BillRow *row = nullptr;

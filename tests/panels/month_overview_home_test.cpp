@@ -35,7 +35,7 @@ TEST(OverviewFromHome, ReplacesThePlannerLeavesAndOpensTheMonthChooser)
     HomeOptions options;
     options.settings = &settings;
     options.parts.overview = monthOverview;
-    options.parts.panel = [&panels](Home &, const QString &id, const PanelRoute &) -> QWidget * {
+    options.parts.panel = [&panels](PlannerContext &, const QString &id, const PanelRoute &) -> QWidget * {
         panels.append(id);
         return nullptr;
     };

@@ -10,6 +10,7 @@
 #include "month_chooser.h"
 #include "planning_panels.h"
 
+#include "fake_planner_context.h"
 #include "fake_store.h"
 #include "held_store.h"
 #include "wait_for_change.h"
@@ -121,9 +122,9 @@ INSTANTIATE_TEST_SUITE_P(Panels, PanelRoutes, testing::ValuesIn(routeCases),
 TEST(PlanningPanels, LeavesOtherIdsToOtherViews)
 {
     FakeStore store;
-    Home home(store);
+    FakePlannerContext context(store, QDate(2026, 3, 10));
     for (const char *id : {"history", "home-checklist", "bill-insights", "saved-statements"})
-        EXPECT_EQ(planningPanel(home, QString::fromLatin1(id), PanelRoute{}), nullptr) << id;
+        EXPECT_EQ(planningPanel(context, QString::fromLatin1(id), PanelRoute{}), nullptr) << id;
 }
 
 // ---- collections ---------------------------------------------------------------

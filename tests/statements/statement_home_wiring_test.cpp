@@ -86,7 +86,7 @@ TEST_F(StatementsFromHome, HistoryListsEveryTransactionAndOtherIdsAreNotClaimed)
     auto *history = home->sheetHost()->topContent()->findChild<HistoryPanel *>();
     ASSERT_NE(history, nullptr);
     EXPECT_EQ(history->model().rowCount(), 3);
-    EXPECT_EQ(statementPanel(*home, QStringLiteral("accounts"), PanelRoute{}), nullptr);
+    EXPECT_EQ(statementPanel(home->context(), QStringLiteral("accounts"), PanelRoute{}), nullptr);
 }
 
 TEST_F(StatementsFromHome, ReviewFollowsTheDiscoveryFlagAndMarksSetupComplete)

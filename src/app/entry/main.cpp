@@ -9,6 +9,7 @@
 #include "item_editor_sheet.h"
 #include "insight_factories.h"
 #include "ledger_card.h"
+#include "ledger_state.h"
 #include "main_window.h"
 #include "month_overview_page.h"
 #include "opening_overlay.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QSettings>
 
 #include <QCoroTask>
 
@@ -59,7 +61,7 @@ int main(int argc, char *argv[])
 
     // Each view hands the home screen its factories here. A panel factory
     // answers only the ids it owns and returns nullptr for the rest.
-    using PanelFactory = QWidget *(*)(Home &, const QString &, const PanelRoute &);
+    using PanelFactory = QWidget *(*)(PlannerContext &, const QString &, const PanelRoute &);
     const std::vector<PanelFactory> panelFactories = {
         &insightPanel,
         &statementPanel,
@@ -68,14 +70,18 @@ int main(int argc, char *argv[])
         &examplePanel,
     };
 
+    // The application's own settings, shared by the home screen and the
+    // ledger's factory, which keeps the ledger's state across its cards.
+    QSettings settings;
     HomeOptions homeOptions;
-    HomeParts &parts = homeOptions.parts;
+    homeOptions.settings = &settings;
+    HomeFactories &parts = homeOptions.parts;
     parts.editor = itemEditorSheet;
     addInsightParts(parts);
-    parts.billCard = ledgerBillCard;
-    parts.panel = [panelFactories](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
+    parts.billCard = ledgerBillCards(std::make_shared<LedgerState>(settings));
+    parts.panel = [panelFactories](PlannerContext &context, const QString &id, const PanelRoute &route) -> QWidget * {
         for (const PanelFactory make : panelFactories) {
-            if (QWidget *panel = make(home, id, route))
+            if (QWidget *panel = make(context, id, route))
                 return panel;
         }
         return nullptr;

@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     }
 
     HomeOptions homeOptions;
-    homeOptions.parts.panel = [](Home &home, const QString &id, const PanelRoute &route) -> QWidget * {
+    homeOptions.parts.panel = [](PlannerContext &home, const QString &id, const PanelRoute &route) -> QWidget * {
         if (QWidget *guide = guidePanel(home, id, route))
             return guide;
         return examplePanel(home, id, route);

@@ -153,7 +153,7 @@ int main(int argc, char *argv[])
     settings.setValue(QStringLiteral("setupComplete"), true);
     HomeOptions homeOptions;
     homeOptions.settings = &settings;
-    HomeParts &parts = homeOptions.parts;
+    HomeFactories &parts = homeOptions.parts;
     parts.panel = insightPanel;
     addInsightParts(parts);
     auto *home = new Home(store, std::move(homeOptions));

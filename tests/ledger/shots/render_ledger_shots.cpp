@@ -5,6 +5,7 @@
 
 #include "engine_household.h"
 #include "home.h"
+#include "ledger_state.h"
 #include "ledger_card.h"
 #include "shell_look.h"
 #include "task_wait.h"
@@ -77,10 +78,11 @@ int main(int argc, char **argv)
 
     HomeOptions options;
     options.settings = &settings;
-    options.parts.billCard = ledgerBillCard;
+    auto ledger = std::make_shared<LedgerState>(settings);
+    options.parts.billCard = ledgerBillCards(ledger);
     Home home(store, std::move(options));
     for (const bool detailed : {false, true}) {
-        home.preferences().setLedgerDetailed(detailed);
+        ledger->preferences.setLedgerDetailed(detailed);
         for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
             home.resize(size);
             home.show();
@@ -122,7 +124,7 @@ int main(int argc, char **argv)
     if (store.plan()) {
         for (const PlanRow &row : store.plan()->rows) {
             if (row.name == QStringLiteral("Car Loan"))
-                home.expandedBill = row.id;
+                ledger->expandedBill = row.id;
         }
         if (auto *picker = home.findChild<QComboBox *>(QStringLiteral("viewPicker")))
             Q_EMIT picker->activated(1);
@@ -139,15 +141,15 @@ int main(int argc, char **argv)
     // The whole card, everyday and history, with one row open.
     if (store.plan()) {
         for (const bool detailed : {false, true}) {
-            home.preferences().setLedgerDetailed(detailed);
+            ledger->preferences.setLedgerDetailed(detailed);
             for (const PlanRow &row : store.plan()->rows) {
                 if (row.name == QStringLiteral("Car Loan"))
-                    home.expandedBill = row.id;
+                    ledger->expandedBill = row.id;
             }
             // The card's width in the planner at the window's default and
             // minimum sizes.
             for (const int width : {1230, 1090}) {
-                LedgerCard card(home, *store.plan());
+                LedgerCard card(home.context(), ledger, *store.plan());
                 card.resize(width, 2000);
                 card.show();
                 settle();

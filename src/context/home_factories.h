@@ -6,7 +6,6 @@
 // factory the application fills in as those parts land; one left empty shows
 // nothing (a panel or editor request then opens no sheet).
 
-#include "header_figures.h"
 #include "panel_routes.h"
 #include "sheet_targets.h"
 
@@ -18,35 +17,39 @@
 #include <functional>
 #include <optional>
 
-class Home;
+class PlannerContext;
 class QWidget;
+// The header's insight values, defined beside the header figures that quote
+// them; only whoever fills or calls these factories needs them whole.
+struct MonthEndProjection;
+struct OtherMonthInsights;
 
-struct HomeParts {
+struct HomeFactories {
     // The entry editor sheet for one record, in the given month ("yyyy-MM"),
     // in first-run mode when `onboarding`. It closes itself with
     // dismissSheet().
-    std::function<QWidget *(Home &, const EditTarget &, const QString &monthKey, bool onboarding)> editor;
+    std::function<QWidget *(PlannerContext &, const EditTarget &, const QString &monthKey, bool onboarding)> editor;
     // The panel for a routed id (the help centre is the shell's own and needs
     // no factory). Return nullptr for a panel that does not exist yet.
-    std::function<QWidget *(Home &, const QString &id, const PanelRoute &)> panel;
+    std::function<QWidget *(PlannerContext &, const QString &id, const PanelRoute &)> panel;
     // The review of the regular payments found in imported statements.
-    std::function<QWidget *(Home &)> planReview;
-    // The month overview page; it leaves through Home::setShowingOverview(false)
+    std::function<QWidget *(PlannerContext &)> planReview;
+    // The month overview page; it leaves through PlannerContext::closeOverview()
     // and picks a month through the "year" panel.
-    std::function<QWidget *(Home &, QDate month)> overview;
+    std::function<QWidget *(PlannerContext &, QDate month)> overview;
 
     // Cards of the planner page.
-    std::function<QWidget *(Home &)> householdAnswer;
-    std::function<QWidget *(Home &, const MonthPlan &)> billCard;
-    std::function<QWidget *(Home &)> accountsCard;
-    std::function<QWidget *(Home &)> savingsCard;
+    std::function<QWidget *(PlannerContext &)> householdAnswer;
+    std::function<QWidget *(PlannerContext &, const MonthPlan &)> billCard;
+    std::function<QWidget *(PlannerContext &)> accountsCard;
+    std::function<QWidget *(PlannerContext &)> savingsCard;
 
     // Insight tiles and values of the header.
-    std::function<QWidget *(Home &)> primaryHeadline;
-    std::function<QWidget *(Home &)> weeklyHeadline;
-    std::function<QWidget *(Home &)> selectedPrimaryHeadline;
-    std::function<MonthEndProjection(const Home &)> monthEndPrimary;
-    std::function<OtherMonthInsights(const Home &)> otherMonthInsights;
+    std::function<QWidget *(PlannerContext &)> primaryHeadline;
+    std::function<QWidget *(PlannerContext &)> weeklyHeadline;
+    std::function<QWidget *(PlannerContext &)> selectedPrimaryHeadline;
+    std::function<MonthEndProjection(const PlannerContext &)> monthEndPrimary;
+    std::function<OtherMonthInsights(const PlannerContext &)> otherMonthInsights;
 
     // The statement file chooser: absent when cancelled. Defaults to a file
     // dialog for PDF and CSV files, several at once.
