@@ -101,13 +101,7 @@ QCoro::Task<Item> Store::save(Item record)
     OwnedFuture<Item> finding = offThread(this, [reply, record] { return savedRecordIn(reply, record); });
     const Item saved = co_await finding;
 
-    std::optional<QString> refreshFailure;
-    try {
-        co_await refresh(false);
-    } catch (...) {
-        passOnClosing();
-        refreshFailure = describe(std::current_exception());
-    }
+    const std::optional<QString> refreshFailure = co_await refreshAfterWrite();
     if (refreshFailure)
         throw SavedButNotRefreshed(*refreshFailure, saved);
     co_return saved;

@@ -143,6 +143,9 @@ private:
         }
     };
 
+    // Refreshes after a write that has already landed: the text of a failed
+    // refresh, or nothing.
+    QCoro::Task<std::optional<QString>> refreshAfterWrite();
     // Without the token (a probe), the request carries only the nonce.
     QCoro::Task<HttpReply> send(QString endpoint, std::optional<QByteArray> body, QByteArray nonce, bool withToken,
                                 std::chrono::milliseconds timeout);

@@ -113,13 +113,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
         publishMonth(firstOfMonth(*dateFromIso(latestDate)));
     publishImportFeedbackPending(added > 0);
 
-    std::optional<QString> refreshFailure;
-    try {
-        co_await refresh(false);
-    } catch (...) {
-        passOnClosing();
-        refreshFailure = describe(std::current_exception());
-    }
+    const std::optional<QString> refreshFailure = co_await refreshAfterWrite();
     if (refreshFailure) {
         publishImportFeedbackPending(false);
         failures.append(QStringLiteral("Could not refresh the figures: ") + *refreshFailure);

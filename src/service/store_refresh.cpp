@@ -201,3 +201,15 @@ QCoro::Task<> Store::runMonthMove(QDate previous)
     }
     publishChangingMonth(false);
 }
+
+QCoro::Task<std::optional<QString>> Store::refreshAfterWrite()
+{
+    std::optional<QString> failure;
+    try {
+        co_await refresh(false);
+    } catch (...) {
+        passOnClosing();
+        failure = describe(std::current_exception());
+    }
+    co_return failure;
+}
