@@ -65,8 +65,9 @@ TEST_P(HeadingLines, BreakOnlyWhatDoesNotFitAndEveryLineThenFits)
     const QStringList lines = headingLines(c.text, font, width);
     EXPECT_EQ(lines, c.expected);
     for (const QString &line : lines) {
-        if (line.contains(u' '))
+        if (line.contains(u' ')) {
             EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        }
     }
 }
 
@@ -158,8 +159,9 @@ TEST_P(SubtitleLines, ShowTheWholeSubtitleOnAtMostTwoLines)
     // A broken subtitle keeps every word, and its first line fits.
     EXPECT_EQ(lines.join(QStringLiteral(" \u00b7 ")).remove(QStringLiteral(" \u00b7 ")).remove(u' '),
               QString(c.subtitle).remove(QStringLiteral(" \u00b7 ")).remove(u' '));
-    if (lines.size() > 1)
+    if (lines.size() > 1) {
         EXPECT_LE(QFontMetricsF(font).horizontalAdvance(lines.first()), c.width);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
