@@ -41,7 +41,7 @@ public:
         std::printf("\n%-45s %12s %10s %10s\n", "benchmark", "ms", "x floor", "target ms");
         for (const auto &[name, nanos] : m_nanos) {
             const auto target = std::find_if(m_targetMs.begin(), m_targetMs.end(),
-                                             [&](const auto &entry) { return name.rfind(entry.first, 0) == 0; });
+                                             [&name = name](const auto &entry) { return name.rfind(entry.first, 0) == 0; });
             std::printf("%-45s %12.4f %10.2f %10s\n", name.c_str(), nanos / 1e6, nanos / floor->second,
                         target == m_targetMs.end() ? "" : std::to_string(target->second).substr(0, 4).c_str());
         }
