@@ -96,8 +96,7 @@ QCoro::Task<> Store::backup()
             throw AppError(QStringLiteral("The backup file could not be found after saving. Please try again."));
         path = candidate;
     } catch (...) {
-        passOnClosing();
-        failure = describe(std::current_exception());
+        failure = describeCaught();
     }
     if (failure)
         failBackup(*failure);
@@ -125,8 +124,7 @@ QCoro::Task<> Store::verify()
         if (reply.file && isPlainFileName(*reply.file))
             path = backupsFolder() + QLatin1Char('/') + *reply.file;
     } catch (...) {
-        passOnClosing();
-        failure = describe(std::current_exception());
+        failure = describeCaught();
     }
     if (failure)
         failBackup(*failure);
@@ -226,8 +224,7 @@ QCoro::Task<> Store::exportPortableBackup()
             throw AppError(*m_dataDirectory.problem);
         preferencesPath = writePreferencesSnapshot();
     } catch (...) {
-        passOnClosing();
-        failure = describe(std::current_exception());
+        failure = describeCaught();
     }
     if (!failure) {
         try {
@@ -236,8 +233,7 @@ QCoro::Task<> Store::exportPortableBackup()
             QFile::remove(preferencesPath);
             throw;
         } catch (...) {
-            passOnClosing();
-            failure = describe(std::current_exception());
+            failure = describeCaught();
         }
         QFile::remove(preferencesPath);
     }

@@ -76,6 +76,14 @@ inline void passOnClosing()
     }
 }
 
+// Inside a `catch (...)`: the text of the failure being handled, with the
+// Store closing passed on.
+inline QString describeCaught()
+{
+    passOnClosing();
+    return describe(std::current_exception());
+}
+
 class Suspension : public QObject {
     Q_OBJECT
 

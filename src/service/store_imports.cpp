@@ -100,8 +100,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
             if (prepared.latestDate > latestDate)
                 latestDate = prepared.latestDate;
         } catch (...) {
-            passOnClosing();
-            fileFailure = describe(std::current_exception());
+            fileFailure = describeCaught();
         }
         if (fileFailure) {
             ++failedFiles;
@@ -127,8 +126,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
         const std::optional<Item> primary = primaryAccount();
         m_discoveryPending = !candidates().empty() || !primary || !primary->balance;
     } catch (...) {
-        passOnClosing();
-        discoveryFailure = describe(std::current_exception());
+        discoveryFailure = describeCaught();
     }
     if (discoveryFailure)
         failures.append(QStringLiteral("Automatic plan: ") + *discoveryFailure);
@@ -155,8 +153,7 @@ QCoro::Task<> Store::reviewImportedPlan()
         setCandidates(found.candidates);
         setShowingDiscovery(true);
     } catch (...) {
-        passOnClosing();
-        failure = describe(std::current_exception());
+        failure = describeCaught();
     }
     if (failure)
         setError(*failure);

@@ -208,8 +208,7 @@ QCoro::Task<std::optional<QString>> Store::refreshAfterWrite()
     try {
         co_await refresh(false);
     } catch (...) {
-        passOnClosing();
-        failure = describe(std::current_exception());
+        failure = describeCaught();
     }
     co_return failure;
 }
