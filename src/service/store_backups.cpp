@@ -18,8 +18,6 @@
 #include <QStringDecoder>
 #include <QUuid>
 
-#include <QCoroProcess>
-#include <QCoroTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>

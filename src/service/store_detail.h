@@ -155,7 +155,10 @@ public:
     T await_resume()
     {
         throwIfClosed();
-        return m_future.takeResult();
+        if constexpr (std::is_void_v<T>)
+            m_future.waitForFinished(); // rethrows what the work threw
+        else
+            return m_future.takeResult();
     }
 
 private:

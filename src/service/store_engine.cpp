@@ -22,9 +22,6 @@
 #include <QStandardPaths>
 #include <QUuid>
 
-#include <QCoroFuture>
-#include <QCoroProcess>
-#include <QCoroTimer>
 
 #include <memory>
 
@@ -308,7 +305,7 @@ QCoro::Task<> Store::ensureLocalService()
 {
     if (m_recovery) {
         // Join the attempt already running and share its outcome.
-        QFuture<void> running = *m_recovery;
+        OwnedFuture<void> running(this, *m_recovery);
         co_await running;
         co_return;
     }

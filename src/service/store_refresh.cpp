@@ -11,7 +11,6 @@
 #include <QJsonObject>
 #include <QThreadPool>
 
-#include <QCoroTimer>
 
 #include <memory>
 

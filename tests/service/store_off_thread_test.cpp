@@ -188,9 +188,14 @@ TEST_F(StoreWithFakeEngine, StoreDestroyedWhileItWaitsToProbeAgainEndsItsWork)
     std::exception_ptr failure;
     testing_support::captureVoid(doomed->ensureLocalService(), &failure, &done);
     ASSERT_TRUE(QTest::qWaitFor([&doomed] { return doomed->reconnecting(); }, testing_support::taskDeadlineMs));
+    // A second caller joins the attempt already running.
+    bool joinedDone = false;
+    std::exception_ptr joinedFailure;
+    testing_support::captureVoid(doomed->ensureLocalService(), &joinedFailure, &joinedDone);
     QTest::qWait(30);
     doomed.reset();
     EXPECT_TRUE(done);
+    EXPECT_TRUE(joinedDone);
 
     // Past the pause it was in: a pause still running would now resume work
     // of the destroyed Store.
