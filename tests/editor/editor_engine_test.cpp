@@ -72,6 +72,18 @@ protected:
         return std::nullopt;
     }
 
+    // The home screen with the editor sheet, shown at full size.
+    std::unique_ptr<Home> shownHome(QSettings &settings)
+    {
+        HomeOptions options;
+        options.settings = &settings;
+        options.parts.editor = itemEditorSheet;
+        auto home = std::make_unique<Home>(*store, std::move(options));
+        home->resize(1280, 900);
+        home->show();
+        return home;
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<Store> store;
 };
@@ -111,12 +123,8 @@ TEST_F(EditorWithEngine, ANewUserFinishesTheManualSetup)
 TEST_F(EditorWithEngine, ManualSetupThroughTheSheets)
 {
     QSettings settings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
-    HomeOptions options;
-    options.settings = &settings;
-    options.parts.editor = itemEditorSheet;
-    Home home(*store, std::move(options));
-    home.resize(1280, 900);
-    home.show();
+    const std::unique_ptr<Home> shown = shownHome(settings);
+    Home &home = *shown;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store->loading(); }, 20'000));
     home.setManualStart(true);
@@ -172,12 +180,8 @@ TEST_F(EditorWithEngine, AnUntouchedBillSavedWhileSetupIsUnfinishedStaysAsStored
     const std::string before = storedFields(*store, *saved.id);
 
     QSettings settings(dir.filePath(QStringLiteral("preferences.ini")), QSettings::IniFormat);
-    HomeOptions options;
-    options.settings = &settings;
-    options.parts.editor = itemEditorSheet;
-    Home home(*store, std::move(options));
-    home.resize(1280, 900);
-    home.show();
+    const std::unique_ptr<Home> shown = shownHome(settings);
+    Home &home = *shown;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
     ASSERT_FALSE(home.setupComplete());
     home.open(*saved.id);

@@ -535,20 +535,27 @@ TEST_P(TickedDate, ChosenAgainChangesNothing)
 INSTANTIATE_TEST_SUITE_P(Editor, TickedDate, testing::Bool(),
                          [](const testing::TestParamInfo<bool> &info) { return info.param ? "Return" : "Click"; });
 
+// A small PDF chosen from `dir`: its path, or empty when it could not be written.
+QString letterIn(const QTemporaryDir &dir)
+{
+    QFile letter(dir.filePath(QStringLiteral("letter.pdf")));
+    if (!letter.open(QIODevice::WriteOnly) || letter.write("%PDF-1.4\n") < 0)
+        return QString();
+    return letter.fileName();
+}
+
 TEST(EditorDocuments, LinksCountAsChangesAndOnlySafePathsOpen)
 {
     QTemporaryDir data;
     QTemporaryDir chosen;
-    QFile letter(chosen.filePath(QStringLiteral("letter.pdf")));
-    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
-    letter.write("%PDF-1.4\n");
-    letter.close();
+    const QString letter = letterIn(chosen);
+    ASSERT_FALSE(letter.isEmpty());
 
     FakeStore store;
     QStringList opened;
     ItemEditorOptions withDocuments = options();
     withDocuments.dataDirectory = data.path();
-    withDocuments.documents.chooseFiles = [&](QWidget *) { return QStringList{letter.fileName()}; };
+    withDocuments.documents.chooseFiles = [&](QWidget *) { return QStringList{letter}; };
     withDocuments.documents.openFile = [&](const QString &path) { opened.append(path); };
     Item item = record("bill");
     item.document_paths = QStringList{QStringLiteral("bill-documents/../../secret.pdf")};
@@ -580,15 +587,13 @@ TEST(EditorDocuments, TabReachesTheDocumentRowsBeforeTheBar)
 {
     QTemporaryDir data;
     QTemporaryDir chosen;
-    QFile letter(chosen.filePath(QStringLiteral("letter.pdf")));
-    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
-    letter.write("%PDF-1.4\n");
-    letter.close();
+    const QString letter = letterIn(chosen);
+    ASSERT_FALSE(letter.isEmpty());
 
     FakeStore store;
     ItemEditorOptions withDocuments = options();
     withDocuments.dataDirectory = data.path();
-    withDocuments.documents.chooseFiles = [&](QWidget *) { return QStringList{letter.fileName()}; };
+    withDocuments.documents.chooseFiles = [&](QWidget *) { return QStringList{letter}; };
     QWidget window;
     window.resize(1280, 900);
     auto *host = new SheetHost(&window);

@@ -83,6 +83,17 @@ protected:
         store = std::make_unique<Store>(options);
     }
 
+    // Connected, with time-outs short enough that a silent engine is noticed
+    // within seconds.
+    void connectWithShortTimeouts()
+    {
+        recreate([](StoreOptions &options) {
+            options.requestTimeout = std::chrono::milliseconds(1000);
+            options.probeTimeout = std::chrono::milliseconds(300);
+        });
+        connectOnce();
+    }
+
     // The pid of the engine that last logged its start.
     qint64 lastEnginePid() const
     {
@@ -322,12 +333,7 @@ TEST_F(StoreWithEngine, MakesChecksAndExportsBackups)
 // hour: a few short probes, then it is stopped and a new one is started.
 TEST_F(StoreWithEngine, HungEngineIsStoppedAndReplaced)
 {
-    using namespace std::chrono_literals;
-    recreate([](StoreOptions &options) {
-        options.requestTimeout = 1000ms;
-        options.probeTimeout = 300ms;
-    });
-    connectOnce();
+    connectWithShortTimeouts();
     const qint64 hung = lastEnginePid();
     ASSERT_GT(hung, 0);
     const qsizetype tokensBefore = tokens.size();
@@ -347,12 +353,7 @@ TEST_F(StoreWithEngine, HungEngineIsStoppedAndReplaced)
 // replace its healthy engine.
 TEST_F(StoreWithEngine, StrangersIdleConnectionsDoNotGetTheEngineReplaced)
 {
-    using namespace std::chrono_literals;
-    recreate([](StoreOptions &options) {
-        options.requestTimeout = 1000ms;
-        options.probeTimeout = 300ms;
-    });
-    connectOnce();
+    connectWithShortTimeouts();
     const qint64 engine = lastEnginePid();
     const qsizetype tokensBefore = tokens.size();
     std::vector<int> held;
@@ -381,12 +382,7 @@ TEST_F(StoreWithEngine, StrangersIdleConnectionsDoNotGetTheEngineReplaced)
 // by not answering them, get the healthy engine replaced.
 TEST_F(StoreWithEngine, AStrangerCannotShareTheEnginesPort)
 {
-    using namespace std::chrono_literals;
-    recreate([](StoreOptions &options) {
-        options.requestTimeout = 1000ms;
-        options.probeTimeout = 300ms;
-    });
-    connectOnce();
+    connectWithShortTimeouts();
     const qint64 engine = lastEnginePid();
     const int stranger = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int yes = 1;
