@@ -1,7 +1,7 @@
 #include "displayed_month.h"
 #include "planner_context.h"
 
-#include "home_fixtures.h"
+#include "record_builders.h"
 #include "qt_print.h"
 
 #include <gtest/gtest.h>

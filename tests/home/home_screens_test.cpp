@@ -1,7 +1,7 @@
 #include "home.h"
 
 #include "fake_store.h"
-#include "home_fixtures.h"
+#include "record_builders.h"
 #include "qt_print.h"
 
 #include <QApplication>

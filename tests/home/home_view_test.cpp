@@ -9,7 +9,7 @@
 #include "dates.h"
 #include "fake_store.h"
 #include "help_centre.h"
-#include "home_fixtures.h"
+#include "record_builders.h"
 #include "main_window.h"
 #include "opening_overlay.h"
 #include "platform_words.h"

@@ -7,7 +7,7 @@
 
 #include "fake_store.h"
 #include "figure_tile.h"
-#include "home_fixtures.h"
+#include "record_builders.h"
 
 #include <QLabel>
 #include <QSettings>

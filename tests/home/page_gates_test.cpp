@@ -1,6 +1,6 @@
 #include "page_gates.h"
 
-#include "home_fixtures.h"
+#include "record_builders.h"
 #include "qt_print.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "setup_progress.h"
 
-#include "home_fixtures.h"
+#include "record_builders.h"
 #include "qt_print.h"
 
 #include <gtest/gtest.h>

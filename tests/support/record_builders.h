@@ -1,6 +1,7 @@
 #pragma once
 
-// Small builders for the records the home screen reads.
+// Small builders for the records a household is read from: a transaction, the
+// bills account, a month plan, a snapshot and a deleted bill.
 
 #include "item_of.h"
 #include "records.h"
