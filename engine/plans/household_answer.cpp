@@ -2,7 +2,10 @@
 
 #include "plans/accounts.h"
 
+#include "month_end_projection.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -13,6 +16,56 @@ bool addWithin(Pence &total, Pence amount)
         return false;
     total = sum;
     return true;
+}
+
+// Whether the rows leave the answer of `month` an estimate: the balance is
+// stale, a bill's paying account is unconfirmed, a Bills-account row has no
+// planned amount or no date, or money still unpaid falls on or before the
+// balance date (the balance may or may not include it).
+bool rowsMakeAnEstimate(const std::vector<MonthRow> &rows, MonthKey month, const HouseholdInputs &inputs)
+{
+    if (isStale(inputs.balanceDate, inputs.today))
+        return true;
+    const bool balanceMonth = month == MonthKey::of(inputs.balanceDate);
+    for (const MonthRow &row : rows) {
+        if (row.accountUnconfirmed)
+            return true;
+        if (!row.billsAccountSet)
+            continue;
+        if (!row.row.planned)
+            return true;
+        for (const RowEvent &event : row.events()) {
+            if (!event.date || (balanceMonth && *event.date <= inputs.balanceDate))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool withinReply(Pence amount)
+{
+    return amount <= maxReplyPence && amount >= -maxReplyPence;
+}
+
+// The walks below add up at most a few dated payments of each of a bounded
+// number of records, each amount within the reply bound, so an opening
+// within the bound keeps every sum far from overflowing; what leaves the
+// bound makes the answer not ready.
+HouseholdSummary readyWithin(HouseholdSummary summary)
+{
+    const bool inRange = withinReply(summary.opening.value_or(0)) && withinReply(summary.bills)
+        && withinReply(summary.income) && withinReply(summary.closing.value_or(0))
+        && withinReply(summary.top_up.value_or(0));
+    return inRange ? summary : householdNotReady(summary.account);
+}
+
+std::vector<PlanRow> planRowsOf(const std::vector<MonthRow> &rows)
+{
+    std::vector<PlanRow> plain;
+    plain.reserve(rows.size());
+    for (const MonthRow &row : rows)
+        plain.push_back(row.row);
+    return plain;
 }
 
 struct WalkStep {
@@ -32,13 +85,66 @@ HouseholdSummary householdNotReady(const QString &account)
     return summary;
 }
 
+HouseholdSummary householdThisMonth(const std::vector<MonthRow> &rows, MonthKey month, const Item &billsAccount,
+                                    std::span<const Item> items, const HouseholdInputs &inputs)
+{
+    if (!billsAccount.balance || !withinReply(*billsAccount.balance))
+        return householdNotReady(inputs.account);
+    std::vector<Item> currentBills;
+    for (const Item &item : items) {
+        if (item.kind == QLatin1String("bill") && item.current())
+            currentBills.push_back(item);
+    }
+    const MonthPlan plan{.month = month.text(), .rows = planRowsOf(rows)};
+    const MonthEndProjection projection
+        = monthEndProjection(&billsAccount, currentBills, std::span<const MonthPlan>(&plan, 1), items, inputs.today);
+
+    HouseholdSummary summary;
+    summary.ready = true;
+    summary.opening = billsAccount.balance;
+    summary.income = projection.income;
+    summary.bills = projection.bills;
+    summary.closing = projection.amount;
+    if (projection.add.value_or(0) > 0)
+        summary.top_up = projection.add;
+    summary.by = projection.by;
+    summary.incomplete = projection.incomplete || rowsMakeAnEstimate(rows, month, inputs);
+    summary.account = inputs.account;
+    return readyWithin(summary);
+}
+
+HouseholdSummary householdLaterMonth(const std::vector<MonthRow> &rows, MonthKey month,
+                                     const HouseholdSummary &previous, std::span<const Item> items,
+                                     const HouseholdInputs &inputs)
+{
+    if (!previous.ready || !previous.closing)
+        return householdNotReady(inputs.account);
+    const Pence opening = *previous.closing;
+    const std::vector<PlanRow> plain = planRowsOf(rows);
+    LaterMonthMoney money = laterMonthMoney(plain, items, month.firstDay());
+    const PaymentWalk walk = walkPayments(opening, std::move(money.payments));
+
+    HouseholdSummary summary;
+    summary.ready = true;
+    summary.opening = opening;
+    summary.income = money.income;
+    summary.bills = money.bills;
+    summary.closing = opening + money.income - money.bills;
+    if (walk.lowest < 0)
+        summary.top_up = -walk.lowest;
+    summary.by = walk.by;
+    summary.incomplete = previous.incomplete || rowsMakeAnEstimate(rows, month, inputs);
+    summary.account = inputs.account;
+    return readyWithin(summary);
+}
+
 HouseholdSummary householdAnswer(const std::vector<MonthRow> &rows, MonthKey month, Pence opening,
                                  const HouseholdInputs &inputs)
 {
     const bool balanceMonth = month == MonthKey::of(inputs.balanceDate);
     const QDate walkFrom = balanceMonth ? inputs.balanceDate : month.firstDay();
 
-    bool incomplete = isStale(inputs.balanceDate, inputs.today);
+    const bool incomplete = rowsMakeAnEstimate(rows, month, inputs);
     std::vector<WalkStep> undatedBills;
     std::vector<WalkStep> dated;
     std::vector<WalkStep> undatedIncome;
@@ -47,15 +153,10 @@ HouseholdSummary householdAnswer(const std::vector<MonthRow> &rows, MonthKey mon
     bool inRange = true;
 
     for (const MonthRow &row : rows) {
-        if (row.accountUnconfirmed)
-            incomplete = true;
         if (!row.billsAccountSet)
             continue;
-        if (!row.row.planned)
-            incomplete = true;
         for (const RowEvent &event : row.events()) {
             if (!event.date) {
-                incomplete = true;
                 // Undated bills go at the start of the walk, undated income
                 // only counts once the month is over.
                 if (row.bill)
@@ -67,7 +168,6 @@ HouseholdSummary householdAnswer(const std::vector<MonthRow> &rows, MonthKey mon
             } else {
                 // Money still unpaid on or before the balance date: the
                 // balance may or may not include it.
-                incomplete = true;
                 continue;
             }
             inRange = inRange && addWithin(row.bill ? bills : income, event.amount);

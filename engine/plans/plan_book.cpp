@@ -53,6 +53,16 @@ std::shared_ptr<const std::vector<MonthRow>> PlanBook::rowsLocked(MonthKey month
     return rows;
 }
 
+std::shared_ptr<const std::vector<MonthRow>> PlanBook::rowsPassingThrough(MonthKey month) const
+{
+    // Months walked through on the way to another are not kept in the row
+    // cache: only their answer is needed again.
+    const auto cached = m_rows.find(month.index());
+    if (cached != m_rows.end())
+        return cached->second.rows;
+    return std::make_shared<const std::vector<MonthRow>>(monthRows(m_items, m_schedules, month));
+}
+
 std::optional<HouseholdSummary> PlanBook::householdLocked(MonthKey month) const
 {
     if (!m_primary)
@@ -63,12 +73,17 @@ std::optional<HouseholdSummary> PlanBook::householdLocked(MonthKey month) const
         return householdNotReady(account.title());
 
     const HouseholdInputs inputs{account.title(), *balanceDate, m_today};
+    const MonthKey current = MonthKey::of(m_today);
     const MonthKey balanceMonth = MonthKey::of(*balanceDate);
+    // From the current month on, the answer is the projection the header
+    // shows. A balance dated in a later month cannot start that projection,
+    // so such a household is read forward from its balance instead.
+    if (month >= current && balanceMonth <= current)
+        return projectedLocked(month, account, inputs);
+
     const std::size_t offset = std::size_t(month.index() - balanceMonth.index());
 
-    // Extend the chain of closings up to the month before this one. Months
-    // walked through here are not kept in the row cache: only their closing
-    // is needed again.
+    // Extend the chain of closings up to the month before this one.
     while (m_closings.size() < offset) {
         const std::size_t at = m_closings.size();
         const MonthKey step = balanceMonth.plus(int(at));
@@ -77,11 +92,7 @@ std::optional<HouseholdSummary> PlanBook::householdLocked(MonthKey month) const
             m_closings.push_back(std::nullopt);
             continue;
         }
-        const auto cached = m_rows.find(step.index());
-        const std::shared_ptr<const std::vector<MonthRow>> rows = cached != m_rows.end()
-            ? cached->second.rows
-            : std::make_shared<const std::vector<MonthRow>>(monthRows(m_items, m_schedules, step));
-        const HouseholdSummary summary = householdAnswer(*rows, step, *opening, inputs);
+        const HouseholdSummary summary = householdAnswer(*rowsPassingThrough(step), step, *opening, inputs);
         m_closings.push_back(summary.ready ? summary.closing : std::nullopt);
     }
 
@@ -92,6 +103,21 @@ std::optional<HouseholdSummary> PlanBook::householdLocked(MonthKey month) const
     if (m_closings.size() == offset)
         m_closings.push_back(summary.ready ? summary.closing : std::nullopt);
     return summary;
+}
+
+HouseholdSummary PlanBook::projectedLocked(MonthKey month, const Item &account, const HouseholdInputs &inputs) const
+{
+    const MonthKey current = MonthKey::of(m_today);
+    const std::size_t offset = std::size_t(month.index() - current.index());
+    while (m_projected.size() <= offset) {
+        const std::size_t at = m_projected.size();
+        const MonthKey step = current.plus(int(at));
+        const std::shared_ptr<const std::vector<MonthRow>> rows
+            = at == offset ? rowsLocked(step) : rowsPassingThrough(step);
+        m_projected.push_back(at == 0 ? householdThisMonth(*rows, step, account, m_items, inputs)
+                                      : householdLaterMonth(*rows, step, m_projected[at - 1], m_items, inputs));
+    }
+    return m_projected[offset];
 }
 
 MonthPlan PlanBook::monthPlan(MonthKey month) const

@@ -3,14 +3,16 @@
 // Everything the plans derive from one read of the records on one day, worked
 // out once and shared by every request of the same write generation: the
 // items with their engine-owned fields, each record's schedule, the rows of
-// the months asked for so far (the 256 most recently used) and the chain of
-// household closings from the balance month. A refresh asks for dozens of
+// the months asked for so far (the 256 most recently used) and the chains of
+// household answers: from the current month, and from the balance month up
+// to it. A refresh asks for dozens of
 // months right after a write; each costs little more than its own rows.
 //
 // Safe to use from several request threads at once.
 
 #include "plans/calendar.h"
 #include "plans/household.h"
+#include "plans/household_answer.h"
 #include "plans/month_rows.h"
 #include "plans/schedule.h"
 #include "records.h"
@@ -51,7 +53,9 @@ public:
 
 private:
     std::shared_ptr<const std::vector<MonthRow>> rowsLocked(MonthKey month) const;
+    std::shared_ptr<const std::vector<MonthRow>> rowsPassingThrough(MonthKey month) const;
     std::optional<HouseholdSummary> householdLocked(MonthKey month) const;
+    HouseholdSummary projectedLocked(MonthKey month, const Item &account, const HouseholdInputs &inputs) const;
 
     QDate m_today;
     std::shared_ptr<const Household> m_household; // for the planner marks
@@ -72,6 +76,9 @@ private:
     // Closing of each month from the balance month on; nothing from the first
     // month whose sums left the money range.
     mutable std::vector<std::optional<Pence>> m_closings;
+    // The answer of each month from the current one on, each carrying in the
+    // closing of the one before.
+    mutable std::vector<HouseholdSummary> m_projected;
 };
 
 // One month's plan straight from the records: a PlanBook used once.

@@ -121,9 +121,12 @@ QString paymentSource(const Item *item)
 
 const Item *itemForRow(const PlanRow &row, const Snapshot *snapshot)
 {
-    if (!snapshot)
-        return nullptr;
-    for (const Item &item : snapshot->items) {
+    return snapshot ? itemForRow(row, snapshot->items) : nullptr;
+}
+
+const Item *itemForRow(const PlanRow &row, std::span<const Item> items)
+{
+    for (const Item &item : items) {
         if (item.id && *item.id == row.id)
             return &item;
     }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <span>
 #include <vector>
 
 // In display order; the ledger groups by it and the editor offers it.
@@ -38,6 +39,8 @@ QString rowPaymentStatus(const PlanRow &row, const Snapshot *snapshot);
 
 // The first snapshot item whose id is the row's, deleted ones included.
 const Item *itemForRow(const PlanRow &row, const Snapshot *snapshot);
+// The same among `items`.
+const Item *itemForRow(const PlanRow &row, std::span<const Item> items);
 
 struct ScheduledPayment {
     QString date;

@@ -41,6 +41,13 @@ std::optional<int> dayInMonth(const QString &date, QDate month)
     return day;
 }
 
+std::span<const Item> snapshotItems(const FundingRecords &records)
+{
+    if (!records.snapshot)
+        return {};
+    return records.snapshot->items;
+}
+
 std::span<const PlanRow> planRows(const MonthPlan *plan)
 {
     if (!plan)

@@ -49,5 +49,8 @@ int monthRelation(const FundingRecords &records);
 // no week bucket is ever indexed past the month's end.
 std::optional<int> dayInMonth(const QString &date, QDate month);
 
+// Every record of the snapshot, deleted ones included; none without one.
+std::span<const Item> snapshotItems(const FundingRecords &records);
+
 // Every row of the plan, none without one.
 std::span<const PlanRow> planRows(const MonthPlan *plan);

@@ -4,20 +4,11 @@
 // calendar month, and the bank money behind the past-month header figure.
 
 #include "funding_records.h"
+#include "month_end_projection.h"
 
 #include <QString>
 
 #include <optional>
-
-// The Bills account from today to the end of the current month.
-struct MonthEndProjection {
-    Pence bills = 0;             // Bills-account bills still to pay
-    std::optional<Pence> amount; // the balance expected at month end
-    bool incomplete = false;     // the figures rest on incomplete data: "*"
-    Pence income = 0;            // income still to come this month
-    std::optional<Pence> add;    // money to add so the balance never goes below zero
-    std::optional<QString> by;   // the first day the balance would be below zero
-};
 
 // The money in the household's bank accounts at their latest confirmed
 // balances. Savings pots are not bank money and never count.

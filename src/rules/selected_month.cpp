@@ -11,18 +11,12 @@ SelectedMonthDeposit selectedDeposit(const FundingRecords &records)
     const MonthEndProjection current = monthEndPrimary(records);
     const Pence available = *records.primary->balance - current.bills + current.income - *records.priorFundingBills
         + records.priorFundingIncome;
-    bool unplanned = false;
-    for (const PlanRow &row : records.plan->rows) {
-        if (row.kind == u"bill" && rowFundsFromPrimary(row, records.snapshot)) {
-            deposit.bills += row.left.value_or(0);
-            unplanned = unplanned || !row.planned;
-        } else if (row.kind == u"income") {
-            deposit.income += row.left.value_or(0);
-        }
-    }
+    const LaterMonthMoney month = laterMonthMoney(records.plan->rows, snapshotItems(records), records.displayedMonth);
+    deposit.bills = month.bills;
+    deposit.income = month.income;
     deposit.available = available;
     deposit.amount = std::max<Pence>(0, deposit.bills - available - deposit.income);
-    deposit.incomplete = current.incomplete || records.priorFundingIncomplete || unplanned;
+    deposit.incomplete = current.incomplete || records.priorFundingIncomplete || month.unplanned;
     return deposit;
 }
 

@@ -4,15 +4,6 @@
 
 namespace {
 
-const Item *recordOf(const PlanRow &row, const std::vector<Item> &items)
-{
-    for (const Item &item : items) {
-        if (item.id && *item.id == row.id)
-            return &item;
-    }
-    return nullptr;
-}
-
 bool addChecked(Pence &sum, Pence value)
 {
     return !__builtin_add_overflow(sum, value, &sum);
@@ -32,7 +23,7 @@ void PriorFundingSum::add(const MonthPlan &plan, const std::vector<Item> &items)
             continue;
         if (row.left && !addChecked(m_allBills, *row.left))
             m_overflow = true;
-        const Item *record = recordOf(row, items);
+        const Item *record = itemForRow(row, items);
         if (!fundsFromPrimary(record))
             continue;
         if (row.left && !addChecked(m_bills, *row.left))

@@ -13,16 +13,23 @@ Item otherBank(Item item)
     return item;
 }
 
-Household withBillsAccount(Pence balance, std::vector<Item> plan)
+Item from(Item item, const char *start)
+{
+    item.frequency = QStringLiteral("monthly");
+    item.start = QString::fromLatin1(start);
+    return item;
+}
+
+Household withBillsAccount(Pence balance, std::vector<Item> plan, const QString &balanceDate = QStringLiteral("2026-03-15"))
 {
     Household household;
-    household.items.push_back(account(1, "Joint account", balance, QStringLiteral("2026-03-15"), true));
+    household.items.push_back(account(1, "Joint account", balance, balanceDate, true));
     for (Item &item : plan)
         household.items.push_back(std::move(item));
     return household;
 }
 
-TEST(HouseholdAnswer, ClosingIsOpeningPlusIncomeLessBillsAndCarriesForward)
+TEST(HouseholdAnswer, CurrentMonthStartsFromTheBalanceAsItStandsAndLaterMonthsCarryItsClosing)
 {
     const Household household = withBillsAccount(
         100000, {bill(2, "Rent", 90000, 1), bill(3, "Energy", 8000, 20), otherBank(bill(4, "Phone", 2500, 28)),
@@ -32,21 +39,46 @@ TEST(HouseholdAnswer, ClosingIsOpeningPlusIncomeLessBillsAndCarriesForward)
     const HouseholdSummary march = *book.monthPlan(month("2026-03")).household;
     EXPECT_TRUE(march.ready);
     EXPECT_EQ(march.opening, 100000);
-    // Rent on the 1st is before the balance date: left out, but unpaid, so
-    // the answer is an estimate.
-    EXPECT_EQ(march.bills, 8000);
+    // The rent of the 1st is still unpaid: it falls due today, so it counts.
+    EXPECT_EQ(march.bills, 98000);
     EXPECT_EQ(march.income, 250000);
-    EXPECT_EQ(march.closing, 342000);
+    EXPECT_EQ(march.closing, 252000);
+    EXPECT_FALSE(march.top_up.has_value());
     EXPECT_TRUE(march.incomplete);
     EXPECT_EQ(march.account, QStringLiteral("Joint account"));
 
     const HouseholdSummary april = *book.monthPlan(month("2026-04")).household;
     EXPECT_EQ(april.opening, march.closing);
     EXPECT_EQ(april.bills, 98000);
-    EXPECT_EQ(april.closing, 494000);
-    EXPECT_FALSE(april.incomplete);
+    EXPECT_EQ(april.closing, 404000);
+    // Carried in from an estimate, it is one itself.
+    EXPECT_TRUE(april.incomplete);
     EXPECT_FALSE(april.top_up.has_value());
     EXPECT_FALSE(april.by.has_value());
+}
+
+TEST(HouseholdAnswer, MonthsBeforeTheCurrentOneCountFromTheBalanceDateButTodaysMonthDoesNot)
+{
+    // The balance was confirmed in January; January and February are read
+    // forward from it, while March starts again from the balance as it stands.
+    const Household household = withBillsAccount(
+        100000, {bill(2, "Rent", 90000, 1), income(3, "Salary", 250000, 25)}, QStringLiteral("2026-01-15"));
+    const PlanBook book(household, today);
+
+    const HouseholdSummary january = *book.monthPlan(month("2026-01")).household;
+    EXPECT_EQ(january.opening, 100000);
+    EXPECT_EQ(january.bills, 0) << "the rent of the 1st is before the balance date";
+    EXPECT_EQ(january.closing, 350000);
+    const HouseholdSummary february = *book.monthPlan(month("2026-02")).household;
+    EXPECT_EQ(february.opening, 350000);
+    EXPECT_EQ(february.closing, 510000);
+
+    const HouseholdSummary march = *book.monthPlan(month("2026-03")).household;
+    EXPECT_EQ(march.opening, 100000);
+    EXPECT_EQ(march.bills, 90000);
+    EXPECT_EQ(march.closing, 260000);
+    EXPECT_TRUE(march.incomplete);
+    EXPECT_EQ(book.monthPlan(month("2026-04")).household->opening, 260000);
 }
 
 TEST(HouseholdAnswer, FarMonthAskedFirstMatchesTheMonthByMonthChain)
@@ -85,11 +117,13 @@ class TopUpWalkTest : public testing::TestWithParam<WalkCase> {};
 TEST_P(TopUpWalkTest, FindsTheLowestPointOfTheMonth)
 {
     const WalkCase &c = GetParam();
-    const PlanBook book(withBillsAccount(c.balance, c.plan), today);
+    // Confirmed today, so only the records make an answer an estimate.
+    const PlanBook book(withBillsAccount(c.balance, c.plan, recordDateText(today)), today);
     const HouseholdSummary summary = *book.monthPlan(month(c.month)).household;
     ASSERT_TRUE(summary.ready);
     EXPECT_EQ(summary.bills, c.bills);
     EXPECT_EQ(summary.income, c.income);
+    EXPECT_EQ(summary.closing, *summary.opening + c.income - c.bills);
     EXPECT_EQ(summary.top_up, c.topUp);
     EXPECT_EQ(summary.by, c.by);
     EXPECT_EQ(summary.incomplete, c.incomplete);
@@ -102,15 +136,28 @@ const WalkCase walkCases[] = {
      4000, QStringLiteral("2026-03-20"), false},
     {"SameDayBillsLeaveBeforeIncome", 1000, {income(3, "Salary", 10000, 20), bill(2, "Energy", 5000, 20)}, "2026-03",
      5000, 10000, 4000, QStringLiteral("2026-03-20"), false},
-    {"OverdrawnOpeningNeedsTopUpFromBalanceDate", -2000, {income(3, "Salary", 10000, 25)}, "2026-03", 0, 10000, 2000,
-     QStringLiteral("2026-03-15"), false},
-    {"UndatedBillLeavesAtBalanceDate", 1000, {bill(2, "Window cleaner", 3000, std::nullopt)}, "2026-03", 3000, 0,
-     2000, QStringLiteral("2026-03-15"), true},
-    {"UndatedIncomeArrivesAtMonthEnd", 1000,
-     {income(3, "Lodger", 10000, std::nullopt), bill(2, "Energy", 5000, 30)}, "2026-03", 5000, 10000, 4000,
+    {"UnpaidBillOfAnEarlierDayFallsDueToday", 120000,
+     {bill(2, "Rent", 95000, 3), bill(3, "Council tax", 46354, 10), income(4, "Salary", 274567, 25)}, "2026-03",
+     141354, 274567, 21354, QStringLiteral("2026-03-18"), true},
+    {"BillAndIncomeOfTodayBothCount", 150000, {income(3, "Salary", 240000, 18), bill(2, "Energy", 12000, 18)},
+     "2026-03", 12000, 240000, std::nullopt, std::nullopt, true},
+    {"IncomeOfAnEarlierDayIsNotCounted", 1000, {income(3, "Salary", 10000, 10)}, "2026-03", 0, 0, std::nullopt,
+     std::nullopt, true},
+    {"OverdrawnBalanceNeedsTopUpWhateverArrivesLater", -2000, {income(3, "Salary", 10000, 25)}, "2026-03", 0, 10000,
+     2000, std::nullopt, false},
+    {"OverdrawnBalanceIsDueByTheFirstBill", -2000, {bill(2, "Energy", 1000, 20), income(3, "Salary", 10000, 25)},
+     "2026-03", 1000, 10000, 3000, QStringLiteral("2026-03-20"), false},
+    {"UndatedBillFallsDueToday", 1000, {bill(2, "Window cleaner", 3000, std::nullopt)}, "2026-03", 3000, 0, 2000,
+     QStringLiteral("2026-03-18"), true},
+    {"UndatedIncomeCountsNothingThisMonth", 1000,
+     {income(3, "Lodger", 10000, std::nullopt), bill(2, "Energy", 5000, 30)}, "2026-03", 5000, 0, 4000,
      QStringLiteral("2026-03-30"), true},
-    {"LaterMonthWalksFromTheFirst", 0, {bill(2, "Rent", 15000, 2), income(3, "Salary", 10000, 25)}, "2026-04", 15000,
-     10000, 5000, QStringLiteral("2026-04-02"), false},
+    {"LaterMonthWalksFromTheFirst", 0,
+     {from(bill(2, "Rent", 15000, 2), "2026-04-01"), from(income(3, "Salary", 10000, 25), "2026-04-01")}, "2026-04",
+     15000, 10000, 15000, QStringLiteral("2026-04-02"), false},
+    {"LaterMonthUndatedIncomeArrivesAtItsEnd", 1000,
+     {income(3, "Lodger", 10000, std::nullopt), from(bill(2, "Energy", 5000, 30), "2026-04-01")},
+     "2026-04", 5000, 10000, 4000, QStringLiteral("2026-04-30"), true},
     {"OtherBankBillsAreLeftOut", 1000, {otherBank(bill(2, "Phone", 5000, 20))}, "2026-03", 0, 0, std::nullopt,
      std::nullopt, false},
     {"UnconfirmedPayingAccountMakesAnEstimate", 100000,
@@ -151,12 +198,14 @@ TEST(HouseholdAnswer, ChainLeavingTheMoneyRangeIsNotReadyFromThenOn)
     EXPECT_FALSE(book.monthPlan(month("2027-01")).household->ready);
 }
 
-TEST(HouseholdAnswer, StaleBalanceMakesAnEstimate)
+TEST(HouseholdAnswer, BalanceNotConfirmedTodayMakesAnEstimate)
 {
-    const PlanBook book(withBillsAccount(1000, {}), day("2026-03-23"));
+    const PlanBook book(withBillsAccount(1000, {}), day("2026-03-16"));
     EXPECT_TRUE(book.monthPlan(month("2026-03")).household->incomplete);
-    const PlanBook fresh(withBillsAccount(1000, {}), day("2026-03-22"));
+    EXPECT_TRUE(book.monthPlan(month("2026-04")).household->incomplete);
+    const PlanBook fresh(withBillsAccount(1000, {}), day("2026-03-15"));
     EXPECT_FALSE(fresh.monthPlan(month("2026-03")).household->incomplete);
+    EXPECT_FALSE(fresh.monthPlan(month("2026-04")).household->incomplete);
 }
 
 TEST(HouseholdAnswer, AbsentWithoutAPrimaryAccount)

@@ -214,9 +214,13 @@ void checkHousehold(const HouseholdSummary &summary, MonthKey month)
     }
     ASSERT_TRUE(summary.opening && summary.closing);
     EXPECT_EQ(*summary.closing, *summary.opening + summary.income - summary.bills);
-    EXPECT_EQ(summary.top_up.has_value(), summary.by.has_value());
+    // A date only comes with a top-up; an overdrawn balance that no payment
+    // takes lower needs a top-up without one.
     if (summary.top_up) {
         EXPECT_GT(*summary.top_up, 0);
+    }
+    if (summary.by) {
+        EXPECT_TRUE(summary.top_up.has_value());
         const std::optional<QDate> by = parseRecordDate(summary.by);
         ASSERT_TRUE(by.has_value());
         EXPECT_EQ(MonthKey::of(*by), month);
@@ -265,7 +269,8 @@ TEST(PlanInvariants, HoldForSeededRandomHouseholds)
                 checkHousehold(*plan.household, m);
                 readyMonths += plan.household->ready ? 1 : 0;
                 topUps += plan.household->top_up ? 1 : 0;
-                if (previous && previous->ready && plan.household->ready) {
+                // Today's month starts again from the balance as it stands.
+                if (previous && previous->ready && plan.household->ready && m != MonthKey::of(today)) {
                     EXPECT_EQ(plan.household->opening, previous->closing);
                 }
             }

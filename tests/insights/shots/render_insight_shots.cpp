@@ -4,6 +4,7 @@
 //
 //   insight_shots <directory>
 
+#include "answer_households.h"
 #include "item_of.h"
 #include "real_engine_store.h"
 #include "home.h"
@@ -24,6 +25,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -121,6 +123,70 @@ std::vector<Item> household(const Store &store, QDate today)
             holiday, rainyDay};
 }
 
+// The planner window over a Store on a fresh engine, its household saved and
+// setup marked done.
+class PlannerWindow {
+public:
+    PlannerWindow()
+        : m_store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH),
+                                         m_data.filePath(QStringLiteral("data")), m_data.path()))
+        , m_settings(m_prefs.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)
+    {
+        bool connected = false;
+        connectStore(&m_store, &connected);
+        QTest::qWaitFor([&] { return connected; }, 60000);
+    }
+    ~PlannerWindow() { m_store.shutdown(); }
+
+    Store &store() { return m_store; }
+    MainWindow &window() { return *m_window; }
+    Home &home() { return *m_home; }
+
+    bool save(std::vector<Item> records)
+    {
+        bool saved = false;
+        QString error;
+        saveAll(&m_store, std::move(records), &saved, &error);
+        QTest::qWaitFor([&] { return saved; }, 60000);
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+        return error.isEmpty();
+    }
+
+    void show()
+    {
+        m_settings.setValue(QStringLiteral("setupComplete"), true);
+        HomeOptions homeOptions;
+        homeOptions.settings = &m_settings;
+        HomeFactories &parts = homeOptions.parts;
+        parts.panel = insightPanel;
+        addInsightParts(parts);
+        m_home = new Home(m_store, std::move(homeOptions));
+        m_window = std::make_unique<MainWindow>(m_home, [this] { return m_store.loading(); });
+        m_home->setSheetHost(m_window->sheetHost());
+        m_window->resize(1280, 900);
+        m_window->show();
+        QTest::qWaitForWindowExposed(m_window.get());
+        QTest::qWaitFor([&] { return !m_window->opening() && m_store.plan().has_value(); }, 60000);
+    }
+
+    void shoot(const QString &out, const QString &name)
+    {
+        for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
+            m_window->resize(size);
+            saveShot(*m_window, QStringLiteral("%1/%2-%3.png").arg(out, name).arg(size.width()));
+        }
+    }
+
+private:
+    QTemporaryDir m_data;
+    QTemporaryDir m_prefs;
+    Store m_store;
+    QSettings m_settings;
+    Home *m_home = nullptr; // owned by the window
+    std::unique_ptr<MainWindow> m_window;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -132,72 +198,65 @@ int main(int argc, char *argv[])
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/insight-shots");
     QDir().mkpath(out);
 
-    QTemporaryDir data;
-    Store store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data.filePath(QStringLiteral("data")),
-                                       data.path()));
+    {
+        PlannerWindow planner;
+        Store &store = planner.store();
+        if (!planner.save(household(store, QDate::currentDate())))
+            return 1;
+        planner.show();
+        MainWindow &window = planner.window();
+        Home *home = &planner.home();
 
-    bool connected = false;
-    connectStore(&store, &connected);
-    QTest::qWaitFor([&] { return connected; }, 60000);
-    bool saved = false;
-    QString error;
-    saveAll(&store, household(store, QDate::currentDate()), &saved, &error);
-    QTest::qWaitFor([&] { return saved; }, 60000);
-    if (!error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
+        const auto month = [&](int move, const QString &name) {
+            if (move != 0) {
+                store.moveMonth(move);
+                QTest::qWaitFor([&] { return !store.changingMonth() && store.plan(); }, 30000);
+            }
+            planner.shoot(out, name);
+        };
+        const auto panel = [&](const QString &id) {
+            for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
+                window.resize(size);
+                home->openPanel(id);
+                saveShot(window, QStringLiteral("%1/panel-%2-%3.png").arg(out, id).arg(window.width()));
+                window.sheetHost()->dismissTop();
+            }
+        };
+        month(0, QStringLiteral("planner-current"));
+        for (const QString &id : {QStringLiteral("month-funding"), QStringLiteral("weekly-outgoings"),
+                                  QStringLiteral("bill-insights")})
+            panel(id);
+        month(1, QStringLiteral("planner-next"));
+        panel(QStringLiteral("monthly-gap"));
+        month(-2, QStringLiteral("planner-past"));
+        panel(QStringLiteral("month-funding"));
+
+        // A large bill still to come this month leaves the Bills account
+        // short: negative figures and short weeks on the band.
+        if (!planner.save({bill(QStringLiteral("Boiler replacement"), 500000, 16, "Bills account")}))
+            return 1;
+        month(1, QStringLiteral("planner-short"));
+        panel(QStringLiteral("weekly-outgoings"));
     }
 
-    QTemporaryDir prefs;
-    QSettings settings(prefs.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("setupComplete"), true);
-    HomeOptions homeOptions;
-    homeOptions.settings = &settings;
-    HomeFactories &parts = homeOptions.parts;
-    parts.panel = insightPanel;
-    addInsightParts(parts);
-    auto *home = new Home(store, std::move(homeOptions));
-    MainWindow window(home, [&store] { return store.loading(); });
-    home->setSheetHost(window.sheetHost());
-    window.resize(1280, 900);
-    window.show();
-    QTest::qWaitForWindowExposed(&window);
-    QTest::qWaitFor([&] { return !window.opening() && store.plan().has_value(); }, 60000);
-
-    const auto month = [&](int move, const QString &name) {
-        if (move != 0) {
-            store.moveMonth(move);
-            QTest::qWaitFor([&] { return !store.changingMonth() && store.plan(); }, 30000);
-        }
-        for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
-            window.resize(size);
-            saveShot(window, QStringLiteral("%1/%2-%3.png").arg(out, name).arg(size.width()));
-        }
+    // The households whose card and header once gave two answers: the card
+    // and tile 3 now read the same, this month and the next.
+    struct AnswerHousehold {
+        const char *name;
+        std::vector<Item> (*records)(const Item &billsAccount, QDate today);
     };
-    const auto panel = [&](const QString &id) {
-        for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
-            window.resize(size);
-            home->openPanel(id);
-            saveShot(window, QStringLiteral("%1/panel-%2-%3.png").arg(out, id).arg(window.width()));
-            window.sheetHost()->dismissTop();
-        }
-    };
-    month(0, QStringLiteral("planner-current"));
-    for (const QString &id : {QStringLiteral("month-funding"), QStringLiteral("weekly-outgoings"),
-                              QStringLiteral("bill-insights")})
-        panel(id);
-    month(1, QStringLiteral("planner-next"));
-    panel(QStringLiteral("monthly-gap"));
-    month(-2, QStringLiteral("planner-past"));
-    panel(QStringLiteral("month-funding"));
-
-    // A large bill still to come this month leaves the Bills account short:
-    // negative figures and short weeks on the band.
-    saved = false;
-    saveAll(&store, {bill(QStringLiteral("Boiler replacement"), 500000, 16, "Bills account")}, &saved, &error);
-    QTest::qWaitFor([&] { return saved; }, 60000);
-    month(1, QStringLiteral("planner-short"));
-    panel(QStringLiteral("weekly-outgoings"));
-    store.shutdown();
+    const AnswerHousehold answers[] = {{"answer-rent-unmatched", answer_households::rentUnmatched},
+                                       {"answer-set-up-today", answer_households::setUpToday},
+                                       {"answer-year-old-statement", answer_households::yearOldStatement}};
+    for (const AnswerHousehold &answer : answers) {
+        PlannerWindow planner;
+        if (!planner.save(answer.records(seededAccount(planner.store()), QDate::currentDate())))
+            return 1;
+        planner.show();
+        planner.shoot(out, QString::fromLatin1(answer.name));
+        planner.store().moveMonth(1);
+        QTest::qWaitFor([&] { return !planner.store().changingMonth() && planner.store().plan(); }, 30000);
+        planner.shoot(out, QString::fromLatin1(answer.name) + QStringLiteral("-next"));
+    }
     return 0;
 }
