@@ -490,10 +490,31 @@ QString typeCode(const QString &typeText, std::optional<Pence> amount)
     return {};
 }
 
+// Spreadsheet exports put an apostrophe before a text cell ("'Balance as at
+// 05 Feb 2026") so that it stays text, and some leave a stray quote there:
+// neither is part of what the line says.
+QStringView withoutLeadingQuotes(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size()
+           && (text[i].isSpace() || text[i] == QLatin1Char('\'') || text[i] == QLatin1Char('"')
+               || text[i] == QChar(0x2018) || text[i] == QChar(0x2019) || text[i] == QChar(0x201C)
+               || text[i] == QChar(0x201D)))
+        ++i;
+    return text.sliced(i);
+}
+
+// The summary a cell names, after any leading quote.
+SummaryKind cellSummary(const QString &cell)
+{
+    const QStringView text = withoutLeadingQuotes(cell);
+    return summaryPhrase(text.size() == cell.size() ? cell : text.toString());
+}
+
 SummaryKind summaryKind(const std::vector<QString> &cells)
 {
     for (const QString &cell : cells) {
-        const SummaryKind kind = summaryPhrase(cell);
+        const SummaryKind kind = cellSummary(cell);
         if (kind != SummaryKind::None)
             return kind;
     }
@@ -549,6 +570,12 @@ AmountCells readAmount(const std::vector<QString> &cells, const Columns &columns
     }
     result.amount = total;
     return result;
+}
+
+bool startsLikeADate(QStringView dateText)
+{
+    const QStringView text = withoutLeadingQuotes(dateText);
+    return !text.isEmpty() && text.front().isDigit();
 }
 
 // Some banks put an apostrophe before text cells ("'AMZNMKTPLACE") so that
@@ -635,7 +662,7 @@ bool holdsTransactionLines(QStringView text)
     static const QRegularExpression amount(QStringLiteral(R"(\d\.\d{2}\b)"));
     for (const QStringView line : text.tokenize(QLatin1Char('\n'))) {
         if (date.match(line).hasMatch() && amount.match(line).hasMatch()
-            && summaryPhrase(line.toString()) == SummaryKind::None)
+            && cellSummary(line.toString()) == SummaryKind::None)
             return true;
     }
     return false;
@@ -810,10 +837,10 @@ ReadResult readCsv(const QByteArray &bytes)
         SummaryKind summary = SummaryKind::None;
         if (undated || (date.isValid() && noMoney)) {
             summary = summaryKind(cells);
-        } else if (!date.isValid() && summaryPhrase(dateText) != SummaryKind::None) {
+        } else if (!date.isValid() && cellSummary(dateText) != SummaryKind::None) {
             // "Balance as at 19 Jun 2023" in the date column.
-            summary = summaryPhrase(dateText);
-        } else if (const SummaryKind named = summaryPhrase(cellAt(cells, columns.description));
+            summary = cellSummary(dateText);
+        } else if (const SummaryKind named = cellSummary(cellAt(cells, columns.description));
                    summaryEvenWithAmount(named)) {
             summary = named;
         }
@@ -828,7 +855,11 @@ ReadResult readCsv(const QByteArray &bytes)
                 facts.statedClosing = value;
             continue;
         }
-        if (dateText.isEmpty() && !amount.present)
+        // Without an amount, only a date cell that starts like a date makes
+        // a line a transaction (one whose amount could not be read): other
+        // text there ("Statement total", a note) is no row, and must not get
+        // the whole file refused as one that could not be read.
+        if (!amount.present && !date.isValid() && !startsLikeADate(dateText))
             continue;
 
         ReadLine line;

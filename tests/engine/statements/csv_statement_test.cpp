@@ -341,6 +341,20 @@ std::vector<LayoutCase> layoutCases()
                      {"2026-11-03|NORTHERN WATER|-4500", "2026-11-04|ACME LTD|10000"}, 20000, 25500,
                      QStringLiteral("2026-11-04"), true, {}});
 
+    // Spreadsheet exports keep a text cell as text with a leading
+    // apostrophe; some leave a stray quote. The summary lines stay summaries,
+    // and a line of other text with no amount is no row at all.
+    cases.push_back({"quoted_summary_lines",
+                     utf8("Date,Description,Amount,Balance\n"
+                          ",'Balance brought forward,,100.00\n"
+                          "02/02/2026,SHOP,-10.00,90.00\n"
+                          "03/02/2026,CAFE,-2.50,87.50\n"
+                          "'Balance as at 05 Feb 2026,,,87.50\n"
+                          ",\"\"\"Closing balance\"\"\",,87.50\n"
+                          "'Exported on 06/02/2026 at 09:14,,,\n"),
+                     {"2026-02-02|SHOP|-1000", "2026-02-03|CAFE|-250"}, 10000, 8750, QStringLiteral("2026-02-03"), true,
+                     {}});
+
     struct Variant {
         const char *name;
         QByteArray bytes;
