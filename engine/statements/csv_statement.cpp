@@ -682,70 +682,147 @@ const char *const positiveSignsNote =
     "Most amounts are money in. If this is a credit card statement, its purchases are shown as money in, "
     "because the file does not say which way they go.";
 
-// A card's repayment line: "PAYMENT RECEIVED - THANK YOU", "PAYMENT, THANK
-// YOU", or a type cell saying "Payment".
+// How a signed amount cell marks its direction, if at all.
+enum class SignMark {
+    None,   // "12.34"
+    Credit, // "+12.34", "12.34 CR", or "CR" in a cell of its own beside it
+    Debit,  // "-12.34", "(12.34)", "12.34-", "12.34 DR"
+};
+
+SignMark signMark(const QString &amountText, const std::vector<QString> &cells)
+{
+    // "£" and spaces may stand between the sign and the digits ("+ £1,100.00").
+    const QStringView text = QStringView(amountText).trimmed();
+    const qsizetype firstDigit = std::distance(text.begin(), std::find_if(text.begin(), text.end(), [](QChar c) {
+                                                   return c.isDigit() || c == QLatin1Char('.');
+                                               }));
+    const QStringView before = text.first(firstDigit);
+    if (before.contains(QLatin1Char('+')) || text.endsWith(QLatin1String("CR"), Qt::CaseInsensitive))
+        return SignMark::Credit;
+    if (before.contains(QLatin1Char('-')) || before.contains(QChar(0x2212)) || before.contains(QLatin1Char('('))
+        || text.endsWith(QLatin1Char('-')) || text.endsWith(QLatin1String("DR"), Qt::CaseInsensitive))
+        return SignMark::Debit;
+    const bool creditCell = std::any_of(cells.begin(), cells.end(), [](const QString &cell) {
+        return QStringView(cell).trimmed().compare(QLatin1String("CR"), Qt::CaseInsensitive) == 0;
+    });
+    return creditCell ? SignMark::Credit : SignMark::None;
+}
+
+// What a line of a signed amount column says about a card's signs.
+struct SignCells {
+    QString type;
+    SignMark mark = SignMark::None;
+};
+
+// A payment to the card: typed "Payment", or described as one ("PAYMENT
+// RECEIVED - THANK YOU", "PAYMENT, THANK YOU", "DIRECT DEBIT PAYMENT").
 bool isCardRepayment(const QString &typeText, const QString &description)
 {
-    static const QRegularExpression repayment(QStringLiteral(R"(\bpayment\b(\s*received\b|[\s,-]*thank you\b))"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression repayment(
+        QStringLiteral(R"(\bpayment\b(\s*received\b|[\s,-]*thank you\b)|\bthank you for your payment\b|)"
+                       R"(^direct debit payment\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     return typeText.trimmed().compare(QLatin1String("payment"), Qt::CaseInsensitive) == 0
         || repayment.match(description).hasMatch();
 }
 
-// Whether most rows are positive and every repayment goes the other way:
-// purchases printed as money in, as card exports print them. `typeTexts`
-// holds each line's type cell.
-bool repaymentsOpposePurchases(const std::vector<ReadLine> &lines, const std::vector<QString> &typeTexts)
+// A refund goes the payments' way on a card, so it says nothing about
+// which way the purchases are printed.
+bool isRefund(const QString &typeText, const QString &description)
 {
-    size_t amounts = 0;
-    size_t positive = 0;
-    for (const ReadLine &line : lines) {
-        if (line.row.amount && *line.row.amount != 0) {
-            ++amounts;
-            positive += *line.row.amount > 0;
-        }
-    }
-    if (2 * positive <= amounts)
-        return false; // the household's way round already
-    size_t repaid = 0;
-    size_t others = 0;
-    size_t othersPositive = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::optional<Pence> amount = lines[i].row.amount;
-        if (!amount || *amount == 0)
-            continue;
-        if (isCardRepayment(typeTexts[i], lines[i].row.description)) {
-            if (*amount > 0)
-                return false;
-            ++repaid;
-        } else {
-            ++others;
-            othersPositive += *amount > 0;
-        }
-    }
-    return repaid > 0 && 2 * othersPositive > others;
+    return hasDescriptionToken(typeText, u"REFUND") || hasDescriptionToken(description, u"REFUND");
 }
 
-// Card exports print purchases as positive amounts. A card layout known to
-// (one with a card member column), or one whose repayments go against its
-// other rows, is turned the household's way round; where the file cannot
-// tell, the signs stay as printed and a note says so.
-void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, const std::vector<QString> &typeTexts,
-                    StatementFacts &facts)
+// "543484******5254", "'5432********1234": a card number with its middle
+// masked, as card exports print it in their account column.
+bool isMaskedCardNumber(const QString &cell)
+{
+    const QString text = withoutLeadingApostrophes(cell).remove(QLatin1Char(' '));
+    int digits = 0;
+    int masks = 0;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            ++digits;
+        else if (c == QLatin1Char('*') || c == QLatin1Char('X') || c == QLatin1Char('x') || c == QChar(0x2022))
+            ++masks;
+        else
+            return false;
+    }
+    return digits >= 4 && masks >= 3;
+}
+
+// Whether most purchases (lines that are neither payments to the card nor
+// refunds) are printed positive.
+bool purchasesPositive(const std::vector<ReadLine> &lines, const std::vector<SignCells> &signs)
+{
+    size_t purchases = 0;
+    size_t positive = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::optional<Pence> amount = lines[i].row.amount;
+        if (!amount || *amount == 0 || isCardRepayment(signs[i].type, lines[i].row.description)
+            || isRefund(signs[i].type, lines[i].row.description))
+            continue;
+        ++purchases;
+        positive += *amount > 0;
+    }
+    return 2 * positive > purchases;
+}
+
+void negateAll(std::vector<ReadLine> &lines, StatementFacts &facts)
+{
+    for (ReadLine &line : lines) {
+        if (line.row.amount)
+            line.row.amount = -*line.row.amount;
+        if (line.balance)
+            line.balance = -*line.balance;
+    }
+    if (facts.statedOpening)
+        facts.statedOpening = -*facts.statedOpening;
+    if (facts.statedClosing)
+        facts.statedClosing = -*facts.statedClosing;
+}
+
+// Card exports print purchases as positive amounts. What marks a card file
+// decides, never a vote over all its rows (a month of refunds and payments
+// would outvote the purchases): credits marked "CR" or "+" beside bare
+// amounts make the bare ones money out; a card member column, or payments
+// to the card printed negative, or a masked card number in the account
+// column, turn the file the household's way round when its purchases are
+// printed positive. Where nothing marks the file, the signs stay as
+// printed and a note says so.
+void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, const std::vector<SignCells> &signs,
+                    bool maskedCardNumber, StatementFacts &facts)
 {
     if (columns.signedAmount < 0 || columns.direction >= 0)
         return;
-    if (columns.cardHolder || repaymentsOpposePurchases(lines, typeTexts)) {
-        for (ReadLine &line : lines) {
-            if (line.row.amount)
-                line.row.amount = -*line.row.amount;
-            if (line.balance)
-                line.balance = -*line.balance;
+    bool repayments = false;
+    bool repaymentsNegative = true;
+    bool credits = false;
+    bool debits = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        credits = credits || signs[i].mark == SignMark::Credit;
+        debits = debits || signs[i].mark == SignMark::Debit;
+        const std::optional<Pence> amount = lines[i].row.amount;
+        if (amount && *amount != 0 && isCardRepayment(signs[i].type, lines[i].row.description)) {
+            repayments = true;
+            repaymentsNegative = repaymentsNegative && *amount < 0;
         }
-        if (facts.statedOpening)
-            facts.statedOpening = -*facts.statedOpening;
-        if (facts.statedClosing)
-            facts.statedClosing = -*facts.statedClosing;
+    }
+    const bool card = columns.cardHolder || repayments || maskedCardNumber;
+    if (credits && !debits) {
+        // Only the credits carry a mark: every bare amount is money out.
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (signs[i].mark == SignMark::None && lines[i].row.amount)
+                lines[i].row.amount = -std::abs(*lines[i].row.amount);
+        }
+        if (card)
+            facts.notes.append(QString::fromUtf8(cardSignsNote));
+        return;
+    }
+    const bool turn = columns.cardHolder
+        || (((repayments && repaymentsNegative) || (!repayments && maskedCardNumber)) && purchasesPositive(lines, signs));
+    if (turn) {
+        negateAll(lines, facts);
         facts.notes.append(QString::fromUtf8(cardSignsNote));
         return;
     }
@@ -791,7 +868,7 @@ ReadResult readCsv(const QByteArray &bytes)
     const Columns &columns = layout->columns;
 
     std::vector<ReadLine> lines;
-    std::vector<QString> typeTexts; // beside `lines`, where a card's signs may need turning
+    std::vector<SignCells> signs; // beside `lines`, where a card's signs may need turning
     qsizetype pending = 0;
     StatementFacts facts;
     facts.hasBalanceColumn = columns.balance >= 0;
@@ -878,7 +955,7 @@ ReadResult readCsv(const QByteArray &bytes)
         line.row.description = descriptionOf(cells, columns, amount.amount);
         line.balance = balance;
         if (columns.signedAmount >= 0)
-            typeTexts.push_back(cellAt(cells, columns.type));
+            signs.push_back({cellAt(cells, columns.type), signMark(cellAt(cells, columns.signedAmount), cells)});
         lines.push_back(std::move(line));
         if (qsizetype(lines.size()) > StatementLimits::maxRows)
             return ReadResult::failure(QString::fromUtf8(StatementText::tooManyRows), QStringLiteral("csv: rows"));
@@ -898,7 +975,10 @@ ReadResult readCsv(const QByteArray &bytes)
                                                          "completes them.").arg(pending));
     if (columns.startedDate >= 0)
         facts.notes.append(QString::fromUtf8(completedDatesNote));
-    applyCardSigns(lines, columns, typeTexts, facts);
+    const bool maskedCardNumber = std::any_of(accountValues.begin(), accountValues.end(), [](const QSet<QString> &values) {
+        return std::any_of(values.begin(), values.end(), [](const QString &value) { return isMaskedCardNumber(value); });
+    });
+    applyCardSigns(lines, columns, signs, maskedCardNumber, facts);
 
     ReadResult result;
     result.statement = finishStatement(std::move(lines), std::move(facts));
