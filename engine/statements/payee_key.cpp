@@ -80,6 +80,68 @@ bool hasAnyToken(const QStringList &tokens, std::initializer_list<const char *> 
     return false;
 }
 
+// Words printed around many payees' payments alike: payment types, card and
+// web boilerplate, company forms. Sharing one says nothing about the payee.
+const QSet<QString> &commonWords()
+{
+    static const QSet<QString> common = [] {
+        QSet<QString> set = droppedTokens();
+        const char *const words[] = {
+            "GBR", "COM", "WWW", "NET", "ORG", "LTD", "PLC", "LIMITED", "THE", "AND", "BANK", "CREDIT",
+            "GIRO", "AUTOMATED", "BILL", "CASH", "WITHDRAWAL", "ATM", "ONLINE", "MOBILE", "INTERNET",
+            "BANKING", "APP", "XFER", "VIA", "TRANSFER", "PURCHASE", "REFUND", "RECEIVED", "THANK", "YOU",
+            "SALARY", "WAGES", "CHEQUE"};
+        for (const char *word : words)
+            set.insert(QString::fromLatin1(word));
+        return set;
+    }();
+    return common;
+}
+
+// Numbers this long are account numbers and references; shorter ones are
+// card endings, days and shop numbers that many payees share.
+constexpr int distinctiveDigits = 6;
+constexpr int distinctiveLetters = 3;
+
+// "543484******5254", "****5254", "XXXXXXXXXXXX5254": a card number with
+// its middle masked. Its first six digits name the card's issuer, which
+// every payment of the card shares.
+bool isMaskedCardNumber(QStringView word)
+{
+    int digits = 0;
+    int masks = 0;
+    for (const QChar c : word) {
+        if (c.isDigit())
+            ++digits;
+        else if (c == QLatin1Char('*') || c == QChar(0x2022) || c == QLatin1Char('X') || c == QLatin1Char('x'))
+            ++masks;
+        else
+            return false;
+    }
+    return digits > 0 && masks >= 3;
+}
+
+int longestDigitRun(const QString &token)
+{
+    int longest = 0;
+    int run = 0;
+    for (const QChar c : token) {
+        run = c.isDigit() ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
+bool isDistinctive(const QString &token)
+{
+    if (longestDigitRun(token) >= distinctiveDigits)
+        return true;
+    // Date stamps ("02SEP25") and shop numbers hold shorter digit runs.
+    if (hasDigit(token))
+        return false;
+    return token.size() >= distinctiveLetters && !commonWords().contains(token);
+}
+
 } // namespace
 
 QStringList descriptionTokens(const QString &description)
@@ -149,6 +211,42 @@ QString payeeKey(const QString &description)
     if (cardPlace && kept.size() > 1 && tokens.last() == kept.last())
         kept.removeLast();
     return kept.mid(0, keyTokens).join(QLatin1Char(' '));
+}
+
+PayeeMarks payeeMarks(const QString &description)
+{
+    PayeeMarks marks;
+    marks.key = payeeKey(description);
+    for (const QStringView word : QStringView(description).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (isMaskedCardNumber(word))
+            continue;
+        for (const QString &token : descriptionTokens(word.toString())) {
+            if (isDistinctive(token))
+                marks.words.append(token);
+        }
+    }
+    marks.words.sort();
+    marks.words.removeDuplicates();
+    return marks;
+}
+
+bool samePayee(const PayeeMarks &a, const PayeeMarks &b)
+{
+    if (!a.key.isEmpty() && a.key == b.key)
+        return true;
+    // Both lists are sorted: one merge pass finds a word in common.
+    auto x = a.words.cbegin();
+    auto y = b.words.cbegin();
+    while (x != a.words.cend() && y != b.words.cend()) {
+        const int order = x->compare(*y);
+        if (order == 0)
+            return true;
+        if (order < 0)
+            ++x;
+        else
+            ++y;
+    }
+    return false;
 }
 
 QString paymentType(const QString &description)

@@ -21,6 +21,23 @@ bool hasDescriptionToken(const QString &description, QStringView token);
 // abbreviations and bank payment codes and filler words are dropped.
 QString payeeKey(const QString &description);
 
+// What tells one payee from another on the same day, when two statement files
+// print one payment under different descriptions: the payee key, and the
+// description's distinctive words. Distinctive are payee words of three
+// letters or more and numbers of six digits or more (an account number, a
+// reference); payment type words, card numbers, date stamps ("02SEP25") and
+// card and web boilerplate ("GB", "POS", "CD", "COM") are set aside, as every
+// payee's lines may carry them.
+struct PayeeMarks {
+    QString key;
+    QStringList words; // sorted, each once
+};
+PayeeMarks payeeMarks(const QString &description);
+
+// Whether two descriptions name the same payee: equal non-empty keys, or a
+// distinctive word in common.
+bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
+
 // "Direct Debit", "Standing order", "Card", "PayPal", "Bank transfer" or
 // "Unknown", from the payment codes and phrases in the description.
 QString paymentType(const QString &description);

@@ -96,3 +96,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, DescriptionToken, testing::ValuesIn(tokenCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+struct SameCase {
+    const char *name;
+    const char *first;
+    const char *second;
+    bool same;
+};
+
+class SamePayee : public testing::TestWithParam<SameCase> {};
+
+TEST_P(SamePayee, NeedsADistinctiveWordInCommon)
+{
+    const PayeeMarks first = payeeMarks(QString::fromUtf8(GetParam().first));
+    const PayeeMarks second = payeeMarks(QString::fromUtf8(GetParam().second));
+    EXPECT_EQ(samePayee(first, second), GetParam().same);
+    EXPECT_EQ(samePayee(second, first), GetParam().same);
+}
+
+const SameCase sameCases[] = {
+    {"card_abroad", "Card Transaction 4417 02SEP25 C , NETFLIX.COM , AMSTERDAM GB",
+     "4417 02SEP25 , NETFLIX.COM , AMSTERDAM GB POS", true},
+    {"card_with_town", "Card payment SAINSBURYS S/MKTS BRADFORD GB CARD 4417 03JAN", "SAINSBURYS S/MKTS CD 4417 DEB",
+     true},
+    {"account_number", "OnLine Transaction To A/C 87654321 Via Mobile Xfer", "To A/C 87654321 , MONTHLY SAVE", true},
+    {"credit", "Bank credit NORTHGATE ENGINEERING", "Northgate Engineering SALARY", true},
+    {"contactless", "LIDL GB, SHIPLEY", "Contactless Payment to Lidl Gb", true},
+    {"equal_two_letter_key", "BT DD", "Direct Debit BT", true},
+    {"other_payees", "TESCO STORES 4417", "SHELL ALWOODLEY 4417", false},
+    {"boilerplate_only", "Card Payment ONLINE TRANSFER GB 02SEP25", "Cash Withdrawal ONLINE TRANSFER GB 02SEP25", false},
+    {"masked_card_number", "AMAZON.COM 543484******5254", "EBAY.COM 543484******5254", false},
+    {"short_numbers", "CHQ 4417", "4417", false},
+    {"six_digit_reference", "CHQ 100234", "100234", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SamePayee, testing::ValuesIn(sameCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
