@@ -38,6 +38,15 @@ PayeeMarks payeeMarks(const QString &description);
 // distinctive word in common.
 bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
 
+// The payee as printed, for a name the user reads: without a leading payment
+// type phrase ("Bank credit", "Contactless Payment to"), card numbers, date
+// stamps, references, card boilerplate, and a trailing country code with the
+// town before it ("PUREGYM LEEDS GB" is "Puregym"). A payee word that is also
+// a type word stays where it is no type ("DIRECT LINE INS"), and so does an
+// initial ("K PATEL"). Words printed all in capitals are title-cased. Empty
+// when nothing of a payee is left.
+QString payeeName(const QString &description);
+
 // "Direct Debit", "Standing order", "Card", "PayPal", "Bank transfer" or
 // "Unknown", from the payment codes and phrases in the description.
 QString paymentType(const QString &description);

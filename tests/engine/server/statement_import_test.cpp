@@ -138,7 +138,8 @@ class DiscoverFromFormat : public StatementImport, public ::testing::WithParamIn
 
 // Three months of statements hold nine payments that recur monthly; the
 // everyday shop (its amount swings) and the cafe (now and then) are not
-// regular. Either format finds the same nine, named by their payee.
+// regular. Either format finds the same nine, named by their payee as
+// printed: the PDF prints "EE Limited" where the CSV prints capitals only.
 TEST_P(DiscoverFromFormat, FindsEveryMonthlyPaymentByItsPayee)
 {
     importAll(typeLineFiles(GetParam()));
@@ -152,16 +153,17 @@ TEST_P(DiscoverFromFormat, FindsEveryMonthlyPaymentByItsPayee)
                         + candidate.value("frequency").toString().toStdString() + " x"
                         + std::to_string(candidate.value("count").toInteger()));
     }
+    const std::string ee = std::string(GetParam()) == "pdf" ? "EE Limited" : "Ee Limited";
     EXPECT_EQ(found, (std::vector<std::string>{
                          "income Acme Logistics Ltd Salary 215000 monthly x3",
-                         "bill Harris Lettings Flat Rent 65000 monthly x3",
+                         "bill J Harris Lettings Flat Rent 65000 monthly x3",
                          "bill Leeds City Council 15800 monthly x3",
                          "bill Octopus Energy 10400 monthly x3",
                          "bill Yorkshire Water 3850 monthly x3",
                          "bill Virgin Media 3500 monthly x3",
-                         "bill Ee Limited 2000 monthly x3",
+                         "bill " + ee + " 2000 monthly x3",
                          "bill Spotify 1199 monthly x3",
-                         "bill Netflix Com 1099 monthly x3",
+                         "bill Netflix.com 1099 monthly x3",
                      }));
 }
 

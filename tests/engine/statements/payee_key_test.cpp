@@ -99,6 +99,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, DescriptionToken, testing::ValuesIn(tokenCases),
 
 namespace {
 
+struct NameCase {
+    const char *name;
+    const char *description;
+    const char *payee;
+};
+
+class PayeeName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(PayeeName, IsThePayeeAsPrinted)
+{
+    EXPECT_EQ(payeeName(QString::fromUtf8(GetParam().description)), QString::fromUtf8(GetParam().payee));
+}
+
+const NameCase nameCases[] = {
+    {"leading_type_phrase", "Bank credit NORTHGATE ENGINEERING", "Northgate Engineering"},
+    {"town_and_country", "PUREGYM LEEDS GB", "Puregym"},
+    {"two_word_payee_town_and_country", "DISNEY PLUS LONDON GB", "Disney Plus"},
+    {"type_word_of_the_payee_stays", "DD DIRECT LINE INS POL 12345678", "Direct Line Ins Pol"},
+    {"type_word_of_the_payee_after_the_type_phrase", "Direct Debit DIRECT LINE INS", "Direct Line Ins"},
+    {"initial_stays", "Faster Payment from K PATEL Ref: 0042", "K Patel"},
+    {"card_number_date_stamp_and_place", "Card Transaction 4417 02SEP25 C , NETFLIX.COM , AMSTERDAM GB",
+     "Netflix.com"},
+    {"card_boilerplate_after_the_payee", "SAINSBURYS S/MKTS CD 4417 DEB", "Sainsburys S/mkts"},
+    {"card_payment_with_town_and_card", "Card payment SAINSBURYS S/MKTS BRADFORD GB CARD 4417 03JAN",
+     "Sainsburys S/mkts"},
+    {"contactless_payment_to", "Contactless Payment to Lidl Gb", "Lidl"},
+    {"country_before_the_town", "LIDL GB, SHIPLEY", "Lidl"},
+    {"reference_after_the_payee", "Direct Debit to Leeds City Council Ref: 5012345678", "Leeds City Council"},
+    {"mixed_case_keeps_short_capitals", "Direct Debit to EE Limited Ref: 7712345678", "EE Limited"},
+    {"card_use_date", "Card Payment to Netflix.com On 02 Nov", "Netflix.com"},
+    {"issued_by", "Card transaction of 10.99 GBP issued by NETFLIX.COM", "Netflix.com"},
+    {"account_number_then_payee", "To A/C 87654321 , MONTHLY SAVE", "Monthly Save"},
+    {"apostrophe_in_the_payee", "SAINSBURY'S SMKT 1234 POS", "Sainsbury's Smkt"},
+    {"code_after_a_reference", "NORTHERN WATER 123456 DD", "Northern Water"},
+    {"nothing_of_a_payee", "OnLine Transaction To A/C 87654321 Via Mobile Xfer", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PayeeName, testing::ValuesIn(nameCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 struct SameCase {
     const char *name;
     const char *first;
