@@ -733,22 +733,10 @@ bool isRefund(const QString &typeText, const QString &description)
     return hasDescriptionToken(typeText, u"REFUND") || hasDescriptionToken(description, u"REFUND");
 }
 
-// "543484******5254", "'5432********1234": a card number with its middle
-// masked, as card exports print it in their account column.
-bool isMaskedCardNumber(const QString &cell)
+// "543484******5254", "'5432********1234": a masked card number in a cell.
+bool isMaskedCardCell(const QString &cell)
 {
-    const QString text = withoutLeadingApostrophes(cell).remove(QLatin1Char(' '));
-    int digits = 0;
-    int masks = 0;
-    for (const QChar c : text) {
-        if (c.isDigit())
-            ++digits;
-        else if (c == QLatin1Char('*') || c == QLatin1Char('X') || c == QLatin1Char('x') || c == QChar(0x2022))
-            ++masks;
-        else
-            return false;
-    }
-    return digits >= 4 && masks >= 3;
+    return isMaskedCardNumber(withoutLeadingApostrophes(cell).remove(QLatin1Char(' ')));
 }
 
 // Whether most purchases (lines that are neither payments to the card nor
@@ -976,7 +964,7 @@ ReadResult readCsv(const QByteArray &bytes)
     if (columns.startedDate >= 0)
         facts.notes.append(QString::fromUtf8(completedDatesNote));
     const bool maskedCardNumber = std::any_of(accountValues.begin(), accountValues.end(), [](const QSet<QString> &values) {
-        return std::any_of(values.begin(), values.end(), [](const QString &value) { return isMaskedCardNumber(value); });
+        return std::any_of(values.begin(), values.end(), [](const QString &value) { return isMaskedCardCell(value); });
     });
     applyCardSigns(lines, columns, signs, maskedCardNumber, facts);
 

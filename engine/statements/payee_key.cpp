@@ -103,24 +103,6 @@ const QSet<QString> &commonWords()
 constexpr int distinctiveDigits = 6;
 constexpr int distinctiveLetters = 3;
 
-// "543484******5254", "****5254", "XXXXXXXXXXXX5254": a card number with
-// its middle masked. Its first six digits name the card's issuer, which
-// every payment of the card shares.
-bool isMaskedCardNumber(QStringView word)
-{
-    int digits = 0;
-    int masks = 0;
-    for (const QChar c : word) {
-        if (c.isDigit())
-            ++digits;
-        else if (c == QLatin1Char('*') || c == QChar(0x2022) || c == QLatin1Char('X') || c == QLatin1Char('x'))
-            ++masks;
-        else
-            return false;
-    }
-    return digits > 0 && masks >= 3;
-}
-
 int longestDigitRun(const QString &token)
 {
     int longest = 0;
@@ -281,6 +263,21 @@ QString payeeName(const QString &description)
             break;
     }
     return {};
+}
+
+bool isMaskedCardNumber(QStringView word)
+{
+    int digits = 0;
+    int masks = 0;
+    for (const QChar c : word) {
+        if (c.isDigit())
+            ++digits;
+        else if (c == QLatin1Char('*') || c == QChar(0x2022) || c == QLatin1Char('X') || c == QLatin1Char('x'))
+            ++masks;
+        else
+            return false;
+    }
+    return digits >= 4 && masks >= 3;
 }
 
 QStringList descriptionTokens(const QString &description)

@@ -16,6 +16,12 @@ QStringList descriptionTokens(const QString &description);
 // building the list for plain ASCII text.
 bool hasDescriptionToken(const QString &description, QStringView token);
 
+// "543484******5254", "****5254", "XXXXXXXXXXXX5254": a card number with
+// its middle masked, as card exports and card payment lines print it. Its
+// first digits name the card's issuer, which every payment of the card
+// shares, so they say nothing of a payee.
+bool isMaskedCardNumber(QStringView word);
+
 // Up to four meaningful tokens of the description joined by single spaces, or
 // "" when none is left: tokens holding a digit, one-letter tokens, month
 // abbreviations and bank payment codes and filler words are dropped.
