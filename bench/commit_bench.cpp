@@ -188,25 +188,68 @@ const QByteArray &commitText()
     return body;
 }
 
-void BM_StatementCommitNew(benchmark::State &state)
+// The same payments as the account's other format prints them: another
+// file, and descriptions whose payee keys differ from the first file's
+// ("Card Payment to SHOP 17 LONDON On 01 Dec" beside "CPT SHOP 17 LONDON
+// GB"), so every row is found saved by a distinctive word in common.
+const QByteArray &otherFormatText()
+{
+    static const QByteArray body = [] {
+        std::vector<QJsonObject> rows = commitRows();
+        for (QJsonObject &row : rows) {
+            QString description = row.value("description").toString();
+            description.replace(QLatin1String("CPT SHOP "), QLatin1String("Card Payment to SHOP "));
+            description.replace(QLatin1String(" LONDON GB"), QLatin1String(" LONDON On 01 Dec"));
+            row.insert("description", description);
+            row.insert("file_hash", QString(64, QLatin1Char('b')));
+            row.insert("file_name", "statement.pdf");
+        }
+        return commitBody(rows);
+    }();
+    return body;
+}
+
+// Each figure beside its floor, measured in the same run, and its target.
+void reportCommit(benchmark::State &state, double total, double floor, const char *target)
+{
+    state.counters["floor_ms"] = floor * 1e3;
+    state.counters["floor_ratio"] = total / double(state.iterations()) / floor;
+    state.SetLabel(target);
+}
+
+// Times `body` committed into a fresh database per run, one that already
+// holds `saved` when it is given.
+void commitIntoFreshRecords(benchmark::State &state, const QByteArray *saved, const QByteArray &body,
+                            const char *target)
 {
     const double floor = bareInsertSeconds(commitRows());
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Records records;
+        if (saved) {
+            statementCommitRoute(requestFor("statement-commit", *saved), *records.context);
+            malloc_trim(0);
+        }
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const Reply reply = statementCommitRoute(requestFor("statement-commit", commitText()), *records.context);
+        const Reply reply = statementCommitRoute(requestFor("statement-commit", body), *records.context);
         total += seconds(start);
         benchmark::DoNotOptimize(reply.body);
+        if (saved && !reply.body.contains("\"added\":0"))
+            state.SkipWithError("the other format's rows were not all found saved");
         trimAfterLargeRequest(state);
         state.PauseTiming();
         records.context.reset();
         records.storage.reset();
         state.ResumeTiming();
     }
-    state.counters["floor_ratio"] = total / double(state.iterations()) / floor;
+    reportCommit(state, total, floor, target);
+}
+
+void BM_StatementCommitNew(benchmark::State &state)
+{
+    commitIntoFreshRecords(state, nullptr, commitText(), "target <= 1500 ms");
 }
 
 void BM_StatementCommitDuplicates(benchmark::State &state)
@@ -222,7 +265,14 @@ void BM_StatementCommitDuplicates(benchmark::State &state)
         benchmark::DoNotOptimize(reply.body);
         trimAfterLargeRequest(state);
     }
-    state.counters["floor_ratio"] = total / double(state.iterations()) / floor;
+    reportCommit(state, total, floor, "target <= 1000 ms");
+}
+
+// The second format of the same days after the first: all duplicates, each
+// found through the payee check across files.
+void BM_StatementCommitOtherFormat(benchmark::State &state)
+{
+    commitIntoFreshRecords(state, &commitText(), otherFormatText(), "target <= 1500 ms");
 }
 
 // The reference household: 50,000 transactions over ten years. 38 regular
@@ -361,6 +411,7 @@ void BM_BuildPlanTenSelected(benchmark::State &state)
 BENCHMARK(BM_CsvRoute)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StatementCommitNew)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StatementCommitDuplicates)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatementCommitOtherFormat)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DiscoverPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildPlanTenSelected)->Unit(benchmark::kMillisecond)->Iterations(5);
 

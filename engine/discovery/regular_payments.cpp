@@ -63,6 +63,45 @@ QString titleCase(const QString &key)
     return words.join(QLatin1Char(' '));
 }
 
+int capitals(const QString &text)
+{
+    return int(std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isUpper(); }));
+}
+
+// The payee as the group's descriptions print it: the name most of them
+// give (the latest on a tie), in the form with the most capitals, as a
+// PDF's "EE Limited" says more than a CSV's "EE LIMITED" read as "Ee
+// Limited". The key in title case when no description names a payee.
+QString groupName(const Group &group, const Household &household)
+{
+    struct Form {
+        int count = 0;
+        int latest = 0; // place of its latest transaction in the group
+        QString shown;
+    };
+    QHash<QString, Form> forms;
+    QHash<QString, QString> names; // description -> payee name
+    for (int place = 0; place < int(group.indices.size()); ++place) {
+        const QString &description = household.transactions[group.indices[place]].description;
+        auto name = names.constFind(description);
+        if (name == names.constEnd())
+            name = names.insert(description, payeeName(description));
+        if (name->isEmpty())
+            continue;
+        Form &form = forms[name->toLower()];
+        ++form.count;
+        form.latest = place;
+        if (form.shown.isEmpty() || capitals(*name) > capitals(form.shown))
+            form.shown = *name;
+    }
+    const Form *best = nullptr;
+    for (const Form &form : std::as_const(forms)) {
+        if (!best || form.count > best->count || (form.count == best->count && form.latest > best->latest))
+            best = &form;
+    }
+    return best ? best->shown : titleCase(group.key);
+}
+
 // The day of the month's distance to the median day, counted round the month
 // end: a payment due on the 31st that lands on the 30th of a short month, or
 // moves to the 1st, is still on time.
@@ -259,7 +298,7 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
         RecurringCandidate &c = payment.candidate;
         c.kind = group.income ? QStringLiteral("income") : QStringLiteral("bill");
         c.id = candidateId(account, c.kind, group.key);
-        c.name = titleCase(group.key);
+        c.name = groupName(group, household);
         c.amount = latest.amount;
         c.day = latest.date.day();
         c.frequency = QString::fromLatin1(band->frequency);

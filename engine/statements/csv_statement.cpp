@@ -490,10 +490,31 @@ QString typeCode(const QString &typeText, std::optional<Pence> amount)
     return {};
 }
 
+// Spreadsheet exports put an apostrophe before a text cell ("'Balance as at
+// 05 Feb 2026") so that it stays text, and some leave a stray quote there:
+// neither is part of what the line says.
+QStringView withoutLeadingQuotes(QStringView text)
+{
+    qsizetype i = 0;
+    while (i < text.size()
+           && (text[i].isSpace() || text[i] == QLatin1Char('\'') || text[i] == QLatin1Char('"')
+               || text[i] == QChar(0x2018) || text[i] == QChar(0x2019) || text[i] == QChar(0x201C)
+               || text[i] == QChar(0x201D)))
+        ++i;
+    return text.sliced(i);
+}
+
+// The summary a cell names, after any leading quote.
+SummaryKind cellSummary(const QString &cell)
+{
+    const QStringView text = withoutLeadingQuotes(cell);
+    return summaryPhrase(text.size() == cell.size() ? cell : text.toString());
+}
+
 SummaryKind summaryKind(const std::vector<QString> &cells)
 {
     for (const QString &cell : cells) {
-        const SummaryKind kind = summaryPhrase(cell);
+        const SummaryKind kind = cellSummary(cell);
         if (kind != SummaryKind::None)
             return kind;
     }
@@ -549,6 +570,12 @@ AmountCells readAmount(const std::vector<QString> &cells, const Columns &columns
     }
     result.amount = total;
     return result;
+}
+
+bool startsLikeADate(QStringView dateText)
+{
+    const QStringView text = withoutLeadingQuotes(dateText);
+    return !text.isEmpty() && text.front().isDigit();
 }
 
 // Some banks put an apostrophe before text cells ("'AMZNMKTPLACE") so that
@@ -635,7 +662,7 @@ bool holdsTransactionLines(QStringView text)
     static const QRegularExpression amount(QStringLiteral(R"(\d\.\d{2}\b)"));
     for (const QStringView line : text.tokenize(QLatin1Char('\n'))) {
         if (date.match(line).hasMatch() && amount.match(line).hasMatch()
-            && summaryPhrase(line.toString()) == SummaryKind::None)
+            && cellSummary(line.toString()) == SummaryKind::None)
             return true;
     }
     return false;
@@ -655,70 +682,135 @@ const char *const positiveSignsNote =
     "Most amounts are money in. If this is a credit card statement, its purchases are shown as money in, "
     "because the file does not say which way they go.";
 
-// A card's repayment line: "PAYMENT RECEIVED - THANK YOU", "PAYMENT, THANK
-// YOU", or a type cell saying "Payment".
+// How a signed amount cell marks its direction, if at all.
+enum class SignMark {
+    None,   // "12.34"
+    Credit, // "+12.34", "12.34 CR", or "CR" in a cell of its own beside it
+    Debit,  // "-12.34", "(12.34)", "12.34-", "12.34 DR"
+};
+
+SignMark signMark(const QString &amountText, const std::vector<QString> &cells)
+{
+    // "£" and spaces may stand between the sign and the digits ("+ £1,100.00").
+    const QStringView text = QStringView(amountText).trimmed();
+    const qsizetype firstDigit = std::distance(text.begin(), std::find_if(text.begin(), text.end(), [](QChar c) {
+                                                   return c.isDigit() || c == QLatin1Char('.');
+                                               }));
+    const QStringView before = text.first(firstDigit);
+    if (before.contains(QLatin1Char('+')) || text.endsWith(QLatin1String("CR"), Qt::CaseInsensitive))
+        return SignMark::Credit;
+    if (before.contains(QLatin1Char('-')) || before.contains(QChar(0x2212)) || before.contains(QLatin1Char('('))
+        || text.endsWith(QLatin1Char('-')) || text.endsWith(QLatin1String("DR"), Qt::CaseInsensitive))
+        return SignMark::Debit;
+    const bool creditCell = std::any_of(cells.begin(), cells.end(), [](const QString &cell) {
+        return QStringView(cell).trimmed().compare(QLatin1String("CR"), Qt::CaseInsensitive) == 0;
+    });
+    return creditCell ? SignMark::Credit : SignMark::None;
+}
+
+// What a line of a signed amount column says about a card's signs.
+struct SignCells {
+    QString type;
+    SignMark mark = SignMark::None;
+};
+
+// A payment to the card: typed "Payment", or described as one ("PAYMENT
+// RECEIVED - THANK YOU", "PAYMENT, THANK YOU", "DIRECT DEBIT PAYMENT").
 bool isCardRepayment(const QString &typeText, const QString &description)
 {
-    static const QRegularExpression repayment(QStringLiteral(R"(\bpayment\b(\s*received\b|[\s,-]*thank you\b))"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression repayment(
+        QStringLiteral(R"(\bpayment\b(\s*received\b|[\s,-]*thank you\b)|\bthank you for your payment\b|)"
+                       R"(^direct debit payment\b)"),
+        QRegularExpression::CaseInsensitiveOption);
     return typeText.trimmed().compare(QLatin1String("payment"), Qt::CaseInsensitive) == 0
         || repayment.match(description).hasMatch();
 }
 
-// Whether most rows are positive and every repayment goes the other way:
-// purchases printed as money in, as card exports print them. `typeTexts`
-// holds each line's type cell.
-bool repaymentsOpposePurchases(const std::vector<ReadLine> &lines, const std::vector<QString> &typeTexts)
+// A refund goes the payments' way on a card, so it says nothing about
+// which way the purchases are printed.
+bool isRefund(const QString &typeText, const QString &description)
 {
-    size_t amounts = 0;
-    size_t positive = 0;
-    for (const ReadLine &line : lines) {
-        if (line.row.amount && *line.row.amount != 0) {
-            ++amounts;
-            positive += *line.row.amount > 0;
-        }
-    }
-    if (2 * positive <= amounts)
-        return false; // the household's way round already
-    size_t repaid = 0;
-    size_t others = 0;
-    size_t othersPositive = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::optional<Pence> amount = lines[i].row.amount;
-        if (!amount || *amount == 0)
-            continue;
-        if (isCardRepayment(typeTexts[i], lines[i].row.description)) {
-            if (*amount > 0)
-                return false;
-            ++repaid;
-        } else {
-            ++others;
-            othersPositive += *amount > 0;
-        }
-    }
-    return repaid > 0 && 2 * othersPositive > others;
+    return hasDescriptionToken(typeText, u"REFUND") || hasDescriptionToken(description, u"REFUND");
 }
 
-// Card exports print purchases as positive amounts. A card layout known to
-// (one with a card member column), or one whose repayments go against its
-// other rows, is turned the household's way round; where the file cannot
-// tell, the signs stay as printed and a note says so.
-void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, const std::vector<QString> &typeTexts,
-                    StatementFacts &facts)
+// "543484******5254", "'5432********1234": a masked card number in a cell.
+bool isMaskedCardCell(const QString &cell)
+{
+    return isMaskedCardNumber(withoutLeadingApostrophes(cell).remove(QLatin1Char(' ')));
+}
+
+// Whether most purchases (lines that are neither payments to the card nor
+// refunds) are printed positive.
+bool purchasesPositive(const std::vector<ReadLine> &lines, const std::vector<SignCells> &signs)
+{
+    size_t purchases = 0;
+    size_t positive = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::optional<Pence> amount = lines[i].row.amount;
+        if (!amount || *amount == 0 || isCardRepayment(signs[i].type, lines[i].row.description)
+            || isRefund(signs[i].type, lines[i].row.description))
+            continue;
+        ++purchases;
+        positive += *amount > 0;
+    }
+    return 2 * positive > purchases;
+}
+
+void negateAll(std::vector<ReadLine> &lines, StatementFacts &facts)
+{
+    for (ReadLine &line : lines) {
+        if (line.row.amount)
+            line.row.amount = -*line.row.amount;
+        if (line.balance)
+            line.balance = -*line.balance;
+    }
+    if (facts.statedOpening)
+        facts.statedOpening = -*facts.statedOpening;
+    if (facts.statedClosing)
+        facts.statedClosing = -*facts.statedClosing;
+}
+
+// Card exports print purchases as positive amounts. What marks a card file
+// decides, never a vote over all its rows (a month of refunds and payments
+// would outvote the purchases): credits marked "CR" or "+" beside bare
+// amounts make the bare ones money out; a card member column, or payments
+// to the card printed negative, or a masked card number in the account
+// column, turn the file the household's way round when its purchases are
+// printed positive. Where nothing marks the file, the signs stay as
+// printed and a note says so.
+void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, const std::vector<SignCells> &signs,
+                    bool maskedCardNumber, StatementFacts &facts)
 {
     if (columns.signedAmount < 0 || columns.direction >= 0)
         return;
-    if (columns.cardHolder || repaymentsOpposePurchases(lines, typeTexts)) {
-        for (ReadLine &line : lines) {
-            if (line.row.amount)
-                line.row.amount = -*line.row.amount;
-            if (line.balance)
-                line.balance = -*line.balance;
+    bool repayments = false;
+    bool repaymentsNegative = true;
+    bool credits = false;
+    bool debits = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        credits = credits || signs[i].mark == SignMark::Credit;
+        debits = debits || signs[i].mark == SignMark::Debit;
+        const std::optional<Pence> amount = lines[i].row.amount;
+        if (amount && *amount != 0 && isCardRepayment(signs[i].type, lines[i].row.description)) {
+            repayments = true;
+            repaymentsNegative = repaymentsNegative && *amount < 0;
         }
-        if (facts.statedOpening)
-            facts.statedOpening = -*facts.statedOpening;
-        if (facts.statedClosing)
-            facts.statedClosing = -*facts.statedClosing;
+    }
+    const bool card = columns.cardHolder || repayments || maskedCardNumber;
+    if (credits && !debits) {
+        // Only the credits carry a mark: every bare amount is money out.
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (signs[i].mark == SignMark::None && lines[i].row.amount)
+                lines[i].row.amount = -std::abs(*lines[i].row.amount);
+        }
+        if (card)
+            facts.notes.append(QString::fromUtf8(cardSignsNote));
+        return;
+    }
+    const bool turn = columns.cardHolder
+        || (((repayments && repaymentsNegative) || (!repayments && maskedCardNumber)) && purchasesPositive(lines, signs));
+    if (turn) {
+        negateAll(lines, facts);
         facts.notes.append(QString::fromUtf8(cardSignsNote));
         return;
     }
@@ -764,7 +856,7 @@ ReadResult readCsv(const QByteArray &bytes)
     const Columns &columns = layout->columns;
 
     std::vector<ReadLine> lines;
-    std::vector<QString> typeTexts; // beside `lines`, where a card's signs may need turning
+    std::vector<SignCells> signs; // beside `lines`, where a card's signs may need turning
     qsizetype pending = 0;
     StatementFacts facts;
     facts.hasBalanceColumn = columns.balance >= 0;
@@ -810,10 +902,10 @@ ReadResult readCsv(const QByteArray &bytes)
         SummaryKind summary = SummaryKind::None;
         if (undated || (date.isValid() && noMoney)) {
             summary = summaryKind(cells);
-        } else if (!date.isValid() && summaryPhrase(dateText) != SummaryKind::None) {
+        } else if (!date.isValid() && cellSummary(dateText) != SummaryKind::None) {
             // "Balance as at 19 Jun 2023" in the date column.
-            summary = summaryPhrase(dateText);
-        } else if (const SummaryKind named = summaryPhrase(cellAt(cells, columns.description));
+            summary = cellSummary(dateText);
+        } else if (const SummaryKind named = cellSummary(cellAt(cells, columns.description));
                    summaryEvenWithAmount(named)) {
             summary = named;
         }
@@ -828,7 +920,11 @@ ReadResult readCsv(const QByteArray &bytes)
                 facts.statedClosing = value;
             continue;
         }
-        if (dateText.isEmpty() && !amount.present)
+        // Without an amount, only a date cell that starts like a date makes
+        // a line a transaction (one whose amount could not be read): other
+        // text there ("Statement total", a note) is no row, and must not get
+        // the whole file refused as one that could not be read.
+        if (!amount.present && !date.isValid() && !startsLikeADate(dateText))
             continue;
 
         ReadLine line;
@@ -847,7 +943,7 @@ ReadResult readCsv(const QByteArray &bytes)
         line.row.description = descriptionOf(cells, columns, amount.amount);
         line.balance = balance;
         if (columns.signedAmount >= 0)
-            typeTexts.push_back(cellAt(cells, columns.type));
+            signs.push_back({cellAt(cells, columns.type), signMark(cellAt(cells, columns.signedAmount), cells)});
         lines.push_back(std::move(line));
         if (qsizetype(lines.size()) > StatementLimits::maxRows)
             return ReadResult::failure(QString::fromUtf8(StatementText::tooManyRows), QStringLiteral("csv: rows"));
@@ -867,7 +963,10 @@ ReadResult readCsv(const QByteArray &bytes)
                                                          "completes them.").arg(pending));
     if (columns.startedDate >= 0)
         facts.notes.append(QString::fromUtf8(completedDatesNote));
-    applyCardSigns(lines, columns, typeTexts, facts);
+    const bool maskedCardNumber = std::any_of(accountValues.begin(), accountValues.end(), [](const QSet<QString> &values) {
+        return std::any_of(values.begin(), values.end(), [](const QString &value) { return isMaskedCardCell(value); });
+    });
+    applyCardSigns(lines, columns, signs, maskedCardNumber, facts);
 
     ReadResult result;
     result.statement = finishStatement(std::move(lines), std::move(facts));

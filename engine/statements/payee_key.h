@@ -16,10 +16,42 @@ QStringList descriptionTokens(const QString &description);
 // building the list for plain ASCII text.
 bool hasDescriptionToken(const QString &description, QStringView token);
 
+// "543484******5254", "****5254", "XXXXXXXXXXXX5254": a card number with
+// its middle masked, as card exports and card payment lines print it. Its
+// first digits name the card's issuer, which every payment of the card
+// shares, so they say nothing of a payee.
+bool isMaskedCardNumber(QStringView word);
+
 // Up to four meaningful tokens of the description joined by single spaces, or
 // "" when none is left: tokens holding a digit, one-letter tokens, month
 // abbreviations and bank payment codes and filler words are dropped.
 QString payeeKey(const QString &description);
+
+// What tells one payee from another on the same day, when two statement files
+// print one payment under different descriptions: the payee key, and the
+// description's distinctive words. Distinctive are payee words of three
+// letters or more and numbers of six digits or more (an account number, a
+// reference); payment type words, card numbers, date stamps ("02SEP25") and
+// card and web boilerplate ("GB", "POS", "CD", "COM") are set aside, as every
+// payee's lines may carry them.
+struct PayeeMarks {
+    QString key;
+    QStringList words; // sorted, each once
+};
+PayeeMarks payeeMarks(const QString &description);
+
+// Whether two descriptions name the same payee: equal non-empty keys, or a
+// distinctive word in common.
+bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
+
+// The payee as printed, for a name the user reads: without a leading payment
+// type phrase ("Bank credit", "Contactless Payment to"), card numbers, date
+// stamps, references, card boilerplate, and a trailing country code with the
+// town before it ("PUREGYM LEEDS GB" is "Puregym"). A payee word that is also
+// a type word stays where it is no type ("DIRECT LINE INS"), and so does an
+// initial ("K PATEL"). Words printed all in capitals are title-cased. Empty
+// when nothing of a payee is left.
+QString payeeName(const QString &description);
 
 // "Direct Debit", "Standing order", "Card", "PayPal", "Bank transfer" or
 // "Unknown", from the payment codes and phrases in the description.

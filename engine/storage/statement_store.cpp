@@ -102,7 +102,8 @@ struct QStringHasher {
 struct SavedPayment {
     Pence amount = 0;
     QString fileHash;
-    QString payeeKey;
+    const PayeeMarks *payee = nullptr;
+    bool taken = false; // already stands for a row of this commit
 };
 
 
@@ -158,13 +159,13 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         QString text;
         std::string utf8;
         std::optional<std::string> payeeKey;
-        std::optional<QString> key;
+        std::optional<PayeeMarks> payee;
     };
     std::unordered_map<QString, DescriptionText, QStringHasher> descriptions;
-    const auto keyOf = [](DescriptionText &description) -> const QString & {
-        if (!description.key)
-            description.key = payeeKey(description.text);
-        return *description.key;
+    const auto payeeOf = [](DescriptionText &description) -> const PayeeMarks & {
+        if (!description.payee)
+            description.payee = payeeMarks(description.text);
+        return *description.payee;
     };
     std::unordered_map<QString, std::string, QStringHasher> texts; // days and file hashes
     const auto textFor = [&texts](const QString &text) -> const std::string & {
@@ -214,16 +215,21 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         batch.clear();
     };
     // The same payment read from a PDF and from a CSV export prints two
-    // descriptions ("Direct Debit VIRGIN MEDIA VM30551234", "VIRGIN MEDIA"),
-    // so the exact key misses it. A row is also already saved when another
-    // file saved one of the account on the same day, for the same amount
-    // and to the same payee; counted, so that the k-th such row of this file
-    // is a duplicate only when at least k are saved from other files, and a
-    // second genuine payment on one day is still added. Each day's saved
-    // payments are read once, and only when a row is not an exact duplicate,
-    // so a whole re-import never pays for it.
+    // descriptions ("Card Transaction 4417 02SEP25 C , NETFLIX.COM ,
+    // AMSTERDAM GB", "4417 02SEP25 , NETFLIX.COM , AMSTERDAM GB POS"), so
+    // the exact key misses it. A row is also already saved when another file
+    // saved one of the account on the same day, for the same amount and to
+    // the same payee (samePayee: an equal payee key or a distinctive word in
+    // common). Counted, so that the k-th such row of this file is a
+    // duplicate only when at least k are saved from other files, and a
+    // second genuine payment on one day is still added; and each saved
+    // payment stands for one row only, so two payees that each share a word
+    // with it are not both taken for it. Each day's saved payments are read
+    // once, and only when a row is not an exact duplicate, so a whole
+    // re-import never pays for it.
     SQLite::Statement sameDay(db, "SELECT description, amount, file_hash FROM transactions WHERE account = ? AND date = ?");
-    QHash<QString, QString> savedKeys; // saved description -> payee key
+    // Saved descriptions' payees; node-based, so the entries stay in place.
+    std::unordered_map<QString, PayeeMarks, QStringHasher> savedPayees;
     // One account's day: what other commits saved on it (read when first
     // needed) and this commit's rows of it so far. Days are interned, so
     // their addresses name them.
@@ -248,32 +254,44 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         sameDay.bindNoCopy(2, date);
         while (sameDay.executeStep()) {
             const QString description = textOf(sameDay.getColumn(0));
-            auto key = savedKeys.constFind(description);
-            if (key == savedKeys.constEnd())
-                key = savedKeys.insert(description, payeeKey(description));
+            auto payee = savedPayees.find(description);
+            if (payee == savedPayees.end())
+                payee = savedPayees.emplace(description, payeeMarks(description)).first;
             const SQLite::Column hash = sameDay.getColumn(2);
-            day.saved.push_back({sameDay.getColumn(1).getInt64(), hash.isNull() ? QString() : textOf(hash), *key});
+            day.saved.push_back({sameDay.getColumn(1).getInt64(), hash.isNull() ? QString() : textOf(hash),
+                                 &payee->second});
         }
         sameDay.reset();
     };
     const auto savedFromOtherFile = [&](const CommitRow &row, Day &day, DescriptionText &description,
                                         const std::string &date, const std::string &fileHash) {
-        const QString &key = keyOf(description);
-        if (key.isEmpty())
+        const PayeeMarks &payee = payeeOf(description);
+        if (payee.key.isEmpty() && payee.words.isEmpty())
             return false; // no payee to compare
         if (!day.read)
             readSaved(day, row, date, fileHash);
         qint64 saved = 0;
-        for (const SavedPayment &payment : day.saved)
-            saved += payment.amount == row.amount && payment.fileHash != row.fileHash && payment.payeeKey == key;
-        if (saved == 0)
+        SavedPayment *free = nullptr; // the saved payment this row would stand for
+        for (SavedPayment &payment : day.saved) {
+            if (payment.amount != row.amount || payment.fileHash == row.fileHash || !samePayee(*payment.payee, payee))
+                continue;
+            ++saved;
+            // One with the same key first: the closest likeness.
+            const auto sameKey = [&payee](const SavedPayment &p) { return !payee.key.isEmpty() && p.payee->key == payee.key; };
+            if (!payment.taken && (!free || (sameKey(payment) && !sameKey(*free))))
+                free = &payment;
+        }
+        if (saved == 0 || !free)
             return false;
         qint64 k = 1; // this row's place among the file's rows to that payee
         for (int other : day.rows) {
             k += rows[other].amount == row.amount && rows[other].fileHash == row.fileHash
-                && keyOf(*rowDescriptions[other]) == key;
+                && samePayee(payeeOf(*rowDescriptions[other]), payee);
         }
-        return saved >= k;
+        if (saved < k)
+            return false;
+        free->taken = true;
+        return true;
     };
 
     for (int index = 0; index < int(rows.size()); ++index) {
@@ -297,13 +315,13 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
             ++counts.duplicates;
         } else {
             if (!description->second.payeeKey)
-                description->second.payeeKey = utf8(keyOf(description->second));
+                description->second.payeeKey = utf8(payeeOf(description->second).key);
             batch.push_back({&row, &date, &description->second, &fileHash});
             if (batch.size() == std::size_t(insertBatchRows))
                 insertBatch();
             // A later file of the same commit sees this row as saved.
             if (day.read)
-                day.saved.push_back({row.amount, row.fileHash, keyOf(description->second)});
+                day.saved.push_back({row.amount, row.fileHash, &payeeOf(description->second)});
         }
         day.rows.push_back(index);
 

@@ -47,9 +47,10 @@ struct CommitCounts {
 // occurrence exists, from whichever file: re-imports, overlapping statements
 // and retries after a lost reply then add nothing. It is also already stored
 // when another file saved a transaction of the account on that date, for
-// that amount and to the same payee (by payee key), the k-th such row of the
-// file counting only when at least k were saved: the same days read as PDF
-// and as CSV are saved once. Each file's statement is upserted (its span
+// that amount and to the same payee (samePayee: an equal payee key or a
+// distinctive word in common), the k-th such row of the file counting only
+// when at least k were saved, and each saved transaction standing for one
+// row: the same days read as PDF and as CSV are saved once. Each file's statement is upserted (its span
 // widened) and anchors are added unless identical. `savedAt` is the UTC time
 // of this commit.
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,

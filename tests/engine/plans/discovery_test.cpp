@@ -450,3 +450,21 @@ TEST(PlanAdditions, BillsOfAnotherAccountArePaidFromOtherBank)
     EXPECT_EQ(additions[0].item.payment_account, "Other bank");
     EXPECT_EQ(additions[0].item.payment_method, "Card");
 }
+
+// A candidate is named by its payee as the statements print it, not by the
+// key that groups its payments.
+TEST(Discovery, CandidatesAreNamedByThePayeeAsPrinted)
+{
+    Ledger ledger;
+    ledger.monthly(QDate(2026, 6, 25), 3, 25, "Bank credit NORTHGATE ENGINEERING", 215'000);
+    ledger.monthly(QDate(2026, 6, 2), 3, 2, "PUREGYM LEEDS GB", -2'499);
+    ledger.monthly(QDate(2026, 6, 7), 3, 7, "DISNEY PLUS LONDON GB", -799);
+    ledger.monthly(QDate(2026, 6, 12), 3, 12, "DD DIRECT LINE INS 88213", -3'150);
+    ledger.monthly(QDate(2026, 6, 1), 3, 1, "Standing Order K PATEL", -40'000);
+    // One payee printed two ways: the form with its own capitals is shown.
+    ledger.monthly(QDate(2026, 6, 18), 2, 18, "Direct Debit to EE Limited Ref: 7712345678", -2'000);
+    ledger.monthly(QDate(2026, 8, 18), 1, 18, "EE LIMITED 7712345678 DD", -2'000);
+    EXPECT_EQ(names(discoverRegularPayments(ledger.household(), bills)),
+              (QStringList{"Northgate Engineering", "K Patel", "Direct Line Ins", "Puregym", "EE Limited",
+                           "Disney Plus"}));
+}

@@ -446,12 +446,56 @@ const OtherFileCase otherFileCases[] = {
      {{day1, "Direct Debit VIRGIN MEDIA VM30551234", -3'500}},
      {{day2, "VIRGIN MEDIA", -3'500}, {day1, "VIRGIN MEDIA", -3'600}, {day1, "VIRGIN MEDIA", 3'500}},
      3, 0},
-    // Without a payee there is nothing to compare: a cheque number is no
-    // payee, and two cheques of one amount on one day are common.
+    // Without a payee there is nothing to compare: two cheques of one amount
+    // on one day are common, and only their numbers tell them apart.
     {"RowsWithoutAPayeeAreNeverTakenForEachOther",
-     {{day1, "CHQ 100234", -5'000}},
-     {{day1, "100234", -5'000}},
+     {{day1, "CHQ 4417", -5'000}},
+     {{day1, "4417", -5'000}},
      1, 0},
+    {"ChequesWithOtherNumbersStayTwo",
+     {{day1, "CHQ 100234", -5'000}},
+     {{day1, "CHEQUE 100235", -5'000}},
+     1, 0},
+    // The pairs one account's PDF statements and CSV export print for one
+    // payment: a distinctive word in common, once type words, card numbers,
+    // date stamps and card boilerplate are set aside.
+    {"CardPaymentAbroadPdfThenCsv",
+     {{day1, "Card Transaction 4417 02SEP25 C , NETFLIX.COM , AMSTERDAM GB", -1'099}},
+     {{day1, "4417 02SEP25 , NETFLIX.COM , AMSTERDAM GB POS", -1'099}},
+     0, 1},
+    {"CardPaymentCsvThenPdf",
+     {{day1, "SAINSBURYS S/MKTS CD 4417 DEB", -2'340}},
+     {{day1, "Card payment SAINSBURYS S/MKTS BRADFORD GB CARD 4417 03JAN", -2'340}},
+     0, 1},
+    {"TransferToSavingsByAccountNumber",
+     {{day1, "OnLine Transaction To A/C 87654321 Via Mobile Xfer", -20'000}},
+     {{day1, "To A/C 87654321 , MONTHLY SAVE", -20'000}},
+     0, 1},
+    {"CreditCsvThenPdf",
+     {{day1, "Northgate Engineering SALARY", 215'000}},
+     {{day1, "Bank credit NORTHGATE ENGINEERING", 215'000}},
+     0, 1},
+    {"ContactlessPaymentPdfThenCsv",
+     {{day1, "Contactless Payment to Lidl Gb", -1'875}},
+     {{day1, "LIDL GB, SHIPLEY", -1'875}},
+     0, 1},
+    {"CardRefundAndCashWithdrawal",
+     {{day1, "Card Refund AMAZON.CO.UK 4417 01SEP25", 1'500}, {day1, "Cash Withdrawal LLOYDS BANK LEEDS 4417", -2'000}},
+     {{day1, "AMAZON.CO.UK REFUND CD 4417", 1'500}, {day1, "LNK LLOYDS BANK 4417 CD", -2'000}},
+     0, 2},
+    // Set-aside words are no payee: boilerplate alone in common keeps two
+    // payees apart, and so does a masked card number both lines print.
+    {"BoilerplateInCommonKeepsTwoPayees",
+     {{day1, "Card Payment TESCO STORES 4417 02SEP25 GB", -1'000},
+      {day1, "Card Refund AMAZON.COM 543484******5254", 500}},
+     {{day1, "SHELL ALWOODLEY CD 4417 02SEP25 GB POS", -1'000},
+      {day1, "EBAY.COM REFUND 543484******5254", 500}},
+     2, 0},
+    // A word in common with one saved payment stands for one row only.
+    {"OneSavedPaymentIsTakenForOneRowOnly",
+     {{day1, "Card Payment TESCO LEEDS", -1'000}},
+     {{day1, "TESCO STORES", -1'000}, {day1, "LEEDS CITY COUNCIL", -1'000}},
+     1, 1},
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <algorithm>
 #include <ostream>
@@ -137,7 +138,8 @@ class DiscoverFromFormat : public StatementImport, public ::testing::WithParamIn
 
 // Three months of statements hold nine payments that recur monthly; the
 // everyday shop (its amount swings) and the cafe (now and then) are not
-// regular. Either format finds the same nine, named by their payee.
+// regular. Either format finds the same nine, named by their payee as
+// printed: the PDF prints "EE Limited" where the CSV prints capitals only.
 TEST_P(DiscoverFromFormat, FindsEveryMonthlyPaymentByItsPayee)
 {
     importAll(typeLineFiles(GetParam()));
@@ -151,18 +153,221 @@ TEST_P(DiscoverFromFormat, FindsEveryMonthlyPaymentByItsPayee)
                         + candidate.value("frequency").toString().toStdString() + " x"
                         + std::to_string(candidate.value("count").toInteger()));
     }
+    const std::string ee = std::string(GetParam()) == "pdf" ? "EE Limited" : "Ee Limited";
     EXPECT_EQ(found, (std::vector<std::string>{
                          "income Acme Logistics Ltd Salary 215000 monthly x3",
-                         "bill Harris Lettings Flat Rent 65000 monthly x3",
+                         "bill J Harris Lettings Flat Rent 65000 monthly x3",
                          "bill Leeds City Council 15800 monthly x3",
                          "bill Octopus Energy 10400 monthly x3",
                          "bill Yorkshire Water 3850 monthly x3",
                          "bill Virgin Media 3500 monthly x3",
-                         "bill Ee Limited 2000 monthly x3",
+                         "bill " + ee + " 2000 monthly x3",
                          "bill Spotify 1199 monthly x3",
-                         "bill Netflix Com 1099 monthly x3",
+                         "bill Netflix.com 1099 monthly x3",
                      }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, DiscoverFromFormat, ::testing::Values("pdf", "csv"),
                          [](const auto &info) { return std::string(info.param); });
+
+namespace {
+
+// One payment as a bank prints it in its monthly PDF statement and in its
+// CSV export of the same days.
+struct PrintedPayment {
+    int day;
+    const char *pdf;
+    const char *csv;     // the description cell
+    const char *csvType; // the type cell, where the layout has one
+    Pence amount;
+};
+
+constexpr int bankYear = 2025;
+constexpr int bankMonth = 9;
+constexpr Pence bankOpening = 100'000;
+
+QString bankDate(const PrintedPayment &payment, const char *format)
+{
+    return QLocale::c().toString(QDate(bankYear, bankMonth, payment.day), QString::fromLatin1(format));
+}
+
+QString quoted(const QString &cell)
+{
+    return QLatin1Char('"') + QString(cell).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+// The CSV layouts the banks publish, each written as it downloads.
+QByteArray barclaysCsv(const std::vector<PrintedPayment> &payments)
+{
+    QStringList lines = {QStringLiteral("Number,Date,Account,Amount,Subcategory,Memo")};
+    for (const PrintedPayment &p : payments) {
+        lines.append(QStringLiteral(",%1,20-00-00 12345678,%2,%3,%4")
+                         .arg(bankDate(p, "dd/MM/yyyy"), QString::number(double(p.amount) / 100, 'f', 2),
+                              QString::fromUtf8(p.csvType), quoted(QString::fromUtf8(p.csv))));
+    }
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+// Newest first, with the running balance, sort code and account number.
+QByteArray lloydsCsv(const std::vector<PrintedPayment> &payments)
+{
+    QStringList lines;
+    Pence balance = bankOpening;
+    for (const PrintedPayment &p : payments) {
+        balance += p.amount;
+        const QString money = QString::number(double(std::abs(p.amount)) / 100, 'f', 2);
+        lines.prepend(QStringLiteral("%1,%2,'11-22-33,12345678,%3,%4,%5,%6,")
+                          .arg(bankDate(p, "dd/MM/yyyy"), QString::fromUtf8(p.csvType), quoted(QString::fromUtf8(p.csv)),
+                               p.amount < 0 ? money : QString(), p.amount > 0 ? money : QString(),
+                               QString::number(double(balance) / 100, 'f', 2)));
+    }
+    lines.prepend(QStringLiteral("Transaction Date,Transaction Type,Sort Code,Account Number,Transaction Description,"
+                                 "Debit Amount,Credit Amount,Balance,"));
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+// A preamble, every cell quoted, "£" amounts and "21 Sep 2025" dates.
+QByteArray nationwideCsv(const std::vector<PrintedPayment> &payments)
+{
+    QStringList lines = {QStringLiteral("\"Account Name:\",\"FlexAccount ****12345\""), QString(),
+                         QStringLiteral("\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"")};
+    Pence balance = bankOpening;
+    for (const PrintedPayment &p : payments) {
+        balance += p.amount;
+        const QString money = QStringLiteral("\u00A3") + QString::number(double(std::abs(p.amount)) / 100, 'f', 2);
+        lines.append(QStringList{quoted(bankDate(p, "dd MMM yyyy")), quoted(QString::fromUtf8(p.csvType)),
+                                 quoted(QString::fromUtf8(p.csv)), quoted(p.amount < 0 ? money : QString()),
+                                 quoted(p.amount > 0 ? money : QString()),
+                                 quoted(QStringLiteral("\u00A3") + QString::number(double(balance) / 100, 'f', 2))}
+                         .join(QLatin1Char(',')));
+    }
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+// No header: date, description, signed amount.
+QByteArray hsbcCsv(const std::vector<PrintedPayment> &payments)
+{
+    QStringList lines;
+    for (const PrintedPayment &p : payments) {
+        lines.append(QStringLiteral("%1,%2,%3").arg(bankDate(p, "dd/MM/yyyy"), quoted(QString::fromUtf8(p.csv)),
+                                                    QString::number(double(p.amount) / 100, 'f', 2)));
+    }
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+// The month's PDF statement: one line a payment, dated "02 Sep", with the
+// balance after each.
+std::vector<PageLayout> bankPdf(const std::vector<PrintedPayment> &payments)
+{
+    PageLayout page = {
+        {40, {{40, "Your account statement"}}},
+        {55, {{40, "1 September 2025 to 30 September 2025"}}},
+        {150, {{40, "Date"}, {100, "Description"}, {420, "Money out", true}, {490, "Money in", true},
+               {560, "Balance", true}}},
+        {165, {{100, "Balance brought forward"}, {560, keptText(typeLineMoney(bankOpening)), true}}},
+    };
+    double y = 180;
+    Pence balance = bankOpening;
+    for (const PrintedPayment &p : payments) {
+        balance += p.amount;
+        page.push_back({y, {{40, keptText(bankDate(p, "dd MMM"))}, {100, p.pdf},
+                            {p.amount < 0 ? 420.0 : 490.0, keptText(typeLineMoney(p.amount)), true},
+                            {560, keptText(typeLineMoney(balance)), true}}});
+        y += 15;
+    }
+    page.push_back({y, {{100, "Balance carried forward"}, {560, keptText(typeLineMoney(balance)), true}}});
+    return {page};
+}
+
+struct BankLayout {
+    const char *name;
+    std::vector<PrintedPayment> payments; // in date order
+    QByteArray (*csv)(const std::vector<PrintedPayment> &);
+};
+
+// Card payments, a card refund, cash, a transfer to savings, a credit and a
+// regular payment of each bank, as its PDF and its CSV print them.
+const BankLayout bankLayouts[] = {
+    {"Barclays",
+     {{2, "Card Transaction 4417 02SEP25 C , NETFLIX.COM , AMSTERDAM GB", "4417 02SEP25 , NETFLIX.COM , AMSTERDAM GB",
+       "POS", -1'099},
+      {5, "Card Refund 4417 04SEP25 C , AMAZON.CO.UK , LUXEMBOURG LU", "4417 04SEP25 , AMAZON.CO.UK , LUXEMBOURG LU",
+       "Refund", 1'500},
+      {8, "Cash Withdrawal 4417 08SEP25 , BARCLAYS LEEDS BRIGGATE", "BARCLAYS LEEDS BRIGGATE 4417 08SEP25",
+       "Cash Machine", -2'000},
+      {12, "OnLine Transaction To A/C 87654321 Via Mobile Xfer", "To A/C 87654321 , MONTHLY SAVE", "Transfer",
+       -20'000},
+      {15, "Direct Debit to EE Limited Ref: 7712345678", "EE LIMITED 7712345678", "Direct Debit", -2'000},
+      {25, "Bank credit NORTHGATE ENGINEERING", "Northgate Engineering SALARY", "Counter Credit", 215'000}},
+     barclaysCsv},
+    {"Lloyds",
+     {{1, "Direct Debit BRADFORD MDC CTAX 40012345", "BRADFORD MDC CTAX 40012345", "DD", -15'800},
+      {3, "Card payment SAINSBURYS S/MKTS BRADFORD GB CARD 4417 02SEP", "SAINSBURYS S/MKTS CD 4417", "DEB", -2'340},
+      {6, "Card refund JOHN LEWIS LEEDS GB CARD 4417 05SEP", "JOHN LEWIS CD 4417", "DEB", 4'900},
+      {9, "Cash withdrawal LLOYDS BANK LEEDS GB CARD 4417 09SEP", "LNK LLOYDS BANK CD 4417", "CPT", -3'000},
+      {13, "Transfer to 30-94-57 12345678 HOLIDAY POT", "HOLIDAY POT 12345678", "TFR", -5'000},
+      {28, "Faster Payment from K PATEL RENT SHARE", "K PATEL RENT SHARE", "FPI", 40'000}},
+     lloydsCsv},
+    {"Nationwide",
+     {{4, "Contactless Payment to Lidl Gb", "LIDL GB, SHIPLEY", "Contactless Payment", -1'875},
+      {7, "Visa Refund NEXT RETAIL LTD", "NEXT RETAIL LTD, ENDERBY", "Visa credit", 2'500},
+      {10, "Cash Withdrawal NATIONWIDE BS HALIFAX", "NATIONWIDE BS, HALIFAX", "ATM Withdrawal", -4'000},
+      {14, "Transfer to 07-04-36 87651234 SAVINGS", "87651234 SAVINGS", "Transfer", -10'000},
+      {20, "Standing Order J HARRIS LETTINGS", "J HARRIS LETTINGS", "Standing order", -65'000},
+      {26, "Bank credit NORTHGATE ENGINEERING", "NORTHGATE ENGINEERING", "Bank credit", 215'000}},
+     nationwideCsv},
+    {"Hsbc",
+     {{5, "VIS AMAZON PRIME*2K4LM1 AMZN.CO.UK/PM", "AMAZON PRIME*2K4LM1", "", -899},
+      {8, "CR ASOS.COM LONDON", "ASOS.COM REFUND", "", 3'000},
+      {11, "ATM HSBC LEEDS BRIGGATE 11SEP", "CASH HSBC SEP11 LEEDS BRIGGATE", "", -5'000},
+      {15, "TFR 40-11-22 91234567 INTERNET TRANSFER", "91234567 INTERNET TRANSFER", "", -30'000},
+      {18, "DD YORKSHIRE WATER", "YORKSHIRE WATER DD", "", -3'850},
+      {27, "BGC NORTHGATE ENG LTD PAYROLL", "NORTHGATE ENG PAYROLL", "", 215'000}},
+     hsbcCsv},
+};
+
+struct BankOrder {
+    const BankLayout *bank;
+    bool pdfFirst;
+};
+
+void PrintTo(const BankOrder &order, std::ostream *out)
+{
+    *out << order.bank->name << (order.pdfFirst ? " pdf first" : " csv first");
+}
+
+class ImportBankFormats : public StatementImport, public ::testing::WithParamInterface<BankOrder> {};
+
+std::vector<BankOrder> bankOrders()
+{
+    std::vector<BankOrder> orders;
+    for (const BankLayout &bank : bankLayouts) {
+        orders.push_back({&bank, true});
+        orders.push_back({&bank, false});
+    }
+    return orders;
+}
+
+} // namespace
+
+// The same account's PDF statement and CSV export hold the same payments
+// under other descriptions: whichever comes second adds nothing, and the
+// stored history is the first one's, field for field.
+TEST_P(ImportBankFormats, TheSecondFormatAddsNothing)
+{
+    const BankLayout &bank = *GetParam().bank;
+    const StatementFile pdf{"pdf", drawnPdf(bankPdf(bank.payments)), QStringLiteral("statement.pdf")};
+    const StatementFile csv{"csv", bank.csv(bank.payments), QStringLiteral("export.csv")};
+    const StatementFile &first = GetParam().pdfFirst ? pdf : csv;
+    const StatementFile &second = GetParam().pdfFirst ? csv : pdf;
+    const qint64 rows = qint64(bank.payments.size());
+    EXPECT_EQ(importAll({first}), std::make_pair(rows, qint64(0)));
+    const QJsonArray before = m_engine.state().json().value("transactions").toArray();
+    EXPECT_EQ(importAll({second}), std::make_pair(qint64(0), rows));
+    EXPECT_EQ(m_engine.state().json().value("transactions").toArray(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ImportBankFormats, ::testing::ValuesIn(bankOrders()),
+                         [](const auto &info) {
+                             return std::string(info.param.bank->name) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
+                         });

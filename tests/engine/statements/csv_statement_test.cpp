@@ -341,6 +341,20 @@ std::vector<LayoutCase> layoutCases()
                      {"2026-11-03|NORTHERN WATER|-4500", "2026-11-04|ACME LTD|10000"}, 20000, 25500,
                      QStringLiteral("2026-11-04"), true, {}});
 
+    // Spreadsheet exports keep a text cell as text with a leading
+    // apostrophe; some leave a stray quote. The summary lines stay summaries,
+    // and a line of other text with no amount is no row at all.
+    cases.push_back({"quoted_summary_lines",
+                     utf8("Date,Description,Amount,Balance\n"
+                          ",'Balance brought forward,,100.00\n"
+                          "02/02/2026,SHOP,-10.00,90.00\n"
+                          "03/02/2026,CAFE,-2.50,87.50\n"
+                          "'Balance as at 05 Feb 2026,,,87.50\n"
+                          ",\"\"\"Closing balance\"\"\",,87.50\n"
+                          "'Exported on 06/02/2026 at 09:14,,,\n"),
+                     {"2026-02-02|SHOP|-1000", "2026-02-03|CAFE|-250"}, 10000, 8750, QStringLiteral("2026-02-03"), true,
+                     {}});
+
     struct Variant {
         const char *name;
         QByteArray bytes;
@@ -460,6 +474,99 @@ TEST_P(CsvError, RefusesWithTheUsersText)
 
 INSTANTIATE_TEST_SUITE_P(Files, CsvError, testing::ValuesIn(errorCases()),
                          [](const testing::TestParamInfo<ErrorCase> &info) { return info.param.name; });
+
+namespace {
+
+const char *const cardNote =
+    "This is a card statement: purchases are shown as money out and payments to the card as money in.";
+
+struct CardSignCase {
+    const char *name;
+    QByteArray bytes;
+    Strings rows;
+    bool cardNote;
+};
+
+// Card exports as UK issuers lay them out, and current accounts that must
+// not be taken for one.
+std::vector<CardSignCase> cardSignCases()
+{
+    return {
+        // Pending rows first, "£" amounts, newest first; the payment is
+        // printed "+ £1,100.00" with "CR" in the next cell, the purchases bare.
+        {"pending_then_processed_with_a_marked_payment",
+         utf8("Date Processed,Date Entered,Description,Amount\n"
+              "Pending,07/02/2026,DELIVEROO,\u00a312.50\n"
+              "06/02/2026,05/02/2026,AMAZON.CO.UK,\u00a315.00\n"
+              "05/02/2026,05/02/2026,PAYMENT RECEIVED,\"+ \u00a31,100.00\",CR\n"
+              "04/02/2026,03/02/2026,TESCO STORES 3217,\u00a323.40\n"),
+         {"2026-02-04|TESCO STORES 3217|-2340", "2026-02-05|PAYMENT RECEIVED|110000",
+          "2026-02-06|AMAZON.CO.UK|-1500"},
+         true},
+        // A "Payment" type row printed negative says purchases are printed
+        // positive, though refunds and payments make half the rows.
+        {"payment_type_row_with_as_many_refunds",
+         utf8("Date,Type,Description,Amount\n"
+              "01/11/2026,Purchase,NETFLIX.COM,10.99\n"
+              "02/11/2026,Refund,AMAZON.CO.UK,-15.00\n"
+              "03/11/2026,Purchase,TESCO STORES 3217,23.40\n"
+              "10/11/2026,Payment,DIRECT DEBIT PAYMENT,-100.00\n"),
+         {"2026-11-01|NETFLIX.COM|-1099", "2026-11-02|AMAZON.CO.UK|1500", "2026-11-03|TESCO STORES 3217|-2340",
+          "2026-11-10|DIRECT DEBIT PAYMENT|10000"},
+         true},
+        // No payment row, but a masked card number in the account column.
+        {"masked_card_number_and_card_type_words",
+         utf8("Transaction Date,Account Number,Type,Description,Amount\n"
+              "01/11/2026,543484******5254,PURCHASE,NETFLIX.COM,10.99\n"
+              "02/11/2026,543484******5254,FEES,ANNUAL CARD FEE,24.00\n"
+              "03/11/2026,543484******5254,CASH,LLOYDS BANK LEEDS,50.00\n"),
+         {"2026-11-01|NETFLIX.COM|-1099", "2026-11-02|ANNUAL CARD FEE|-2400", "2026-11-03|LLOYDS BANK LEEDS|-5000"},
+         true},
+        // A card export already the household's way round stays so.
+        {"masked_card_number_with_purchases_money_out",
+         utf8("Transaction Date,Account Number,Description,Amount\n"
+              "01/11/2026,543484******5254,NETFLIX.COM,-10.99\n"
+              "05/11/2026,543484******5254,PAYMENT RECEIVED,100.00\n"),
+         {"2026-11-01|NETFLIX.COM|-1099", "2026-11-05|PAYMENT RECEIVED|10000"}, false},
+        // A current account that types its outgoing payments "Payment":
+        // its other money out is printed negative too, so nothing turns.
+        {"current_account_with_payment_type_rows",
+         utf8("Date,Type,Description,Amount\n"
+              "01/11/2026,Payment,NORTHERN WATER,-45.00\n"
+              "02/11/2026,Card,TESCO STORES,-12.00\n"
+              "03/11/2026,Credit,ACME LTD SALARY,1500.00\n"),
+         {"2026-11-01|NORTHERN WATER|-4500", "2026-11-02|TESCO STORES|-1200", "2026-11-03|ACME LTD SALARY|150000"},
+         false},
+        // Only the credits are marked: the bare amounts are money out.
+        {"credits_marked_cr_beside_bare_debits",
+         utf8("Date,Description,Amount\n"
+              "01/11/2026,NORTHERN WATER,45.00\n"
+              "02/11/2026,ACME LTD SALARY,1500.00 CR\n"),
+         {"2026-11-01|NORTHERN WATER|-4500", "2026-11-02|ACME LTD SALARY|150000"}, false},
+        // Signed both ways already: the marks are the household's.
+        {"plus_and_minus_signs_are_kept",
+         utf8("Date,Description,Amount\n"
+              "01/11/2026,NORTHERN WATER,-45.00\n"
+              "02/11/2026,ACME LTD SALARY,+1500.00\n"),
+         {"2026-11-01|NORTHERN WATER|-4500", "2026-11-02|ACME LTD SALARY|150000"}, false},
+    };
+}
+
+class CardSigns : public testing::TestWithParam<CardSignCase> {};
+
+TEST_P(CardSigns, FollowWhatMarksACardFile)
+{
+    const ReadResult result = readCsvStatement(GetParam().bytes);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), GetParam().rows);
+    EXPECT_EQ(result.statement.notes.contains(QString::fromUtf8(cardNote)), GetParam().cardNote)
+        << result.statement.notes.join(QLatin1Char('|')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, CardSigns, testing::ValuesIn(cardSignCases()),
+                         [](const testing::TestParamInfo<CardSignCase> &info) { return info.param.name; });
+
+} // namespace
 
 TEST(CsvStatement, HundredThousandRowsAreAccepted)
 {

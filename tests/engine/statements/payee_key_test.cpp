@@ -96,3 +96,83 @@ INSTANTIATE_TEST_SUITE_P(Cases, DescriptionToken, testing::ValuesIn(tokenCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+struct NameCase {
+    const char *name;
+    const char *description;
+    const char *payee;
+};
+
+class PayeeName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(PayeeName, IsThePayeeAsPrinted)
+{
+    EXPECT_EQ(payeeName(QString::fromUtf8(GetParam().description)), QString::fromUtf8(GetParam().payee));
+}
+
+const NameCase nameCases[] = {
+    {"leading_type_phrase", "Bank credit NORTHGATE ENGINEERING", "Northgate Engineering"},
+    {"town_and_country", "PUREGYM LEEDS GB", "Puregym"},
+    {"two_word_payee_town_and_country", "DISNEY PLUS LONDON GB", "Disney Plus"},
+    {"type_word_of_the_payee_stays", "DD DIRECT LINE INS POL 12345678", "Direct Line Ins Pol"},
+    {"type_word_of_the_payee_after_the_type_phrase", "Direct Debit DIRECT LINE INS", "Direct Line Ins"},
+    {"initial_stays", "Faster Payment from K PATEL Ref: 0042", "K Patel"},
+    {"card_number_date_stamp_and_place", "Card Transaction 4417 02SEP25 C , NETFLIX.COM , AMSTERDAM GB",
+     "Netflix.com"},
+    {"card_boilerplate_after_the_payee", "SAINSBURYS S/MKTS CD 4417 DEB", "Sainsburys S/mkts"},
+    {"card_payment_with_town_and_card", "Card payment SAINSBURYS S/MKTS BRADFORD GB CARD 4417 03JAN",
+     "Sainsburys S/mkts"},
+    {"contactless_payment_to", "Contactless Payment to Lidl Gb", "Lidl"},
+    {"country_before_the_town", "LIDL GB, SHIPLEY", "Lidl"},
+    {"reference_after_the_payee", "Direct Debit to Leeds City Council Ref: 5012345678", "Leeds City Council"},
+    {"mixed_case_keeps_short_capitals", "Direct Debit to EE Limited Ref: 7712345678", "EE Limited"},
+    {"card_use_date", "Card Payment to Netflix.com On 02 Nov", "Netflix.com"},
+    {"issued_by", "Card transaction of 10.99 GBP issued by NETFLIX.COM", "Netflix.com"},
+    {"account_number_then_payee", "To A/C 87654321 , MONTHLY SAVE", "Monthly Save"},
+    {"apostrophe_in_the_payee", "SAINSBURY'S SMKT 1234 POS", "Sainsbury's Smkt"},
+    {"code_after_a_reference", "NORTHERN WATER 123456 DD", "Northern Water"},
+    {"nothing_of_a_payee", "OnLine Transaction To A/C 87654321 Via Mobile Xfer", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PayeeName, testing::ValuesIn(nameCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct SameCase {
+    const char *name;
+    const char *first;
+    const char *second;
+    bool same;
+};
+
+class SamePayee : public testing::TestWithParam<SameCase> {};
+
+TEST_P(SamePayee, NeedsADistinctiveWordInCommon)
+{
+    const PayeeMarks first = payeeMarks(QString::fromUtf8(GetParam().first));
+    const PayeeMarks second = payeeMarks(QString::fromUtf8(GetParam().second));
+    EXPECT_EQ(samePayee(first, second), GetParam().same);
+    EXPECT_EQ(samePayee(second, first), GetParam().same);
+}
+
+const SameCase sameCases[] = {
+    {"card_abroad", "Card Transaction 4417 02SEP25 C , NETFLIX.COM , AMSTERDAM GB",
+     "4417 02SEP25 , NETFLIX.COM , AMSTERDAM GB POS", true},
+    {"card_with_town", "Card payment SAINSBURYS S/MKTS BRADFORD GB CARD 4417 03JAN", "SAINSBURYS S/MKTS CD 4417 DEB",
+     true},
+    {"account_number", "OnLine Transaction To A/C 87654321 Via Mobile Xfer", "To A/C 87654321 , MONTHLY SAVE", true},
+    {"credit", "Bank credit NORTHGATE ENGINEERING", "Northgate Engineering SALARY", true},
+    {"contactless", "LIDL GB, SHIPLEY", "Contactless Payment to Lidl Gb", true},
+    {"equal_two_letter_key", "BT DD", "Direct Debit BT", true},
+    {"other_payees", "TESCO STORES 4417", "SHELL ALWOODLEY 4417", false},
+    {"boilerplate_only", "Card Payment ONLINE TRANSFER GB 02SEP25", "Cash Withdrawal ONLINE TRANSFER GB 02SEP25", false},
+    {"masked_card_number", "AMAZON.COM 543484******5254", "EBAY.COM 543484******5254", false},
+    {"short_numbers", "CHQ 4417", "4417", false},
+    {"six_digit_reference", "CHQ 100234", "100234", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SamePayee, testing::ValuesIn(sameCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
