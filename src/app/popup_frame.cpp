@@ -82,12 +82,14 @@ void frameAlert(QMessageBox *box)
     box->setContentsMargins(popupEdge + 6, popupEdge + 6, popupEdge + 6, popupEdge + 6);
     framePopup(box);
     // Our own symbol in place of the desktop's icon; the kind stays readable
-    // from the box's property for tests and accessibility.
+    // from the box's property for tests and accessibility. An alert of no
+    // kind of its own (a notice) shows the application's symbol, where a
+    // desktop alert would show the application icon.
     const AlertSymbol symbol = alertSymbol(box->icon());
-    if (!symbol.name.isEmpty()) {
-        box->setProperty(alertKindProperty, int(box->icon()));
-        box->setIconPixmap(symbolPixmap(symbol.name, 36, symbol.colour, box->devicePixelRatioF()));
-    }
+    box->setProperty(alertKindProperty, int(box->icon()));
+    box->setIconPixmap(symbol.name.isEmpty()
+                           ? appArtwork(alertSymbolSize, box->devicePixelRatioF())
+                           : symbolPixmap(symbol.name, alertSymbolSize, symbol.colour, box->devicePixelRatioF()));
     // The question stands out from the explanation under it.
     box->setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { color: %1; font-size: 14px; font-weight: 600; }"
                                       "QLabel#qt_msgbox_informativelabel { color: %2; font-size: 13px; }")

@@ -16,8 +16,9 @@ inline constexpr int popupEdge = 4;
 void framePopup(QWidget *popup);
 
 // Makes a message box one of our pop-ups: framed, without the desktop's
-// title bar, its symbol ours (a warning is a coral triangle), its buttons in
-// the planner's styles. The box's original icon kind is kept in the
-// alertKindProperty.
+// title bar, its symbol ours (a warning is a coral triangle, a box of no
+// kind shows the application's symbol), its buttons in the planner's styles.
+// The box's original icon kind is kept in the alertKindProperty.
 inline constexpr const char *alertKindProperty = "alertKind";
+inline constexpr int alertSymbolSize = 36;
 void frameAlert(QMessageBox *box);

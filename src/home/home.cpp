@@ -5,9 +5,9 @@
 #include "help_centre.h"
 #include "keyboard_focus.h"
 #include "manual_setup_page.h"
+#include "notice_alert.h"
 #include "planner_context.h"
 #include "planner_page.h"
-#include "popup_frame.h"
 #include "sheet_host.h"
 #include "store_api.h"
 #include "welcome_page.h"
@@ -399,10 +399,7 @@ void Home::noticeChanged()
         m_noticeBox->setText(notice);
         return;
     }
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Tallowmere"), notice, QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("noticeAlert"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    frameAlert(box);
+    QMessageBox *box = noticeAlert(notice, this);
     m_noticeBox = box;
     // However the alert goes (OK, Escape, closed), the notice is dismissed
     // once; after "OK" emptied it, closing calls nothing more.

@@ -1,6 +1,7 @@
-// Renders the plan review, the history, the saved statements and the month
-// overview to PNG files for a visual review (not a test), with a household
-// made through the real engine from two generated statements:
+// Renders the plan review, the history, the saved statements, the month
+// overview and the notices of an import and of a plan built to PNG files for
+// a visual review (not a test), with a household made through the real engine
+// from two generated statements:
 //   statement_shots <directory>
 
 #include "real_engine_store.h"
@@ -8,6 +9,7 @@
 #include "history_panel.h"
 #include "keyboard_focus.h"
 #include "month_overview_page.h"
+#include "notice_alert.h"
 #include "plan_review.h"
 #include "saved_statements_panel.h"
 #include "sheet_host.h"
@@ -19,6 +21,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +36,30 @@ void shoot(QWidget &window, const QString &path)
 {
     window.show();
     saveShot(window, path);
+}
+
+// A notice alert over a canvas window, centred as it opens: the alert is a
+// window of its own, drawn over the window's picture.
+void shootNotice(const QString &notice, const QSize &size, const QString &path)
+{
+    QWidget window;
+    window.resize(size);
+    fillBackground(&window, qColor(palette::canvas));
+    window.show();
+    QMessageBox *box = noticeAlert(notice, &window);
+    box->open();
+    if (!QTest::qWaitForWindowExposed(&window) || !QTest::qWaitForWindowExposed(box))
+        std::fprintf(stderr, "The notice was not shown: %s\n", qPrintable(path));
+    QApplication::processEvents();
+    QPixmap picture = window.grab();
+    {
+        QPainter painter(&picture);
+        const QPoint at = (QPoint(picture.width(), picture.height()) - QPoint(box->width(), box->height())) / 2;
+        painter.drawPixmap(at, box->grab());
+    }
+    picture.save(path);
+    std::printf("%s\n", qPrintable(path));
+    box->done(0);
 }
 
 } // namespace
@@ -49,6 +77,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     Store store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data"))));
     runToEnd(store.connectService());
+    QString importNotice;
     for (const auto &[name, first, opening] : {std::tuple{"Jan-Mar.csv", 1, qint64(100000)},
                                                std::tuple{"Apr-Jun.csv", 4, statementClosing(1, 100000)}}) {
         QFile file(dir.filePath(QString::fromLatin1(name)));
@@ -56,6 +85,7 @@ int main(int argc, char **argv)
         file.write(statementCsv(first, opening));
         file.close();
         runToEnd(store.importStatements({QUrl::fromLocalFile(file.fileName())}));
+        importNotice = store.notice();
         store.dismissNotice();
     }
     runToEnd(store.reviewImportedPlan());
@@ -89,6 +119,13 @@ int main(int argc, char **argv)
         QTest::mouseClick(review->findChild<QPushButton *>(QStringLiteral("createPlanButton")), Qt::LeftButton);
         QTest::qWaitFor([host] { return host->count() == 0; }, 60'000);
     }
+    const QString planNotice = store.notice();
+    for (const QSize &size : sizes) {
+        const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+        shootNotice(importNotice, size, out + QStringLiteral("/import-notice") + suffix);
+        shootNotice(planNotice, size, out + QStringLiteral("/plan-notice") + suffix);
+    }
+    store.dismissNotice();
     store.setMonth(QDate(2026, 5, 1));
     runToEnd(store.refresh());
 
