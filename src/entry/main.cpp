@@ -6,6 +6,7 @@
 #include "example_preview.h"
 #include "home.h"
 #include "home_guide.h"
+#include "household_settings.h"
 #include "item_editor_sheet.h"
 #include "insight_factories.h"
 #include "ledger_card.h"
@@ -70,9 +71,11 @@ int main(int argc, char *argv[])
         &examplePanel,
     };
 
-    // The application's own settings, shared by the home screen and the
-    // ledger's factory, which keeps the ledger's state across its cards.
-    QSettings settings;
+    // The household's preferences, in its data folder, shared by the home
+    // screen and the ledger's factory, which keeps the ledger's state across
+    // its cards.
+    HouseholdSettings household(store.dataDirectory());
+    QSettings &settings = household.settings();
     HomeOptions homeOptions;
     homeOptions.settings = &settings;
     HomeFactories &parts = homeOptions.parts;

@@ -3,19 +3,21 @@
 #include "dates.h"
 #include "displayed_month.h"
 #include "help_centre.h"
+#include "household_settings.h"
 #include "keyboard_focus.h"
 #include "manual_setup_page.h"
 #include "notice_alert.h"
 #include "planner_context.h"
 #include "planner_page.h"
 #include "sheet_host.h"
-#include "store_api.h"
+#include "store.h"
 #include "welcome_page.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -76,14 +78,25 @@ private:
     Home &m_home;
 };
 
+// The preferences of the Store's household when none are given: those kept
+// in its data folder.
+std::unique_ptr<HouseholdSettings> householdSettingsFor(const StoreApi &store, const HomeOptions &options)
+{
+    if (options.settings)
+        return nullptr;
+    const auto *real = dynamic_cast<const Store *>(&store);
+    return std::make_unique<HouseholdSettings>(real ? real->dataDirectory()
+                                                    : dataDirectoryFrom(QProcessEnvironment::systemEnvironment()));
+}
+
 } // namespace
 
 Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
     : QWidget(parent),
       m_store(store),
       m_options(std::move(options)),
-      m_ownSettings(m_options.settings ? nullptr : std::make_unique<QSettings>()),
-      m_preferences(m_options.settings ? *m_options.settings : *m_ownSettings),
+      m_ownSettings(householdSettingsFor(store, m_options)),
+      m_preferences(m_options.settings ? *m_options.settings : m_ownSettings->settings()),
       m_context(std::make_unique<HomeContext>(*this)),
       m_stack(new QStackedWidget(this))
 {

@@ -9,7 +9,7 @@
 // The views stand on Home's context(), not on Home: through it they reach the
 // Store, today and the month on screen, and open the editor, a panel or any
 // other sheet. Home's transient state lives as long as the window; its
-// preferences persist through QSettings.
+// preferences persist in the household's own settings, in its data folder.
 
 #include "home_factories.h"
 #include "home_preferences.h"
@@ -24,6 +24,7 @@
 #include <memory>
 #include <optional>
 
+class HouseholdSettings;
 class PlannerContext;
 class QMessageBox;
 class QSettings;
@@ -36,7 +37,8 @@ class PlannerPage;
 class WelcomePage;
 
 struct HomeOptions {
-    // Where the preferences live; null means the application's own settings.
+    // Where the preferences live; null means the household's settings in the
+    // data folder of the Store (or of the environment, for another StoreApi).
     QSettings *settings = nullptr;
     // Today's date for the present month; empty means the system clock.
     std::function<QDate()> today;
@@ -133,7 +135,7 @@ private:
 
     StoreApi &m_store;
     HomeOptions m_options;
-    std::unique_ptr<QSettings> m_ownSettings;
+    std::unique_ptr<HouseholdSettings> m_ownSettings;
     HomePreferences m_preferences;
     std::unique_ptr<PlannerContext> m_context;
     QPointer<SheetHost> m_sheets;

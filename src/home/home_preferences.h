@@ -2,20 +2,15 @@
 
 // The home screen's stored preferences and where the statement file dialog
 // opens. The ledger keeps its own preferences beside it, under keys of its
-// own in the same settings.
+// own in the same settings: the household's, in its data folder.
+
+#include "preference_keys.h"
 
 #include <QList>
 #include <QString>
 #include <QUrl>
 
 class QSettings;
-
-// The stored preferences the home screen keeps; no other key is used.
-namespace preference {
-inline const QString noRegularIncome = QStringLiteral("noRegularIncome");
-inline const QString setupComplete = QStringLiteral("setupComplete");
-inline const QString statementFolder = QStringLiteral("statementFolder");
-} // namespace preference
 
 // Reads and writes through at every access, so two views bound to the same
 // key never disagree.

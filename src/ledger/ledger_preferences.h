@@ -4,17 +4,13 @@
 // user's own bill order. The keys and their values are those stored files
 // already hold.
 
+#include "preference_keys.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
 
 class QSettings;
-
-namespace preference {
-inline const QString ledgerDetailed = QStringLiteral("ledgerDetailed");
-inline const QString billSortMode = QStringLiteral("billSortMode");
-inline const QString billDisplayOrder = QStringLiteral("billDisplayOrder");
-} // namespace preference
 
 inline const QString defaultBillSortMode = QStringLiteral("Payment date");
 

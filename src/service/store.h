@@ -57,8 +57,8 @@ struct StoreOptions {
     std::function<QString()> newToken;
     // The device clock; empty means the real one.
     std::function<QDateTime()> clock;
-    // The user's preferences for the portable backup; empty means every key
-    // of the application's QSettings.
+    // The preferences for the portable backup; empty means every key of the
+    // household's preferences file in the data folder.
     std::function<QVariantMap()> preferences;
     // Not owned; may be null (no dialog: an export is cancelled; no revealer
     // or player: nothing happens).
@@ -79,6 +79,14 @@ struct DataDirectory {
     std::optional<QString> problem;
 };
 DataDirectory dataDirectoryFrom(const QProcessEnvironment &environment);
+
+// The data folder used when `TALLOWMERE_DATA_DIR` is not set.
+QString defaultDataFolder();
+
+// The household's own preferences (setup state, bill order, the ledger's view
+// and order, no regular income, the statement folder): an INI file in its data
+// folder, so each household keeps its own.
+QString householdPreferencesFile(const QString &dataFolder);
 
 // The last non-empty line a failed backup program printed, else the generic
 // text; output that is not UTF-8 counts as none.

@@ -1,6 +1,6 @@
 // Backups: the engine's local backup and its check in a separate copy, and
-// the complete portable backup the engine program exports with the user's
-// settings.
+// the complete portable backup the engine program exports with the
+// household's preferences.
 
 #include "store.h"
 
@@ -136,12 +136,16 @@ QString Store::writePreferencesSnapshot()
     if (m_options.preferences) {
         values = m_options.preferences();
     } else {
-        QSettings settings;
+        // The household's own preferences, never another household's. The
+        // window's settings object for this file shares its unsaved changes
+        // with this one, so the latest choices are included.
+        const QSettings settings(householdPreferencesFile(m_dataDirectory.path), QSettings::IniFormat);
         for (const QString &key : settings.allKeys())
             values.insert(key, settings.value(key));
     }
     // JSON of our own: {"format": "tallowmere-preferences", "version": 1,
-    // "values": {key: value}}, restored by writing each value back to QSettings.
+    // "values": {key: value}}, restored by writing each value back to the
+    // household's preferences file.
     const QJsonObject document{
         {QStringLiteral("format"), QStringLiteral("tallowmere-preferences")},
         {QStringLiteral("version"), 1},

@@ -84,11 +84,8 @@ qint64 enginePortFrom(const QProcessEnvironment &environment)
 
 DataDirectory dataDirectoryFrom(const QProcessEnvironment &environment)
 {
-    if (!environment.contains(QStringLiteral("TALLOWMERE_DATA_DIR"))) {
-        return DataDirectory{
-            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tallowmere"),
-            std::nullopt};
-    }
+    if (!environment.contains(QStringLiteral("TALLOWMERE_DATA_DIR")))
+        return DataDirectory{defaultDataFolder(), std::nullopt};
     const QString path = environment.value(QStringLiteral("TALLOWMERE_DATA_DIR"));
     // An empty or relative value would put the records, backups and log into
     // whatever folder Tallowmere was started from.
@@ -99,6 +96,16 @@ DataDirectory dataDirectoryFrom(const QProcessEnvironment &environment)
                            "Change it, or remove it to use the usual folder, then reopen Tallowmere.")};
     }
     return DataDirectory{QDir::cleanPath(path), std::nullopt};
+}
+
+QString defaultDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tallowmere");
+}
+
+QString householdPreferencesFile(const QString &dataFolder)
+{
+    return dataFolder + QStringLiteral("/preferences.ini");
 }
 
 bool Store::launchedEngineRunning() const

@@ -4,8 +4,9 @@
 #include "store_fixture.h"
 
 #include <QDir>
-#include <QJsonDocument>
 #include <QFile>
+#include <QJsonDocument>
+#include <QSettings>
 #include <QSignalSpy>
 
 namespace {
@@ -203,6 +204,37 @@ TEST_F(StoreBackup, ExportRunsTheBackupProgramAndRemovesThePreferencesAfterwards
 
     isolated->showLastBackup();
     EXPECT_EQ(revealer.revealed, QStringList{*dialog.answer});
+}
+
+// The portable backup carries the preferences of the household it backs up,
+// from its own data folder, in the format a restore reads.
+TEST_F(StoreBackup, ExportCarriesTheHouseholdsOwnPreferences)
+{
+    {
+        QSettings household(householdPreferencesFile(dataDir.path()), QSettings::IniFormat);
+        household.setValue(QStringLiteral("setupComplete"), true);
+        household.setValue(QStringLiteral("billDisplayOrder"), QVariantList{3, 1});
+    }
+    AnsweringSaveDialog dialog;
+    dialog.answer = dataDir.filePath(QStringLiteral("Tallowmere Backup 2026-11-25.zip"));
+    StoreOptions settings = options();
+    settings.saveDialog = &dialog;
+    settings.engineExecutable = backupProgram("Complete backup saved and verified.", 0);
+    Store isolated(settings);
+    awaitTask(isolated.exportPortableBackup());
+    ASSERT_FALSE(isolated.backupResultIsError()) << isolated.backupResult().toStdString();
+
+    QFile prefs(dataDir.filePath(QStringLiteral("prefs-copy.json")));
+    ASSERT_TRUE(prefs.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(prefs.readAll()).object();
+    EXPECT_EQ(saved.value("format").toString(), QStringLiteral("tallowmere-preferences"));
+    EXPECT_EQ(saved.value("version").toInt(), 1);
+    // Values read back from the file are text, those still cached from this
+    // process keep their type: either is the value restored.
+    const QJsonObject values = saved.value("values").toObject();
+    EXPECT_EQ(values.keys(), (QStringList{"billDisplayOrder", "setupComplete"}));
+    EXPECT_EQ(values.value("setupComplete").toVariant().toString(), QStringLiteral("true"));
+    EXPECT_EQ(values.value("billDisplayOrder").toVariant().toStringList(), (QStringList{"3", "1"}));
 }
 
 TEST_F(StoreBackup, FailedExportShowsTheProgramsLastLine)
