@@ -8,8 +8,6 @@ namespace {
 
 // The band's light end (its gradient's last stop).
 constexpr PaletteColour bandLightEnd{0.12, 0.34, 0.30, 1.0};
-// Light coral: the palette's coral is far too dark to read on the band.
-constexpr PaletteColour bandCoral{1.0, 0.80, 0.72, 1.0};
 
 double linear(double channel)
 {
@@ -44,32 +42,18 @@ Lab lab(const QColor &colour)
 QColor bandToneColour(BandTone tone)
 {
     switch (tone) {
-    case BandTone::Title:
-        return QColor::fromRgbF(1, 1, 1, 0.88f);
     case BandTone::Figure:
         return Qt::white;
-    case BandTone::Warning:
-        return QColor::fromRgbF(float(bandCoral.red), float(bandCoral.green), float(bandCoral.blue));
     case BandTone::Secondary:
         return QColor::fromRgbF(1, 1, 1, 0.78f);
     }
     return Qt::white;
 }
 
-bool isNegativeFigure(const QString &value)
-{
-    return value.startsWith(u'-') || value.startsWith(QChar(0x2212));
-}
-
-BandTone bandFigureTone(const QString &value)
-{
-    return isNegativeFigure(value) ? BandTone::Warning : BandTone::Figure;
-}
-
 QColor lightestBandBackground()
 {
     const QColor end = QColor::fromRgbF(float(bandLightEnd.red), float(bandLightEnd.green), float(bandLightEnd.blue));
-    return over(QColor::fromRgbF(1, 1, 1, float(bandCardOpacity)), end);
+    return over(QColor::fromRgbF(1, 1, 1, float(bandFillOpacity)), end);
 }
 
 double relativeLuminance(const QColor &colour)

@@ -2,29 +2,22 @@
 
 // Text colours for the header's dark green band, and the contrast rule that
 // picked them. The band runs from the palette's green to a lighter green
-// towards its bottom right, and every figure tile lays a faint white card on
-// it; text has to stay readable on the lightest of those.
+// towards its bottom right, and its controls lay a faint white fill on it;
+// text has to stay readable on the lightest of those.
 
 #include <QColor>
 #include <QString>
 
-// What a figure on the band means for its colour.
+// What a text on the band is, for its colour.
 enum class BandTone {
-    Title,     // tile headings
-    Figure,    // an ordinary amount
-    Warning,   // a negative amount or a week that falls short
-    Secondary, // detail lines and week days
+    Figure,    // titles and ordinary text
+    Secondary, // detail lines
 };
 
 QColor bandToneColour(BandTone tone);
 
-// A figure text that starts with a minus sign (ASCII or U+2212) is negative.
-bool isNegativeFigure(const QString &value);
-// Warning for a negative figure, Figure otherwise.
-BandTone bandFigureTone(const QString &value);
-
-// The lightest background any band text stands on: the band's light end with
-// a tile card over it, at rest or under the pointer.
+// The lightest background any band text stands on: the band's light end
+// under the faint white fill of a control at rest.
 QColor lightestBandBackground();
 
 // WCAG 2 relative luminance of an opaque colour, and the contrast ratio of a
@@ -35,7 +28,5 @@ double contrastRatio(const QColor &foreground, const QColor &background);
 // noticeable, 20 and above tells colours apart at a glance.
 double colourDifference(const QColor &a, const QColor &b);
 
-// The tile card's fill over the band: one opacity at rest and under the
-// pointer, so hovering never lowers the contrast; a press darkens it.
-inline constexpr double bandCardOpacity = 0.09;
-inline constexpr double bandCardPressedOpacity = 0.04;
+// The faint white fill that lightens the band under its controls.
+inline constexpr double bandFillOpacity = 0.09;

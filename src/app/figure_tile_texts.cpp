@@ -39,3 +39,13 @@ PaletteColour summaryAccent(const QString &text)
         return {0.26, 0.36, 0.57, 1.0};
     return {0.48, 0.35, 0.55, 1.0};
 }
+
+bool isNegativeFigure(const QString &value)
+{
+    return value.startsWith(u'-') || value.startsWith(QChar(0x2212));
+}
+
+TextRole figureRole(const QString &value)
+{
+    return isNegativeFigure(value) ? TextRole::Warning : TextRole::Primary;
+}

@@ -3,6 +3,7 @@
 // What one figure tile of the header band shows, and the symbol and accent
 // colour its title's key gives it.
 
+#include "look_kit.h"
 #include "palette.h"
 
 #include <QString>
@@ -22,3 +23,8 @@ QString summaryKey(const QString &title);
 QString summarySymbol(const QString &key);
 // The colour of a tile's icon square and bottom bar, looked up by its key.
 PaletteColour summaryAccent(const QString &text);
+
+// A figure text that starts with a minus sign (ASCII or U+2212) is negative.
+bool isNegativeFigure(const QString &value);
+// A tile's figure is a warning (coral) when negative, else primary (green).
+TextRole figureRole(const QString &value);

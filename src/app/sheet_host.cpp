@@ -297,6 +297,18 @@ void SheetHost::present(QWidget *content)
     layer->raise();
     layer->placeCard();
     focusTop();
+    activateTopOnly();
+}
+
+void SheetHost::activateTopOnly()
+{
+    SheetLayer *top = topLayer();
+    for (const QPointer<SheetLayer> &layer : m_layers) {
+        // The card rather than the layer: the layer's scrim keeps swallowing
+        // the pointer either way.
+        if (layer)
+            layer->card()->setEnabled(layer == top);
+    }
 }
 
 void SheetHost::dismiss(QWidget *content)
@@ -323,7 +335,8 @@ void SheetHost::dismiss(QWidget *content)
             break;
     }
     // The focus goes back where it was when the closed sheet opened, if that
-    // can still take it.
+    // can still take it: the sheet now on top is enabled first.
+    activateTopOnly();
     if (m_layers.empty())
         hide();
     if (returnTo && returnTo->isVisible() && returnTo->isEnabled() && returnTo->window() == window())

@@ -14,6 +14,11 @@
 // and Shift+Tab cycle through its controls, the focus cannot be moved behind
 // it, and Escape closes it (asking first where a click outside would ask).
 // When it closes the focus goes back to where it was.
+//
+// Only the top sheet's controls show as active: a sheet with another over it
+// is disabled, so its buttons take their disabled look even where they stand
+// clear of the top sheet's card, and no key of it can fire. It is enabled
+// again when it is back on top; a control its own content disabled stays so.
 
 #include <QPointer>
 #include <QWidget>
@@ -85,6 +90,8 @@ private:
     void focusInto(SheetLayer *layer);
     void focusTop();
     SheetLayer *topLayer() const;
+    // Disables every sheet but the top one, and enables the top one.
+    void activateTopOnly();
     bool behindSheets(const QWidget *widget) const;
 
     std::vector<QPointer<SheetLayer>> m_layers;

@@ -7,6 +7,7 @@
 #include "header_figures.h"
 #include "home.h"
 #include "home_look.h"
+#include "import_figure.h"
 #include "money.h"
 #include "navigation_row.h"
 #include "platform_words.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int titleRowHeight = 48; // the compact drop zone's height
-constexpr int figuresHeight = 116;
 constexpr int loadingHeight = 75;
 
 QCoro::Task<> runBackup(StoreApi *store)
@@ -151,7 +151,7 @@ HomeHeader::HomeHeader(Home &home, QWidget *parent) : QWidget(parent), m_home(ho
 
     m_figures = new QWidget(this);
     m_figures->setObjectName(QStringLiteral("headerFigures"));
-    m_figures->setFixedHeight(figuresHeight);
+    m_figures->setFixedHeight(FigureTile::tileHeight);
     m_tiles = new QHBoxLayout(m_figures);
     m_tiles->setContentsMargins(0, 0, 0, 0);
     m_tiles->setSpacing(0);
@@ -272,6 +272,7 @@ void HomeHeader::rebuildTiles(int relation)
     auto makeTile = [this, &home] {
         auto *tile = new FigureTile(m_figures);
         connect(tile, &FigureTile::panelRequested, &home, &Home::openPanel);
+        followImportFeedback(home.store(), tile);
         return tile;
     };
     m_first = makeTile();

@@ -1,9 +1,8 @@
 #include "band_tile.h"
 
-#include "band_colours.h"
+#include "import_figure.h"
 #include "planner_context.h"
-#include "palette.h"
-#include "shell_look.h"
+#include "store_api.h"
 
 #include <QPainter>
 
@@ -12,22 +11,14 @@ BandTile::BandTile(PlannerContext &context, const QString &panelId, QWidget *par
     setFocusPolicy(Qt::StrongFocus);
     setTexts({QString(), QString(), QString(), panelId});
     connect(this, &FigureTile::panelRequested, &context, &PlannerContext::openPanel);
-}
-
-QColor BandTile::bandText(qreal opacity)
-{
-    return whiteAt(opacity);
-}
-
-QColor BandTile::bandShort()
-{
-    return bandToneColour(BandTone::Warning);
+    followImportFeedback(context.store(), static_cast<FigureTile *>(this));
 }
 
 void BandTile::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const QRectF card = paintCard(painter);
-    paintContent(painter, card.adjusted(12, 10, -12, -10));
-    paintBar(painter, card, barColour());
+    paintTileCard(painter);
+    const qreal padding = contentPadding();
+    paintContent(painter, cardRect().adjusted(padding, padding, -padding, -padding));
+    paintBar(painter, barColour());
 }

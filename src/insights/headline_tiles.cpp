@@ -1,10 +1,11 @@
 #include "headline_tiles.h"
 
-#include "band_colours.h"
 #include "dates.h"
 #include "figure_tile.h"
 #include "planner_context.h"
+#include "import_figure.h"
 #include "insight_figures.h"
+#include "look_kit.h"
 #include "money.h"
 #include "selected_month.h"
 #include "shell_look.h"
@@ -34,6 +35,7 @@ public:
         setObjectName(QStringLiteral("primaryHeadline"));
         connect(this, &FigureTile::panelRequested, &context, &PlannerContext::openPanel);
         followStore(context.store(), this);
+        followImportFeedback(context.store(), static_cast<FigureTile *>(this));
         refresh();
     }
 
@@ -90,9 +92,9 @@ QString weeklyHeadlineHelp(QDate displayedMonth)
 CarryHeadline::CarryHeadline(PlannerContext &context, QWidget *parent) : BandTile(context, QStringLiteral("selected-deposit"), parent)
 {
     setObjectName(QStringLiteral("selectedPrimaryHeadline"));
-    QColor bar = bandShort();
-    bar.setAlphaF(0.6f);
-    setBarColour(bar);
+    m_balanceRoll = addFigureRoll();
+    m_carryRoll = addFigureRoll();
+    setBarColour(qColor(palette::coral, 0.45));
     followStore(context.store(), this);
     refresh();
 }
@@ -105,6 +107,8 @@ void CarryHeadline::refresh()
     m_balance = currency(records.primary ? records.primary->balance : std::nullopt);
     m_carry = currency(carry);
     m_carryShort = carry.value_or(0) < 0;
+    m_balanceRoll->setValue(m_balance);
+    m_carryRoll->setValue(m_carry);
     m_detail = QStringLiteral("As of ")
         + displayRecordDate(records.primary ? records.primary->balance_date : std::nullopt)
         + QStringLiteral(" · carry-over after earlier bills");
@@ -115,34 +119,36 @@ void CarryHeadline::refresh()
 
 void CarryHeadline::paintContent(QPainter &painter, const QRectF &area)
 {
-    const QFont titleFont = uiFont(12, QFont::DemiBold);
-    const qreal titleHeight = QFontMetricsF(titleFont).height();
+    const QColor green = textColour(TextRole::Primary);
+    const QFont titleFont = uiFont(13, QFont::DemiBold);
+    const qreal titleHeight = 22;
     painter.drawPixmap(QPointF(area.left(), area.top() + (titleHeight - 13) / 2),
-                       symbolPixmap(QStringLiteral("building.columns.fill"), 13, bandText(0.85), devicePixelRatioF()));
+                       symbolPixmap(QStringLiteral("building.columns.fill"), 13, green, devicePixelRatioF()));
     const QString into = QStringLiteral("Into ") + m_month;
     painter.setFont(uiFont(12, QFont::Medium));
     const qreal intoWidth = QFontMetricsF(painter.font()).horizontalAdvance(into);
-    painter.setPen(bandText(0.85));
+    painter.setPen(green);
     painter.drawText(QRectF(area.right() - intoWidth, area.top(), intoWidth, titleHeight), Qt::AlignRight | Qt::AlignVCenter,
                      into);
     const QRectF titleBox(area.left() + 18, area.top(), std::max(0.0, area.width() - 22 - intoWidth), titleHeight);
     painter.drawText(titleBox, Qt::AlignLeft | Qt::AlignVCenter,
                      fitted(painter, titleFont, QStringLiteral("2 · Bills account balance"), titleBox.width(), 0.8));
 
+    // The two figures share the width, each centred in its half.
     const qreal figureTop = area.top() + titleHeight + 4;
+    const qreal figureHeight = 34;
     const qreal half = area.width() / 2;
-    const QFont figureFont = uiFont(26, QFont::DemiBold);
-    const qreal figureHeight = QFontMetricsF(figureFont).height();
-    painter.setPen(bandText());
-    painter.drawText(QRectF(area.left(), figureTop, half, figureHeight), Qt::AlignCenter,
-                     fitted(painter, figureFont, m_balance, half - 4, 0.75));
-    painter.setPen(m_carryShort ? bandShort() : bandText());
-    painter.drawText(QRectF(area.left() + half, figureTop, half, figureHeight), Qt::AlignCenter,
-                     fitted(painter, figureFont, m_carry, half - 4, 0.75));
+    const QFont figureFont = uiFont(26, QFont::Bold);
+    painter.setPen(green);
+    paintImportFigure(painter, QRectF(area.left(), figureTop, half, figureHeight),
+                      fitted(painter, figureFont, m_balance, half - 4, 0.75), Qt::AlignCenter, m_balanceRoll);
+    painter.setPen(textColour(m_carryShort ? TextRole::Warning : TextRole::Primary));
+    paintImportFigure(painter, QRectF(area.left() + half, figureTop, half, figureHeight),
+                      fitted(painter, figureFont, m_carry, half - 4, 0.75), Qt::AlignCenter, m_carryRoll);
 
     painter.setFont(uiFont(11));
-    painter.setPen(bandToneColour(BandTone::Secondary));
-    const qreal detailTop = figureTop + figureHeight + 2;
+    painter.setPen(textColour(TextRole::Secondary));
+    const qreal detailTop = figureTop + figureHeight + 4;
     painter.drawText(QRectF(area.left(), detailTop, area.width(), std::max(0.0, area.bottom() - detailTop)),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_detail);
 }
@@ -150,7 +156,7 @@ void CarryHeadline::paintContent(QPainter &painter, const QRectF &area)
 WeeklyHeadline::WeeklyHeadline(PlannerContext &context, QWidget *parent) : BandTile(context, QStringLiteral("weekly-outgoings"), parent)
 {
     setObjectName(QStringLiteral("weeklyHeadline"));
-    setBarColour(bandText(0.35));
+    setBarColour(qColor(palette::green, 0.35));
     followStore(context.store(), this);
     refresh();
 }
@@ -170,34 +176,36 @@ void WeeklyHeadline::refresh()
 
 void WeeklyHeadline::paintContent(QPainter &painter, const QRectF &area)
 {
-    const QFont titleFont = uiFont(12, QFont::DemiBold);
+    const QColor green = textColour(TextRole::Primary);
+    const QFont titleFont = uiFont(13, QFont::DemiBold);
     const qreal titleHeight = 18;
     painter.drawPixmap(QPointF(area.left(), area.top() + (titleHeight - 13) / 2),
-                       symbolPixmap(QStringLiteral("calendar"), 13, bandText(0.85), devicePixelRatioF()));
+                       symbolPixmap(QStringLiteral("calendar"), 13, green, devicePixelRatioF()));
     painter.drawPixmap(QPointF(area.right() - 10, area.top() + (titleHeight - 10) / 2),
-                       symbolPixmap(QStringLiteral("chevron.right"), 10, bandText(0.85), devicePixelRatioF()));
+                       symbolPixmap(QStringLiteral("chevron.right"), 10, green, devicePixelRatioF()));
     painter.setFont(titleFont);
-    painter.setPen(bandText(0.85));
+    painter.setPen(green);
     painter.drawText(QRectF(area.left() + 18, area.top(), area.width() - 30, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("4 · Going out"));
 
     const QFont weekFont = uiFont(11, QFont::DemiBold);
     const QFont daysFont = uiFont(11);
     qreal y = area.top() + titleHeight + 2;
-    const qreal lineHeight = std::min<qreal>(15, (area.bottom() - y) / std::max<size_t>(1, m_weeks.size()));
+    const qreal lineHeight = std::min<qreal>(15, (area.bottom() - 3 - y) / std::max<size_t>(1, m_weeks.size()));
     for (const WeeklyOutgoing &week : m_weeks) {
         const QRectF line(area.left(), y, area.width(), lineHeight);
         painter.setFont(weekFont);
-        painter.setPen(bandText());
+        painter.setPen(green);
         const QString name = QStringLiteral("Week ") + QString::number(week.id);
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, name);
         const qreal nameWidth = QFontMetricsF(weekFont).horizontalAdvance(name) + 4;
         painter.setFont(daysFont);
-        painter.setPen(bandToneColour(BandTone::Secondary));
+        painter.setPen(textColour(TextRole::Secondary));
         painter.drawText(line.adjusted(nameWidth, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
                          QString::number(week.first) + u'–' + QString::number(week.last));
         painter.setFont(weekFont);
-        painter.setPen(m_shortfalls.count(week.id) ? bandShort() : bandText());
+        // A short week's total is coral, which reads on the white card.
+        painter.setPen(textColour(m_shortfalls.count(week.id) ? TextRole::Warning : TextRole::Primary));
         painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter,
                          currency(week.amount) + (week.missing ? QStringLiteral("+") : QString()));
         y += lineHeight;

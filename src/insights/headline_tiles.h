@@ -28,11 +28,15 @@ public:
     QString balanceText() const { return m_balance; }
     QString carryText() const { return m_carry; }
     bool carryShort() const { return m_carryShort; }
+    const FigureRoll &balanceRoll() const { return *m_balanceRoll; }
+    const FigureRoll &carryRoll() const { return *m_carryRoll; }
 
 protected:
     void paintContent(QPainter &painter, const QRectF &area) override;
 
 private:
+    FigureRoll *m_balanceRoll;
+    FigureRoll *m_carryRoll;
     QString m_month;
     QString m_balance;
     QString m_carry;
@@ -53,6 +57,7 @@ public:
 
 protected:
     void paintContent(QPainter &painter, const QRectF &area) override;
+    qreal contentPadding() const override { return 8; }
 
 private:
     std::vector<WeeklyOutgoing> m_weeks;

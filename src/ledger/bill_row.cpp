@@ -3,6 +3,7 @@
 #include "look_kit.h"
 #include "bill_move.h"
 #include "depth_surface.h"
+#include "import_figure.h"
 #include "control_style.h"
 #include "keyboard_focus.h"
 #include "ledger_paint.h"
@@ -118,6 +119,48 @@ BillRow::BillRow(BillRowModel model, QWidget *parent) : QAbstractButton(parent),
     setAccessibleName(m_model.accessibleName);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAcceptDrops(m_model.bill);
+}
+
+std::vector<std::pair<QString, QString>> BillRow::figures() const
+{
+    const PlanRow &row = m_model.row;
+    std::vector<std::pair<QString, QString>> figures;
+    if (m_model.detailed)
+        figures.emplace_back(QStringLiteral("Last month"), currency(m_model.previousPaid));
+    figures.emplace_back(QStringLiteral("Due"), currency(row.planned));
+    figures.emplace_back(QStringLiteral("Paid"), currency(row.paid));
+    figures.emplace_back(QStringLiteral("Left to pay"), currency(row.left));
+    if (m_model.detailed) {
+        figures.emplace_back(QStringLiteral("This year"), currency(m_model.yearPaid));
+        figures.emplace_back(QStringLiteral("Next month"), currency(m_model.nextPlanned));
+        figures.emplace_back(QStringLiteral("To date"), currency(m_model.paidToDate));
+    }
+    figures.emplace_back(QStringLiteral("Left overall"), currency(m_model.remaining));
+    return figures;
+}
+
+QString BillRow::figureKey(qint64 id, const QString &column)
+{
+    return QString::number(id) + u'/' + column;
+}
+
+void BillRow::setFigureRolls(FigureRolls *rolls)
+{
+    m_rolls = rolls;
+    if (!rolls)
+        return;
+    for (const auto &[column, text] : figures())
+        rolls->show(figureKey(m_model.row.id, column), text);
+    const QString prefix = figureKey(m_model.row.id, QString());
+    connect(rolls, &FigureRolls::changed, this, [this, prefix](const QString &key) {
+        if (key.startsWith(prefix))
+            update();
+    });
+}
+
+const FigureRoll *BillRow::rollOf(const QString &column) const
+{
+    return m_rolls ? m_rolls->find(figureKey(m_model.row.id, column)) : nullptr;
 }
 
 QStringList subtitleLines(const QString &subtitle, const QFont &font, double width)
@@ -294,18 +337,24 @@ void BillRow::paintEvent(QPaintEvent *)
 
     // Money cells.
     std::size_t cell = 0;
+    const auto value = [&](const QString &text, const QColor &fill, const QString &column) {
+        paintValueCell(painter, g.cells[cell++], text, fill, rollOf(column));
+    };
+    const auto month = [&](const QString &text, const QString &column, bool risk) {
+        paintMonthCell(painter, g.cells[cell++], text, column, risk, rollOf(column));
+    };
     if (m_model.detailed)
-        paintValueCell(painter, g.cells[cell++], currency(m_model.previousPaid), qColor(palette::mist, 0.45));
-    paintMonthCell(painter, g.cells[cell++], currency(row.planned), QStringLiteral("Due"), atRisk);
-    paintMonthCell(painter, g.cells[cell++], currency(row.paid), QStringLiteral("Paid"), false);
-    paintMonthCell(painter, g.cells[cell++], currency(row.left), QStringLiteral("Left to pay"), atRisk);
+        value(currency(m_model.previousPaid), qColor(palette::mist, 0.45), QStringLiteral("Last month"));
+    month(currency(row.planned), QStringLiteral("Due"), atRisk);
+    month(currency(row.paid), QStringLiteral("Paid"), false);
+    month(currency(row.left), QStringLiteral("Left to pay"), atRisk);
     if (m_model.detailed) {
-        paintValueCell(painter, g.cells[cell++], currency(m_model.yearPaid), qColor(palette::parchment, 0.7));
-        paintValueCell(painter, g.cells[cell++], currency(m_model.nextPlanned), qColor(palette::mist, 0.45));
+        value(currency(m_model.yearPaid), qColor(palette::parchment, 0.7), QStringLiteral("This year"));
+        value(currency(m_model.nextPlanned), qColor(palette::mist, 0.45), QStringLiteral("Next month"));
         if (historyColumns(width()).paidToDate)
-            paintValueCell(painter, g.cells[cell++], currency(m_model.paidToDate), QColor(Qt::transparent));
+            value(currency(m_model.paidToDate), QColor(Qt::transparent), QStringLiteral("To date"));
     }
-    paintValueCell(painter, g.cells[cell++], currency(m_model.remaining), qColor(palette::mint));
+    value(currency(m_model.remaining), qColor(palette::mint), QStringLiteral("Left overall"));
 
     if (!m_model.detailed) {
         const QRectF chip = g.cells[cell];

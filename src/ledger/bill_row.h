@@ -11,11 +11,14 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 #include <QRectF>
 #include <QStringList>
 #include <QPoint>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 struct BillRowModel {
     PlanRow row;
@@ -44,6 +47,9 @@ struct BillRowModel {
     QString remainingHelp;
 };
 
+class FigureRoll;
+class FigureRolls;
+
 class BillRow : public QAbstractButton
 {
     Q_OBJECT
@@ -57,6 +63,15 @@ public:
     QSize sizeHint() const override;
     // The row's height at `width`: one line more when the subtitle needs two.
     int heightAt(int width) const;
+
+    // The money cells of the row's column set, left to right, as column and
+    // text ("To date" is listed even where the row is too narrow to show it).
+    std::vector<std::pair<QString, QString>> figures() const;
+    // Shows the row's money figures in `rolls`, so a figure an import
+    // changed rolls when its feedback is released; the key of a figure is
+    // `figureKey(bill id, column)`.
+    void setFigureRolls(FigureRolls *rolls);
+    static QString figureKey(qint64 id, const QString &column);
 
 Q_SIGNALS:
     // The pointer moved far enough with the button held to start a drag.
@@ -80,8 +95,10 @@ private:
     Geometry geometryFor(const QRectF &box) const;
     QStringList subtitleLinesFor(double rowWidth) const;
     QString cutNameHelp(double width) const;
+    const FigureRoll *rollOf(const QString &column) const;
 
     BillRowModel m_model;
+    QPointer<FigureRolls> m_rolls;
     QPoint m_pressAt;
     bool m_pressed = false;
 };

@@ -12,6 +12,7 @@
 #include "depth_surface.h"
 #include "history_header.h"
 #include "home_look.h"
+#include "import_figure.h"
 #include "income_heading.h"
 #include "ledger_state.h"
 #include "ledger_total_row.h"
@@ -79,9 +80,10 @@ Item newRecord(const QString &kind)
 LedgerCard::LedgerCard(PlannerContext &context, std::shared_ptr<LedgerState> ledger, MonthPlan plan,
                        LedgerCardOptions options, QWidget *parent)
     : QWidget(parent), m_context(context), m_ledger(std::move(ledger)), m_plan(std::move(plan)),
-      m_options(std::move(options))
+      m_options(std::move(options)), m_rolls(new FigureRolls(this))
 {
     setObjectName(QStringLiteral("ledgerCard"));
+    followImportFeedback(context.store(), m_rolls);
     if (!m_options.today)
         m_options.today = [&context] { return context.today(); };
     if (!m_options.insights)
@@ -258,6 +260,7 @@ void LedgerCard::render()
     m_sections = sections;
     // Children added to a card already on screen stay hidden until shown.
     sections->show();
+    m_rolls->forgetUnshown();
 
     const MoneyFlow flow = moneyFlow(monthRecords(m_context.store().snapshot(), m_context.displayedMonth()));
     m_cashIn->setText(QStringLiteral("In  ") + currency(flow.moneyIn));
@@ -360,6 +363,7 @@ void LedgerCard::addSection(QVBoxLayout *layout, const QString &title, const QSt
         }
         for (const PlanRow &row : group.rows) {
             auto *line = new BillRow(rowModel(row, bills, group.title, section.nextRows, insights), parent);
+            line->setFigureRolls(m_rolls);
             connect(line, &BillRow::clicked, this, [this, id = row.id] { toggleRow(id); });
             connect(line, &BillRow::dragRequested, this, &LedgerCard::startDrag);
             connect(line, &BillRow::dropped, this,
@@ -381,12 +385,12 @@ void LedgerCard::addSection(QVBoxLayout *layout, const QString &title, const QSt
         if (bills) {
             auto *subtotal = new LedgerTotalRow(group.title + QStringLiteral(" total"),
                                                 ledgerTotals(group.rows, section.nextRows, snapshot(), month), detailed,
-                                                false, parent);
+                                                false, m_rolls, parent);
             layout->addWidget(spacedTotalRow(subtotal, parent));
         }
     }
     auto *total = new LedgerTotalRow(section.totalTitle, ledgerTotals(section.rows, section.nextRows, snapshot(), month),
-                                     detailed, true, parent);
+                                     detailed, true, m_rolls, parent);
     layout->addWidget(spacedTotalRow(total, parent));
 }
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class FigureRolls;
 class LedgerState;
 class PlannerContext;
 class PillButton;
@@ -49,6 +50,9 @@ public:
     ~LedgerCard() override;
 
     const MonthPlan &plan() const { return m_plan; }
+    // The rolls of the money figures on show, by BillRow's and
+    // LedgerTotalRow's keys.
+    const FigureRolls &figureRolls() const { return *m_rolls; }
 
     // Builds the card again from the Store and the ledger's state.
     void render();
@@ -92,6 +96,9 @@ private:
     bool m_dirty = true;
     bool m_renderQueued = false;
     bool m_dragging = false;
+    // Outlives the rows, which every render builds again, so a figure an
+    // import changed still rolls once its feedback is released.
+    FigureRolls *m_rolls;
 
     QVBoxLayout *m_layout = nullptr;
     std::vector<PillButton *> m_filterButtons;

@@ -1,5 +1,6 @@
 #include "ledger_paint.h"
 
+#include "import_figure.h"
 #include "ledger_type.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
@@ -37,39 +38,38 @@ double monthColumnOpacity(const QString &column)
     return 0.22;
 }
 
-namespace {
-
-// A figure wider than its fixed column shrinks (to 11 px at least) rather
-// than losing digits to an ellipsis.
-QFont fittedFigure(const QString &text, double width)
+void paintFigure(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, const QColor &colour,
+                 int alignment, const FigureRoll *roll)
 {
-    QFont font = LedgerType::figure();
+    // A figure wider than its box shrinks rather than losing digits to an
+    // ellipsis, down to 11 px; only then is it cut.
+    QFont fitted = font;
     const double natural = QFontMetricsF(font).horizontalAdvance(text);
-    if (natural > width && natural > 0)
-        font.setPixelSize(std::max(11, int(font.pixelSize() * width / natural)));
-    return font;
+    if (natural > box.width() && natural > 0)
+        fitted.setPixelSize(std::max(11, int(font.pixelSize() * box.width() / natural)));
+    painter.setFont(fitted);
+    painter.setPen(colour);
+    paintImportFigure(painter, box, QFontMetricsF(fitted).elidedText(text, Qt::ElideRight, box.width()), alignment, roll);
 }
 
-} // namespace
-
-void paintMonthCell(QPainter &painter, const QRectF &cell, const QString &text, const QString &column, bool atRisk)
+void paintMonthCell(QPainter &painter, const QRectF &cell, const QString &text, const QString &column, bool atRisk,
+                    const FigureRoll *roll)
 {
     const PaletteColour &tone = atRisk ? palette::coral : palette::green;
     painter.fillRect(cell, qColor(tone, monthColumnOpacity(column)));
     painter.fillRect(QRectF(cell.left(), cell.top(), 1, cell.height()), qColor(palette::ink, 0.18));
-    const QRectF box = cell.adjusted(4, 0, -6, 0);
-    paintText(painter, box, text, fittedFigure(text, box.width()), atRisk ? qColor(palette::coral) : qColor(palette::ink),
-              Qt::AlignRight | Qt::AlignVCenter);
+    paintFigure(painter, cell.adjusted(4, 0, -6, 0), text, LedgerType::figure(),
+                atRisk ? qColor(palette::coral) : qColor(palette::ink), Qt::AlignRight | Qt::AlignVCenter, roll);
 }
 
-void paintValueCell(QPainter &painter, const QRectF &cell, const QString &text, const QColor &fill)
+void paintValueCell(QPainter &painter, const QRectF &cell, const QString &text, const QColor &fill,
+                    const FigureRoll *roll)
 {
     if (fill.alpha() > 0)
         painter.fillRect(cell, fill);
     painter.fillRect(QRectF(cell.left(), cell.top() + 3, 1, cell.height() - 6), qColor(palette::ink, 0.1));
-    const QRectF box = cell.adjusted(4, 0, -6, 0);
-    paintText(painter, box, text, fittedFigure(text, box.width()), qColor(palette::ink),
-              Qt::AlignRight | Qt::AlignVCenter);
+    paintFigure(painter, cell.adjusted(4, 0, -6, 0), text, LedgerType::figure(), qColor(palette::ink),
+                Qt::AlignRight | Qt::AlignVCenter, roll);
 }
 
 ColumnRects columnsFromRight(const QRectF &row, const std::vector<int> &widths, double spacing)

@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QString>
 
+class FigureRoll;
 class QPainter;
 
 void paintText(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, const QColor &colour,
@@ -20,13 +21,20 @@ void paintSymbol(QPainter &painter, const QString &symbol, const QPointF &centre
 // third column.
 double monthColumnOpacity(const QString &column);
 
+// A money figure: shrunk to fit `box` (to 11 px at least) rather than cut,
+// and rolling as `roll` stands after an import (plain text without one).
+void paintFigure(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, const QColor &colour,
+                 int alignment, const FigureRoll *roll);
+
 // A displayed-month money cell: its wash (coral when at risk) and a rule
 // along the leading edge.
-void paintMonthCell(QPainter &painter, const QRectF &cell, const QString &text, const QString &column, bool atRisk);
+void paintMonthCell(QPainter &painter, const QRectF &cell, const QString &text, const QString &column, bool atRisk,
+                    const FigureRoll *roll = nullptr);
 
 // A plain money cell on an optional fill, with a short rule at its leading
 // edge.
-void paintValueCell(QPainter &painter, const QRectF &cell, const QString &text, const QColor &fill);
+void paintValueCell(QPainter &painter, const QRectF &cell, const QString &text, const QColor &fill,
+                    const FigureRoll *roll = nullptr);
 
 // The widths of fixed columns laid out from the right edge, `spacing` apart;
 // returns their rectangles left to right and the x where they begin.

@@ -1,6 +1,7 @@
 #include "ledger_total_row.h"
 
 #include "look_kit.h"
+#include "import_figure.h"
 #include "bill_row.h"
 #include "ledger_paint.h"
 #include "ledger_type.h"
@@ -14,16 +15,11 @@ namespace {
 constexpr int cellHeight = 42;
 constexpr int verticalPadding = 7;
 
-struct Cell {
-    QString caption;
-    const TotalFigure *figure;
-};
-
 } // namespace
 
 LedgerTotalRow::LedgerTotalRow(const QString &title, const LedgerTotals &totals, bool detailed, bool grand,
-                               QWidget *parent)
-    : QWidget(parent), m_title(title), m_totals(totals), m_detailed(detailed), m_grand(grand)
+                               FigureRolls *rolls, QWidget *parent)
+    : QWidget(parent), m_title(title), m_totals(totals), m_detailed(detailed), m_grand(grand), m_rolls(rolls)
 {
     setObjectName(QStringLiteral("ledgerTotal"));
     setProperty("title", title);
@@ -34,6 +30,42 @@ LedgerTotalRow::LedgerTotalRow(const QString &title, const LedgerTotals &totals,
     spoken.append(QStringLiteral("still to pay ") + totalText(totals.stillToPay));
     spoken.append(QStringLiteral("instalments left ") + totalText(totals.instalmentsLeft));
     setAccessibleName(spoken.join(QStringLiteral(", ")));
+    if (rolls) {
+        for (const Cell &cell : cells())
+            rolls->show(figureKey(title, cell.caption), totalText(*cell.figure));
+        const QString prefix = figureKey(title, QString());
+        connect(rolls, &FigureRolls::changed, this, [this, prefix](const QString &key) {
+            if (key.startsWith(prefix))
+                update();
+        });
+    }
+}
+
+QString LedgerTotalRow::figureKey(const QString &title, const QString &caption)
+{
+    return QStringLiteral("total/") + title + u'/' + caption;
+}
+
+std::vector<LedgerTotalRow::Cell> LedgerTotalRow::cells() const
+{
+    std::vector<Cell> cells;
+    if (m_detailed)
+        cells.push_back({QStringLiteral("Last month"), &m_totals.lastMonth});
+    cells.push_back({QStringLiteral("Due"), &m_totals.due});
+    cells.push_back({QStringLiteral("Recorded"), &m_totals.recorded});
+    cells.push_back({QStringLiteral("Still to pay"), &m_totals.stillToPay});
+    if (m_detailed) {
+        cells.push_back({QStringLiteral("This year"), &m_totals.thisYear});
+        cells.push_back({QStringLiteral("Next month"), &m_totals.nextMonth});
+        cells.push_back({QStringLiteral("To date"), &m_totals.toDate});
+    }
+    cells.push_back({QStringLiteral("Instalments left"), &m_totals.instalmentsLeft});
+    return cells;
+}
+
+const FigureRoll *LedgerTotalRow::rollOf(const QString &caption) const
+{
+    return m_rolls ? m_rolls->find(figureKey(m_title, caption)) : nullptr;
 }
 
 QSize LedgerTotalRow::sizeHint() const
@@ -50,19 +82,9 @@ void LedgerTotalRow::paintEvent(QPaintEvent *)
     painter.fillRect(QRectF(0, 3, width(), 1), qColor(palette::green, 0.45));
 
     const HistoryColumns history = historyColumns(width());
-    std::vector<Cell> cells;
-    if (m_detailed)
-        cells.push_back({QStringLiteral("Last month"), &m_totals.lastMonth});
-    cells.push_back({QStringLiteral("Due"), &m_totals.due});
-    cells.push_back({QStringLiteral("Recorded"), &m_totals.recorded});
-    cells.push_back({QStringLiteral("Still to pay"), &m_totals.stillToPay});
-    if (m_detailed) {
-        cells.push_back({QStringLiteral("This year"), &m_totals.thisYear});
-        cells.push_back({QStringLiteral("Next month"), &m_totals.nextMonth});
-        if (history.paidToDate)
-            cells.push_back({QStringLiteral("To date"), &m_totals.toDate});
-    }
-    cells.push_back({QStringLiteral("Instalments left"), &m_totals.instalmentsLeft});
+    std::vector<Cell> cells = this->cells();
+    if (m_detailed && !history.paidToDate)
+        std::erase_if(cells, [](const Cell &cell) { return cell.caption == QLatin1String("To date"); });
 
     const QRectF band(0, verticalPadding, width() - 2, cellHeight);
     const ColumnRects columns = columnsFromRight(band, m_detailed ? history.widths : everydayRowWidths(), 8);
@@ -73,14 +95,9 @@ void LedgerTotalRow::paintEvent(QPaintEvent *)
         const QRectF inner = cell.adjusted(6, 0, -6, 0);
         paintText(painter, QRectF(inner.left(), inner.top() + 2, inner.width(), 14), cells[i].caption,
                   LedgerType::caption(), textColour(TextRole::Secondary), Qt::AlignRight | Qt::AlignVCenter);
-        QFont figure = uiFont(15, QFont::Bold);
-        const QString text = totalText(*cells[i].figure);
-        const double natural = QFontMetricsF(figure).horizontalAdvance(text);
-        // Shrinks to no less than three quarters of its size before eliding.
-        if (natural > inner.width())
-            figure.setPixelSize(std::max(int(15 * 0.75), int(15 * inner.width() / natural)));
-        paintText(painter, QRectF(inner.left(), inner.top() + 19, inner.width(), 20), text, figure, ink,
-                  Qt::AlignRight | Qt::AlignVCenter);
+        // Shrinks to 11 px, three quarters of its size, before it is cut.
+        paintFigure(painter, QRectF(inner.left(), inner.top() + 19, inner.width(), 20), totalText(*cells[i].figure),
+                    uiFont(15, QFont::Bold), ink, Qt::AlignRight | Qt::AlignVCenter, rollOf(cells[i].caption));
     }
     paintText(painter, QRectF(12, 0, columns.left - 8 - 12, height()), m_title, uiFont(13, QFont::Bold), ink,
               Qt::AlignLeft | Qt::AlignVCenter);

@@ -1,5 +1,8 @@
 #include "band_colours.h"
 
+#include "figure_tile_texts.h"
+#include "look_kit.h"
+
 #include "palette.h"
 #include "shell_look.h"
 
@@ -29,8 +32,7 @@ TEST_P(BandTextContrast, PassesAaOnBothEndsOfTheBand)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tones, BandTextContrast,
-                         ::testing::Values(ToneCase{"Title", BandTone::Title}, ToneCase{"Figure", BandTone::Figure},
-                                           ToneCase{"Warning", BandTone::Warning},
+                         ::testing::Values(ToneCase{"Figure", BandTone::Figure},
                                            ToneCase{"Secondary", BandTone::Secondary}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -45,9 +47,12 @@ TEST(BandTextContrast, RuleMeasuresKnownPairs)
               contrastRatio(Qt::white, lightestBandBackground()));
 }
 
-TEST(BandTextContrast, WarningStandsApartFromOrdinaryFigures)
+// The figure tiles are white cards on the band, in the light text roles
+// (whose contrast on white the look kit's tests check): a short or negative
+// figure must still be told from an ordinary one at a glance.
+TEST(TileTextContrast, WarningStandsApartFromOrdinaryFigures)
 {
-    EXPECT_GE(colourDifference(bandToneColour(BandTone::Warning), bandToneColour(BandTone::Figure)), atAGlance);
+    EXPECT_GE(colourDifference(textColour(TextRole::Warning), textColour(TextRole::Primary)), atAGlance);
     // Peach beside white, as the short weeks once were, is too close to tell apart.
     EXPECT_LT(colourDifference(qColor(palette::peach), Qt::white), atAGlance);
 }
@@ -55,7 +60,7 @@ TEST(BandTextContrast, WarningStandsApartFromOrdinaryFigures)
 struct SignCase {
     const char *name;
     QString value;
-    BandTone tone;
+    TextRole role;
 };
 
 void PrintTo(const SignCase &c, std::ostream *out) { *out << c.name; }
@@ -64,19 +69,19 @@ class FigureToneBySign : public ::testing::TestWithParam<SignCase> {};
 
 TEST_P(FigureToneBySign, OnlyAMinusSignMakesAWarning)
 {
-    EXPECT_EQ(bandFigureTone(GetParam().value), GetParam().tone);
+    EXPECT_EQ(figureRole(GetParam().value), GetParam().role);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FigureToneBySign,
-    ::testing::Values(SignCase{"HyphenMinus", QStringLiteral("-£453.59"), BandTone::Warning},
-                      SignCase{"HyphenMinusStarred", QStringLiteral("-£453.59*"), BandTone::Warning},
-                      SignCase{"MinusSign", QStringLiteral("−£1.00"), BandTone::Warning},
-                      SignCase{"Positive", QStringLiteral("£453.59"), BandTone::Figure},
-                      SignCase{"PositiveStarred", QStringLiteral("£0.00*"), BandTone::Figure},
-                      SignCase{"Missing", QStringLiteral("—"), BandTone::Figure},
-                      SignCase{"MissingStarred", QStringLiteral("—*"), BandTone::Figure},
-                      SignCase{"Empty", QString(), BandTone::Figure}),
+    ::testing::Values(SignCase{"HyphenMinus", QStringLiteral("-£453.59"), TextRole::Warning},
+                      SignCase{"HyphenMinusStarred", QStringLiteral("-£453.59*"), TextRole::Warning},
+                      SignCase{"MinusSign", QStringLiteral("−£1.00"), TextRole::Warning},
+                      SignCase{"Positive", QStringLiteral("£453.59"), TextRole::Primary},
+                      SignCase{"PositiveStarred", QStringLiteral("£0.00*"), TextRole::Primary},
+                      SignCase{"Missing", QStringLiteral("—"), TextRole::Primary},
+                      SignCase{"MissingStarred", QStringLiteral("—*"), TextRole::Primary},
+                      SignCase{"Empty", QString(), TextRole::Primary}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -149,6 +149,37 @@ TEST_F(SheetHostTest, StackedSheetsOnlyTheTopOneReacts)
     EXPECT_EQ(host->topContent(), panel);
 }
 
+TEST_F(SheetHostTest, OnlyTheTopSheetsControlsShowAsActive)
+{
+    // A tall lower sheet, whose buttons stand clear of the short sheet over
+    // it, with a control its own content keeps disabled.
+    auto *content = new QWidget;
+    content->setFixedHeight(560);
+    auto *held = new QPushButton(QStringLiteral("Held"), content);
+    held->setEnabled(false);
+    auto *lower = new PanelFrame(QStringLiteral("Guide"), content);
+    host->present(lower);
+    QApplication::processEvents();
+    auto *done = lower->findChild<QPushButton *>(QStringLiteral("primaryButton"));
+    auto *cancel = lower->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+    const QPoint doneCentre = done->rect().center();
+    const QColor activeLook = done->grab().toImage().pixelColor(doneCentre);
+
+    PanelFrame *upper = present({}, QStringLiteral("Help"));
+    ASSERT_FALSE(host->topCardGeometry().contains(done->mapTo(host, doneCentre)))
+        << "the lower Done stands outside the top sheet's card";
+    EXPECT_FALSE(done->isEnabled());
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_NE(done->grab().toImage().pixelColor(doneCentre), activeLook) << "it no longer looks active";
+    EXPECT_TRUE(upper->findChild<QPushButton *>(QStringLiteral("primaryButton"))->isEnabled());
+
+    host->dismiss(upper);
+    EXPECT_TRUE(done->isEnabled());
+    EXPECT_TRUE(cancel->isEnabled());
+    EXPECT_EQ(done->grab().toImage().pixelColor(doneCentre), activeLook);
+    EXPECT_FALSE(held->isEnabled()) << "what the content disabled stays disabled";
+}
+
 TEST_F(SheetHostTest, ContentWithoutARuleSwallowsOutsideClicksWithoutClosing)
 {
     host->present(new QLabel(QStringLiteral("Plain")));

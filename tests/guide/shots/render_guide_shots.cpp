@@ -15,6 +15,7 @@
 #include "shot_support.h"
 #include "store_task.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -129,6 +130,12 @@ int main(int argc, char **argv)
         guide->setTab(tab);
         shoot(QStringLiteral("guide-") + tab);
     }
+    // Help opened from the guide stacks over it: only the help's controls
+    // look active.
+    guide->setTab(QStringLiteral("today"));
+    QTest::mouseClick(guide->findChild<QAbstractButton *>(QStringLiteral("askForHelpButton")), Qt::LeftButton);
+    shoot(QStringLiteral("guide-under-help"));
+    home.sheetHost()->dismissTop();
     // The focus as the keyboard shows it: on the selected tab, then on a
     // card's toggle.
     setKeyboardFocusMode(true);
