@@ -741,8 +741,12 @@ private:
             return false;
         m_amountWords.clear();
         const QString text = textWithout(line, 0, true);
-        if (text.isEmpty() || isPageFurniture(text) || summaryPhrase(text) != SummaryKind::None
-            || !amountsOf(line, 0).empty())
+        if (text.isEmpty() || isPageFurniture(text) || !amountsOf(line, 0).empty())
+            return false;
+        // Without a figure, a totals word is a payee's ("TOTAL FITNESS"), as
+        // it is within the table.
+        const SummaryKind summary = summaryPhrase(text);
+        if (summary != SummaryKind::None && summary != SummaryKind::Total)
             return false;
         if (m_entry || !m_pending.empty()) {
             m_pending.add(text);

@@ -410,6 +410,17 @@ const PageBreakCase pageBreakCases[] = {
        {130, {{40, "4 Nov"}, {110, "GROCER"}, {400, "12.34", true}, {550, "942.66", true}}},
        {800, {{270, "Page 2 of 2"}}}}},
      {"2026-11-03|NORTHERN WATER PLC|-4500", "2026-11-04|GROCER|-1234"}, true},
+    // A payee's word that names totals, without a figure, is no totals line
+    // at the top of a page either.
+    {"totals_word_then_no_header",
+     {{breakPeriod, breakHeader, breakOpening, {180, {{40, "3 Nov"}, {110, "SO &"}, {400, "45.00", true}, {550, "955.00", true}}}},
+      {{100, {{110, "TOTAL"}}}, {115, {{40, "4 Nov"}, {110, "GROCER"}, {400, "12.34", true}, {550, "942.66", true}}}}},
+     {"2026-11-03|SO & TOTAL|-4500", "2026-11-04|GROCER|-1234"}, true},
+    {"totals_word_in_an_entry_then_no_header",
+     {{breakPeriod, breakHeader, breakOpening, {180, {{40, "3 Nov"}, {110, "CAFE"}}}},
+      {{100, {{110, "TOTAL"}}}, {115, {{110, "FITNESS"}, {400, "45.00", true}, {550, "955.00", true}}},
+       {130, {{40, "4 Nov"}, {110, "GROCER"}, {400, "12.34", true}, {550, "942.66", true}}}}},
+     {"2026-11-03|CAFE TOTAL FITNESS|-4500", "2026-11-04|GROCER|-1234"}, true},
 };
 
 class PdfPageBreak : public testing::TestWithParam<PageBreakCase> {};
