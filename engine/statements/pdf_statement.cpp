@@ -437,16 +437,25 @@ bool isYearLine(const QString &text)
 }
 
 // A line naming how a payment was made, before the payee: "Direct Debit",
-// "Card Payment to Netflix.com". Some layouts open every entry with one, the
-// payee and the amount following on the lines below.
+// "Card Payment to Netflix.com", "Contactless", "DD", "FPO to J Smith". Some
+// layouts open every entry with one, the payee and the amount following on
+// the lines below.
 bool isTypeLine(const QString &text)
 {
-    static const QRegularExpression type(
-        QStringLiteral(R"(^(direct debit|standing order|card (transaction|payment|purchase)|debit card payment|)"
+    static const QRegularExpression words(
+        QStringLiteral(R"(^(direct debit|standing order|card (transaction|payment|purchase)|)"
+                       R"((debit card|contactless)( (payment|purchase|transaction))?|)"
                        R"(faster payments?( (out|in|received|sent))?|bill payment|automated credit|)"
                        R"(bank giro credit|cash withdrawal)((\s+(to|from)\b.*)|\s*)$)"),
         QRegularExpression::CaseInsensitiveOption);
-    return type.match(text).hasMatch();
+    if (words.match(text).hasMatch())
+        return true;
+    // A code as banks print it, in capitals: alone, or naming the other
+    // party.
+    static const QRegularExpression code(QStringLiteral(R"(^(\S+)((\s+(to|from)\b.*)|\s*)$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = code.match(text);
+    return match.hasMatch() && isPaymentTypeCode(match.captured(1));
 }
 
 // A description built from wrapped lines, in linear time however many lines
