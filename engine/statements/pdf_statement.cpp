@@ -596,6 +596,8 @@ public:
         }
         ReadResult result;
         result.statement = finishStatement(std::move(m_lines), std::move(facts));
+        if (m_unreadAmounts > 0)
+            result.statement.unread_amounts = m_unreadAmounts;
         return result;
     }
 
@@ -891,11 +893,18 @@ private:
             m_pending.add(text);
     }
 
-    static bool codeCellAt(const Line &line, int firstWord)
+    // Whether the line's text from `firstWord` opens with the entry's type:
+    // a payment type code in a cell of its own, or any text in a payment
+    // type column.
+    bool typeCellAt(const Line &line, int firstWord) const
     {
         for (const Cell &cell : line.cells) {
-            if (cell.firstWord == firstWord)
-                return cell.lastWord == firstWord && isPaymentTypeCode(cell.text);
+            if (cell.firstWord != firstWord)
+                continue;
+            if (cell.lastWord == firstWord && isPaymentTypeCode(cell.text))
+                return true;
+            const Column *column = m_columns.at(cell.left);
+            return column && column->kind == ColumnKind::Type;
         }
         return false;
     }

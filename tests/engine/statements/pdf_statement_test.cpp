@@ -104,6 +104,8 @@ void expectMoneyColumns(const ParsedStatement &statement)
                        "Lines with amounts after the transactions were not read as transactions (page 2).",
                        "1 transaction could not be read completely, so the balances cannot be checked."}));
     EXPECT_EQ(stdStrings(statement.rows[6].notes), Strings{"No amount was found for this transaction."});
+    // The line with an amount after the table is counted as not read.
+    EXPECT_EQ(statement.unread_amounts, 1);
 }
 
 void expectFullDates(const ParsedStatement &statement)
@@ -114,6 +116,7 @@ void expectFullDates(const ParsedStatement &statement)
     EXPECT_EQ(statement.closing_date, QStringLiteral("2026-11-30"));
     EXPECT_TRUE(statement.reconciled);
     EXPECT_TRUE(statement.notes.isEmpty());
+    EXPECT_EQ(statement.unread_amounts, std::nullopt);
 }
 
 TEST(PdfAssembly, MoneyColumnsWithWrappedDescriptionsAndYearlessDates)
