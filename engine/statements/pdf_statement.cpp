@@ -124,7 +124,9 @@ void splitCells(Line &line, double cellGap)
 
 // ---- Header columns ---------------------------------------------------------
 
-enum class ColumnKind { Date, Description, Out, In, Balance };
+// A payment type column holds the entry's type in words or as a code
+// ("Direct Debit", "DD"): text, read with the description.
+enum class ColumnKind { Date, Type, Description, Out, In, Balance };
 
 struct Column {
     ColumnKind kind;
@@ -167,6 +169,8 @@ std::optional<ColumnKind> columnKind(HeaderRole role)
     switch (role) {
     case HeaderRole::Date:
         return ColumnKind::Date;
+    case HeaderRole::Type:
+        return ColumnKind::Type;
     case HeaderRole::Description:
         return ColumnKind::Description;
     case HeaderRole::Out:
@@ -194,7 +198,8 @@ std::optional<ColumnKind> wordKind(const QString &normalised)
 constexpr double labelSlack = 2.0;
 
 // The line's columns when it is a table header: "Date" plus two of the
-// description, paid-out, paid-in and balance labels.
+// description, paid-out, paid-in and balance labels; a type label comes on
+// top of those.
 std::optional<Columns> headerColumns(const Line &line)
 {
     std::vector<Column> found;
@@ -233,14 +238,17 @@ std::optional<Columns> headerColumns(const Line &line)
     }
     const bool hasDate = std::any_of(found.begin(), found.end(),
                                      [](const Column &c) { return c.kind == ColumnKind::Date; });
-    if (!hasDate || found.size() < 3)
+    const auto others = std::count_if(found.begin(), found.end(), [](const Column &c) {
+        return c.kind != ColumnKind::Date && c.kind != ColumnKind::Type;
+    });
+    if (!hasDate || others < 2)
         return std::nullopt;
     std::sort(found.begin(), found.end(), [](const Column &a, const Column &b) { return a.centre < b.centre; });
     Columns columns;
     columns.columns = found;
     for (size_t i = 1; i < found.size(); ++i) {
         double boundary = (found[i - 1].centre + found[i].centre) / 2;
-        if (found[i].kind == ColumnKind::Description)
+        if (found[i].kind == ColumnKind::Description || found[i].kind == ColumnKind::Type)
             boundary = std::min(boundary, found[i].left - labelSlack);
         columns.boundaries.push_back(boundary);
     }
@@ -534,7 +542,7 @@ public:
                 // A page without a header starts at its first entry: dated,
                 // with an amount, or opened by a payment type code.
                 if (leadingDate(lines[i], m_columns) || !amountsOf(lines[i], 0).empty()
-                    || (m_columns.known() && codeCellAt(lines[i], 0))) {
+                    || (m_columns.known() && typeCellAt(lines[i], 0))) {
                     start = i;
                     break;
                 }
@@ -559,7 +567,10 @@ public:
                 continue;
             }
             if (!tableOpen) {
-                unplaced = afterTable(line) || unplaced;
+                if (afterTable(line)) {
+                    unplaced = true;
+                    ++m_unreadAmounts;
+                }
                 continue;
             }
             if (!tableLine(line, paymentAhead[i + 1], i + 1 < lines.size() ? &lines[i + 1] : nullptr))
@@ -913,7 +924,7 @@ private:
     // one of its own, or sums up.
     bool standsApart(const Line &line) const
     {
-        return leadingDate(line, m_columns) || codeCellAt(line, 0) || summaryPhrase(line.text) != SummaryKind::None;
+        return leadingDate(line, m_columns) || typeCellAt(line, 0) || summaryPhrase(line.text) != SummaryKind::None;
     }
 
     // One line inside the table; false when it ends the page's table.
@@ -927,8 +938,9 @@ private:
         const QString allText = textWithout(line, firstWord, true);
         const QString text = textWithout(line, firstWord, false);
         // A payment type code in a cell of its own opens an entry ("VIS",
-        // ")))"); the payee follows on this line or the next.
-        bool coded = codeCellAt(line, firstWord);
+        // ")))"), as does a payment type column's text; the payee follows on
+        // this line or the next.
+        bool coded = typeCellAt(line, firstWord);
         // A code that is the line's only text completes an open entry ("…
         // TFR 12.00") rather than opening one.
         const bool codeOnly = coded && text.size() == line.words[size_t(firstWord)].text.size();
@@ -1112,6 +1124,7 @@ private:
     bool m_sawBalance = false;
     bool m_usedYearless = false;
     QStringList m_unplacedPages;
+    qint64 m_unreadAmounts = 0; // lines with amounts after a page's table
     mutable QSet<const PdfWord *> m_amountWords;
 };
 

@@ -4,6 +4,7 @@
 #include "statements/pdf_statement.h"
 #include "drawn_pdf.h"
 #include "generated_statements.h"
+#include "type_column_statements.h"
 #include "type_line_statements.h"
 #include "statement_test_support.h"
 
@@ -458,6 +459,26 @@ TEST_P(PdfTypeLineForm, OpensItsOwnEntry)
 
 INSTANTIATE_TEST_SUITE_P(Forms, PdfTypeLineForm, testing::ValuesIn(typeLineFormCases),
                          [](const testing::TestParamInfo<TypeLineFormCase> &info) { return info.param.name; });
+
+// A payment type column in words: each entry is its type, payee and
+// amount lines, however many share a date, and nothing is left unread.
+TEST(PdfAssembly, TypeColumnEntriesAreReadWhole)
+{
+    for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month) {
+        SCOPED_TRACE(month);
+        const ReadResult result = assemblePdfStatement(syntheticWords(typeColumnStatement(month)), testToday);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        const Strings rows = rowTexts(result.statement.rows);
+        EXPECT_EQ(rows, typeColumnRows(month)) << firstDifference(rows, typeColumnRows(month));
+        EXPECT_TRUE(result.statement.reconciled);
+        EXPECT_EQ(result.statement.unread_amounts, std::nullopt);
+    }
+    const ReadResult drawn = readPdfStatement(drawnPdf(typeColumnStatement(10)), testToday);
+    ASSERT_TRUE(drawn.ok()) << drawn.error.toStdString() << " / " << drawn.detail.toStdString();
+    const Strings rows = rowTexts(drawn.statement.rows);
+    EXPECT_EQ(rows, typeColumnRows(10)) << firstDifference(rows, typeColumnRows(10));
+    EXPECT_TRUE(drawn.statement.reconciled);
+}
 
 // An entry split by a page break: its text stays with it whether the next
 // page repeats the header or not; where the page has no header the row says
