@@ -359,23 +359,6 @@ TEST_P(PdfGeometry, ReadsTheSameWhenDrawn)
     EXPECT_TRUE(result.statement.reconciled);
 }
 
-// Entries opened by a type line, several to a date: each row is its own two
-// lines, never the tail of one entry and the head of the next.
-TEST(PdfAssembly, TypeLineFirstEntriesKeepTheirOwnLines)
-{
-    for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month) {
-        SCOPED_TRACE(month);
-        const ReadResult result = assemblePdfStatement(syntheticWords(typeLineStatement(month)), testToday);
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        const Strings rows = rowTexts(result.statement.rows);
-        EXPECT_EQ(rows, typeLineRows(month)) << firstDifference(rows, typeLineRows(month));
-        EXPECT_TRUE(result.statement.reconciled);
-    }
-    const ReadResult drawn = readPdfStatement(drawnPdf(typeLineStatement(11)), testToday);
-    ASSERT_TRUE(drawn.ok()) << drawn.error.toStdString() << " / " << drawn.detail.toStdString();
-    EXPECT_EQ(rowTexts(drawn.statement.rows), typeLineRows(11));
-}
-
 // Every form of payment-type line banks print opens its entry: words or
 // codes, alone or naming the other party, with the payee, a reference or the
 // card use date and the amount on the line below. Two entries share each
@@ -460,25 +443,46 @@ TEST_P(PdfTypeLineForm, OpensItsOwnEntry)
 INSTANTIATE_TEST_SUITE_P(Forms, PdfTypeLineForm, testing::ValuesIn(typeLineFormCases),
                          [](const testing::TestParamInfo<TypeLineFormCase> &info) { return info.param.name; });
 
-// A payment type column in words: each entry is its type, payee and
-// amount lines, however many share a date, and nothing is left unread.
-TEST(PdfAssembly, TypeColumnEntriesAreReadWhole)
+// Three months of a layout whose entries span lines, several to a date:
+// each row is its own lines, never the tail of one entry and the head of the
+// next, and no amount is left unread.
+struct MonthlyLayoutCase {
+    const char *name;
+    std::vector<PageLayout> (*statement)(int month);
+    Strings (*rows)(int month);
+};
+
+const MonthlyLayoutCase monthlyLayoutCases[] = {
+    // A type line opens each entry; the payee and the amount follow below.
+    {"type_line_first", typeLineStatement, typeLineRows},
+    // A payment type column in words; the payee on an entry's first line,
+    // the amount on its last.
+    {"type_column", typeColumnStatement, typeColumnRows},
+};
+
+class PdfMonthlyLayout : public testing::TestWithParam<MonthlyLayoutCase> {};
+
+TEST_P(PdfMonthlyLayout, EveryEntryKeepsItsOwnLines)
 {
+    const MonthlyLayoutCase &c = GetParam();
     for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month) {
         SCOPED_TRACE(month);
-        const ReadResult result = assemblePdfStatement(syntheticWords(typeColumnStatement(month)), testToday);
+        const ReadResult result = assemblePdfStatement(syntheticWords(c.statement(month)), testToday);
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
         const Strings rows = rowTexts(result.statement.rows);
-        EXPECT_EQ(rows, typeColumnRows(month)) << firstDifference(rows, typeColumnRows(month));
+        EXPECT_EQ(rows, c.rows(month)) << firstDifference(rows, c.rows(month));
         EXPECT_TRUE(result.statement.reconciled);
         EXPECT_EQ(result.statement.unread_amounts, std::nullopt);
     }
-    const ReadResult drawn = readPdfStatement(drawnPdf(typeColumnStatement(10)), testToday);
+    const ReadResult drawn = readPdfStatement(drawnPdf(c.statement(11)), testToday);
     ASSERT_TRUE(drawn.ok()) << drawn.error.toStdString() << " / " << drawn.detail.toStdString();
     const Strings rows = rowTexts(drawn.statement.rows);
-    EXPECT_EQ(rows, typeColumnRows(10)) << firstDifference(rows, typeColumnRows(10));
+    EXPECT_EQ(rows, c.rows(11)) << firstDifference(rows, c.rows(11));
     EXPECT_TRUE(drawn.statement.reconciled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PdfMonthlyLayout, testing::ValuesIn(monthlyLayoutCases),
+                         [](const testing::TestParamInfo<MonthlyLayoutCase> &info) { return info.param.name; });
 
 // An entry split by a page break: its text stays with it whether the next
 // page repeats the header or not; where the page has no header the row says

@@ -71,12 +71,7 @@ inline constexpr Pence typeColumnOpening = 350'000;
 
 inline Pence typeColumnOpeningOf(int month)
 {
-    Pence balance = typeColumnOpening;
-    for (int m = typeLineFirstMonth; m < month; ++m) {
-        for (const TypeColumnEntry &entry : typeColumnEntries(m))
-            balance += entry.amount;
-    }
-    return balance;
+    return openingOfMonth(month, typeColumnOpening, typeColumnEntries);
 }
 
 // One month's statement, all on one page.
