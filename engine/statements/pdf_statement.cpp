@@ -124,7 +124,9 @@ void splitCells(Line &line, double cellGap)
 
 // ---- Header columns ---------------------------------------------------------
 
-enum class ColumnKind { Date, Description, Out, In, Balance };
+// A payment type column holds the entry's type in words or as a code
+// ("Direct Debit", "DD"): text, read with the description.
+enum class ColumnKind { Date, Type, Description, Out, In, Balance };
 
 struct Column {
     ColumnKind kind;
@@ -167,6 +169,8 @@ std::optional<ColumnKind> columnKind(HeaderRole role)
     switch (role) {
     case HeaderRole::Date:
         return ColumnKind::Date;
+    case HeaderRole::Type:
+        return ColumnKind::Type;
     case HeaderRole::Description:
         return ColumnKind::Description;
     case HeaderRole::Out:
@@ -194,7 +198,8 @@ std::optional<ColumnKind> wordKind(const QString &normalised)
 constexpr double labelSlack = 2.0;
 
 // The line's columns when it is a table header: "Date" plus two of the
-// description, paid-out, paid-in and balance labels.
+// description, paid-out, paid-in and balance labels; a type label comes on
+// top of those.
 std::optional<Columns> headerColumns(const Line &line)
 {
     std::vector<Column> found;
@@ -233,14 +238,17 @@ std::optional<Columns> headerColumns(const Line &line)
     }
     const bool hasDate = std::any_of(found.begin(), found.end(),
                                      [](const Column &c) { return c.kind == ColumnKind::Date; });
-    if (!hasDate || found.size() < 3)
+    const auto others = std::count_if(found.begin(), found.end(), [](const Column &c) {
+        return c.kind != ColumnKind::Date && c.kind != ColumnKind::Type;
+    });
+    if (!hasDate || others < 2)
         return std::nullopt;
     std::sort(found.begin(), found.end(), [](const Column &a, const Column &b) { return a.centre < b.centre; });
     Columns columns;
     columns.columns = found;
     for (size_t i = 1; i < found.size(); ++i) {
         double boundary = (found[i - 1].centre + found[i].centre) / 2;
-        if (found[i].kind == ColumnKind::Description)
+        if (found[i].kind == ColumnKind::Description || found[i].kind == ColumnKind::Type)
             boundary = std::min(boundary, found[i].left - labelSlack);
         columns.boundaries.push_back(boundary);
     }
@@ -437,16 +445,25 @@ bool isYearLine(const QString &text)
 }
 
 // A line naming how a payment was made, before the payee: "Direct Debit",
-// "Card Payment to Netflix.com". Some layouts open every entry with one, the
-// payee and the amount following on the lines below.
+// "Card Payment to Netflix.com", "Contactless", "DD", "FPO to J Smith". Some
+// layouts open every entry with one, the payee and the amount following on
+// the lines below.
 bool isTypeLine(const QString &text)
 {
-    static const QRegularExpression type(
-        QStringLiteral(R"(^(direct debit|standing order|card (transaction|payment|purchase)|debit card payment|)"
+    static const QRegularExpression words(
+        QStringLiteral(R"(^(direct debit|standing order|card (transaction|payment|purchase)|)"
+                       R"((debit card|contactless)( (payment|purchase|transaction))?|)"
                        R"(faster payments?( (out|in|received|sent))?|bill payment|automated credit|)"
                        R"(bank giro credit|cash withdrawal)((\s+(to|from)\b.*)|\s*)$)"),
         QRegularExpression::CaseInsensitiveOption);
-    return type.match(text).hasMatch();
+    if (words.match(text).hasMatch())
+        return true;
+    // A code as banks print it, in capitals: alone, or naming the other
+    // party.
+    static const QRegularExpression code(QStringLiteral(R"(^(\S+)((\s+(to|from)\b.*)|\s*)$)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = code.match(text);
+    return match.hasMatch() && isPaymentTypeCode(match.captured(1));
 }
 
 // A description built from wrapped lines, in linear time however many lines
@@ -525,7 +542,7 @@ public:
                 // A page without a header starts at its first entry: dated,
                 // with an amount, or opened by a payment type code.
                 if (leadingDate(lines[i], m_columns) || !amountsOf(lines[i], 0).empty()
-                    || (m_columns.known() && codeCellAt(lines[i], 0))) {
+                    || (m_columns.known() && typeCellAt(lines[i], 0))) {
                     start = i;
                     break;
                 }
@@ -550,7 +567,10 @@ public:
                 continue;
             }
             if (!tableOpen) {
-                unplaced = afterTable(line) || unplaced;
+                if (afterTable(line)) {
+                    unplaced = true;
+                    ++m_unreadAmounts;
+                }
                 continue;
             }
             if (!tableLine(line, paymentAhead[i + 1], i + 1 < lines.size() ? &lines[i + 1] : nullptr))
@@ -587,6 +607,8 @@ public:
         }
         ReadResult result;
         result.statement = finishStatement(std::move(m_lines), std::move(facts));
+        if (m_unreadAmounts > 0)
+            result.statement.unread_amounts = m_unreadAmounts;
         return result;
     }
 
@@ -741,8 +763,12 @@ private:
             return false;
         m_amountWords.clear();
         const QString text = textWithout(line, 0, true);
-        if (text.isEmpty() || isPageFurniture(text) || summaryPhrase(text) != SummaryKind::None
-            || !amountsOf(line, 0).empty())
+        if (text.isEmpty() || isPageFurniture(text) || !amountsOf(line, 0).empty())
+            return false;
+        // Without a figure, a totals word is a payee's ("TOTAL FITNESS"), as
+        // it is within the table.
+        const SummaryKind summary = summaryPhrase(text);
+        if (summary != SummaryKind::None && summary != SummaryKind::Total)
             return false;
         if (m_entry || !m_pending.empty()) {
             m_pending.add(text);
@@ -878,11 +904,18 @@ private:
             m_pending.add(text);
     }
 
-    static bool codeCellAt(const Line &line, int firstWord)
+    // Whether the line's text from `firstWord` opens with the entry's type:
+    // a payment type code in a cell of its own, or any text in a payment
+    // type column.
+    bool typeCellAt(const Line &line, int firstWord) const
     {
         for (const Cell &cell : line.cells) {
-            if (cell.firstWord == firstWord)
-                return cell.lastWord == firstWord && isPaymentTypeCode(cell.text);
+            if (cell.firstWord != firstWord)
+                continue;
+            if (cell.lastWord == firstWord && isPaymentTypeCode(cell.text))
+                return true;
+            const Column *column = m_columns.at(cell.left);
+            return column && column->kind == ColumnKind::Type;
         }
         return false;
     }
@@ -891,7 +924,7 @@ private:
     // one of its own, or sums up.
     bool standsApart(const Line &line) const
     {
-        return leadingDate(line, m_columns) || codeCellAt(line, 0) || summaryPhrase(line.text) != SummaryKind::None;
+        return leadingDate(line, m_columns) || typeCellAt(line, 0) || summaryPhrase(line.text) != SummaryKind::None;
     }
 
     // One line inside the table; false when it ends the page's table.
@@ -905,8 +938,9 @@ private:
         const QString allText = textWithout(line, firstWord, true);
         const QString text = textWithout(line, firstWord, false);
         // A payment type code in a cell of its own opens an entry ("VIS",
-        // ")))"); the payee follows on this line or the next.
-        bool coded = codeCellAt(line, firstWord);
+        // ")))"), as does a payment type column's text; the payee follows on
+        // this line or the next.
+        bool coded = typeCellAt(line, firstWord);
         // A code that is the line's only text completes an open entry ("…
         // TFR 12.00") rather than opening one.
         const bool codeOnly = coded && text.size() == line.words[size_t(firstWord)].text.size();
@@ -1090,6 +1124,7 @@ private:
     bool m_sawBalance = false;
     bool m_usedYearless = false;
     QStringList m_unplacedPages;
+    qint64 m_unreadAmounts = 0; // lines with amounts after a page's table
     mutable QSet<const PdfWord *> m_amountWords;
 };
 

@@ -47,6 +47,7 @@ const Label labels[] = {
 
     {"transaction type", HeaderRole::Type},
     {"type", HeaderRole::Type},
+    {"payment type", HeaderRole::Type},
     {"subcategory", HeaderRole::Type},
 
     {"reference", HeaderRole::Reference},

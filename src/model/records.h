@@ -242,6 +242,9 @@ struct ParsedStatement {
     std::optional<QString> closing_date;
     // The last four digits of the account number the file prints.
     std::optional<QString> account_ending;
+    // How many lines with amounts the reader could not place in any
+    // transaction; absent when every amount was read.
+    std::optional<qint64> unread_amounts;
 };
 
 // Reply of "before-payday"; the whole reply may also be JSON null (no answer).

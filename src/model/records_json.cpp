@@ -335,6 +335,7 @@ struct Record<ParsedStatement> {
         v("file_hash", r.file_hash);
         v("closing_date", r.closing_date);
         v("account_ending", r.account_ending);
+        v("unread_amounts", r.unread_amounts);
     }
 };
 

@@ -168,11 +168,11 @@ QByteArray commitBodyText(const CommitRows &rows, const std::optional<CommitAnch
 }
 
 QString importNotice(qint64 added, qint64 duplicates, qsizetype candidateCount, const QStringList &failures,
-                     const QStringList &accountNotes)
+                     const QStringList &fileNotes)
 {
     QString notice = countedNoun(added, QStringLiteral("transaction")) + QStringLiteral(" added \u00B7 ")
         + QString::number(duplicates) + QStringLiteral(" already saved and skipped.");
-    for (const QString &note : accountNotes)
+    for (const QString &note : fileNotes)
         notice += QLatin1Char('\n') + note;
     if (candidateCount > 0) {
         notice += QLatin1Char('\n') + QString::number(candidateCount)
@@ -208,4 +208,14 @@ std::optional<QString> otherAccountNote(const QString &fileName, const std::opti
     }
     return fileName + QStringLiteral(" is from the account ending ") + *ending
         + QStringLiteral("; your earlier statements are from ") + earlier + QLatin1Char('.');
+}
+
+std::optional<QString> unreadAmountsNote(const QString &fileName, std::optional<qint64> unreadAmounts)
+{
+    if (!unreadAmounts || *unreadAmounts <= 0)
+        return std::nullopt;
+    if (*unreadAmounts == 1)
+        return fileName + QStringLiteral(": 1 amount was not read as a transaction, so it was not saved.");
+    return fileName + QStringLiteral(": ") + QString::number(*unreadAmounts)
+        + QStringLiteral(" amounts were not read as transactions, so they were not saved.");
 }

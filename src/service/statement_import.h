@@ -83,10 +83,10 @@ std::optional<CommitAnchor> balanceAnchor(const ParsedStatement &statement, qint
 QByteArray commitBodyText(const CommitRows &rows, const std::optional<CommitAnchor> &anchor);
 
 // "7 transactions added · 3 already saved and skipped.", then the lines on
-// files from another account, the candidates line and the failure lines when
-// there are any.
+// single files (from another account, amounts not read), the candidates line
+// and the failure lines when there are any.
 QString importNotice(qint64 added, qint64 duplicates, qsizetype candidateCount, const QStringList &failures,
-                     const QStringList &accountNotes = {});
+                     const QStringList &fileNotes = {});
 
 // The account endings of the statements already saved to `account`, newest
 // first, each once.
@@ -98,3 +98,8 @@ QStringList savedAccountEndings(const std::vector<SavedStatement> &statements, q
 // statement printed one.
 std::optional<QString> otherAccountNote(const QString &fileName, const std::optional<QString> &ending,
                                         const QStringList &earlierEndings);
+
+// "October.pdf: 3 amounts were not read as transactions, so they were not
+// saved." when the reader found lines with amounts it could not place in any
+// transaction; absent when it read every amount.
+std::optional<QString> unreadAmountsNote(const QString &fileName, std::optional<qint64> unreadAmounts);

@@ -24,6 +24,7 @@ struct PreparedCommit {
     QByteArray body;
     QString latestDate;
     std::optional<QString> accountEnding;
+    std::optional<qint64> unreadAmounts;
 };
 
 } // namespace
@@ -56,8 +57,9 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
     qsizetype failedFiles = 0;
     QString latestDate;
     // Statements go to the one bank account whatever they print; a file that
-    // prints another account number than those saved before is named.
-    QStringList accountNotes;
+    // prints another account number than those saved before is named, as is
+    // a file with amounts the reader could not place in any transaction.
+    QStringList fileNotes;
     QStringList earlierEndings = snapshot() && snapshot()->statements
         ? savedAccountEndings(*snapshot()->statements, account)
         : QStringList();
@@ -86,7 +88,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
                 if (rows.failure)
                     throw AppError(*rows.failure);
                 return PreparedCommit{commitBodyText(rows, balanceAnchor(statement, account)), rows.latestDate,
-                                      rows.accountEnding};
+                                      rows.accountEnding, statement.unread_amounts};
             });
             const PreparedCommit prepared = co_await preparing;
             const QByteArray commitReply = co_await call(QStringLiteral("statement-commit"), prepared.body);
@@ -94,7 +96,9 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
             added += reply.added.value_or(0);
             duplicates += reply.duplicates.value_or(0);
             if (const std::optional<QString> note = otherAccountNote(name, prepared.accountEnding, earlierEndings))
-                accountNotes.append(*note);
+                fileNotes.append(*note);
+            if (const std::optional<QString> note = unreadAmountsNote(name, prepared.unreadAmounts))
+                fileNotes.append(*note);
             if (prepared.accountEnding && !earlierEndings.contains(*prepared.accountEnding))
                 earlierEndings.append(*prepared.accountEnding);
             if (prepared.latestDate > latestDate)
@@ -136,7 +140,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
     const bool everyFileFailed = failedFiles == files.size();
     setNotice(everyFileFailed ? failures.join(QLatin1Char('\n'))
                               : importNotice(added, duplicates, static_cast<qsizetype>(candidates().size()), failures,
-                                             accountNotes));
+                                             fileNotes));
     publishImporting(false);
     publishImportActivity(QString());
 }

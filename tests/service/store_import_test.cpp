@@ -187,6 +187,29 @@ TEST_F(StoreImport, ImportsEachFileMovesToTheNewestMonthAndSumsUp)
     EXPECT_FALSE(store.importFeedbackPending());
 }
 
+// A file with lines whose amounts the reader could not place in any
+// transaction is no quiet success: the notice says how many, file by file.
+TEST_F(StoreImport, TheNoticeCountsTheAmountsNotRead)
+{
+    Store &store = importingStore();
+    QList<QUrl> files;
+    const std::pair<const char *, int> unread[] = {{"october.pdf", 20}, {"november.pdf", 1}, {"december.pdf", 0}};
+    for (const auto &[name, count] : unread) {
+        files.append(statementFile(QString::fromLatin1(name), {parsedRow("2025-01-02", name, -100)}));
+        const QByteArray content = QByteArray("statement ") + name;
+        QJsonObject reply = QJsonDocument::fromJson(statements.value(content)).object();
+        if (count > 0)
+            reply.insert("unread_amounts", count);
+        statements.insert(content, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    }
+    awaitTask(store.importStatements(files));
+    EXPECT_EQ(store.notice(), QStringLiteral("3 transactions added \u00B7 0 already saved and skipped.\n"
+                                             "october.pdf: 20 amounts were not read as transactions, so they were "
+                                             "not saved.\n"
+                                             "november.pdf: 1 amount was not read as a transaction, so it was not "
+                                             "saved."));
+}
+
 TEST_F(StoreImport, FailingFilesStillRefreshAndAskForDiscovery)
 {
     Store &store = importingStore();

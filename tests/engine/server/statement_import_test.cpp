@@ -5,6 +5,7 @@
 #include "engine_process.h"
 
 #include "../statements/drawn_pdf.h"
+#include "../statements/type_column_statements.h"
 #include "../statements/type_line_statements.h"
 
 #include <gtest/gtest.h>
@@ -348,6 +349,25 @@ std::vector<BankOrder> bankOrders()
     return orders;
 }
 
+struct FoundCandidate {
+    std::string kind;
+    Pence amount;
+    std::string frequency;
+    qint64 count;
+    std::string payee; // a word of the payee the name must hold
+};
+
+bool operator==(const FoundCandidate &a, const FoundCandidate &b)
+{
+    return a.kind == b.kind && a.amount == b.amount && a.frequency == b.frequency && a.count == b.count
+        && a.payee == b.payee;
+}
+
+void PrintTo(const FoundCandidate &c, std::ostream *out)
+{
+    *out << c.kind << ' ' << c.amount << ' ' << c.frequency << " x" << c.count << " (" << c.payee << ')';
+}
+
 } // namespace
 
 // The same account's PDF statement and CSV export hold the same payments
@@ -371,3 +391,49 @@ INSTANTIATE_TEST_SUITE_P(Statements, ImportBankFormats, ::testing::ValuesIn(bank
                          [](const auto &info) {
                              return std::string(info.param.bank->name) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
                          });
+// Three months in the layout with a payment type column in words, several
+// entries to a date: every row is saved and the eleven regular payments are
+// found among the everyday spending.
+TEST_F(StatementImport, TypeColumnStatementsGiveEveryRegularPayment)
+{
+    std::vector<StatementFile> files;
+    qint64 rows = 0;
+    for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month) {
+        files.push_back({"pdf", drawnPdf(typeColumnStatement(month)), QStringLiteral("classic-%1.pdf").arg(month)});
+        rows += qint64(typeColumnEntries(month).size());
+    }
+    EXPECT_EQ(importAll(files), std::make_pair(rows, qint64(0)));
+
+    const HttpReply reply = m_engine.post("discover-plan", QJsonObject{{"account", bills}});
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    const std::vector<std::string> payees = {"Northgate", "Harris", "Save", "Leeds", "Octopus", "Line",
+                                             "Yorkshire", "Virgin", "Puregym", "Ee", "Spotify", "Netflix"};
+    std::vector<FoundCandidate> found;
+    for (const QJsonValue &value : reply.json().value("candidates").toArray()) {
+        const QJsonObject candidate = value.toObject();
+        const QString name = candidate.value("name").toString();
+        std::string payee = name.toStdString();
+        for (const std::string &word : payees) {
+            if (name.startsWith(QString::fromStdString(word), Qt::CaseInsensitive)
+                || name.contains(QLatin1Char(' ') + QString::fromStdString(word), Qt::CaseInsensitive))
+                payee = word;
+        }
+        found.push_back({candidate.value("kind").toString().toStdString(), candidate.value("amount").toInteger(),
+                         candidate.value("frequency").toString().toStdString(), candidate.value("count").toInteger(),
+                         payee});
+    }
+    EXPECT_EQ(found, (std::vector<FoundCandidate>{
+                         {"income", 215000, "monthly", 3, "Northgate"},
+                         {"bill", 65000, "monthly", 3, "Harris"},
+                         {"bill", 20000, "monthly", 3, "Save"},
+                         {"bill", 15800, "monthly", 3, "Leeds"},
+                         {"bill", 10400, "monthly", 3, "Octopus"},
+                         {"bill", 4275, "monthly", 3, "Line"},
+                         {"bill", 3850, "monthly", 3, "Yorkshire"},
+                         {"bill", 3500, "monthly", 3, "Virgin"},
+                         {"bill", 2499, "monthly", 3, "Puregym"},
+                         {"bill", 2000, "monthly", 3, "Ee"},
+                         {"bill", 1199, "monthly", 3, "Spotify"},
+                         {"bill", 1099, "monthly", 3, "Netflix"},
+                     }));
+}

@@ -4,6 +4,7 @@
 #include "statements/pdf_statement.h"
 #include "drawn_pdf.h"
 #include "generated_statements.h"
+#include "type_column_statements.h"
 #include "type_line_statements.h"
 #include "statement_test_support.h"
 
@@ -104,6 +105,8 @@ void expectMoneyColumns(const ParsedStatement &statement)
                        "Lines with amounts after the transactions were not read as transactions (page 2).",
                        "1 transaction could not be read completely, so the balances cannot be checked."}));
     EXPECT_EQ(stdStrings(statement.rows[6].notes), Strings{"No amount was found for this transaction."});
+    // The line with an amount after the table is counted as not read.
+    EXPECT_EQ(statement.unread_amounts, 1);
 }
 
 void expectFullDates(const ParsedStatement &statement)
@@ -114,6 +117,7 @@ void expectFullDates(const ParsedStatement &statement)
     EXPECT_EQ(statement.closing_date, QStringLiteral("2026-11-30"));
     EXPECT_TRUE(statement.reconciled);
     EXPECT_TRUE(statement.notes.isEmpty());
+    EXPECT_EQ(statement.unread_amounts, std::nullopt);
 }
 
 TEST(PdfAssembly, MoneyColumnsWithWrappedDescriptionsAndYearlessDates)
@@ -355,22 +359,130 @@ TEST_P(PdfGeometry, ReadsTheSameWhenDrawn)
     EXPECT_TRUE(result.statement.reconciled);
 }
 
-// Entries opened by a type line, several to a date: each row is its own two
-// lines, never the tail of one entry and the head of the next.
-TEST(PdfAssembly, TypeLineFirstEntriesKeepTheirOwnLines)
+// Every form of payment-type line banks print opens its entry: words or
+// codes, alone or naming the other party, with the payee, a reference or the
+// card use date and the amount on the line below. Two entries share each
+// date, which stands on the first only, and the balance stands on a day's
+// last entry.
+struct TypeLineFormCase {
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> entries; // type line, the line with the amount
+};
+
+const TypeLineFormCase typeLineFormCases[] = {
+    {"contactless_alone",
+     {{"Direct Debit", "BRADFORD MDC CTAX 40012345"}, {"Contactless", "LIDL GB SHIPLEY"},
+      {"Contactless", "GREGGS BRADFORD"}, {"Contactless", "COSTA COFFEE LEEDS"}}},
+    {"contactless_payment_to",
+     {{"Direct Debit to Bradford MDC", "Ref: 50481122"}, {"Contactless Payment to Lidl Gb", "On 08 Jan"},
+      {"Contactless Payment to Greggs", "On 09 Jan"}, {"Contactless Payment", "COSTA COFFEE LEEDS"}}},
+    {"debit_card",
+     {{"Debit Card", "TESCO STORES 3217"}, {"Debit Card", "AMAZON MARKETPLACE"},
+      {"Debit Card Payment to Netflix.com", "On 09 Jan"}, {"Debit Card", "BOOTS 1142"}}},
+    {"codes_alone",
+     {{"DD", "BRADFORD MDC CTAX 40012345"}, {"SO", "J HARRIS LETTINGS RENT"}, {"BP", "K PATEL DINNER"},
+      {"BGC", "NORTHGATE ENGINEERING"}, {"FPO", "MONTHLY SAVE 87654321"}, {"FPI", "J SMITH REPAY"},
+      {"CPT", "CASH NOTEMACHINE LEEDS"}, {"DEB", "SAINSBURYS S/MKTS"}}},
+    {"codes_to_and_from",
+     {{"FPO to J Smith", "Ref: RENT SHARE"}, {"FPI from Northgate Engineering", "Ref: SALARY"},
+      {"DD to Yorkshire Water", "Ref: 88812345"}, {"SO to Monthly Save", "Ref: 87654321"}}},
+    {"words_and_codes_mixed",
+     {{"DD", "BRADFORD MDC CTAX 40012345"}, {"Contactless", "LIDL GB SHIPLEY"}, {"SO", "J HARRIS LETTINGS RENT"},
+      {"Debit Card", "TESCO STORES 3217"}, {"DEB", "SAINSBURYS S/MKTS"}, {"Contactless Payment to Lidl Gb", "On 10 Jan"}}},
+};
+
+std::vector<PageLayout> typeLineFormStatement(const TypeLineFormCase &c, Strings *rows)
 {
+    PageLayout page = {
+        {55, {{40, "1 January 2026 to 31 January 2026"}}},
+        {150, {{40, "Date"}, {100, "Description"}, {420, "Money out", true}, {490, "Money in", true},
+               {560, "Balance", true}}},
+        {165, {{100, "Balance brought forward"}, {560, "1,000.00", true}}},
+    };
+    double y = 180;
+    Pence balance = 100'000;
+    for (size_t i = 0; i < c.entries.size(); ++i) {
+        const int day = 8 + int(i / 2);
+        const bool firstOfDay = i % 2 == 0;
+        const bool lastOfDay = i % 2 == 1 || i + 1 == c.entries.size();
+        const Pence amount = -(1'000 + 111 * Pence(i));
+        balance += amount;
+        LineLayout typeLine{y, {{100, c.entries[i].first}}};
+        if (firstOfDay)
+            typeLine.cells.insert(typeLine.cells.begin(), {40, keptText(QStringLiteral("%1 Jan").arg(day, 2, 10, QLatin1Char('0')))});
+        page.push_back(typeLine);
+        y += 15;
+        LineLayout detail{y, {{100, c.entries[i].second}, {420, keptText(typeLineMoney(amount)), true}}};
+        if (lastOfDay)
+            detail.cells.push_back({560, keptText(typeLineMoney(balance)), true});
+        page.push_back(detail);
+        y += 15;
+        rows->push_back(QStringLiteral("2026-01-%1|%2 %3|%4")
+                            .arg(day, 2, 10, QLatin1Char('0'))
+                            .arg(QString::fromUtf8(c.entries[i].first), QString::fromUtf8(c.entries[i].second))
+                            .arg(amount)
+                            .toStdString());
+    }
+    page.push_back({y, {{100, "Balance carried forward"}, {560, keptText(typeLineMoney(balance)), true}}});
+    return {page};
+}
+
+class PdfTypeLineForm : public testing::TestWithParam<TypeLineFormCase> {};
+
+TEST_P(PdfTypeLineForm, OpensItsOwnEntry)
+{
+    Strings printed;
+    const std::vector<PageLayout> pages = typeLineFormStatement(GetParam(), &printed);
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    const Strings rows = rowTexts(result.statement.rows);
+    EXPECT_EQ(rows, printed) << firstDifference(rows, printed);
+    EXPECT_TRUE(result.statement.reconciled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PdfTypeLineForm, testing::ValuesIn(typeLineFormCases),
+                         [](const testing::TestParamInfo<TypeLineFormCase> &info) { return info.param.name; });
+
+// Three months of a layout whose entries span lines, several to a date:
+// each row is its own lines, never the tail of one entry and the head of the
+// next, and no amount is left unread.
+struct MonthlyLayoutCase {
+    const char *name;
+    std::vector<PageLayout> (*statement)(int month);
+    Strings (*rows)(int month);
+};
+
+const MonthlyLayoutCase monthlyLayoutCases[] = {
+    // A type line opens each entry; the payee and the amount follow below.
+    {"type_line_first", typeLineStatement, typeLineRows},
+    // A payment type column in words; the payee on an entry's first line,
+    // the amount on its last.
+    {"type_column", typeColumnStatement, typeColumnRows},
+};
+
+class PdfMonthlyLayout : public testing::TestWithParam<MonthlyLayoutCase> {};
+
+TEST_P(PdfMonthlyLayout, EveryEntryKeepsItsOwnLines)
+{
+    const MonthlyLayoutCase &c = GetParam();
     for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month) {
         SCOPED_TRACE(month);
-        const ReadResult result = assemblePdfStatement(syntheticWords(typeLineStatement(month)), testToday);
+        const ReadResult result = assemblePdfStatement(syntheticWords(c.statement(month)), testToday);
         ASSERT_TRUE(result.ok()) << result.error.toStdString();
         const Strings rows = rowTexts(result.statement.rows);
-        EXPECT_EQ(rows, typeLineRows(month)) << firstDifference(rows, typeLineRows(month));
+        EXPECT_EQ(rows, c.rows(month)) << firstDifference(rows, c.rows(month));
         EXPECT_TRUE(result.statement.reconciled);
+        EXPECT_EQ(result.statement.unread_amounts, std::nullopt);
     }
-    const ReadResult drawn = readPdfStatement(drawnPdf(typeLineStatement(11)), testToday);
+    const ReadResult drawn = readPdfStatement(drawnPdf(c.statement(11)), testToday);
     ASSERT_TRUE(drawn.ok()) << drawn.error.toStdString() << " / " << drawn.detail.toStdString();
-    EXPECT_EQ(rowTexts(drawn.statement.rows), typeLineRows(11));
+    const Strings rows = rowTexts(drawn.statement.rows);
+    EXPECT_EQ(rows, c.rows(11)) << firstDifference(rows, c.rows(11));
+    EXPECT_TRUE(drawn.statement.reconciled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, PdfMonthlyLayout, testing::ValuesIn(monthlyLayoutCases),
+                         [](const testing::TestParamInfo<MonthlyLayoutCase> &info) { return info.param.name; });
 
 // An entry split by a page break: its text stays with it whether the next
 // page repeats the header or not; where the page has no header the row says
@@ -410,6 +522,17 @@ const PageBreakCase pageBreakCases[] = {
        {130, {{40, "4 Nov"}, {110, "GROCER"}, {400, "12.34", true}, {550, "942.66", true}}},
        {800, {{270, "Page 2 of 2"}}}}},
      {"2026-11-03|NORTHERN WATER PLC|-4500", "2026-11-04|GROCER|-1234"}, true},
+    // A payee's word that names totals, without a figure, is no totals line
+    // at the top of a page either.
+    {"totals_word_then_no_header",
+     {{breakPeriod, breakHeader, breakOpening, {180, {{40, "3 Nov"}, {110, "SO &"}, {400, "45.00", true}, {550, "955.00", true}}}},
+      {{100, {{110, "TOTAL"}}}, {115, {{40, "4 Nov"}, {110, "GROCER"}, {400, "12.34", true}, {550, "942.66", true}}}}},
+     {"2026-11-03|SO & TOTAL|-4500", "2026-11-04|GROCER|-1234"}, true},
+    {"totals_word_in_an_entry_then_no_header",
+     {{breakPeriod, breakHeader, breakOpening, {180, {{40, "3 Nov"}, {110, "CAFE"}}}},
+      {{100, {{110, "TOTAL"}}}, {115, {{110, "FITNESS"}, {400, "45.00", true}, {550, "955.00", true}}},
+       {130, {{40, "4 Nov"}, {110, "GROCER"}, {400, "12.34", true}, {550, "942.66", true}}}}},
+     {"2026-11-03|CAFE TOTAL FITNESS|-4500", "2026-11-04|GROCER|-1234"}, true},
 };
 
 class PdfPageBreak : public testing::TestWithParam<PageBreakCase> {};

@@ -74,14 +74,21 @@ inline QString typeLineMoney(Pence value)
     return QLocale::c().toString(double(magnitude) / 100.0, 'f', 2);
 }
 
+// The balance brought into `month`: the first month's opening and every
+// entry of the months before.
+template <class Entry>
+Pence openingOfMonth(int month, Pence opening, std::vector<Entry> (*entries)(int))
+{
+    for (int m = typeLineFirstMonth; m < month; ++m) {
+        for (const Entry &entry : entries(m))
+            opening += entry.amount;
+    }
+    return opening;
+}
+
 inline Pence typeLineOpeningOf(int month)
 {
-    Pence balance = typeLineOpening;
-    for (int m = typeLineFirstMonth; m < month; ++m) {
-        for (const TypeLineEntry &entry : typeLineEntries(m))
-            balance += entry.amount;
-    }
-    return balance;
+    return openingOfMonth(month, typeLineOpening, typeLineEntries);
 }
 
 inline QString typeLineDetail(const TypeLineEntry &entry, int month)
