@@ -781,6 +781,26 @@ TEST(FullDisk, ACheckWithoutRoomForItsCopySaysSoAndBlamesNoBackup)
     EXPECT_EQ(engine.stop(), 0);
 }
 
+// A backup that finds no room says the disk is full, not that the records
+// are damaged; once there is room it is saved.
+TEST(FullDisk, ABackupWithoutRoomSaysTheDiskIsFull)
+{
+    SmallDisk disk("2m");
+    if (!disk.mounted)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    EngineProcess engine(disk.path() + "/data");
+    ASSERT_TRUE(engine.start());
+    disk.fill();
+    const HttpReply reply = engine.post("backup", QByteArray("{}"));
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_FALSE(reply.json().contains("cause"));
+    EXPECT_EQ(reply.json().value("error").toString(),
+              "The backup could not be saved because the disk is full. Free some space, then try again.");
+    QFile::remove(disk.path() + "/filler");
+    EXPECT_EQ(engine.post("backup", QByteArray("{}")).status, 200);
+    EXPECT_EQ(engine.stop(), 0);
+}
+
 // A large import that fails on a full disk leaves nothing of itself in the
 // write-ahead log, so the disk is not kept full until the engine stops.
 TEST(FullDisk, AFailedLargeImportGivesItsLogSpaceBack)
