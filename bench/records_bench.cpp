@@ -4,7 +4,8 @@
 // Each figure is also printed as a ratio to a floor measured in the same run:
 // a bare SQLite read of the same rows (every column of items, transactions,
 // anchors and statements stepped through once), the least a reply built from
-// freshly committed records must do.
+// freshly committed records must do. The check the engine runs on the
+// records each time it opens them is measured against the same floor.
 
 #include "bench_household.h"
 
@@ -18,6 +19,7 @@
 #include "storage/storage.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -240,6 +242,29 @@ void refreshAfterItemSave(benchmark::State &state)
     }
 }
 
+// The check the engine runs each time it opens the records, on a connection
+// of its own (its page cache empty, as at start; the file in the operating
+// system's cache).
+void quickCheckOnOpening(benchmark::State &state)
+{
+    const std::string path = records().storage->path().toStdString();
+    for (auto _ : state) {
+        SQLite::Database db(path, SQLite::OPEN_READONLY);
+        SQLite::Statement check(db, "PRAGMA quick_check");
+        if (!check.executeStep() || check.getColumn(0).getString() != "ok")
+            state.SkipWithError("the records did not pass their check");
+    }
+}
+
+// The whole opening at start: connection, check, version and generation.
+void storageOpening(benchmark::State &state)
+{
+    const QString path = records().storage->path();
+    const QString backups = QFileInfo(path).absolutePath() + QStringLiteral("/backups");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(std::make_unique<Storage>(path, backups));
+}
+
 struct BenchmarkRow {
     const char *name;
     void (*function)(benchmark::State &);
@@ -255,6 +280,8 @@ const BenchmarkRow benchmarks[] = {
     {"item/save with its snapshot", itemSave, "150 ms"},
     {"refresh/state + 63 months after a write", refreshAfterWrite, "150 ms"},
     {"refresh/state + 63 months after an item save", refreshAfterItemSave, "150 ms"},
+    {"open/quick_check of the records", quickCheckOnOpening, "-"},
+    {"open/records opened and checked", storageOpening, "-"},
 };
 
 // The console report, then each figure with its target and as a multiple of

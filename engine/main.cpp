@@ -18,6 +18,7 @@
 #include "storage/storage.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include <chrono>
 #include <csignal>
@@ -52,6 +53,63 @@ QString stopReason(int signal)
     case SIGHUP: return QStringLiteral("SIGHUP");
     case parentGoneSignal: return QStringLiteral("the application has closed");
     default: return QStringLiteral("the server stopped unexpectedly");
+    }
+}
+
+constexpr int opened = -1;
+
+// Opens the records into `storage`: `opened`, or the exit code of the
+// refusal (logged). Damage in indexes alone is mended once, by rebuilding
+// the file from its tables, the damaged file kept aside.
+int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage)
+{
+    const QString path = dataDir + QStringLiteral("/records.sqlite3");
+    for (bool rebuilt = false;;) {
+        try {
+            storage = std::make_unique<Storage>(path, dataDir + QStringLiteral("/backups"));
+            return opened;
+        } catch (const StorageOpenError &error) {
+            switch (error.kind) {
+            case StorageOpenError::Kind::NewerSchema:
+                logLine(QStringLiteral("not started: the records were written by a newer engine"));
+                return newerRecords;
+            case StorageOpenError::Kind::ForeignFile:
+                logLine(QStringLiteral("not started: records.sqlite3 is not a Tallowmere records file"));
+                return runtimeFailure;
+            case StorageOpenError::Kind::DamagedIndexes: {
+                if (rebuilt)
+                    break;
+                const QString indexes = QString::fromStdString(error.what());
+                const IndexRebuild rebuild = rebuildDamagedIndexes(
+                    dataDir, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+                if (rebuild.problem) {
+                    logLine(QStringLiteral("not started: records.sqlite3 is damaged in its indexes (%1), and "
+                                           "rebuilding them failed: %2")
+                                .arg(indexes, *rebuild.problem));
+                    return recordsDamaged;
+                }
+                logLine(QStringLiteral("records.sqlite3 was damaged in its indexes (%1) alone: they were rebuilt "
+                                       "from the tables, the rebuilt records passed their check, and the damaged "
+                                       "file was kept as %2")
+                            .arg(indexes, rebuild.keptName));
+                rebuilt = true;
+                continue;
+            }
+            case StorageOpenError::Kind::Damaged:
+                break;
+            case StorageOpenError::Kind::DiskFull:
+                logLine(QStringLiteral("not started: the disk is full"));
+                return diskFull;
+            case StorageOpenError::Kind::ReadOnly:
+                logLine(QStringLiteral("not started: the records cannot be written"));
+                return dataReadOnly;
+            case StorageOpenError::Kind::Failed:
+                logLine(QStringLiteral("not started: the records could not be opened"));
+                return runtimeFailure;
+            }
+            logLine(QStringLiteral("not started: records.sqlite3 is damaged"));
+            return recordsDamaged;
+        }
     }
 }
 
@@ -90,7 +148,9 @@ int runEngine()
         logLine(QStringLiteral("not started: ") + *interrupted.problem);
         return recordsMissing;
     }
-    if (interrupted.found) {
+    if (interrupted.abandoned) {
+        logLine(QStringLiteral("%1; the records file in place was kept in use").arg(*interrupted.abandoned));
+    } else if (interrupted.found) {
         logLine(interrupted.keptName.isEmpty()
                     ? QStringLiteral("finished an interrupted restore")
                     : QStringLiteral("finished an interrupted restore; the records file it replaced was kept as %1")
@@ -104,32 +164,8 @@ int runEngine()
     sweepStaleTemporaryFiles(config.dataDir);
 
     std::unique_ptr<Storage> storage;
-    try {
-        storage = std::make_unique<Storage>(config.dataDir + QStringLiteral("/records.sqlite3"),
-                                            config.dataDir + QStringLiteral("/backups"));
-    } catch (const StorageOpenError &error) {
-        switch (error.kind) {
-        case StorageOpenError::Kind::NewerSchema:
-            logLine(QStringLiteral("not started: the records were written by a newer engine"));
-            return newerRecords;
-        case StorageOpenError::Kind::ForeignFile:
-            logLine(QStringLiteral("not started: records.sqlite3 is not a Tallowmere records file"));
-            return runtimeFailure;
-        case StorageOpenError::Kind::Damaged:
-            logLine(QStringLiteral("not started: records.sqlite3 is damaged"));
-            return recordsDamaged;
-        case StorageOpenError::Kind::DiskFull:
-            logLine(QStringLiteral("not started: the disk is full"));
-            return diskFull;
-        case StorageOpenError::Kind::ReadOnly:
-            logLine(QStringLiteral("not started: the records cannot be written"));
-            return dataReadOnly;
-        case StorageOpenError::Kind::Failed:
-            break;
-        }
-        logLine(QStringLiteral("not started: the records could not be opened"));
-        return runtimeFailure;
-    }
+    if (const int refused = openRecords(config.dataDir, storage); refused != opened)
+        return refused;
 
     EngineContext context(*storage);
     HttpServer server(context, config.token);

@@ -13,7 +13,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
+
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
 
 #include <stdlib.h>
 
@@ -74,6 +78,38 @@ private:
     QString m_path;
     bool m_directory;
 };
+
+// The cause of a failed file step, by errno.
+BackupError fileStepFailed(const char *detail)
+{
+    const int error = errno;
+    const BackupError::Cause cause = (error == ENOSPC || error == EDQUOT) ? BackupError::Cause::diskFull
+        : (error == EACCES || error == EPERM || error == EROFS)            ? BackupError::Cause::notWritable
+                                                                           : BackupError::Cause::other;
+    return BackupError(cause, detail);
+}
+
+// A copy that failed or did not verify: the records themselves may be
+// damaged, which no amount of free space mends.
+BackupError copyFailed(const QString &databasePath, int sqliteCode, const char *detail)
+{
+    switch (sqliteCode & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return BackupError(BackupError::Cause::recordsDamaged, detail);
+    case SQLITE_FULL:
+        return BackupError(BackupError::Cause::diskFull, detail);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return BackupError(BackupError::Cause::notWritable, detail);
+    default:
+        break;
+    }
+    return BackupError(databaseFileDamaged(databasePath) ? BackupError::Cause::recordsDamaged
+                                                         : BackupError::Cause::other,
+                       detail);
+}
 
 QString checksumLine(const QByteArray &hash, const QString &name)
 {
@@ -153,28 +189,30 @@ QString makeLocalBackup(const QString &databasePath, const QString &backupsDir, 
     RemoveOnExit removeTemporary(temporary);
     try {
         copyDatabase(databasePath, temporary);
+    } catch (const SQLite::Exception &error) {
+        throw copyFailed(databasePath, error.getErrorCode(), "copy failed");
     } catch (const std::exception &) {
-        throw BackupError("copy failed");
+        throw copyFailed(databasePath, SQLITE_ERROR, "copy failed");
     }
     if (databaseFileProblem(temporary))
-        throw BackupError("copy did not verify");
+        throw copyFailed(databasePath, SQLITE_ERROR, "copy did not verify");
     const std::optional<QByteArray> hash = sha256OfFile(temporary);
     if (!hash || !syncPath(temporary))
-        throw BackupError("copy could not be synced");
+        throw fileStepFailed("copy could not be synced");
 
     const QString temporaryChecksum = temporary + QStringLiteral(".sha256");
     RemoveOnExit removeTemporaryChecksum(temporaryChecksum);
     if (!writeNewFile(temporaryChecksum, checksumLine(*hash, name).toUtf8()))
-        throw BackupError("checksum could not be written");
+        throw fileStepFailed("checksum could not be written");
 
     const QString target = backupsDir + QLatin1Char('/') + name;
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-        throw BackupError("rename failed");
+        throw fileStepFailed("rename failed");
     removeTemporary.release();
     if (::rename(QFile::encodeName(temporaryChecksum).constData(),
                  QFile::encodeName(target + QStringLiteral(".sha256")).constData())
         != 0)
-        throw BackupError("checksum rename failed");
+        throw fileStepFailed("checksum rename failed");
     removeTemporaryChecksum.release();
     syncPath(backupsDir);
     pruneBackups(backupsDir, name);

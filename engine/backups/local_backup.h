@@ -14,9 +14,13 @@
 
 inline constexpr int localBackupsKept = 5;
 
+// A backup that failed, with its cause as far as it can be told: the user
+// is told to free space only when space ran out.
 class BackupError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Cause { other, recordsDamaged, diskFull, notWritable };
+    BackupError(Cause cause, const char *detail) : std::runtime_error(detail), cause(cause) {}
+    Cause cause;
 };
 
 // Writes a verified backup of the database at `databasePath` and returns its

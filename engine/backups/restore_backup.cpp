@@ -87,6 +87,39 @@ bool moveJournalsAside(const QString &dataDir, const QString &kept)
     return true;
 }
 
+// Puts the checked copy `ready` in place of the records file, which is kept
+// aside as `kept` together with its journal files. Shared by a restore and by
+// the start that finishes an interrupted one; `stopForTests` lets a test kill
+// the restore between the steps.
+enum class Placing { placed, recordsNotMovedAside, copyNotPlaced };
+Placing putReadyCopyInPlace(const QString &dataDir, const QString &ready, const QString &kept, bool stopForTests)
+{
+    const QString records = dataDir + QLatin1Char('/') + recordsName;
+    // The records file first: from here until the copy is in place the
+    // folder has no records file, and a start finishes the restore.
+    const bool keptRecords = entryExists(records);
+    if (keptRecords && !renameNoReplace(records, kept))
+        return Placing::recordsNotMovedAside;
+    if (stopForTests)
+        stopHereForTest("records-kept-aside");
+    if (!moveJournalsAside(dataDir, kept)) {
+        // Put back what moved, so the records file keeps its own journal.
+        for (const QString &journal : journalSuffixes) {
+            if (entryExists(kept + journal))
+                renameNoReplace(kept + journal, records + journal);
+        }
+        if (keptRecords)
+            renameNoReplace(kept, records);
+        return Placing::recordsNotMovedAside;
+    }
+    if (stopForTests)
+        stopHereForTest("journals-kept-aside");
+    if (!renameNoReplace(ready, records))
+        return Placing::copyNotPlaced;
+    syncPath(dataDir);
+    return Placing::placed;
+}
+
 } // namespace
 
 InterruptedRestore finishInterruptedRestore(const QString &dataDir)
@@ -99,34 +132,80 @@ InterruptedRestore finishInterruptedRestore(const QString &dataDir)
     }
     if (ready.isEmpty())
         return {};
-    const QString records = dataDir + QLatin1Char('/') + recordsName;
-    if (entryExists(records)) {
-        // The records file is still in place, so that restore stopped before
-        // it moved anything: its copy duplicates a backup that is still where
-        // the user took it from.
-        for (const QString &name : ready)
-            QFile::remove(dataDir + QLatin1Char('/') + name);
-        return {};
-    }
-    // Stamps sort: the newest is the restore that was running last.
+    // Stamps sort: the newest is the restore that was running last. A copy
+    // gets its ready name only once it has passed its check, carries the ids
+    // and is synced, so it is whole; it is checked once more all the same.
     const QString name = ready.last();
     const QString copy = dataDir + QLatin1Char('/') + name;
     const QString kept = dataDir + QLatin1Char('/') + keptPrefix + readyCopyPattern().match(name).captured(1);
+    const QString records = dataDir + QLatin1Char('/') + recordsName;
     InterruptedRestore result;
     result.found = true;
-    if (databaseFileProblem(copy)) {
-        result.problem = QStringLiteral("a restore was interrupted and its copy does not pass its check; "
-                                        "run the restore again");
+    const bool recordsInPlace = entryExists(records);
+    // Stopped before it moved the records file: that file is still whole and
+    // in use, so a copy that cannot be put in place is dropped and the start
+    // goes on with the records as they are (the backup itself is untouched).
+    const auto failed = [&](const QString &why) {
+        if (recordsInPlace) {
+            QFile::remove(copy);
+            result.abandoned = why;
+        } else {
+            result.problem = why + QStringLiteral("; run the restore again");
+        }
         return result;
+    };
+    if (databaseFileProblem(copy))
+        return failed(QStringLiteral("a restore was interrupted and its copy does not pass its check"));
+    if (recordsInPlace) {
+        // Nothing can have written to the records since the copy was made
+        // (the folder was locked, and every start finishes first); the ids
+        // are carried again all the same, so none is ever issued twice.
+        try {
+            carryIdSequences(records, copy);
+        } catch (const std::exception &) {
+            return failed(QStringLiteral("a restore was interrupted and its copy could not be prepared"));
+        }
     }
-    if (!moveJournalsAside(dataDir, kept) || !renameNoReplace(copy, records)) {
-        result.problem = QStringLiteral("a restore was interrupted and could not be finished; run the restore again");
-        return result;
-    }
-    syncPath(dataDir);
+    if (putReadyCopyInPlace(dataDir, copy, kept, false) != Placing::placed)
+        return failed(QStringLiteral("a restore was interrupted and could not be finished"));
     if (entryExists(kept))
         result.keptName = QFileInfo(kept).fileName();
     return result;
+}
+
+IndexRebuild rebuildDamagedIndexes(const QString &dataDir, const QString &stamp)
+{
+    const QString records = dataDir + QLatin1Char('/') + recordsName;
+    const QString copy = dataDir + QStringLiteral("/.restore-") + randomSuffix() + QStringLiteral(".sqlite3");
+    const auto failed = [&copy](const QString &why) {
+        QFile::remove(copy);
+        return IndexRebuild{why, {}};
+    };
+    try {
+        rebuildFromTables(records, copy);
+    } catch (const std::exception &) {
+        return failed(QStringLiteral("its tables could not be read whole"));
+    }
+    if (databaseFileProblem(copy))
+        return failed(QStringLiteral("the rebuilt copy did not pass its check"));
+    const QString keptSuffix = freeKeptSuffix(dataDir, stamp);
+    const QString kept = dataDir + QLatin1Char('/') + keptPrefix + keptSuffix;
+    const QString ready = dataDir + QStringLiteral("/.restore-ready-") + keptSuffix + QStringLiteral(".sqlite3");
+    if (!syncPath(copy) || !renameNoReplace(copy, ready))
+        return failed(QStringLiteral("the rebuilt copy could not be written"));
+    syncPath(dataDir);
+    switch (putReadyCopyInPlace(dataDir, ready, kept, false)) {
+    case Placing::placed:
+        return IndexRebuild{std::nullopt, QFileInfo(kept).fileName()};
+    case Placing::recordsNotMovedAside:
+        QFile::remove(ready);
+        return IndexRebuild{QStringLiteral("the damaged file could not be moved aside"), {}};
+    case Placing::copyNotPlaced:
+        break;
+    }
+    // The damaged file is aside and the checked copy waits: the next start
+    // puts it in place as it finishes an interrupted restore.
+    return IndexRebuild{QStringLiteral("the rebuilt copy could not be put in place"), {}};
 }
 
 RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &backupArgument, const QString &stamp)
@@ -196,35 +275,20 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
     syncPath(dataDir);
     stopHereForTest("checked");
 
-    // The records file first: from here until the copy is in place the
-    // folder has no records file, and a start finishes the restore.
     const bool keptRecords = entryExists(records);
-    if (keptRecords && !renameNoReplace(records, kept)) {
+    switch (putReadyCopyInPlace(dataDir, ready, kept, true)) {
+    case Placing::placed:
+        break;
+    case Placing::recordsNotMovedAside:
         QFile::remove(ready);
         return failed(runtimeFailure,
                       QStringLiteral("The current records file could not be moved aside. Nothing was restored."));
-    }
-    stopHereForTest("records-kept-aside");
-    if (!moveJournalsAside(dataDir, kept)) {
-        // Put back what moved, so the records file keeps its own journal.
-        for (const QString &journal : journalSuffixes) {
-            if (entryExists(kept + journal))
-                renameNoReplace(kept + journal, records + journal);
-        }
-        if (keptRecords)
-            renameNoReplace(kept, records);
-        QFile::remove(ready);
-        return failed(runtimeFailure,
-                      QStringLiteral("The current records file could not be moved aside. Nothing was restored."));
-    }
-    stopHereForTest("journals-kept-aside");
-    if (!renameNoReplace(ready, records)) {
+    case Placing::copyNotPlaced:
         // The checked copy stays: the next start puts it in place.
         return failed(runtimeFailure, QStringLiteral("The backup could not be put in place. Your earlier records "
                                                      "file was kept as %1; Tallowmere finishes the restore when it "
                                                      "next starts.").arg(keptName));
     }
-    syncPath(dataDir);
 
     RestoreOutcome outcome;
     outcome.lines << QStringLiteral("Your records were restored from %1.").arg(QFileInfo(backup).fileName());

@@ -24,17 +24,35 @@ struct RestoreOutcome {
 struct InterruptedRestore {
     // A checked copy of an interrupted restore was waiting.
     bool found = false;
-    // Why it could not be put in place (for the log); the copy then stays.
+    // Why it could not be put in place while the folder has no records file
+    // (for the log); the copy then stays and the start is refused.
     std::optional<QString> problem;
+    // Why it could not be put in place while the records file was still
+    // there (for the log); the copy is dropped and the records stay in use.
+    std::optional<QString> abandoned;
     // The name the replaced records file is kept under, when there was one.
     QString keptName;
 };
 
-// With the data folder locked: a restore stopped after it moved the records
-// file aside and before its checked copy was in place is finished with that
-// copy (re-checked), never a new household. A copy left while the records
-// file is still in place was never used and is removed.
+// With the data folder locked: a restore stopped after its copy passed its
+// check is finished with that copy (checked again), whether or not it had
+// already moved the records file aside: the file it replaces is kept aside
+// with its journal files, never a new household, and no id is issued twice.
 InterruptedRestore finishInterruptedRestore(const QString &dataDir);
+
+struct IndexRebuild {
+    // Why the records could not be rebuilt (for the log); nothing when they
+    // were. The records file is then as it was.
+    std::optional<QString> problem;
+    // The name the damaged records file is kept under.
+    QString keptName;
+};
+
+// With the data folder locked, for a records file whose damage lies in
+// indexes alone: rebuilds it from its tables into a checked copy and puts
+// that in place as a restore does, the damaged file kept aside with its
+// journal files under "records.sqlite3.damaged-<stamp>".
+IndexRebuild rebuildDamagedIndexes(const QString &dataDir, const QString &stamp);
 
 RestoreOutcome restoreBackup(const QString &dataDir, const QString &backupPath, const QString &stamp);
 

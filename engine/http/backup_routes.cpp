@@ -24,8 +24,24 @@ Reply backupRoute(const Request &, EngineContext &context)
                                         QDateTime::currentDateTimeUtc());
     } catch (const BackupError &error) {
         logLine(QStringLiteral("backup failed: %1").arg(QString::fromLatin1(error.what())));
-        throw RequestError(500, QStringLiteral("The backup could not be saved. Check that there is free disk "
-                                               "space, then try again."));
+        switch (error.cause) {
+        case BackupError::Cause::recordsDamaged:
+            // The application explains this cause and names the newest backup.
+            return errorReply(500, QStringLiteral("The backup could not be saved because your records file is "
+                                                  "damaged. Nothing was changed."),
+                              QString::fromUtf8(ReplyText::damagedCause));
+        case BackupError::Cause::diskFull:
+            throw RequestError(500, QStringLiteral("The backup could not be saved because the disk is full. Free "
+                                                   "some space, then try again."));
+        case BackupError::Cause::notWritable:
+            throw RequestError(500, QStringLiteral("The backup could not be saved because the backups folder "
+                                                   "cannot be written to. Check that your user can write to it, "
+                                                   "then try again."));
+        case BackupError::Cause::other:
+            break;
+        }
+        throw RequestError(500, QStringLiteral("The backup could not be saved. Nothing was changed. Please try "
+                                               "again."));
     }
     return jsonReply(toJson(response));
 }

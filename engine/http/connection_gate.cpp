@@ -1,10 +1,12 @@
 #include "http/connection_gate.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -225,21 +227,45 @@ void ConnectionGate::admit(int socket)
             break;
         // Room is made from connections still short of a whole head: a
         // client that means to be served sends its head within moments of
-        // connecting. One that has said nothing goes first, then the one
-        // that has been at it longest.
-        const auto before = [](const Impl::Waiting &a, const Impl::Waiting &b) {
-            return a.heard != b.heard ? !a.heard : a.accepted < b.accepted;
-        };
+        // connecting. One its client has closed goes first, grace or not;
+        // then, past their grace, one that has said nothing, then the one
+        // that has been at it longest. What has arrived counts, read or
+        // not: the polling thread may not have got to a head already here.
+        const Clock::time_point now = Clock::now();
         auto oldest = d->waiting.end();
+        bool oldestSilent = false;
+        bool closedByClient = false;
+        std::optional<Clock::time_point> graceEnds;
         for (auto it = d->waiting.begin(); it != d->waiting.end(); ++it) {
-            if (!it->evicted && (oldest == d->waiting.end() || before(*it, *oldest)))
+            if (it->evicted)
+                continue;
+            char byte;
+            const ssize_t peeked = ::recv(it->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                it->evicted = true;
+                closedByClient = true;
+                break;
+            }
+            const bool silent = !it->heard && peeked < 0;
+            if (now - it->accepted < d->limits.evictionGrace) {
+                graceEnds = std::min(graceEnds.value_or(Clock::time_point::max()),
+                                     it->accepted + d->limits.evictionGrace);
+            } else if (oldest == d->waiting.end()
+                       || (silent != oldestSilent ? silent : it->accepted < oldest->accepted)) {
                 oldest = it;
+                oldestSilent = silent;
+            }
         }
+        if (closedByClient)
+            break;
         if (oldest != d->waiting.end()) {
             oldest->evicted = true;
             break;
         }
-        d->roomFreed.wait(lock);
+        if (graceEnds)
+            d->roomFreed.wait_until(lock, *graceEnds);
+        else
+            d->roomFreed.wait(lock);
     }
     const Clock::time_point now = Clock::now();
     d->waiting.push_back(Impl::Waiting{socket, now, now + d->limits.firstByteWait, false, false, {}});

@@ -17,9 +17,15 @@
 struct ConnectionLimits {
     // Connections held at once. When all are taken, one still short of its
     // whole head is closed to make room (a silent one first, then the one
-    // that has waited longest); when every one is being served, new
-    // connections wait unaccepted until one ends.
+    // that has waited longest); when every one is being served or still
+    // inside its grace, new connections wait unaccepted until one ends or
+    // the grace runs out.
     int maxConnections = 32;
+    // A connection this young is never closed to make room: the
+    // application's own writes its head within moments of connecting, and a
+    // flood of strangers' connections arriving meanwhile must not push it
+    // out before its head has been read.
+    std::chrono::milliseconds evictionGrace{250};
     int requestThreads = 16;
     // A fresh connection may stay silent this long before its first byte:
     // the application may connect, then be busy drawing before it writes.

@@ -6,11 +6,15 @@
 #include <QFile>
 
 #include <algorithm>
+#include <stdexcept>
 #include <cstdint>
 #include <utility>
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
+
+#include <sqlite3.h>
 
 void copyDatabase(const QString &source, const QString &target)
 {
@@ -53,6 +57,67 @@ std::optional<QString> databaseFileProblem(const QString &path)
         return QStringLiteral("The backup file is damaged.");
     }
     return std::nullopt;
+}
+
+bool databaseFileDamaged(const QString &path)
+{
+    try {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
+        db.setBusyTimeout(10000);
+        SQLite::Statement check(db, "PRAGMA quick_check");
+        return !check.executeStep() || check.getColumn(0).getString() != "ok";
+    } catch (const SQLite::Exception &error) {
+        const int primary = error.getErrorCode() & 0xFF;
+        return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    }
+}
+
+void rebuildFromTables(const QString &source, const QString &target)
+{
+    if (QFile::exists(target))
+        throw std::runtime_error("the rebuilt file already exists");
+    SQLite::Database db(target.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOFOLLOW);
+    db.exec("PRAGMA synchronous=FULL");
+    SQLite::Statement attach(db, "ATTACH DATABASE ? AS damaged");
+    attach.bind(1, source.toStdString());
+    attach.exec();
+    if (db.execAndGet("PRAGMA damaged.user_version").getInt64() != Storage::schemaVersion)
+        throw std::runtime_error("not of the current schema");
+    db.exec("BEGIN IMMEDIATE");
+    try {
+        Storage::createTables(db);
+        // Nothing of the damaged file may be left behind: it must hold the
+        // very tables and indexes made here, no more and no fewer.
+        const auto objects = [&db](const char *schema) {
+            std::vector<std::pair<std::string, std::string>> found;
+            SQLite::Statement query(db, std::string("SELECT type, name FROM ") + schema
+                                            + ".sqlite_schema ORDER BY type, name");
+            while (query.executeStep())
+                found.emplace_back(query.getColumn(0).getString(), query.getColumn(1).getString());
+            return found;
+        };
+        if (objects("main") != objects("damaged"))
+            throw std::runtime_error("other tables or indexes");
+        std::vector<std::string> tables;
+        {
+            SQLite::Statement query(db, "SELECT name FROM main.sqlite_schema "
+                                        "WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'");
+            while (query.executeStep())
+                tables.push_back(query.getColumn(0).getString());
+        }
+        // The names are this schema's own. NOT INDEXED reads each table from
+        // its own tree; the WHERE keeps SQLite from copying the damaged
+        // indexes' pages along with the rows.
+        for (const std::string &table : tables)
+            db.exec("INSERT INTO main.\"" + table + "\" SELECT * FROM damaged.\"" + table + "\" NOT INDEXED WHERE 1");
+        db.exec("DELETE FROM main.sqlite_sequence");
+        db.exec("INSERT INTO main.sqlite_sequence(name, seq) SELECT name, seq FROM damaged.sqlite_sequence");
+        db.exec("COMMIT");
+    } catch (...) {
+        db.exec("ROLLBACK");
+        throw;
+    }
+    db.exec("DETACH DATABASE damaged");
 }
 
 void carryIdSequences(const QString &previous, const QString &target)

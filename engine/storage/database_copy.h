@@ -18,6 +18,18 @@ void copyDatabase(const QString &source, const QString &target);
 // foreign_key_check, application_id, user_version. Opens it read-only.
 std::optional<QString> databaseFileProblem(const QString &path);
 
+// Rebuilds the records file `source`, whose damage lies in indexes alone,
+// into the new file `target`: the current schema, created empty, takes every
+// row of every table (read from the tables themselves, never through an
+// index) and the id sequences, so the indexes are built afresh. `source` is
+// only read. Throws when a table cannot be read whole, or when `source` is
+// not of the current schema with exactly our tables and indexes.
+void rebuildFromTables(const QString &source, const QString &target);
+
+// Whether the database file at `path` fails PRAGMA quick_check (or cannot be
+// read for damage). Opens it read-only.
+bool databaseFileDamaged(const QString &path);
+
 // Raises the id sequences of the records file `target` (a private copy
 // about to replace `previous`) to at least the highest id `previous` ever
 // issued, table by table, so no id is issued twice across a restore of an

@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
@@ -114,12 +115,7 @@ void createSchema(SQLite::Database &db)
 {
     db.exec("BEGIN IMMEDIATE");
     try {
-        db.exec(QStringLiteral("PRAGMA application_id = %1").arg(Storage::applicationId).toStdString());
-        db.exec(QStringLiteral("PRAGMA user_version = %1").arg(Storage::schemaVersion).toStdString());
-        db.exec(schemaV1);
-        // A new database takes the same steps as an old one brought up.
-        for (const Migration &step : migrations)
-            step.apply(db);
+        Storage::createTables(db);
         SQLite::Statement meta(db, "INSERT INTO meta(key, value) VALUES ('generation', '0'), ('created_at', ?)");
         meta.bind(1, utcNow().toStdString());
         meta.exec();
@@ -178,6 +174,76 @@ void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir)
         throw StorageOpenError(StorageOpenError::Kind::Failed, "integrity check failed after migration");
 }
 
+// The names of the indexes holding every finding of PRAGMA quick_check, or
+// nothing when any finding lies outside an index (or cannot be placed): only
+// then can the damage be mended without losing a record, since an index is
+// rebuilt whole from its table. dbstat walks each tree and names the owner of
+// every page it reaches; pages it cannot reach below a damaged index page are
+// reported "never used" and go with that index.
+QStringList indexesHoldingAll(SQLite::Database &db, const QStringList &findings)
+{
+    QSet<QString> indexes;
+    QHash<qint64, QString> ownerOfPage;
+    try {
+        SQLite::Statement indexNames(db, "SELECT name FROM sqlite_schema WHERE type = 'index'");
+        while (indexNames.executeStep())
+            indexes.insert(QString::fromStdString(indexNames.getColumn(0).getString()));
+        SQLite::Statement pages(db, "SELECT name, pageno FROM dbstat");
+        while (pages.executeStep())
+            ownerOfPage.insert(pages.getColumn(1).getInt64(), QString::fromStdString(pages.getColumn(0).getString()));
+    } catch (const SQLite::Exception &) {
+        return {};
+    }
+    static const QRegularExpression neverUsed(QStringLiteral("^Page (\\d+) is never used$"));
+    static const QRegularExpression onPage(QStringLiteral("\\b[Pp]age (\\d+)\\b"));
+    QStringList damaged;
+    for (const QString &finding : findings) {
+        if (const QRegularExpressionMatch unused = neverUsed.match(finding); unused.hasMatch()) {
+            if (ownerOfPage.contains(unused.captured(1).toLongLong()))
+                return {};
+            continue;
+        }
+        // A page claimed twice may be a table's as well.
+        const QRegularExpressionMatch page = onPage.match(finding);
+        if (!page.hasMatch() || finding.contains(QLatin1String("reference to page")))
+            return {};
+        const QString owner = ownerOfPage.value(page.captured(1).toLongLong());
+        if (!indexes.contains(owner))
+            return {};
+        if (!damaged.contains(owner))
+            damaged << owner;
+    }
+    return damaged;
+}
+
+// Reads a damaged page only when a query happens to touch it, so a records
+// file with one would otherwise start, take saves and be backed up without a
+// word. Runs before anything is written to the file.
+void checkOnOpening(SQLite::Database &db)
+{
+    // Far above any real count: a damaged index page leaves every page below
+    // it unreached, and each is a finding that must be seen.
+    constexpr int findingsRead = 1'000'000;
+    QStringList findings;
+    {
+        SQLite::Statement check(db, "PRAGMA quick_check(" + std::to_string(findingsRead) + ")");
+        while (check.executeStep()) {
+            for (const QString &line : QString::fromStdString(check.getColumn(0).getString()).split(QLatin1Char('\n'))) {
+                if (!line.isEmpty() && !line.startsWith(QLatin1String("*** in database")))
+                    findings << line;
+            }
+        }
+    }
+    if (findings == QStringList{QStringLiteral("ok")})
+        return;
+    if (findings.size() < findingsRead) {
+        const QStringList indexes = indexesHoldingAll(db, findings);
+        if (!indexes.isEmpty())
+            throw StorageOpenError(StorageOpenError::Kind::DamagedIndexes, indexes.join(QStringLiteral(", ")).toStdString());
+    }
+    throw StorageOpenError(StorageOpenError::Kind::Damaged, "quick_check: " + findings.value(0).toStdString());
+}
+
 // The cause of an opening failure, by SQLite's primary result code.
 StorageOpenError::Kind openFailureKind(int code)
 {
@@ -220,6 +286,8 @@ Storage::Storage(const QString &path, const QString &backupsDir)
             throw StorageOpenError(StorageOpenError::Kind::ForeignFile, "not a records database");
         if (version > schemaVersion)
             throw StorageOpenError(StorageOpenError::Kind::NewerSchema, "records from a newer engine");
+        if (!fresh)
+            checkOnOpening(*m_writer);
         m_writer->exec("PRAGMA journal_mode=WAL");
         if (fresh)
             createSchema(*m_writer);
@@ -237,6 +305,16 @@ Storage::Storage(const QString &path, const QString &backupsDir)
 }
 
 Storage::~Storage() = default;
+
+void Storage::createTables(SQLite::Database &db)
+{
+    db.exec(QStringLiteral("PRAGMA application_id = %1").arg(applicationId).toStdString());
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(schemaVersion).toStdString());
+    db.exec(schemaV1);
+    // A new database takes the same steps as an old one brought up.
+    for (const Migration &step : migrations)
+        step.apply(db);
+}
 
 qint64 Storage::readGeneration(SQLite::Database &db)
 {

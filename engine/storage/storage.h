@@ -34,10 +34,12 @@ struct StoredRecords {
     qint64 generation = 0;
 };
 
-// Opening failures the process turns into its exit codes.
+// Opening failures the process turns into its exit codes. DamagedIndexes:
+// the check on opening found damage in indexes alone, which the tables they
+// index can rebuild; the detail names them.
 class StorageOpenError : public std::runtime_error {
 public:
-    enum class Kind { Failed, NewerSchema, ForeignFile, Damaged, DiskFull, ReadOnly };
+    enum class Kind { Failed, NewerSchema, ForeignFile, Damaged, DamagedIndexes, DiskFull, ReadOnly };
     StorageOpenError(Kind kind, const std::string &detail) : std::runtime_error(detail), kind(kind) {}
     Kind kind;
 };
@@ -47,8 +49,9 @@ public:
     static constexpr int schemaVersion = 2;
     static constexpr qint64 applicationId = 0x54414C4C;
 
-    // Opens (creating and seeding when missing) and migrates the database at
-    // `path`; pre-migration copies go to `backupsDir`. Throws StorageOpenError.
+    // Opens (creating and seeding when missing), checks (PRAGMA quick_check,
+    // before anything is written) and migrates the database at `path`;
+    // pre-migration copies go to `backupsDir`. Throws StorageOpenError.
     Storage(const QString &path, const QString &backupsDir);
     ~Storage();
     Storage(const Storage &) = delete;
@@ -76,6 +79,10 @@ public:
     // is rethrown; nothing of the write stays.
     template <class F>
     auto write(F &&f) -> std::invoke_result_t<F, SQLite::Database &>;
+
+    // Creates every table and index of the current schema, empty, with our
+    // application id and version, inside the caller's transaction.
+    static void createTables(SQLite::Database &db);
 
     // Readers usable inside read() or write().
     static qint64 readGeneration(SQLite::Database &db);

@@ -15,6 +15,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -327,4 +331,88 @@ TEST_F(EngineConnections, HoldsABoundedNumberOfConnections)
     for (const int fd : held.fds)
         closedByEngine += closedWithin(fd, 1) ? 1 : 0;
     EXPECT_GE(closedByEngine, 100 - 32);
+}
+
+// Strangers on this computer flooding the port from eight threads with
+// connections that never send a byte, each thread keeping its newest few
+// open, while the application reads from ten threads at once, each read a
+// connection that is busy for a moment before it writes its request (as the
+// application is while it draws). Every read is answered: a stranger's idle
+// connection never pushes out the application's fresh one. The flood stops by
+// itself when the reads are done, after a bounded number of connections, or
+// after a bounded time.
+TEST_F(EngineConnections, AFloodOfSilentConnectionsDropsNoRealRequest)
+{
+    constexpr int floodThreads = 8;
+    constexpr int keptOpenPerThread = 4;
+    constexpr int connectionsPerThread = 20'000;
+    // A new connection a millisecond from each thread: thousands a second.
+    constexpr auto floodPace = std::chrono::milliseconds(1);
+    constexpr auto floodLongest = std::chrono::seconds(30);
+    constexpr int readerThreads = 10;
+    constexpr int readsPerThread = 100;
+    constexpr auto busyBeforeWriting = std::chrono::milliseconds(5);
+
+    std::atomic<bool> readsDone{false};
+    std::atomic<int> floodConnections{0};
+    std::vector<std::thread> flood;
+    const auto floodEnds = std::chrono::steady_clock::now() + floodLongest;
+    for (int t = 0; t < floodThreads; ++t) {
+        flood.emplace_back([&] {
+            std::deque<int> open;
+            for (int n = 0; n < connectionsPerThread && !readsDone && std::chrono::steady_clock::now() < floodEnds;
+                 ++n) {
+                std::this_thread::sleep_for(floodPace);
+                const int fd = loopbackConnect(engine.port(), 100);
+                if (fd < 0)
+                    continue;
+                ++floodConnections;
+                open.push_back(fd);
+                if (int(open.size()) > keptOpenPerThread) {
+                    ::close(open.front());
+                    open.pop_front();
+                }
+            }
+            for (const int fd : open)
+                ::close(fd);
+        });
+    }
+    // The flood is under way before the first read.
+    while (floodConnections < 200 && std::chrono::steady_clock::now() < floodEnds)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    const QByteArray head = "GET /api/state HTTP/1.1\r\n" + host() + "X-Quillstead-Token: " + engine.token() + "\r\n\r\n";
+    std::atomic<int> answered{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < readerThreads; ++t) {
+        readers.emplace_back([&] {
+            for (int i = 0; i < readsPerThread; ++i) {
+                const int fd = loopbackConnect(engine.port());
+                if (fd < 0)
+                    continue;
+                std::this_thread::sleep_for(busyBeforeWriting);
+                sendAll(fd, head);
+                QByteArray reply;
+                char buffer[4096];
+                for (;;) {
+                    pollfd watched{fd, POLLIN, 0};
+                    if (::poll(&watched, 1, 10'000) <= 0)
+                        break;
+                    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+                    if (got <= 0)
+                        break;
+                    reply.append(buffer, got);
+                }
+                ::close(fd);
+                if (reply.startsWith("HTTP/1.1 200"))
+                    ++answered;
+            }
+        });
+    }
+    for (std::thread &reader : readers)
+        reader.join();
+    readsDone = true;
+    for (std::thread &thread : flood)
+        thread.join();
+    EXPECT_EQ(answered, readerThreads * readsPerThread) << floodConnections << " flood connections";
 }

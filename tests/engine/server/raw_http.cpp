@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -49,9 +50,9 @@ QByteArray exchange(int port, const QByteArray &request, bool *closed, int silen
 
 } // namespace
 
-int loopbackConnect(int port)
+int loopbackConnect(int port, int waitMs)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | (waitMs >= 0 ? SOCK_NONBLOCK : 0), 0);
     if (fd < 0)
         return -1;
     sockaddr_in address{};
@@ -59,8 +60,14 @@ int loopbackConnect(int port)
     address.sin_port = htons(quint16(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
+        pollfd watched{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (waitMs < 0 || errno != EINPROGRESS || ::poll(&watched, 1, waitMs) != 1
+            || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) {
+            ::close(fd);
+            return -1;
+        }
     }
     return fd;
 }

@@ -15,7 +15,9 @@ QByteArray rawExchange(int port, const QByteArray &request, bool *closed = nullp
 QByteArray rawExchangeAfterSilence(int port, const QByteArray &request, int silenceMs, bool *closedWhileSilent);
 
 // A new blocking connection to 127.0.0.1:port, or -1 when it is refused.
-int loopbackConnect(int port);
+// With `waitMs`, a non-blocking one that gives up after that long (a full
+// listen queue makes a plain connect wait a second or more).
+int loopbackConnect(int port, int waitMs = -1);
 
 // The status code of a raw reply, or 0.
 int rawStatus(const QByteArray &reply);

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -16,6 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -400,17 +405,15 @@ struct InterruptedRestoreCase {
     const char *name;
     // The restore step after which it is killed.
     const char *step;
-    // The next start serves the restored records (else the earlier ones).
-    bool restored;
 };
 
 class InterruptedRestore : public ::testing::TestWithParam<InterruptedRestoreCase> {};
 
 // A restore into a folder with nothing else of the household (no backups,
-// no documents) killed at each step: the next start serves either the
-// earlier records or the checked copy, never a new household, and the
-// replaced file is kept with its log.
-TEST_P(InterruptedRestore, IsFinishedOrUndoneByTheNextStart)
+// no documents) killed at each step once its copy had passed its check: the
+// next start finishes it with that copy, never a new household, keeps the
+// replaced file with its log and issues no id the replaced file issued.
+TEST_P(InterruptedRestore, IsFinishedByTheNextStart)
 {
     const InterruptedRestoreCase &c = GetParam();
     EngineProcess engine;
@@ -429,22 +432,29 @@ TEST_P(InterruptedRestore, IsFinishedOrUndoneByTheNextStart)
 
     ASSERT_TRUE(engine.start()) << engine.log().toStdString();
     const QStringList earlier{"Council tax", "Rent"};
-    EXPECT_EQ(billNames(stateOf(engine)), c.restored ? QStringList{"Water"} : earlier);
+    EXPECT_EQ(billNames(stateOf(engine)), QStringList{"Water"});
+    // The earlier household issued ids up to 3 (its account, Rent, Council
+    // tax); the backup only up to 2.
+    const HttpReply saved = engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Broadband"}});
+    qint64 newId = 0;
+    for (const QJsonValue &item : saved.json().value("items").toArray()) {
+        if (item.toObject().value("name").toString() == "Broadband")
+            newId = item.toObject().value("id").toInteger();
+    }
+    EXPECT_GT(newId, 3);
     EXPECT_EQ(engine.stop(), 0);
     EXPECT_TRUE(QDir(data).entryList({".restore-*"}, QDir::Files | QDir::Hidden).isEmpty());
     const QStringList kept = keptAside(data);
-    ASSERT_EQ(kept.size(), c.restored ? 1 : 0);
-    if (c.restored) {
-        EXPECT_EQ(billsKeptIn(data + "/" + kept.first()), earlier);
-        EXPECT_TRUE(engine.log().contains("finished an interrupted restore")) << engine.log().toStdString();
-    }
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(billsKeptIn(data + "/" + kept.first()), earlier);
+    EXPECT_TRUE(engine.log().contains("finished an interrupted restore")) << engine.log().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Restore, InterruptedRestore,
-    ::testing::Values(InterruptedRestoreCase{"beforeAnythingMoved", "checked", false},
-                      InterruptedRestoreCase{"recordsMovedLogNot", "records-kept-aside", true},
-                      InterruptedRestoreCase{"recordsAndLogMoved", "journals-kept-aside", true}),
+    ::testing::Values(InterruptedRestoreCase{"beforeAnythingMoved", "checked"},
+                      InterruptedRestoreCase{"recordsMovedLogNot", "records-kept-aside"},
+                      InterruptedRestoreCase{"recordsAndLogMoved", "journals-kept-aside"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Ids are never issued twice: restoring an older backup carries forward the
@@ -516,30 +526,169 @@ TEST(Recovery, ADamagedRecordsFileExitsWithItsOwnCode)
     EXPECT_TRUE(engine.log().contains("records.sqlite3 is damaged"));
 }
 
-// Pages damaged after the header: the engine starts, and a read that meets
-// the damage says so with a cause the application recognises.
-TEST(Recovery, DamageFoundByARequestIsReportedAsDamage)
+// Pages damaged while the engine runs (after its check on opening): a read
+// that meets the damage says so with a cause the application recognises,
+// and so does a backup, rather than blaming the disk's free space.
+TEST(Recovery, DamageFoundWhileRunningIsReportedAsDamage)
 {
     EngineProcess engine;
     ASSERT_TRUE(engine.start());
     for (int i = 0; i < 600; ++i)
         engine.post("item", QJsonObject{{"kind", "bill"}, {"name", QString(400, QChar('a' + i % 26))}});
     ASSERT_EQ(engine.stop(), 0);
-    const QString path = engine.dataDir() + "/records.sqlite3";
-    QByteArray bytes = readAll(path);
-    ASSERT_GT(bytes.size(), 64 * 4096);
-    // The second half: the schema and the small tables read at start (made
-    // first, so in the first pages) stay readable; the records do not.
-    for (qsizetype i = bytes.size() / 2; i < bytes.size(); ++i)
-        bytes[i] = char(0xA5);
-    ASSERT_TRUE(writeFile(path, bytes));
     ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    const QString path = engine.dataDir() + "/records.sqlite3";
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_GT(size, 64 * 4096);
+    // The second half, in place: the schema and the small tables (made
+    // first, so in the first pages) stay readable; the records do not.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(size / 2);
+    ASSERT_EQ(file.write(QByteArray(size - size / 2, char(0xA5))), size - size / 2);
+    file.close();
+
     const HttpReply reply = engine.state();
     EXPECT_EQ(reply.status, 500);
     EXPECT_EQ(reply.json().value("cause").toString(), "records-damaged");
     EXPECT_EQ(reply.json().value("error").toString(),
               "Your records file is damaged and cannot be read. Nothing was changed.");
+    const HttpReply backup = engine.post("backup", QByteArray("{}"));
+    EXPECT_EQ(backup.status, 500);
+    EXPECT_EQ(backup.json().value("cause").toString(), "records-damaged");
+    EXPECT_EQ(backup.json().value("error").toString(),
+              "The backup could not be saved because your records file is damaged. Nothing was changed.");
 }
+
+// ---- Damage found when the records are opened ------------------------------
+
+struct DamagedPageCase {
+    const char *name;
+    // The table or index whose page is damaged.
+    const char *tree;
+    // Its root page, else its first leaf.
+    bool root;
+    // Only an index is damaged: the engine rebuilds it and starts.
+    bool rebuilt;
+};
+
+void PrintTo(const DamagedPageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DamagedPage : public ::testing::TestWithParam<DamagedPageCase> {};
+
+// Every file of a data folder but the log, by its path inside the folder.
+std::map<QString, QByteArray> folderFiles(const QString &data)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator it(data, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileName() != "native-launcher.log")
+            files[QDir(data).relativeFilePath(path)] = readAll(path);
+    }
+    return files;
+}
+
+// The records of a state reply, without the generation it was read at.
+QJsonObject recordsOf(const EngineProcess &engine)
+{
+    QJsonObject state = stateOf(engine);
+    state.remove("generation");
+    return state;
+}
+
+// A page of a real household's records, damaged as a bad disk block leaves
+// it: its header zeroed, so SQLite cannot even tell what kind of page it is
+// ("btreeInitPage() returns error code 11"). Nothing reads that page until a
+// query touches it, so only the check on opening finds it.
+TEST_P(DamagedPage, IsRebuiltWhenOnlyAnIndexHoldsItElseRefused)
+{
+    const DamagedPageCase &c = GetParam();
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    const HttpReply bill = engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}});
+    ASSERT_EQ(bill.status, 200);
+    QJsonArray rows;
+    for (int i = 0; i < 600; ++i) {
+        QJsonObject row{{"account", 1},
+                        {"date", QDate(2025, 1, 1).addDays(i % 365).toString(Qt::ISODate)},
+                        {"description", QStringLiteral("CARD PAYMENT TO SHOP NUMBER %1 LONDON").arg(i)},
+                        {"amount", -100 - i},
+                        {"occurrence", 1},
+                        {"file_hash", QString(64, QLatin1Char('c'))},
+                        {"file_name", "statement.csv"},
+                        {"original_path", "/home/sam/statement.csv"}};
+        if (i % 2 == 0)
+            row.insert("match", 2);
+        rows.append(row);
+    }
+    ASSERT_EQ(engine.post("statement-commit", QJsonObject{{"rows", rows}}).status, 200);
+    const QJsonObject before = recordsOf(engine);
+    ASSERT_EQ(before.value("transactions").toArray().size(), 600);
+    ASSERT_EQ(engine.stop(), 0);
+
+    const QString data = engine.dataDir();
+    const QString path = data + "/records.sqlite3";
+    qint64 page = 0;
+    {
+        // Read-write, though it only reads: closing, it removes the journal
+        // files it opened, as the engine's own connections do.
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement query(db, c.root ? "SELECT pageno FROM dbstat WHERE name = ? AND path = '/'"
+                                           : "SELECT min(pageno) FROM dbstat WHERE name = ? AND pagetype = 'leaf'");
+        query.bind(1, c.tree);
+        ASSERT_TRUE(query.executeStep());
+        page = query.getColumn(0).getInt64();
+        // A leaf of its own, not a root that is its only page.
+        ASSERT_GT(page, 1);
+    }
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek((page - 1) * 4096);
+        file.write(QByteArray(8, '\0'));
+    }
+    const QByteArray damaged = readAll(path);
+    const std::map<QString, QByteArray> folderBefore = folderFiles(data);
+
+    if (!c.rebuilt) {
+        EXPECT_FALSE(engine.start());
+        EXPECT_EQ(engine.waitForExit(), recordsDamagedExit);
+        EXPECT_TRUE(engine.log().contains("not started: records.sqlite3 is damaged")) << engine.log().toStdString();
+        EXPECT_EQ(folderFiles(data), folderBefore);
+        return;
+    }
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    const QByteArray rebuilt = QByteArray("damaged in its indexes (") + c.tree + ") alone: they were rebuilt";
+    EXPECT_TRUE(engine.log().contains(rebuilt))
+        << engine.log().toStdString();
+    // Every record as it was, field for field.
+    EXPECT_EQ(recordsOf(engine), before);
+    EXPECT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Water"}}).status, 200);
+    EXPECT_EQ(engine.stop(), 0);
+    // The damaged file is kept aside untouched, and the rebuilt one passes
+    // the next start's check without another rebuild.
+    const QStringList kept = keptAside(data);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readAll(data + "/" + kept.first()), damaged);
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(keptAside(data), kept);
+    EXPECT_EQ(billNames(stateOf(engine)), (QStringList{"Rent", "Water"}));
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, DamagedPage,
+    ::testing::Values(DamagedPageCase{"theMatchIndexRoot", "tx_match", true, true},
+                      DamagedPageCase{"aLeafOfTheAccountIndex", "tx_account", false, true},
+                      DamagedPageCase{"aLeafOfTheUniqueRowIndex", "sqlite_autoindex_transactions_1", false, true},
+                      DamagedPageCase{"aLeafOfTheTransactions", "transactions", false, false},
+                      DamagedPageCase{"theTransactionsRoot", "transactions", true, false},
+                      DamagedPageCase{"theItemsRoot", "items", true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Recovery, LeftoversOfAnInterruptedBackupAreSweptAtStart)
 {
@@ -629,6 +778,26 @@ TEST(FullDisk, ACheckWithoutRoomForItsCopySaysSoAndBlamesNoBackup)
     EXPECT_TRUE(reply.json().value("text").toString().contains("free disk space"));
     QFile::remove(disk.path() + "/filler");
     EXPECT_EQ(engine.post("test-restore", QByteArray("{}")).json().value("result").toString(), "ok");
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+// A backup that finds no room says the disk is full, not that the records
+// are damaged; once there is room it is saved.
+TEST(FullDisk, ABackupWithoutRoomSaysTheDiskIsFull)
+{
+    SmallDisk disk("2m");
+    if (!disk.mounted)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    EngineProcess engine(disk.path() + "/data");
+    ASSERT_TRUE(engine.start());
+    disk.fill();
+    const HttpReply reply = engine.post("backup", QByteArray("{}"));
+    EXPECT_EQ(reply.status, 500);
+    EXPECT_FALSE(reply.json().contains("cause"));
+    EXPECT_EQ(reply.json().value("error").toString(),
+              "The backup could not be saved because the disk is full. Free some space, then try again.");
+    QFile::remove(disk.path() + "/filler");
+    EXPECT_EQ(engine.post("backup", QByteArray("{}")).status, 200);
     EXPECT_EQ(engine.stop(), 0);
 }
 
