@@ -22,8 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const CsvStyle styles[] = {CsvStyle::Signed, CsvStyle::OutAndIn, CsvStyle::NewestFirst,
                                CsvStyle::HeaderlessWithTimes};
     const CsvStyle style = styles[(seed / 4) % std::size(styles)];
-    if (style == CsvStyle::NewestFirst && statement.first == statement.last)
-        return 0; // one day newest first: the order rests on the balances alone
+    // One day newest first: the order rests on the balances alone, and a
+    // day of equal amounts in and out fits them both ways round. The
+    // statement's start can lie before its first row's day.
+    if (style == CsvStyle::NewestFirst && statement.rows.front().date == statement.last)
+        return 0;
     const ReadResult result = readCsvStatement(generatedCsv(statement, style, seed));
     checkReadsBack(result, statement, "a generated CSV statement did not read back and reconcile");
     return 0;

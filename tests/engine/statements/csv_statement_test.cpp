@@ -687,7 +687,8 @@ TEST_P(GeneratedCsv, EveryPrintedTransactionReadsBackExactly)
         const QByteArray bytes = generatedCsv(statement, GetParam().style, seed);
         const ReadResult result = readCsvStatement(bytes);
         ASSERT_TRUE(result.ok()) << result.error.toStdString() << "\n" << bytes.toStdString();
-        const bool oneDay = statement.first == statement.last;
+        // The statement's start can lie before its first row's day.
+        const bool oneDay = statement.rows.front().date == statement.last;
         if (GetParam().style == CsvStyle::NewestFirst && oneDay && statement.rows.size() > 1)
             continue; // the balances decide, checked on their own above
         ASSERT_EQ(firstDifference(rowTexts(result.statement.rows), generatedRowTexts(statement)), "")
