@@ -38,7 +38,8 @@ class WelcomePage;
 struct HomeOptions {
     // Where the preferences live; null means the application's own settings.
     QSettings *settings = nullptr;
-    // Today's date for the present month; empty means the system clock.
+    // Today's date, for the present month and every view below; empty means
+    // the date of deviceClock().
     std::function<QDate()> today;
     HomeFactories parts;
 };
