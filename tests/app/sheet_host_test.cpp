@@ -305,6 +305,8 @@ protected:
         window.show();
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // The application's keyboard handling, as the shared controls install it.
+        installKeyboardFocus();
         setKeyboardFocusMode(true);
     }
 
