@@ -98,8 +98,8 @@ void rowComputationFloor(benchmark::State &state)
             for (const LedgerGroup &group : section.groups) {
                 benchmark::DoNotOptimize(ledgerTotals(group.rows, section.nextRows, &snapshot, month));
                 for (const PlanRow &row : group.rows) {
-                    const QString status = rowPaymentStatus(row, &snapshot);
-                    benchmark::DoNotOptimize(statusChip(row, &snapshot, {}));
+                    const QString status = rowPaymentStatus(row, &snapshot, benchToday);
+                    benchmark::DoNotOptimize(statusChip(row, &snapshot, {}, benchToday));
                     benchmark::DoNotOptimize(nextCategoryDate(row, &plan, &snapshot, benchToday, 0));
                     benchmark::DoNotOptimize(
                         rowAccessibleName(row, itemForRow(row, &snapshot), plan.month, status, std::nullopt));

@@ -17,16 +17,11 @@ namespace {
 const char *const followsProperty = "tallowmereFollowsKeyboardFocus";
 const char *const closesSheetProperty = "tallowmereClosesSheet";
 const char *const focusKeyProperty = "tallowmereFocusKey";
+const char *const claimsReturnProperty = "tallowmereClaimsReturn";
 
 // No pointer has been used yet when the window opens: a keyboard-only user
 // sees at once where the focus is.
 bool keyboardMode = true;
-
-bool isReturnKey(const QKeyEvent *key)
-{
-    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    return plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter);
-}
 
 bool isModifierKey(int key)
 {
@@ -71,7 +66,7 @@ protected:
         case QEvent::ShortcutOverride: {
             // A form's own Return shortcut (finish, save) must not take the
             // key from the button that holds the focus.
-            if (focusedButton(watched) && isReturnKey(static_cast<QKeyEvent *>(event))) {
+            if (focusedButton(watched) && isReturnKey(*static_cast<QKeyEvent *>(event))) {
                 event->accept();
                 return true;
             }
@@ -81,7 +76,7 @@ protected:
             auto *key = static_cast<QKeyEvent *>(event);
             if (!isModifierKey(key->key()))
                 setKeyboardFocusMode(true);
-            if (QAbstractButton *button = focusedButton(watched); button && isReturnKey(key)) {
+            if (QAbstractButton *button = focusedButton(watched); button && isReturnKey(*key)) {
                 if (!key->isAutoRepeat())
                     button->click();
                 return true;
@@ -96,7 +91,12 @@ protected:
         case QEvent::FocusIn:
             if (auto *widget = qobject_cast<QWidget *>(watched)) {
                 refreshRing(widget);
-                if (keyboardMode)
+                // Only a move the keyboard made brings the control into view.
+                // Focus put back by code (a sheet closing, a view rebuilt)
+                // must not scroll the page away from where the user is.
+                const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+                if (keyboardMode && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                                     || reason == Qt::ShortcutFocusReason))
                     scrollIntoView(widget);
             }
             break;
@@ -232,6 +232,22 @@ void followKeyboardFocus(QWidget *widget)
     installKeyboardFocus();
     widget->setProperty(followsProperty, true);
     widget->setProperty(keyboardFocusProperty, showsFocusRing(widget));
+}
+
+bool isReturnKey(const QKeyEvent &key)
+{
+    const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    return plain && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+}
+
+void claimReturnKey(QWidget *field)
+{
+    field->setProperty(claimsReturnProperty, true);
+}
+
+bool claimsReturnKey(const QWidget *widget)
+{
+    return widget && widget->property(claimsReturnProperty).toBool();
 }
 
 void markClosesSheet(QWidget *widget)

@@ -4,9 +4,14 @@
 //
 // - Return and Enter press the focused button, card or row, as Space does
 //   (not a check box: there Return submits the form, as it always did).
+// - A control that uses Return keeps it: an open drop-down list, a list that
+//   opens its row, a field marked by claimReturnKey. A sheet's own Return
+//   ("Done") is a key press that reaches the sheet only when the focused
+//   control left it unused, never a shortcut that runs before the control.
 // - The focus ring shows only while the user works with the keyboard: a
 //   pointer press hides it, the next key press shows it again. A control
-//   reached by the keyboard inside a scrolling area is scrolled into view.
+//   reached by the keyboard (Tab, Shift+Tab, a mnemonic) inside a scrolling
+//   area is scrolled into view; focus that code moves scrolls nothing.
 // - Tab follows the reading order of the screen: the order of each
 //   container's layout, top to bottom and left to right, whatever order the
 //   widgets were made in.
@@ -19,6 +24,7 @@
 
 #include <vector>
 
+class QKeyEvent;
 class QWidget;
 
 // Installs the application-wide handling above; safe to call any number of
@@ -40,6 +46,14 @@ bool showsFocusRing(const QWidget *widget);
 // widget so the property is kept up to date.
 inline constexpr const char *keyboardFocusProperty = "keyboardFocus";
 void followKeyboardFocus(QWidget *widget);
+
+// Return or Enter with no modifier but the keypad's.
+bool isReturnKey(const QKeyEvent &key);
+
+// A text field whose own Return action (returnPressed) is all the key does:
+// the sheet around it does not take the Return the field passes on.
+void claimReturnKey(QWidget *field);
+bool claimsReturnKey(const QWidget *widget);
 
 // A control that closes its sheet (a "Create my own planner", a close cross):
 // focus that has to move on never lands on it by itself.

@@ -1,10 +1,13 @@
 #include "panel_frame.h"
 
 #include "control_style.h"
+#include "keyboard_focus.h"
 #include "sheet_host.h"
 #include "shell_look.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -50,16 +53,11 @@ PanelFrame::PanelFrame(const QString &title, QWidget *content, PanelFrameOptions
     buttonRow->addWidget(m_primary);
     column->addLayout(buttonRow);
 
-    // The keys belong to this frame only, so with sheets stacked they reach
-    // the frame that holds the focus: the top one.
+    // Escape belongs to this frame only, so with sheets stacked it reaches the
+    // frame that holds the focus: the top one. (Return is a key press, below.)
     m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_return = new QShortcut(QKeySequence(Qt::Key_Return), this);
-    m_enter = new QShortcut(QKeySequence(Qt::Key_Enter), this);
-    for (QShortcut *shortcut : {m_escape, m_return, m_enter})
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    m_escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(m_escape, &QShortcut::activated, this, &PanelFrame::cancel);
-    connect(m_return, &QShortcut::activated, this, &PanelFrame::finish);
-    connect(m_enter, &QShortcut::activated, this, &PanelFrame::finish);
     connect(m_cancel, &QPushButton::clicked, this, &PanelFrame::cancel);
     connect(m_primary, &QPushButton::clicked, this, &PanelFrame::finish);
 
@@ -72,9 +70,21 @@ void PanelFrame::setCanFinish(bool canFinish)
     m_cancel->setEnabled(canFinish);
     m_primary->setEnabled(canFinish);
     m_escape->setEnabled(canFinish);
-    m_return->setEnabled(canFinish);
-    m_enter->setEnabled(canFinish);
     setOutsideDismiss(this, canFinish, bool(m_onDone));
+}
+
+void PanelFrame::keyPressEvent(QKeyEvent *event)
+{
+    // Return comes here only when the focused control inside left it unused,
+    // so an open list or a row that opens its picker keeps it. A shortcut
+    // would run before any of them and close the sheet under them.
+    if (m_canFinish && isReturnKey(*event) && !claimsReturnKey(QApplication::focusWidget())) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            finish();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PanelFrame::cancel()

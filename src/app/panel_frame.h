@@ -2,7 +2,8 @@
 
 // The common frame of the panels shown as sheets: a title row with "Cancel",
 // the panel's content, and a primary button, in a column 620 pixels wide.
-// Escape presses "Cancel" and Return the primary button. The frame also sets
+// Escape presses "Cancel", and Return that no control inside used presses the
+// primary button. The frame also sets
 // how a click outside its sheet behaves: it closes the sheet while the panel
 // can finish, and asks first when the panel handles "Done" itself.
 
@@ -41,6 +42,9 @@ public:
 
     QWidget *content() const { return m_content; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void cancel();
     void finish();
@@ -49,8 +53,6 @@ private:
     QPushButton *m_cancel;
     QPushButton *m_primary;
     QShortcut *m_escape;
-    QShortcut *m_return;
-    QShortcut *m_enter;
     std::function<void()> m_onDone;
     bool m_canFinish;
 };

@@ -318,6 +318,11 @@ void SheetHost::dismiss(QWidget *content)
     });
     if (found == m_layers.end())
         return;
+    // The focus leaves the closing sheets before they hide: a hidden sheet
+    // holding it would have Qt pass it on along its own chain, to whatever
+    // control comes next anywhere on the page, which would then scroll there.
+    if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     // Sheets opened from this one go with it, top first.
     QPointer<QWidget> returnTo;
     while (!m_layers.empty()) {

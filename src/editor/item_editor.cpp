@@ -121,7 +121,7 @@ ItemEditor::ItemEditor(StoreApi &store, Item item, QString month, bool onboardin
     connect(qApp, &QApplication::focusChanged, this, &ItemEditor::focusChanged);
     connect(&m_store, &StoreApi::snapshotChanged, this, &ItemEditor::rebuildContributionOptions);
 
-    m_session->load(m_options.today ? m_options.today() : QDate::currentDate());
+    m_session->load(m_options.today());
     pushForm();
     rebuildContributionOptions();
     refresh();
@@ -332,7 +332,7 @@ void ItemEditor::buildForm(QVBoxLayout *rows)
         current->setObjectName(QStringLiteral("currentToggle"));
         rows->addWidget(current);
     }
-    m_message = formText(QString(), 12, QFont::Normal, QColor(Qt::red));
+    m_message = formText(QString(), 12, QFont::Normal, textColour(TextRole::Error));
     m_message->setObjectName(QStringLiteral("messageLine"));
     rows->addWidget(m_message);
 }
@@ -432,8 +432,7 @@ QWidget *ItemEditor::buildPaymentDate()
     column->addWidget(formText(income ? QStringLiteral("3. When will the money arrive?")
                                       : QStringLiteral("4. When is the payment taken?"),
                                13, QFont::DemiBold));
-    const QDate today = m_options.today ? m_options.today() : QDate::currentDate();
-    m_dateChooser = new PaymentDateChooser(paymentDateOptions(m_session->month(), today), section);
+    m_dateChooser = new PaymentDateChooser(paymentDateOptions(m_session->month(), m_options.today()), section);
     column->addWidget(m_dateChooser);
     connect(m_dateChooser, &PaymentDateChooser::picked, this, &ItemEditor::paymentDatePicked);
     connect(m_dateChooser->button(), &QPushButton::clicked, this, [this] { updateGeometry(); });
@@ -653,7 +652,7 @@ void ItemEditor::buildAccount(QVBoxLayout *rows)
     connect(confirm, &QPushButton::clicked, this, [this] {
         EditorForm &form = m_session->form();
         form.manualBalance = true;
-        form.date = ukDate(iso(m_options.today ? m_options.today() : QDate::currentDate()));
+        form.date = ukDate(iso(m_options.today()));
         m_entries.value(QStringLiteral("date"))->setText(form.date);
         formEdited();
     });
@@ -774,7 +773,7 @@ void ItemEditor::refresh()
             for (const QString &line : std::as_const(lines))
                 m_obligationLines->addWidget(formText(line, 12));
             for (const QString &alert : std::as_const(alerts))
-                m_obligationLines->addWidget(formText(alert, 12, QFont::Normal, QColor(Qt::red)));
+                m_obligationLines->addWidget(formText(alert, 12, QFont::Normal, textColour(TextRole::Error)));
         }
     }
     if (m_statementsBalance) {

@@ -40,7 +40,8 @@ struct EditorForm;
 struct ItemEditorOptions {
     // The data directory; bill documents are kept in its bill-documents folder.
     QString dataDirectory;
-    // The computer's date: the balance date a new account starts with.
+    // Today's date, required: the balance date a new account starts with and
+    // the days the payment date is chosen from.
     std::function<QDate()> today;
     BillDocumentsHooks documents;
 };

@@ -25,7 +25,7 @@ QWidget *itemEditorSheet(PlannerContext &context, const EditTarget &target, cons
 {
     ItemEditorOptions options;
     options.dataDirectory = dataDirectory();
-    options.today = [] { return QDate::currentDate(); };
+    options.today = [&context] { return context.today(); };
     options.documents.chooseFiles = [](QWidget *parent) {
         return QFileDialog::getOpenFileNames(parent, QStringLiteral("Add a bill document"), QString(),
                                              QStringLiteral("Documents (*.pdf *.png *.jpg *.jpeg *.PDF *.PNG *.JPG *.JPEG)"));

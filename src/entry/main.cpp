@@ -3,6 +3,7 @@
 // Store; quitting stops the engine the Store started.
 
 #include "desktop_integration.h"
+#include "device_clock.h"
 #include "example_preview.h"
 #include "home.h"
 #include "home_guide.h"
@@ -54,7 +55,9 @@ int main(int argc, char *argv[])
     DesktopFileRevealer revealer;
     ChimeSoundPlayer sound;
 
+    // One clock for the Store and, through the home screen, every view.
     StoreOptions options;
+    options.clock = deviceClock;
     options.saveDialog = &saveDialog;
     options.revealer = &revealer;
     options.sound = &sound;
@@ -78,6 +81,7 @@ int main(int argc, char *argv[])
     QSettings &settings = household.settings();
     HomeOptions homeOptions;
     homeOptions.settings = &settings;
+    homeOptions.today = [] { return deviceClock().date(); };
     HomeFactories &parts = homeOptions.parts;
     parts.editor = itemEditorSheet;
     addInsightParts(parts);

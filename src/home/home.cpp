@@ -1,6 +1,7 @@
 #include "home.h"
 
 #include "dates.h"
+#include "device_clock.h"
 #include "displayed_month.h"
 #include "help_centre.h"
 #include "household_settings.h"
@@ -103,7 +104,7 @@ Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
     setObjectName(QStringLiteral("home"));
     connect(this, &Home::stateChanged, m_context.get(), &PlannerContext::stateChanged);
     if (!m_options.today)
-        m_options.today = [] { return QDate::currentDate(); };
+        m_options.today = [] { return deviceClock().date(); };
     if (!m_options.parts.chooseStatementFiles) {
         // Opens where statements were last chosen from (the home folder at
         // first), not wherever the application was started from.

@@ -40,7 +40,8 @@ struct HomeOptions {
     // Where the preferences live; null means the household's settings in the
     // data folder of the Store (or of the environment, for another StoreApi).
     QSettings *settings = nullptr;
-    // Today's date for the present month; empty means the system clock.
+    // Today's date, for the present month and every view below; empty means
+    // the date of deviceClock().
     std::function<QDate()> today;
     HomeFactories parts;
 };

@@ -17,7 +17,7 @@ NavigationRow::NavigationRow(Home &home, QWidget *parent)
       m_note(homeLabel(navigationNote, uiFont(11), whiteAt(0.9), true, this)),
       m_forecast(plainButton(QStringLiteral("Cash forecast"), QStringLiteral("chart.line.uptrend.xyaxis"),
                              uiFont(12, QFont::DemiBold), Surface::Dark, this)),
-      m_navigator(new PeriodNavigator(true, this)),
+      m_navigator(new PeriodNavigator(home.presentMonth(), true, this)),
       m_return(new QPushButton(QStringLiteral("This Month"), this))
 {
     setObjectName(QStringLiteral("navigationRow"));

@@ -127,8 +127,8 @@ private:
     SpinnerClock m_spin;
 };
 
-PeriodNavigator::PeriodNavigator(bool onGreen, QWidget *parent)
-    : QWidget(parent), m_onGreen(onGreen), m_present(QDate::currentDate())
+PeriodNavigator::PeriodNavigator(QDate presentMonth, bool onGreen, QWidget *parent)
+    : QWidget(parent), m_onGreen(onGreen), m_present(presentMonth)
 {
     setObjectName(QStringLiteral("periodNavigator"));
     setFixedSize(fixedSize);

@@ -21,8 +21,9 @@ class PeriodNavigator : public QWidget
 public:
     static constexpr QSize fixedSize{306, 40};
 
+    // It shows the present month until the host sets the displayed one.
     // `onGreen`: the navigator stands on the dark green header band.
-    explicit PeriodNavigator(bool onGreen = false, QWidget *parent = nullptr);
+    explicit PeriodNavigator(QDate presentMonth, bool onGreen = false, QWidget *parent = nullptr);
 
     void setDisplayedMonth(QDate month);                    // the first of the displayed month
     void setPlanMonth(const std::optional<QString> &month); // the month key of the plan on screen

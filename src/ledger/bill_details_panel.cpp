@@ -137,7 +137,7 @@ BillDetailsPanel::BillDetailsPanel(const BillDetailsLines &lines, QWidget *paren
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(10);
     for (const QString &alert : lines.alerts)
-        bottom->addWidget(detailsLabel(alert, uiFont(12), QColor(Qt::red).darker(110), this), 1);
+        bottom->addWidget(detailsLabel(alert, uiFont(12), textColour(TextRole::Error), this), 1);
     if (lines.alerts.isEmpty())
         bottom->addStretch(1);
     auto *edit = new PillButton(QStringLiteral("Edit bill & supplier details"), QString(), this);

@@ -24,8 +24,8 @@ BillRowModel billRowModel(const PlanRow &row, bool bill, const QString &category
                           : dueLabel(row);
     model.subtitle = rowSubtitle(record, key);
     model.quietSubtitle = quietSubtitle(record);
-    model.statusWord = rowPaymentStatus(row, records.snapshot);
-    model.chip = statusChip(row, records.snapshot, insights.shortfalls);
+    model.statusWord = rowPaymentStatus(row, records.snapshot, records.today);
+    model.chip = statusChip(row, records.snapshot, insights.shortfalls, records.today);
     model.previousPaid = paidFor(record, month.addMonths(-1));
     model.yearPaid = yearPaid(record, month);
     if (records.nextRows) {

@@ -115,11 +115,11 @@ std::optional<QString> nextCategoryDate(const PlanRow &row, const MonthPlan *pla
     return std::nullopt;
 }
 
-StatusChip statusChip(const PlanRow &row, const Snapshot *snapshot, const Shortfalls &shortfalls)
+StatusChip statusChip(const PlanRow &row, const Snapshot *snapshot, const Shortfalls &shortfalls, QDate today)
 {
     if (shortfalls.contains(row.id))
         return {QStringLiteral("Insufficient funds"), StatusGroup::Shortfall, false};
-    const QString status = rowPaymentStatus(row, snapshot);
+    const QString status = rowPaymentStatus(row, snapshot, today);
     StatusGroup group = StatusGroup::Other;
     if (status == QLatin1String("Paid") || status == QLatin1String("Received")
         || status == QLatin1String("No payment due"))

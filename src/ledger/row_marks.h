@@ -48,7 +48,7 @@ struct StatusChip {
 
 // "Insufficient funds" whenever the bill has a shortfall, else the row's
 // payment status.
-StatusChip statusChip(const PlanRow &row, const Snapshot *snapshot, const Shortfalls &shortfalls);
+StatusChip statusChip(const PlanRow &row, const Snapshot *snapshot, const Shortfalls &shortfalls, QDate today);
 
 // The month's payment note of the record, else the paying account.
 QString rowSubtitle(const Item *record, const QString &monthKey);

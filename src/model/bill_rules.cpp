@@ -167,11 +167,6 @@ QString rowPaymentStatus(const PlanRow &row, const Snapshot *snapshot, QDate tod
     return QStringLiteral("Needs statement");
 }
 
-QString rowPaymentStatus(const PlanRow &row, const Snapshot *snapshot)
-{
-    return rowPaymentStatus(row, snapshot, snapshot ? QDate() : QDate::currentDate());
-}
-
 std::vector<ScheduledPayment> rowSchedule(const PlanRow &row, bool unpaid)
 {
     QStringList dates = row.dates;

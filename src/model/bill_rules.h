@@ -34,8 +34,6 @@ QString paymentSource(const Item *item);
 // statement", ...). Today is the snapshot's `today`; without a snapshot it is
 // `todayWithoutSnapshot`.
 QString rowPaymentStatus(const PlanRow &row, const Snapshot *snapshot, QDate todayWithoutSnapshot);
-// As above, reading the local date only when there is no snapshot.
-QString rowPaymentStatus(const PlanRow &row, const Snapshot *snapshot);
 
 // The first snapshot item whose id is the row's, deleted ones included.
 const Item *itemForRow(const PlanRow &row, const Snapshot *snapshot);

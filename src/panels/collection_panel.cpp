@@ -4,6 +4,7 @@
 #include "backup_controls.h"
 #include "collection_lists.h"
 #include "panel_frame.h"
+#include "keyboard_focus.h"
 #include "panel_look.h"
 #include "planner_cards.h"
 #include "store_api.h"
@@ -151,7 +152,7 @@ void CollectionPanel::buildReserves()
     column->addWidget(panelLabel(QStringLiteral("Reservations only. No money is transferred."), 12, textColour(TextRole::Secondary),
                                  QFont::Normal, true, this));
     // Successes ("Saved") share the failure line and its colour.
-    m_message = panelLabel(QString(), 13, QColor(Qt::red), QFont::Normal, true, this);
+    m_message = panelLabel(QString(), 13, textColour(TextRole::Error), QFont::Normal, true, this);
     m_message->setObjectName(QStringLiteral("messageLine"));
     m_message->hide();
     column->addWidget(m_message);

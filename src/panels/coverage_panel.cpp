@@ -3,6 +3,7 @@
 #include "look_kit.h"
 #include "money.h"
 #include "panel_frame.h"
+#include "keyboard_focus.h"
 #include "panel_look.h"
 #include "sheet_host.h"
 #include "store_api.h"

@@ -4,6 +4,7 @@
 #include "forecast_chart.h"
 #include "forecast_texts.h"
 #include "money.h"
+#include "keyboard_focus.h"
 #include "panel_look.h"
 #include "store_api.h"
 #include "symbol_icon.h"
@@ -24,9 +25,8 @@ namespace {
 
 constexpr int rangePickerWidth = 190;
 constexpr int warningsMaxHeight = 140;
-// The platform's standard orange and red, as fixed colours.
+// The platform's standard orange, as a fixed colour.
 const QColor warningOrange(232, 118, 0);
-const QColor failureRed(215, 0, 21);
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -146,7 +146,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     m_extraRow->hide();
     column->addWidget(m_extraRow);
 
-    m_issue = panelLabel(QString(), 13, failureRed, QFont::Normal, true, this);
+    m_issue = panelLabel(QString(), 13, textColour(TextRole::Error), QFont::Normal, true, this);
     m_issue->setObjectName(QStringLiteral("issueLine"));
     m_issue->hide();
     column->addWidget(m_issue);

@@ -51,8 +51,8 @@ QDate chosenMonth(int year, int month)
     return QDate(year, month, 1);
 }
 
-MonthChooser::MonthChooser(StoreApi &store, QWidget *parent)
-    : QWidget(parent), m_store(store), m_year(store.month().isValid() ? store.month().year() : QDate::currentDate().year())
+MonthChooser::MonthChooser(StoreApi &store, QDate today, QWidget *parent)
+    : QWidget(parent), m_store(store), m_year(store.month().isValid() ? store.month().year() : today.year())
 {
     setObjectName(QStringLiteral("monthChooser"));
     auto *column = new QVBoxLayout(this);

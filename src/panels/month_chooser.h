@@ -31,7 +31,9 @@ class MonthChooser : public QWidget
     Q_OBJECT
 
 public:
-    explicit MonthChooser(StoreApi &store, QWidget *parent = nullptr);
+    // Opens on the year of the Store's month; on today's year while the
+    // Store has no month yet.
+    MonthChooser(StoreApi &store, QDate today, QWidget *parent = nullptr);
 
     int year() const { return m_year; }
     void setYear(int year);

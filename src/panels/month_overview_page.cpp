@@ -139,7 +139,7 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
     titles->addWidget(text(QStringLiteral("Overview"), 25, QFont::Bold, QStringLiteral("overviewTitle"), content));
     header->addLayout(titles);
     header->addStretch(1);
-    auto *wheel = new MonthWheel(true, false, content);
+    auto *wheel = new MonthWheel(m_deviceToday(), true, false, content);
     wheel->setObjectName(QStringLiteral("overviewMonthWheel"));
     wheel->setDrawScale(overviewWheelScale);
     // The wheel shows the Store's month and turns it; it keeps no month of
@@ -388,7 +388,7 @@ QWidget *monthOverview(PlannerContext &context, QDate)
 {
     // The month handed over here is only the first one: the page reads the
     // Store's month and plan itself from then on.
-    auto *page = new MonthOverviewPage(context.store(), [] { return QDate::currentDate(); });
+    auto *page = new MonthOverviewPage(context.store(), [&context] { return context.today(); });
     QObject::connect(page, &MonthOverviewPage::closeRequested, &context, [&context] { context.closeOverview(); });
     QObject::connect(page, &MonthOverviewPage::chooseMonthRequested, &context,
                      [&context] { context.openPanel(QStringLiteral("year")); });

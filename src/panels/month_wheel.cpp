@@ -51,7 +51,7 @@ QTransform slotTransform(QPointF centre, const WheelSlotLook &look)
 }
 } // namespace
 
-MonthWheel::MonthWheel(bool light, bool compact, QWidget *parent)
+MonthWheel::MonthWheel(QDate today, bool light, bool compact, QWidget *parent)
     : QWidget(parent), m_light(light), m_compact(compact)
 {
     // Before anything below asks for the wheel's accessible description,
@@ -61,7 +61,6 @@ MonthWheel::MonthWheel(bool light, bool compact, QWidget *parent)
     setFixedSize(fixedSize);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Month"));
-    const QDate today = QDate::currentDate();
     m_month = m_anchor = QDate(today.year(), today.month(), 1);
 
     m_turn = new QVariantAnimation(this);

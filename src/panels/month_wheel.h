@@ -23,9 +23,10 @@ class MonthWheel : public QWidget
 public:
     static constexpr QSize fixedSize{490, 76};
 
-    // `light`: on a light background (green names on a mint plate);
+    // The wheel starts on today's month until the host sets the displayed
+    // one. `light`: on a light background (green names on a mint plate);
     // `compact`: no plate and larger names.
-    explicit MonthWheel(bool light = false, bool compact = false, QWidget *parent = nullptr);
+    explicit MonthWheel(QDate today, bool light = false, bool compact = false, QWidget *parent = nullptr);
 
     void setMonth(QDate displayedMonth);
     // Draws the whole wheel, plate, names and hit areas alike, at `scale` of

@@ -3,7 +3,6 @@
 #include "control_style.h"
 #include "look_kit.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,32 +54,4 @@ void styleField(QLineEdit *field)
                                         " border-radius: 5px; padding: 4px 6px; }"
                                         "QLineEdit:focus { border: 2px solid %1; padding: 3px 5px; }")
                              .arg(cssColour(qColor(palette::green)), cssColour(qColor(palette::green, 0.3))));
-}
-
-namespace {
-
-class ReturnKeyClaim : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::ShortcutOverride) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                event->accept();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-} // namespace
-
-void claimReturnKey(QLineEdit *field)
-{
-    field->installEventFilter(new ReturnKeyClaim(field));
 }

@@ -30,6 +30,3 @@ void styleRowButton(QPushButton *button);
 // The rounded-border text field.
 void styleField(QLineEdit *field);
 
-// Return in `field` reaches the field (its returnPressed) and not the panel
-// frame's "Done" shortcut.
-void claimReturnKey(QLineEdit *field);

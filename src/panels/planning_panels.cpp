@@ -10,33 +10,32 @@
 #include "sheet_targets.h"
 #include "store_api.h"
 
-QDate panelToday(const StoreApi &store)
+QDate panelToday(const StoreApi &store, QDate deviceToday)
 {
     if (store.snapshot()) {
         if (const std::optional<QDate> date = dateFromIso(store.snapshot()->today))
             return *date;
     }
-    return QDate::currentDate();
+    return deviceToday;
 }
 
 QWidget *planningPanel(PlannerContext &context, const QString &id, const PanelRoute &)
 {
     StoreApi &store = context.store();
-    auto today = [&store] { return panelToday(store); };
+    PlannerContext *owner = &context;
+    auto today = [owner, &store] { return panelToday(store, owner->today()); };
     if (id == u"accounts" || id == u"reserves" || id == u"tools") {
-        PlannerContext *owner = &context;
         return CollectionPanel::framed(store, id, [owner](const Item &record) { owner->openEditor(EditTarget{record}); },
                                        today);
     }
     if (id == u"forecast")
         return new PanelFrame(QStringLiteral("A look ahead"), new ForecastPanel(store, today));
     if (id == u"year")
-        return new PanelFrame(QStringLiteral("Choose your month"), new MonthChooser(store));
+        return new PanelFrame(QStringLiteral("Choose your month"), new MonthChooser(store, context.today()));
     if (id == u"coverage") {
-        PlannerContext *owner = &context;
         auto figures = [owner, &store] {
             return coverageFigures(store.items(QStringLiteral("account")), store.safetyPlans(),
-                                   owner->displayedMonth() == owner->presentMonth(), panelToday(store));
+                                   owner->displayedMonth() == owner->presentMonth(), panelToday(store, owner->today()));
         };
         return CoveragePanel::framed(store, figures, today);
     }

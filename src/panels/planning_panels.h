@@ -17,5 +17,5 @@ class StoreApi;
 QWidget *planningPanel(PlannerContext &context, const QString &id, const PanelRoute &route);
 
 // Today for the panels: the engine's date from the last snapshot, so panels
-// agree with the figures it computed; the system date before the first one.
-QDate panelToday(const StoreApi &store);
+// agree with the figures it computed; `deviceToday` before the first one.
+QDate panelToday(const StoreApi &store, QDate deviceToday);

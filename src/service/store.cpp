@@ -1,6 +1,7 @@
 #include "store.h"
 
 #include "dates.h"
+#include "device_clock.h"
 #include "store_detail.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,7 @@ Store::~Store()
 
 QDateTime Store::now() const
 {
-    return m_options.clock ? m_options.clock() : QDateTime::currentDateTime();
+    return m_options.clock ? m_options.clock() : deviceClock();
 }
 
 QString Store::url() const

@@ -55,7 +55,7 @@ struct StoreOptions {
     // Makes the session token handed to each launched engine; empty means a
     // fresh upper-case UUID each time.
     std::function<QString()> newToken;
-    // The device clock; empty means the real one.
+    // The device clock; empty means deviceClock().
     std::function<QDateTime()> clock;
     // The preferences for the portable backup; empty means every key of the
     // household's preferences file in the data folder.

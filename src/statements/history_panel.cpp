@@ -2,6 +2,7 @@
 
 #include "history_model.h"
 #include "history_row_delegate.h"
+#include "look_kit.h"
 #include "match_queue.h"
 #include "money.h"
 #include "panel_frame.h"
@@ -144,7 +145,8 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
     m_empty = statementText(QStringLiteral("Drop a statement on the home page to add your transactions."), 13,
                             QFont::Normal, this, secondary, QStringLiteral("historyEmpty"));
     column->addWidget(m_empty);
-    m_issueLine = statementText(QString(), 13, QFont::Normal, this, QColor(215, 0, 21), QStringLiteral("historyIssue"));
+    m_issueLine = statementText(QString(), 13, QFont::Normal, this, textColour(TextRole::Error),
+                                QStringLiteral("historyIssue"));
     m_issueLine->hide();
     column->addWidget(m_issueLine);
 

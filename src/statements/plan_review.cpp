@@ -253,6 +253,5 @@ QCoro::Task<> PlanReview::createPlan()
 QWidget *planReviewSheet(PlannerContext &context)
 {
     return new PlanReview(
-        context.store(), [&context] { context.markSetupComplete(); },
-        [] { return iso(QDate::currentDate()); });
+        context.store(), [&context] { context.markSetupComplete(); }, [&context] { return iso(context.today()); });
 }

@@ -1,3 +1,4 @@
+#include "keyboard_focus.h"
 #include "panel_frame.h"
 #include "sheet_host.h"
 
@@ -6,12 +7,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -305,5 +309,96 @@ INSTANTIATE_TEST_SUITE_P(
                     EscapeCase{"ConfirmAsksFirst", OutsideDismiss{true, true}, false, true},
                     EscapeCase{"BusySheetStays", OutsideDismiss{false, false}, false, false}),
     [](const testing::TestParamInfo<EscapeCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A long page under the sheets: a control at its top, another far below.
+class SheetOverLongPage : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(1280, 900);
+        auto *outer = new QVBoxLayout(&window);
+        scroll = new QScrollArea(&window);
+        scroll->setWidgetResizable(true);
+        outer->addWidget(scroll);
+        auto *page = new QWidget;
+        auto *column = new QVBoxLayout(page);
+        top = new QPushButton(QStringLiteral("Expanded row"), page);
+        column->addWidget(top);
+        column->addSpacing(3000);
+        bottom = new QPushButton(QStringLiteral("Savings goal"), page);
+        column->addWidget(bottom);
+        scroll->setWidget(page);
+        host = new SheetHost(&window);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        // The application's keyboard handling, as the shared controls install it.
+        installKeyboardFocus();
+        setKeyboardFocusMode(true);
+    }
+
+    int scrolled() const { return scroll->verticalScrollBar()->value(); }
+
+    QWidget window;
+    QScrollArea *scroll = nullptr;
+    QPushButton *top = nullptr;
+    QPointer<QPushButton> bottom;
+    SheetHost *host = nullptr;
+};
+
+struct ReturnCase {
+    const char *name;
+    // Where the focus was when the sheet opened.
+    bool focusOnTop;
+    // The control that had the focus is gone when the sheet closes, as a
+    // deleted record's row is.
+    bool openerGone;
+};
+
+void PrintTo(const ReturnCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+class SheetClosesOverLongPage : public SheetOverLongPage, public testing::WithParamInterface<ReturnCase> {};
+
+TEST_P(SheetClosesOverLongPage, ThePageStaysWhereTheUserWas)
+{
+    const ReturnCase &row = GetParam();
+    (row.focusOnTop ? static_cast<QWidget *>(top) : bottom.data())->setFocus(Qt::TabFocusReason);
+    // The user scrolled down to the control below without moving the focus.
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const int before = scrolled();
+    ASSERT_GT(before, 0);
+
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    column->addWidget(new QPushButton(QStringLiteral("Delete goal"), form));
+    host->present(form);
+    QApplication::processEvents();
+    if (row.openerGone) {
+        bottom->hide();
+        bottom->deleteLater();
+    }
+    host->dismiss(form);
+    QApplication::processEvents();
+
+    // A page made shorter by the deleted control can only stop at its new end.
+    EXPECT_EQ(scrolled(), std::min(before, scroll->verticalScrollBar()->maximum()));
+    if (!row.openerGone) {
+        EXPECT_TRUE(QApplication::focusWidget() == (row.focusOnTop ? static_cast<QWidget *>(top) : bottom.data()))
+            << "the focus goes back where it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, SheetClosesOverLongPage,
+    testing::Values(ReturnCase{"FocusFarAboveTheView", true, false}, ReturnCase{"FocusInView", false, false},
+                    ReturnCase{"FocusedControlDeleted", false, true}),
+    [](const testing::TestParamInfo<ReturnCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The month the navigator starts on, before a host sets the displayed one.
+const QDate presentMonth(2026, 12, 1);
+
 QAbstractButton *button(QWidget &parent, const char *name)
 {
     return parent.findChild<QAbstractButton *>(QString::fromLatin1(name));
@@ -28,7 +31,7 @@ QAbstractButton *button(QWidget &parent, const char *name)
 
 TEST(PeriodNavigator, January2000CannotGoBack)
 {
-    PeriodNavigator navigator(true);
+    PeriodNavigator navigator(presentMonth, true);
     navigator.setDisplayedMonth(QDate(2000, 1, 1));
     QAbstractButton *previous = button(navigator, "previousMonthButton");
     EXPECT_FALSE(previous->isEnabled());
@@ -40,7 +43,7 @@ TEST(PeriodNavigator, January2000CannotGoBack)
 
 TEST(PeriodNavigator, StepsMoveAndEverythingWaitsWhileAMonthLoads)
 {
-    PeriodNavigator navigator;
+    PeriodNavigator navigator(presentMonth);
     MonthHost host(navigator, QDate(2026, 3, 1));
     navigator.show();
     QTest::mouseClick(button(navigator, "nextMonthButton"), Qt::LeftButton);
@@ -56,7 +59,7 @@ TEST(PeriodNavigator, StepsMoveAndEverythingWaitsWhileAMonthLoads)
 
 TEST(PeriodNavigator, ShowsThePlansMonthWhileAChangeLoads)
 {
-    PeriodNavigator navigator;
+    PeriodNavigator navigator(presentMonth);
     navigator.setDisplayedMonth(QDate(2026, 4, 1));
     navigator.setPlanMonth(QStringLiteral("2026-03"));
     EXPECT_EQ(button(navigator, "monthButton")->text(), QStringLiteral("March 2026"));
@@ -65,7 +68,7 @@ TEST(PeriodNavigator, ShowsThePlansMonthWhileAChangeLoads)
 
 TEST(PeriodNavigator, ChooserPicksAMonthOfAnotherYear)
 {
-    PeriodNavigator navigator;
+    PeriodNavigator navigator(presentMonth);
     MonthHost host(navigator, QDate(2026, 5, 1));
     navigator.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&navigator));
@@ -88,7 +91,7 @@ TEST(PeriodNavigator, ChooserPicksAMonthOfAnotherYear)
 
 TEST(PeriodNavigator, YearListShowsAtMostADozenRowsAndScrolls)
 {
-    PeriodNavigator navigator;
+    PeriodNavigator navigator(presentMonth);
     navigator.setDisplayedMonth(QDate(2026, 3, 1));
     navigator.show();
     QTest::mouseClick(button(navigator, "monthButton"), Qt::LeftButton);
@@ -106,7 +109,7 @@ TEST(PeriodNavigator, YearListShowsAtMostADozenRowsAndScrolls)
 
 TEST(PeriodNavigator, ThisMonthMovesBackToThePresent)
 {
-    PeriodNavigator navigator;
+    PeriodNavigator navigator(presentMonth);
     navigator.setPresentMonth(QDate(2026, 12, 14));
     MonthHost host(navigator, QDate(2027, 3, 1));
     navigator.show();
@@ -168,7 +171,7 @@ TEST(NavigatorLabels, StepButtonsNameTheirTarget)
 TEST(FocusRing, NavigatorButtonsShowWhichOneHasTheFocus)
 {
     Stage stage(Surface::Dark);
-    auto *navigator = new PeriodNavigator(true);
+    auto *navigator = new PeriodNavigator(presentMonth, true);
     stage.hold(navigator);
     navigator->setDisplayedMonth(QDate(2026, 3, 1));
     for (const char *name : {"previousMonthButton", "monthButton", "nextMonthButton"}) {
@@ -213,7 +216,7 @@ TEST(MonthLabel, KeepsOneSizeWhateverTheMonthsName)
     // "November 2026" is too long for the button at full size; it is cut
     // short rather than drawn smaller than "March 2025". Both begin with a
     // flat-topped capital, so their first letters' heights compare sizes.
-    PeriodNavigator navigator;
+    PeriodNavigator navigator(presentMonth);
     navigator.show();
     auto *month = navigator.findChild<QAbstractButton *>(QStringLiteral("monthButton"));
     // The label's room: the button less its calendar symbol and margins.

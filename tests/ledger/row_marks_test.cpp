@@ -152,7 +152,7 @@ TEST_P(StatusChipCell, ShowsTheStatusInItsGroup)
     Shortfalls shortfalls;
     if (GetParam().shortfall)
         shortfalls.insert(GetParam().row.id, 1234);
-    const StatusChip chip = statusChip(GetParam().row, &snapshot, shortfalls);
+    const StatusChip chip = statusChip(GetParam().row, &snapshot, shortfalls, QDate(2026, 3, 10));
     EXPECT_EQ(chip.text, GetParam().text);
     EXPECT_EQ(chip.group, GetParam().group);
     EXPECT_EQ(chip.tick, GetParam().tick);

@@ -223,7 +223,8 @@ class RowPaymentStatusTest : public testing::TestWithParam<StatusCase> {};
 TEST_P(RowPaymentStatusTest, GivesTheFirstRuleThatHolds)
 {
     const Snapshot snapshot = snapshotWith(GetParam().accounts);
-    EXPECT_EQ(rowPaymentStatus(GetParam().row, &snapshot), QString::fromUtf8(GetParam().status));
+    // The snapshot's day decides; a device date far from it changes nothing.
+    EXPECT_EQ(rowPaymentStatus(GetParam().row, &snapshot, QDate(2001, 1, 1)), QString::fromUtf8(GetParam().status));
 }
 
 const StatusCase statusCases[] = {

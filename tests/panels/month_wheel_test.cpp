@@ -18,6 +18,9 @@
 
 namespace {
 
+// The wheel's day before a host sets the displayed month.
+const QDate today(2026, 12, 14);
+
 struct LookCase {
     const char *name;
     double p;
@@ -119,7 +122,7 @@ protected:
 
 TEST_F(MonthWheelTest, ClickingTheRightNeighbourTurnsOnceAfterTheRoll)
 {
-    MonthWheel wheel(true);
+    MonthWheel wheel(today, true);
     MonthHost host(wheel, QDate(2026, 12, 1));
     wheel.show();
     click(wheel, 1);
@@ -134,7 +137,7 @@ TEST_F(MonthWheelTest, ClickingTheRightNeighbourTurnsOnceAfterTheRoll)
 
 TEST_F(MonthWheelTest, MiddleChoosesOuterSlotsIgnoreClicks)
 {
-    MonthWheel wheel(true);
+    MonthWheel wheel(today, true);
     MonthHost host(wheel, QDate(2026, 6, 1));
     QSignalSpy choose(&wheel, &MonthWheel::chooseMonth);
     wheel.show();
@@ -150,7 +153,7 @@ TEST_F(MonthWheelTest, MiddleChoosesOuterSlotsIgnoreClicks)
 TEST_F(MonthWheelTest, DragsTurnOnlyWhenLongEnough)
 {
     setReduceMotion(true); // turns happen at once
-    MonthWheel wheel(true);
+    MonthWheel wheel(today, true);
     MonthHost host(wheel, QDate(2026, 6, 1));
     wheel.show();
     drag(wheel, -25);
@@ -165,7 +168,7 @@ TEST_F(MonthWheelTest, DragsTurnOnlyWhenLongEnough)
 TEST_F(MonthWheelTest, January2000RefusesToGoBack)
 {
     setReduceMotion(true);
-    MonthWheel wheel(true);
+    MonthWheel wheel(today, true);
     MonthHost host(wheel, QDate(2000, 1, 1));
     wheel.show();
     drag(wheel, 60);
@@ -178,7 +181,7 @@ TEST_F(MonthWheelTest, January2000RefusesToGoBack)
 
 TEST_F(MonthWheelTest, RefusedMoveJumpsBackAndOutsideChangesRecentre)
 {
-    MonthWheel wheel(true);
+    MonthWheel wheel(today, true);
     MonthHost host(wheel, QDate(2026, 6, 1));
     host.refuse = true; // the Store is still loading another change
     wheel.show();
@@ -201,7 +204,7 @@ TEST_F(MonthWheelTest, RefusedMoveJumpsBackAndOutsideChangesRecentre)
 TEST_F(MonthWheelTest, AssistiveTechnologyNamesTheMonthsAndTurnsTheWheel)
 {
     setReduceMotion(true);
-    MonthWheel wheel(true);
+    MonthWheel wheel(today, true);
     MonthHost host(wheel, QDate(2026, 1, 1));
     wheel.show();
     QAccessibleInterface *access = QAccessible::queryAccessibleInterface(&wheel);
@@ -234,7 +237,7 @@ TEST_F(MonthWheelTest, AssistiveTechnologyNamesTheMonthsAndTurnsTheWheel)
 TEST_F(MonthWheelTest, January2000OffersNoEarlierMonthToAssistiveTechnology)
 {
     setReduceMotion(true);
-    MonthWheel wheel(true);
+    MonthWheel wheel(today, true);
     MonthHost host(wheel, QDate(2000, 1, 1));
     QAccessibleInterface *access = QAccessible::queryAccessibleInterface(&wheel);
     EXPECT_TRUE(access->child(0)->text(QAccessible::Name).isEmpty());
@@ -245,7 +248,7 @@ TEST_F(MonthWheelTest, January2000OffersNoEarlierMonthToAssistiveTechnology)
 
 INSTANTIATE_TEST_SUITE_P(
     PanelControls, FocusRing,
-    testing::Values(RingCase{"MonthWheel", Surface::Light, Surface::Light, [] { return new MonthWheel(true); }}),
+    testing::Values(RingCase{"MonthWheel", Surface::Light, Surface::Light, [] { return new MonthWheel(today, true); }}),
     [](const testing::TestParamInfo<RingCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -72,6 +72,10 @@ protected:
         ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
     }
 
+    // The engine's date: SetUp leaves every test here with a snapshot, so no
+    // device date is needed.
+    QDate engineToday() const { return panelToday(*store, QDate()); }
+
     Item saveRecord(const QString &json)
     {
         return awaitTask(store->save(itemFromJson(QJsonDocument::fromJson(json.toUtf8()).object())));
@@ -107,7 +111,7 @@ TEST_F(PanelsWithEngine, BackupsMadeAndCheckedFromTheSettingsPanel)
     saveRecord(QStringLiteral(R"({"kind":"bill","name":"Gas","amount":4200,"day":9,"frequency":"monthly"})"));
     QDir().mkpath(dataDir.filePath(QStringLiteral("exports")));
     show(CollectionPanel::framed(*store, QStringLiteral("tools"), [](const Item &) {},
-                                 [this] { return panelToday(*store); }));
+                                 [this] { return engineToday(); }));
 
     press("localBackupButton");
     EXPECT_EQ(labelText(window.get(), "backupTitle"), QStringLiteral("Backup complete"));
@@ -150,7 +154,7 @@ TEST_F(PanelsWithEngine, BackupsMadeAndCheckedFromTheSettingsPanel)
 
 TEST_F(PanelsWithEngine, ForecastShowsTheShortfallOfAHouseholdThatRunsShort)
 {
-    const QDate today = panelToday(*store);
+    const QDate today = engineToday();
     saveRecord(QStringLiteral(R"({"id":1,"kind":"account","name":"Bills account","is_primary":true,"balance":20000,)"
                               R"("balance_date":"%1"})")
                    .arg(iso(today)));
@@ -160,7 +164,7 @@ TEST_F(PanelsWithEngine, ForecastShowsTheShortfallOfAHouseholdThatRunsShort)
                    .arg(rentDay.day())
                    .arg(iso(today.addMonths(-2))));
 
-    auto *panel = new ForecastPanel(*store, [this] { return panelToday(*store); });
+    auto *panel = new ForecastPanel(*store, [this] { return engineToday(); });
     show(new PanelFrame(QStringLiteral("A look ahead"), panel));
     ASSERT_TRUE(QTest::qWaitFor([panel] { return panel->forecast().has_value(); }, backupWaitMs));
     const Forecast &forecast = *panel->forecast();

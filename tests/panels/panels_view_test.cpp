@@ -451,7 +451,7 @@ protected:
 
     void open()
     {
-        chooser = new MonthChooser(store);
+        chooser = new MonthChooser(store, today);
         window = host(new PanelFrame(QStringLiteral("Choose your month"), chooser));
     }
     SheetHost *sheets() { return window->findChild<SheetHost *>(); }

@@ -171,23 +171,24 @@ void alertShots()
 void monthShots()
 {
     setAnimationTimeScale(0);
+    const QDate present(2026, 12, 1);
     auto *page = new Page;
-    auto *navigator = new PeriodNavigator(true, page);
+    auto *navigator = new PeriodNavigator(present, true, page);
     navigator->move((1140 - PeriodNavigator::fixedSize.width()) / 2, 140);
     navigator->setDisplayedMonth(QDate(2026, 12, 1));
-    auto *wheel = new MonthWheel(true, false, page);
+    auto *wheel = new MonthWheel(present, true, false, page);
     wheel->move(70, 280);
     wheel->setMonth(QDate(2026, 12, 1));
-    auto *compact = new MonthWheel(true, true, page);
+    auto *compact = new MonthWheel(present, true, true, page);
     compact->move(600, 280);
     compact->setMonth(QDate(2000, 2, 1));
-    auto *darkWheel = new MonthWheel(false, false, page);
+    auto *darkWheel = new MonthWheel(present, false, false, page);
     darkWheel->move(600, 60);
     darkWheel->setMonth(QDate(2026, 6, 1));
-    auto *plainNavigator = new PeriodNavigator(false, page);
+    auto *plainNavigator = new PeriodNavigator(present, false, page);
     plainNavigator->move(70, 400);
     plainNavigator->setDisplayedMonth(QDate(2000, 1, 1));
-    auto *busyNavigator = new PeriodNavigator(false, page);
+    auto *busyNavigator = new PeriodNavigator(present, false, page);
     busyNavigator->move(420, 400);
     busyNavigator->setDisplayedMonth(QDate(2026, 9, 1));
     busyNavigator->setChangingMonth(true);

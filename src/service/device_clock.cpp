@@ -1,0 +1,6 @@
+#include "device_clock.h"
+
+QDateTime deviceClock()
+{
+    return QDateTime::currentDateTime();
+}
