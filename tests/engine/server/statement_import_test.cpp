@@ -487,8 +487,12 @@ HouseholdMonth householdMonth(quint32 seed)
         QString pdf;
         if (p.card) {
             pdf = QStringLiteral("Card Payment to %1 On %2").arg(name, month);
-            const char *town = householdTowns[random.bounded(int(std::size(householdTowns)))];
-            csv += random.bounded(4) == 0 ? QStringLiteral(" CD 4417") : QStringLiteral(" %1 CD 4417").arg(QLatin1String(town));
+            // Mostly the household's own town, now and then another or none.
+            const int place = random.bounded(8);
+            if (place == 0)
+                csv += QStringLiteral(" CD 4417");
+            else
+                csv += QStringLiteral(" %1 CD 4417").arg(QLatin1String(householdTowns[place < 6 ? 0 : place - 5]));
         } else {
             pdf = QStringLiteral("Direct Debit to %1 Ref: %2").arg(name).arg(50'012'345 + payee);
         }
