@@ -1,4 +1,5 @@
 #include "statements/payee_key.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
