@@ -136,7 +136,7 @@ const std::initializer_list<Phrase> leadingTypePhrases = {
     {"CARD", "TRANSACTION"}, {"CARD", "PURCHASE"}, {"CARD", "REFUND"}, {"CONTACTLESS", "PAYMENT"}, {"CONTACTLESS"},
     {"FASTER", "PAYMENTS", "RECEIPT"}, {"FASTER", "PAYMENT", "RECEIPT"}, {"FASTER", "PAYMENTS"}, {"FASTER", "PAYMENT"},
     {"BILL", "PAYMENT", "VIA", "FASTER", "PAYMENT"}, {"BILL", "PAYMENT"}, {"AUTOMATED", "CREDIT"},
-    {"BANK", "GIRO", "CREDIT", "REF"}, {"BANK", "GIRO", "CREDIT"}, {"GIRO", "CREDIT"}, {"BANK", "CREDIT"},
+    {"THIRD", "PARTY", "PAYMENT", "MADE", "VIA", "FASTER", "PAYMENT"}, {"BANK", "GIRO", "CREDIT", "REF"}, {"BANK", "GIRO", "CREDIT"}, {"GIRO", "CREDIT"}, {"BANK", "CREDIT"},
     {"CASH", "WITHDRAWAL"}, {"ONLINE", "TRANSACTION"}, {"ONLINE", "PAYMENT"}, {"MOBILE", "PAYMENT"},
     {"VISA", "PURCHASE"}, {"VISA", "REFUND"}, {"VISA", "CREDIT"}, {"TRANSFER"}, {"DD"}, {"SO"}, {"STO"}, {"DEB"},
     {"FPI"}, {"FPO"}, {"BGC"}, {"BP"}, {"BACS"}, {"CPT"}, {"POS"}, {"TFR"}, {"CHQ"}, {"VIS"}, {"VISA"}, {"CLP"},
@@ -231,16 +231,16 @@ bool hasLetterOrDigit(const QString &word)
     return std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
-// The number of words of the first of `phrases` that `words` holds from
-// `at` on, or 0.
-qsizetype phraseAt(const QStringList &words, qsizetype at, std::initializer_list<Phrase> phrases)
+// The number of words of the first of `phrases` that `upper` (words as
+// comparable() gives them) holds from `at` on, or 0.
+qsizetype phraseAt(const QStringList &upper, qsizetype at, std::initializer_list<Phrase> phrases)
 {
     for (const Phrase &phrase : phrases) {
         const qsizetype n = qsizetype(phrase.size());
-        if (at + n > words.size())
+        if (at + n > upper.size())
             continue;
         qsizetype i = at;
-        if (std::all_of(phrase.begin(), phrase.end(), [&](const char *word) { return comparable(words[i++]) == QLatin1String(word); }))
+        if (std::all_of(phrase.begin(), phrase.end(), [&](const char *word) { return upper[i++] == QLatin1String(word); }))
             return n;
     }
     return 0;
@@ -248,24 +248,24 @@ qsizetype phraseAt(const QStringList &words, qsizetype at, std::initializer_list
 
 // "Card ending 4417", "CD 4417", "CARD 4417": the card that paid, after
 // which the line gives the day and the town of its use. The number of
-// words it takes, or 0.
-qsizetype cardPhraseAt(const QStringList &words, qsizetype at)
+// words of `upper` it takes, or 0.
+qsizetype cardPhraseAt(const QStringList &upper, qsizetype at)
 {
-    if (at + 1 >= words.size())
+    if (at + 1 >= upper.size())
         return 0;
-    const QString word = comparable(words[at]);
-    const QString next = comparable(words[at + 1]);
+    const QString &word = upper[at];
+    const QString &next = upper[at + 1];
     if (word == QLatin1String("CARD") && next == QLatin1String("ENDING"))
-        return at + 2 < words.size() && hasDigit(words[at + 2]) ? 3 : 2;
+        return at + 2 < upper.size() && hasDigit(upper[at + 2]) ? 3 : 2;
     if ((word == QLatin1String("CD") || word == QLatin1String("CARD")) && hasDigit(next))
         return 2;
     return 0;
 }
 
-bool isReferenceMark(const QString &word)
+bool isReferenceMark(const QString &upper)
 {
     // "REF.ALLOTMENT": some banks print the reference straight after it.
-    return among(comparable(word), {"REF", "REFERENCE"}) || word.startsWith(QLatin1String("REF."), Qt::CaseInsensitive);
+    return among(upper, {"REF", "REFERENCE"}) || upper.startsWith(QLatin1String("REF."));
 }
 
 // The town the last words of `kept` name, as a number of words, or 0. A
@@ -315,47 +315,47 @@ enum class PartEnd {
 QStringList payeeWords(const QStringList &part, PartEnd *end)
 {
     QStringList words = part;
+    QStringList upper; // each word as comparable() gives it
+    upper.reserve(words.size());
+    for (const QString &word : words)
+        upper.append(comparable(word));
     // Leading type phrases, card numbers and date stamps.
     for (bool dropped = true; dropped && !words.isEmpty();) {
-        dropped = false;
-        if (hasDigit(words.first()) || !hasLetterOrDigit(words.first()) || comparable(words.first()) == QLatin1String("A/C")) {
-            words.removeFirst();
-            dropped = true;
-            continue;
-        }
-        if (const qsizetype n = phraseAt(words, 0, leadingTypePhrases)) {
-            words.remove(0, n);
-            dropped = true;
-        }
+        qsizetype n = 0;
+        if (hasDigit(words.first()) || !hasLetterOrDigit(words.first()) || upper.first() == QLatin1String("A/C"))
+            n = 1;
+        else
+            n = phraseAt(upper, 0, leadingTypePhrases);
+        words.remove(0, n);
+        upper.remove(0, n);
+        dropped = n > 0;
     }
     QStringList kept;
     for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString word = comparable(words[i]);
-        if (const qsizetype n = phraseAt(words, i, typePhrasesAnywhere)) {
+        const QString &word = upper[i];
+        if (const qsizetype n = phraseAt(upper, i, typePhrasesAnywhere)) {
             i += n - 1;
-            if (i + 1 < words.size() && among(comparable(words[i + 1]), {"TO", "FROM"}))
+            if (i + 1 < upper.size() && among(upper[i + 1], {"TO", "FROM"}))
                 ++i;
             continue;
         }
-        if (isReferenceMark(words[i]) && kept.isEmpty()) {
+        if (isReferenceMark(word) && kept.isEmpty()) {
             // "FASTER PAYMENTS RECEIPT REF ALLOTMENT FROM D CHAPMAN": the
             // reference comes first, the payer after the last "from".
-            qsizetype from = words.size() - 1;
-            while (from > i && comparable(words[from]) != QLatin1String("FROM"))
-                --from;
+            const qsizetype from = upper.lastIndexOf(QStringLiteral("FROM"));
             if (from > i) {
                 i = from;
                 continue;
             }
         }
-        if (isReferenceMark(words[i]) || among(word, payeeEnds))
+        if (isReferenceMark(word) || among(word, payeeEnds))
             break;
         // "MANDATE NO 0012" closes a direct debit's or standing order's line.
-        if (word == QLatin1String("MANDATE") && i + 1 < words.size() && comparable(words[i + 1]) == QLatin1String("NO")) {
+        if (word == QLatin1String("MANDATE") && i + 1 < upper.size() && upper[i + 1] == QLatin1String("NO")) {
             *end = PartEnd::Closed;
             break;
         }
-        if (const qsizetype n = cardPhraseAt(words, i)) {
+        if (const qsizetype n = cardPhraseAt(upper, i)) {
             // A card number before the merchant is only skipped.
             if (kept.isEmpty()) {
                 i += n - 1;

@@ -145,6 +145,8 @@ const NameCase nameCases[] = {
      "Octopus Energy"},
     {"bill_payment_via_faster_payment", "BILL PAYMENT VIA FASTER PAYMENT TO D CHAPMAN REFERENCE ALLOTMENT , MANDATE NO 3",
      "D Chapman"},
+    {"third_party_payment_via_faster_payment",
+     "Third party payment made via Faster Payment to EXAMPLE LETTINGS Reference 4000123", "Example Lettings"},
     {"reference_before_the_payer", "FASTER PAYMENTS RECEIPT REF ALLOTMENT FROM D CHAPMAN", "D Chapman"},
     {"joined_reference_before_the_payer", "FASTER PAYMENTS RECEIPT REF.ALLOTMENT FROM D CHAPMAN", "D Chapman"},
     {"type_phrase_after_the_payee", "OCTOPUS ENERGY DIRECT DEBIT PAYMENT", "Octopus Energy"},
