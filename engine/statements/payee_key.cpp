@@ -124,38 +124,20 @@ const QSet<QString> &tradeWords()
     return trade;
 }
 
-// Towns, cities and countries printed where a card was used or a branch
-// stands. Names that are also payees' own ("HALIFAX" the bank) are left
-// out.
-const QSet<QString> &places()
+// Countries, and places abroad beside the towns of townNames, that card
+// lines print where a card was used.
+const QSet<QString> &countryNames()
 {
     static const QSet<QString> set = [] {
-        QSet<QString> places;
+        QSet<QString> countries;
         const char *const words[] = {
-            // The United Kingdom and Ireland
-            "LONDON", "LEEDS", "BRADFORD", "SHIPLEY", "KEIGHLEY", "HARROGATE", "WAKEFIELD", "HUDDERSFIELD", "YORK",
-            "SHEFFIELD", "DONCASTER", "ROTHERHAM", "BARNSLEY", "HULL", "MANCHESTER", "SALFORD", "STOCKPORT",
-            "BOLTON", "WIGAN", "OLDHAM", "ROCHDALE", "PRESTON", "BLACKPOOL", "BLACKBURN", "BURNLEY", "LANCASTER",
-            "LIVERPOOL", "BIRKENHEAD", "CHESTER", "CREWE", "NEWCASTLE", "GATESHEAD", "SUNDERLAND", "DURHAM",
-            "MIDDLESBROUGH", "DARLINGTON", "CARLISLE", "BIRMINGHAM", "COVENTRY", "WOLVERHAMPTON", "WALSALL",
-            "DUDLEY", "SOLIHULL", "LEICESTER", "NOTTINGHAM", "DERBY", "LINCOLN", "NORTHAMPTON", "PETERBOROUGH",
-            "CAMBRIDGE", "OXFORD", "NORWICH", "IPSWICH", "COLCHESTER", "CHELMSFORD", "SOUTHEND", "LUTON",
-            "WATFORD", "READING", "SLOUGH", "SWINDON", "BRISTOL", "BATH", "GLOUCESTER", "CHELTENHAM", "EXETER",
-            "PLYMOUTH", "TORQUAY", "BOURNEMOUTH", "POOLE", "SOUTHAMPTON", "PORTSMOUTH", "BRIGHTON", "HOVE",
-            "CROYDON", "KINGSTON", "GUILDFORD", "WOKING", "MAIDSTONE", "CANTERBURY", "DOVER", "CARDIFF", "SWANSEA",
-            "NEWPORT", "WREXHAM", "BANGOR", "GLASGOW", "EDINBURGH", "ABERDEEN", "DUNDEE", "INVERNESS", "STIRLING",
-            "PERTH", "PAISLEY", "BELFAST", "DERRY", "DUBLIN", "CORK", "GALWAY", "LIMERICK", "ENDERBY", "STOCKTON",
-            "HARTLEPOOL", "SCARBOROUGH", "WORCESTER", "HEREFORD", "SHREWSBURY", "TELFORD", "STOKE", "STAFFORD",
-            "MILTON", "KEYNES", "BEDFORD", "WINCHESTER", "SALISBURY", "TAUNTON", "TRURO", "LONDONDERRY",
-            // Countries and cities abroad that card lines print
             "ENGLAND", "SCOTLAND", "WALES", "IRELAND", "GBR", "IRL", "LUX", "NLD", "DEU", "FRA", "ESP", "USA",
-            "LUXEMBOURG", "AMSTERDAM", "NETHERLANDS", "PARIS", "FRANCE", "BERLIN", "GERMANY", "MADRID", "SPAIN",
-            "BARCELONA", "LISBON", "PORTUGAL", "ROME", "ITALY", "BRUSSELS", "BELGIUM", "SWEDEN", "STOCKHOLM",
-            "SEATTLE", "CALIFORNIA", "FRANCISCO", "SUNNYVALE", "CUPERTINO",
-            "AMERICA"};
+            "NETHERLANDS", "PARIS", "FRANCE", "BERLIN", "GERMANY", "MADRID", "SPAIN", "BARCELONA", "LISBON",
+            "PORTUGAL", "ROME", "ITALY", "BRUSSELS", "BELGIUM", "SWEDEN", "STOCKHOLM", "SEATTLE", "CALIFORNIA",
+            "SUNNYVALE", "CUPERTINO", "AMERICA"};
         for (const char *word : words)
-            places.insert(QString::fromLatin1(word));
-        return places;
+            countries.insert(QString::fromLatin1(word));
+        return countries;
     }();
     return set;
 }
@@ -591,7 +573,8 @@ PayeeMarks payeeMarks(const QString &description)
         if (leading.size() < 2 && !hasDigit(token))
             leading.append(token);
         if (token.size() < nameLetters || hasDigit(token) || commonWords().contains(token)
-            || tradeWords().contains(token) || places().contains(token) || marks.names.contains(token))
+            || tradeWords().contains(token) || townNames().contains(token) || countryNames().contains(token)
+            || marks.names.contains(token))
             continue;
         marks.names.append(token);
     }
