@@ -154,6 +154,22 @@ std::shared_ptr<const QByteArray> cachedSnapshot(EngineContext &context,
     });
 }
 
+PreparedState prepareState(std::shared_ptr<const StoredRecords> records, const QDate &today)
+{
+    PreparedState prepared{std::move(records), nullptr, nullptr, today};
+    const std::shared_ptr<const StoredRecords> &stored = prepared.records;
+    // Shared with the records, as planBookFor builds it.
+    prepared.book = std::make_shared<const PlanBook>(std::shared_ptr<const Household>(stored, &stored->household), today);
+    prepared.snapshot = std::make_shared<const QByteArray>(buildSnapshot(*stored, *prepared.book, today));
+    return prepared;
+}
+
+void primeState(EngineContext &context, const PreparedState &prepared)
+{
+    context.prime<PlanBook>(prepared.records, planBookCacheKey, prepared.today, prepared.book);
+    context.prime<QByteArray>(prepared.records, snapshotCacheKey, prepared.today, prepared.snapshot);
+}
+
 Reply stateRoute(const Request &request, EngineContext &context)
 {
     const std::shared_ptr<const StoredRecords> records = context.records();
