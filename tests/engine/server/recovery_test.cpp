@@ -526,9 +526,10 @@ TEST(Recovery, ADamagedRecordsFileExitsWithItsOwnCode)
     EXPECT_TRUE(engine.log().contains("records.sqlite3 is damaged"));
 }
 
-// Pages damaged while the engine runs (after its check on opening): a read
+// Pages damaged while the engine runs (after its check on opening): a save
 // that meets the damage says so with a cause the application recognises,
-// and so does a backup, rather than blaming the disk's free space.
+// and so does a backup, rather than blaming the disk's free space. (State
+// is answered from the records read and checked at start.)
 TEST(Recovery, DamageFoundWhileRunningIsReportedAsDamage)
 {
     EngineProcess engine;
@@ -548,7 +549,8 @@ TEST(Recovery, DamageFoundWhileRunningIsReportedAsDamage)
     ASSERT_EQ(file.write(QByteArray(size - size / 2, char(0xA5))), size - size / 2);
     file.close();
 
-    const HttpReply reply = engine.state();
+    // The last bill saved lies in the damaged half.
+    const HttpReply reply = engine.post("item", QJsonObject{{"id", 601}, {"kind", "bill"}, {"name", "Water"}});
     EXPECT_EQ(reply.status, 500);
     EXPECT_EQ(reply.json().value("cause").toString(), "records-damaged");
     EXPECT_EQ(reply.json().value("error").toString(),
