@@ -7,6 +7,7 @@
 #include "backups/restore_backup.h"
 #include "pdftext/pdf_text_process.h"
 #include "http/engine_context.h"
+#include "http/record_routes.h"
 #include "http/server.h"
 #include "process/bounded_memory.h"
 #include "process/data_directory.h"
@@ -23,6 +24,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -61,12 +63,13 @@ constexpr int opened = -1;
 // Opens the records into `storage`: `opened`, or the exit code of the
 // refusal (logged). Damage in indexes alone is mended once, by rebuilding
 // the file from its tables, the damaged file kept aside.
-int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage)
+int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage,
+                const std::function<void()> &alongsideCheck)
 {
     const QString path = dataDir + QStringLiteral("/records.sqlite3");
     for (bool rebuilt = false;;) {
         try {
-            storage = std::make_unique<Storage>(path, dataDir + QStringLiteral("/backups"));
+            storage = std::make_unique<Storage>(path, dataDir + QStringLiteral("/backups"), alongsideCheck);
             return opened;
         } catch (const StorageOpenError &error) {
             switch (error.kind) {
@@ -111,6 +114,31 @@ int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage)
             return recordsDamaged;
         }
     }
+}
+
+// The first state reply is what the application waits for at start, and
+// building it (every record read, the plans worked out, tens of megabytes of
+// JSON) costs about as much as the full check of the records: it is built
+// while they are checked. Nothing listens before the check has passed, and
+// the reply is used only for the very records that passed it.
+std::optional<PreparedState> prepareFirstState(const QString &dataDir)
+{
+    try {
+        return prepareState(std::make_shared<const StoredRecords>(
+                                Storage::readRecordsFile(dataDir + QStringLiteral("/records.sqlite3"))),
+                            QDate::currentDate());
+    } catch (const std::exception &) {
+        // Damaged or of an older schema: the check or the migration decides,
+        // and the first request builds its reply.
+        return std::nullopt;
+    }
+}
+
+// Hands the prepared reply over when it was read at the generation now open.
+void useFirstState(const std::optional<PreparedState> &prepared, const Storage &storage, EngineContext &context)
+{
+    if (prepared && prepared->records->generation == storage.generation())
+        primeState(context, *prepared);
 }
 
 int runEngine()
@@ -164,10 +192,14 @@ int runEngine()
     sweepStaleTemporaryFiles(config.dataDir);
 
     std::unique_ptr<Storage> storage;
-    if (const int refused = openRecords(config.dataDir, storage); refused != opened)
+    std::optional<PreparedState> firstState;
+    const auto prepare = [&firstState, &config] { firstState = prepareFirstState(config.dataDir); };
+    if (const int refused = openRecords(config.dataDir, storage, prepare); refused != opened)
         return refused;
 
     EngineContext context(*storage);
+    useFirstState(firstState, *storage, context);
+    firstState.reset();
     HttpServer server(context, config.token);
     const int port = server.bind(config.port);
     if (port < 0) {

@@ -2,6 +2,7 @@
 
 #include "json_text.h"
 #include "records_json.h"
+#include "storage/index_disagreement.h"
 #include "storage/item_document.h"
 #include "storage/item_store.h"
 
@@ -22,6 +23,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -216,24 +218,34 @@ QStringList indexesHoldingAll(SQLite::Database &db, const QStringList &findings)
     return damaged;
 }
 
-// Reads a damaged page only when a query happens to touch it, so a records
-// file with one would otherwise start, take saves and be backed up without a
-// word. Runs before anything is written to the file.
-void checkOnOpening(SQLite::Database &db)
+// Every line of a check's findings, without the database headings.
+QStringList checkFindings(SQLite::Database &db, const std::string &pragma)
 {
-    // Far above any real count: a damaged index page leaves every page below
-    // it unreached, and each is a finding that must be seen.
-    constexpr int findingsRead = 1'000'000;
     QStringList findings;
-    {
-        SQLite::Statement check(db, "PRAGMA quick_check(" + std::to_string(findingsRead) + ")");
-        while (check.executeStep()) {
-            for (const QString &line : QString::fromStdString(check.getColumn(0).getString()).split(QLatin1Char('\n'))) {
-                if (!line.isEmpty() && !line.startsWith(QLatin1String("*** in database")))
-                    findings << line;
-            }
+    SQLite::Statement check(db, pragma);
+    while (check.executeStep()) {
+        for (const QString &line : QString::fromStdString(check.getColumn(0).getString()).split(QLatin1Char('\n'))) {
+            if (!line.isEmpty() && !line.startsWith(QLatin1String("*** in database")))
+                findings << line;
         }
     }
+    return findings;
+}
+
+// Far above any real count: a damaged index page leaves every page below it
+// unreached, and each is a finding that must be seen.
+constexpr int findingsRead = 1'000'000;
+
+[[noreturn]] void refuseDamaged(const QStringList &findings)
+{
+    throw StorageOpenError(StorageOpenError::Kind::Damaged, "integrity check: " + findings.value(0).toStdString());
+}
+
+// Damage in pages alone, as PRAGMA quick_check finds it: for a file whose
+// damage stops the full check half-way, as a damaged index page can.
+void checkPagesOnOpening(SQLite::Database &db)
+{
+    const QStringList findings = checkFindings(db, "PRAGMA quick_check(" + std::to_string(findingsRead) + ")");
     if (findings == QStringList{QStringLiteral("ok")})
         return;
     if (findings.size() < findingsRead) {
@@ -241,7 +253,59 @@ void checkOnOpening(SQLite::Database &db)
         if (!indexes.isEmpty())
             throw StorageOpenError(StorageOpenError::Kind::DamagedIndexes, indexes.join(QStringLiteral(", ")).toStdString());
     }
-    throw StorageOpenError(StorageOpenError::Kind::Damaged, "quick_check: " + findings.value(0).toStdString());
+    refuseDamaged(findings);
+}
+
+// Reads a damaged page only when a query happens to touch it, and a value
+// damaged inside a well-formed row never, so a records file with either
+// would otherwise start, serve wrong figures, take saves and be backed up
+// without a word. The full check also compares every index with its table,
+// which finds a damaged amount, date or statement hash. Runs before anything
+// is written to the file.
+void checkOnOpening(SQLite::Database &db)
+{
+    QStringList findings;
+    try {
+        findings = checkFindings(db, "PRAGMA integrity_check(" + std::to_string(findingsRead) + ")");
+    } catch (const SQLite::Exception &error) {
+        const int primary = error.getErrorCode() & 0xFF;
+        if (primary != SQLITE_CORRUPT)
+            throw;
+        checkPagesOnOpening(db);
+        // Damage that stops the full check is never taken for sound.
+        throw;
+    }
+    if (findings == QStringList{QStringLiteral("ok")})
+        return;
+    if (findings.size() >= findingsRead)
+        refuseDamaged(findings);
+    const IntegrityFindings split = splitIntegrityFindings(findings);
+    QStringList damaged;
+    if (!split.other.isEmpty()) {
+        damaged = indexesHoldingAll(db, split.other);
+        if (damaged.isEmpty())
+            refuseDamaged(split.other);
+    }
+    const std::optional<QStringList> disagreeing = indexesHoldingDisagreements(db, split, damaged);
+    if (!disagreeing)
+        refuseDamaged(findings);
+    for (const QString &index : *disagreeing) {
+        if (!damaged.contains(index))
+            damaged << index;
+    }
+    throw StorageOpenError(StorageOpenError::Kind::DamagedIndexes, damaged.join(QStringLiteral(", ")).toStdString());
+}
+
+// The check runs on a connection of its own, closed after: the pages it
+// reads would otherwise stay in the writer's page cache (up to 32 MB, kept
+// for large writes) for as long as the engine runs. Mapped, they leave the
+// engine's resident memory when the connection closes.
+void checkRecordsFile(const QString &path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
+    db.setBusyTimeout(busyTimeoutMs);
+    db.exec("PRAGMA mmap_size=268435456");
+    checkOnOpening(db);
 }
 
 // The cause of an opening failure, by SQLite's primary result code.
@@ -271,7 +335,7 @@ std::optional<QString> optionalText(const SQLite::Column &column)
 
 } // namespace
 
-Storage::Storage(const QString &path, const QString &backupsDir)
+Storage::Storage(const QString &path, const QString &backupsDir, const std::function<void()> &alongsideCheck)
     : m_path(path)
 {
     try {
@@ -286,8 +350,13 @@ Storage::Storage(const QString &path, const QString &backupsDir)
             throw StorageOpenError(StorageOpenError::Kind::ForeignFile, "not a records database");
         if (version > schemaVersion)
             throw StorageOpenError(StorageOpenError::Kind::NewerSchema, "records from a newer engine");
-        if (!fresh)
-            checkOnOpening(*m_writer);
+        if (!fresh) {
+            // The future's destructor waits for the work, on every way out.
+            std::future<void> alongside;
+            if (alongsideCheck)
+                alongside = std::async(std::launch::async, alongsideCheck);
+            checkRecordsFile(path);
+        }
         m_writer->exec("PRAGMA journal_mode=WAL");
         if (fresh)
             createSchema(*m_writer);
@@ -410,6 +479,23 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         statement.account_ending = optionalText(statements.getColumn(8));
         records.statements.push_back(std::move(statement));
     }
+    return records;
+}
+
+StoredRecords Storage::readRecordsFile(const QString &path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
+    db.setBusyTimeout(busyTimeoutMs);
+    // Mapped pages leave the resident memory with the connection; a page
+    // cache would stay in the heap.
+    db.exec("PRAGMA mmap_size=268435456");
+    db.exec("BEGIN");
+    // A file of an older schema is migrated before it is used: its records
+    // are read afterwards.
+    if (pragmaInteger(db, "PRAGMA user_version") != schemaVersion)
+        throw std::runtime_error("not of the current schema");
+    StoredRecords records = readRecords(db);
+    db.exec("COMMIT");
     return records;
 }
 

@@ -526,9 +526,10 @@ TEST(Recovery, ADamagedRecordsFileExitsWithItsOwnCode)
     EXPECT_TRUE(engine.log().contains("records.sqlite3 is damaged"));
 }
 
-// Pages damaged while the engine runs (after its check on opening): a read
+// Pages damaged while the engine runs (after its check on opening): a save
 // that meets the damage says so with a cause the application recognises,
-// and so does a backup, rather than blaming the disk's free space.
+// and so does a backup, rather than blaming the disk's free space. (State
+// is answered from the records read and checked at start.)
 TEST(Recovery, DamageFoundWhileRunningIsReportedAsDamage)
 {
     EngineProcess engine;
@@ -548,7 +549,8 @@ TEST(Recovery, DamageFoundWhileRunningIsReportedAsDamage)
     ASSERT_EQ(file.write(QByteArray(size - size / 2, char(0xA5))), size - size / 2);
     file.close();
 
-    const HttpReply reply = engine.state();
+    // The last bill saved lies in the damaged half.
+    const HttpReply reply = engine.post("item", QJsonObject{{"id", 601}, {"kind", "bill"}, {"name", "Water"}});
     EXPECT_EQ(reply.status, 500);
     EXPECT_EQ(reply.json().value("cause").toString(), "records-damaged");
     EXPECT_EQ(reply.json().value("error").toString(),
@@ -600,17 +602,15 @@ QJsonObject recordsOf(const EngineProcess &engine)
     return state;
 }
 
-// A page of a real household's records, damaged as a bad disk block leaves
-// it: its header zeroed, so SQLite cannot even tell what kind of page it is
-// ("btreeInitPage() returns error code 11"). Nothing reads that page until a
-// query touches it, so only the check on opening finds it.
-TEST_P(DamagedPage, IsRebuiltWhenOnlyAnIndexHoldsItElseRefused)
+// An engine-made household, stopped: the bill "Rent" and 600 transactions of
+// one statement (dates in 2025, descriptions "CARD PAYMENT TO SHOP NUMBER <i>
+// LONDON", statement hash "cc…c"), every other one matched to the bill.
+// Returns its records as `state` gave them.
+QJsonObject householdOf600Transactions(EngineProcess &engine)
 {
-    const DamagedPageCase &c = GetParam();
-    EngineProcess engine;
-    ASSERT_TRUE(engine.start());
+    EXPECT_TRUE(engine.start());
     const HttpReply bill = engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}});
-    ASSERT_EQ(bill.status, 200);
+    EXPECT_EQ(bill.status, 200);
     QJsonArray rows;
     for (int i = 0; i < 600; ++i) {
         QJsonObject row{{"account", 1},
@@ -625,11 +625,23 @@ TEST_P(DamagedPage, IsRebuiltWhenOnlyAnIndexHoldsItElseRefused)
             row.insert("match", 2);
         rows.append(row);
     }
-    ASSERT_EQ(engine.post("statement-commit", QJsonObject{{"rows", rows}}).status, 200);
+    EXPECT_EQ(engine.post("statement-commit", QJsonObject{{"rows", rows}}).status, 200);
     const QJsonObject before = recordsOf(engine);
-    ASSERT_EQ(before.value("transactions").toArray().size(), 600);
-    ASSERT_EQ(engine.stop(), 0);
+    EXPECT_EQ(before.value("transactions").toArray().size(), 600);
+    EXPECT_EQ(engine.stop(), 0);
+    return before;
+}
 
+// A page of a real household's records, damaged as a bad disk block leaves
+// it: its header zeroed, so SQLite cannot even tell what kind of page it is
+// ("btreeInitPage() returns error code 11"). Nothing reads that page until a
+// query touches it, so only the check on opening finds it.
+TEST_P(DamagedPage, IsRebuiltWhenOnlyAnIndexHoldsItElseRefused)
+{
+    const DamagedPageCase &c = GetParam();
+    EngineProcess engine;
+    const QJsonObject before = householdOf600Transactions(engine);
+    ASSERT_FALSE(HasFailure());
     const QString data = engine.dataDir();
     const QString path = data + "/records.sqlite3";
     qint64 page = 0;
@@ -688,6 +700,94 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedPageCase{"aLeafOfTheTransactions", "transactions", false, false},
                       DamagedPageCase{"theTransactionsRoot", "transactions", true, false},
                       DamagedPageCase{"theItemsRoot", "items", true, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct DamagedRowCase {
+    const char *name;
+    // The table or index whose first leaf page is damaged.
+    const char *tree;
+    // Text that opens the value damaged in the first record holding it, and
+    // where the flipped byte lies from there.
+    const char *text;
+    int offset;
+    // Only an index entry is damaged and another copy of each of its values
+    // agrees with the table: the engine rebuilds the index and starts.
+    bool rebuilt;
+};
+
+void PrintTo(const DamagedRowCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DamagedRow : public ::testing::TestWithParam<DamagedRowCase> {};
+
+// One bit flipped inside a record, as a bad disk block or memory leaves it:
+// the page stays well formed, so only the comparison of every index with its
+// table finds it. An index entry whose values the table and another index
+// both hold otherwise is mended; where nothing tells which copy is the
+// user's, or the table's own row is damaged, the start is refused with every
+// file as it was. Either way the damaged value is never served.
+TEST_P(DamagedRow, IsRebuiltWhenOnlyAnIndexEntryDisagreesElseRefused)
+{
+    const DamagedRowCase &c = GetParam();
+    EngineProcess engine;
+    const QJsonObject before = householdOf600Transactions(engine);
+    ASSERT_FALSE(HasFailure());
+    const QString data = engine.dataDir();
+    const QString path = data + "/records.sqlite3";
+    qint64 page = 0;
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement query(db, "SELECT min(pageno) FROM dbstat WHERE name = ? AND pagetype = 'leaf'");
+        query.bind(1, c.tree);
+        ASSERT_TRUE(query.executeStep());
+        page = query.getColumn(0).getInt64();
+        ASSERT_GT(page, 1);
+    }
+    QByteArray bytes = readAll(path);
+    const qsizetype start = (page - 1) * 4096;
+    const qsizetype found = bytes.indexOf(c.text, start);
+    ASSERT_TRUE(found >= start && found + c.offset < start + 4096) << c.text << " is not on page " << page;
+    // The lowest bit: a digit stays a digit, a "c" of the hash becomes "b".
+    bytes[found + c.offset] = char(bytes[found + c.offset] ^ 0x01);
+    ASSERT_TRUE(writeFile(path, bytes));
+    const std::map<QString, QByteArray> folderBefore = folderFiles(data);
+
+    if (!c.rebuilt) {
+        EXPECT_FALSE(engine.start());
+        EXPECT_EQ(engine.waitForExit(), recordsDamagedExit);
+        EXPECT_TRUE(engine.log().contains("not started: records.sqlite3 is damaged")) << engine.log().toStdString();
+        EXPECT_EQ(folderFiles(data), folderBefore);
+        return;
+    }
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_TRUE(engine.log().contains(QByteArray(QByteArray("damaged in its indexes (") + c.tree + ") alone: they were rebuilt")))
+        << engine.log().toStdString();
+    EXPECT_EQ(recordsOf(engine), before);
+    EXPECT_EQ(engine.stop(), 0);
+    const QStringList kept = keptAside(data);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readAll(data + "/" + kept.first()), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, DamagedRow,
+    ::testing::Values(
+        // The table and the unique row index hold the date as well.
+        DamagedRowCase{"aDateInTheAccountIndex", "tx_account", "2025-", 9, true},
+        // Every hash the transactions name is a saved statement's.
+        DamagedRowCase{"aStatementHashInTheHashIndex", "tx_hash", "cccc", 0, true},
+        // Only the table and this index hold a description or an amount.
+        DamagedRowCase{"aDescriptionInTheUniqueRowIndex", "sqlite_autoindex_transactions_1", "NUMBER ", 7, false},
+        DamagedRowCase{"anAmountInTheUniqueRowIndex", "sqlite_autoindex_transactions_1", " LONDON", 7, false},
+        // The amount follows the description in the row.
+        DamagedRowCase{"anAmountInATransaction", "transactions", " LONDON", 7, false},
+        DamagedRowCase{"aDateInATransaction", "transactions", "2025-", 9, false},
+        DamagedRowCase{"aDescriptionInATransaction", "transactions", "NUMBER ", 7, false},
+        DamagedRowCase{"aStatementHashInATransaction", "transactions", "cccc", 0, false},
+        // A saved statement's hash is held by one index alone.
+        DamagedRowCase{"theHashOfASavedStatement", "statements", "cccc", 0, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Recovery, LeftoversOfAnInterruptedBackupAreSweptAtStart)
