@@ -5,6 +5,7 @@
 #include <poppler-qt6.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,35 @@ QString withoutLigatures(const QString &text)
     return ligature ? text.normalized(QString::NormalizationForm_KC) : text;
 }
 
+// About how many lines of text the words make: word centres further apart
+// than half the median word height start a new line, as the statement
+// reader groups them.
+qsizetype lineCount(const PdfPageWords &page)
+{
+    if (page.words.empty())
+        return 0;
+    std::vector<double> heights;
+    std::vector<double> centres;
+    heights.reserve(page.words.size());
+    centres.reserve(page.words.size());
+    for (const PdfWord &word : page.words) {
+        heights.push_back(word.bottom - word.top);
+        centres.push_back((word.top + word.bottom) / 2);
+    }
+    std::nth_element(heights.begin(), heights.begin() + qsizetype(heights.size() / 2), heights.end());
+    const double half = heights[heights.size() / 2] / 2;
+    std::sort(centres.begin(), centres.end());
+    qsizetype lines = 1;
+    double lineCentre = centres.front();
+    for (const double centre : centres) {
+        if (centre - lineCentre > half) {
+            ++lines;
+            lineCentre = centre;
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 PdfExtraction extractPdfWords(const QByteArray &pdf)
@@ -48,6 +78,9 @@ PdfExtraction extractPdfWords(const QByteArray &pdf)
     PdfExtraction extraction;
     extraction.status = PdfExtraction::Status::Ok;
     extraction.pages.reserve(size_t(pageCount));
+    // Counted as the pages are read: a file of more lines than any
+    // statement is refused at the cap, not after every page.
+    qsizetype lines = 0;
     for (int i = 0; i < pageCount; ++i) {
         const std::unique_ptr<Poppler::Page> page = document->page(i);
         if (!page)
@@ -60,6 +93,10 @@ PdfExtraction extractPdfWords(const QByteArray &pdf)
             const QRectF rect = box->boundingBox();
             words.words.push_back(PdfWord{withoutLigatures(box->text()), rect.left(), rect.top(), rect.right(), rect.bottom()});
         }
+        lines += lineCount(words);
+        if (lines > StatementLimits::maxPdfLines)
+            return failed(PdfExtraction::Status::Damaged,
+                          QStringLiteral("pdf: more than %1 lines").arg(StatementLimits::maxPdfLines));
         extraction.pages.push_back(std::move(words));
     }
     return extraction;

@@ -52,6 +52,9 @@ namespace StatementLimits {
 inline constexpr qsizetype maxFileBytes = 12'000'000;
 inline constexpr qsizetype maxRows = 100'000;
 inline constexpr int maxPdfPages = 200;
+// No statement comes near this many lines of text (200 pages of small print
+// is under 20,000); past it the words are not a statement.
+inline constexpr qsizetype maxPdfLines = 100'000;
 }
 
 // Whether the bytes carry a PDF signature. Readers allow a little junk
