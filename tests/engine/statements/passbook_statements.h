@@ -113,8 +113,8 @@ inline std::vector<std::string> passbookRows(int month)
 // The society's CSV export of the months, oldest first.
 inline QByteArray passbookCsv(int firstMonth, int lastMonth)
 {
-    auto quoted = [](const QString &cell) { return QLatin1Char('"') + cell + QLatin1Char('"'); };
-    auto pounds = [](Pence value) { return QStringLiteral("\u00A3") + typeLineMoney(value); };
+    auto quoted = [](const QString &cell) -> QString { return QLatin1Char('"') + cell + QLatin1Char('"'); };
+    auto pounds = [](Pence value) -> QString { return QStringLiteral("\u00A3") + typeLineMoney(value); };
     QStringList lines = {QStringLiteral("\"Account Name:\",\"Current Account ****12345\""),
                          QStringLiteral("\"Account Balance:\",\"%1\"").arg(pounds(passbookOpeningOf(lastMonth + 1))),
                          QString(),
