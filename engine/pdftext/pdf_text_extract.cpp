@@ -78,9 +78,8 @@ PdfExtraction extractPdfWords(const QByteArray &pdf)
     PdfExtraction extraction;
     extraction.status = PdfExtraction::Status::Ok;
     extraction.pages.reserve(size_t(pageCount));
-    // Counted as the pages are read: a file of more lines than any
-    // statement is refused at the cap, not after every page.
-    qsizetype lines = 0;
+    // Lines are counted as each page is read: a file of more lines than any
+    // statement is refused at its first such page, not after every page.
     for (int i = 0; i < pageCount; ++i) {
         const std::unique_ptr<Poppler::Page> page = document->page(i);
         if (!page)
@@ -93,10 +92,12 @@ PdfExtraction extractPdfWords(const QByteArray &pdf)
             const QRectF rect = box->boundingBox();
             words.words.push_back(PdfWord{withoutLigatures(box->text()), rect.left(), rect.top(), rect.right(), rect.bottom()});
         }
-        lines += lineCount(words);
-        if (lines > StatementLimits::maxPdfLines)
-            return failed(PdfExtraction::Status::Damaged,
-                          QStringLiteral("pdf: more than %1 lines").arg(StatementLimits::maxPdfLines));
+        // With at most 200 pages, this also keeps the whole file within the
+        // statement's line limit.
+        if (lineCount(words) > StatementLimits::maxPdfLinesPerPage)
+            return failed(PdfExtraction::Status::Damaged, QStringLiteral("pdf: page %1 has more than %2 lines")
+                                                              .arg(i + 1)
+                                                              .arg(StatementLimits::maxPdfLinesPerPage));
         extraction.pages.push_back(std::move(words));
     }
     return extraction;

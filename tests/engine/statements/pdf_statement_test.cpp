@@ -11,6 +11,7 @@
 #include "statement_test_support.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QDate>
 #include <QFile>
 #include <QFont>
@@ -933,9 +934,6 @@ const PdfErrorCase pdfErrorCases[] = {
      "This PDF is password-protected. Save an unprotected copy and try again."},
     {"too_many_pages", [] { return blankPages(201, true); },
      "This PDF has too many pages to read (more than 200)."},
-    // Refused as soon as the lines pass what any statement holds, not
-    // after every page has been read.
-    {"more_lines_than_any_statement", manyLinesPdf, "This PDF could not be read. Try a CSV export from your bank."},
 };
 
 class PdfError : public testing::TestWithParam<PdfErrorCase> {};
@@ -950,6 +948,21 @@ TEST_P(PdfError, RefusesWithTheUsersText)
 
 INSTANTIATE_TEST_SUITE_P(Files, PdfError, testing::ValuesIn(pdfErrorCases),
                          [](const testing::TestParamInfo<PdfErrorCase> &info) { return info.param.name; });
+
+// A 700 KB file of more than 100,000 lines is refused before its pages
+// are all read: reading them took the reader some twenty seconds.
+TEST(PdfReader, MoreLinesThanAnyStatementAreRefusedEarly)
+{
+    const QByteArray pdf = manyLinesPdf();
+    QElapsedTimer timer;
+    timer.start();
+    const ReadResult result = readPdfStatement(pdf, testToday);
+    EXPECT_EQ(result.error.toStdString(), "This PDF could not be read. Try a CSV export from your bank.");
+    EXPECT_TRUE(result.statement.rows.empty());
+    // A generous bound: a checked build on a loaded machine stays well
+    // inside it once the reader stops early.
+    EXPECT_LT(timer.elapsed(), 8'000);
+}
 
 // ---- The reader process misbehaving ----
 
