@@ -4,7 +4,9 @@
 
 #include "engine_process.h"
 
+#include "../statements/app_bank_statements.h"
 #include "../statements/drawn_pdf.h"
+#include "../statements/passbook_statements.h"
 #include "../statements/reference_line_statements.h"
 #include "../statements/type_column_statements.h"
 #include "../statements/type_line_statements.h"
@@ -622,4 +624,116 @@ TEST_P(ImportGeneratedHousehold, EveryPaymentIsSavedOnce)
 INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedHousehold, ::testing::ValuesIn(householdOrders()),
                          [](const auto &info) {
                              return "Seed" + std::to_string(info.param.seed) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
+                         });
+
+namespace {
+
+// A layout whose three monthly PDF statements and CSV export of the same
+// months hold the same payments, and the regular payments among them.
+struct PublishedLayout {
+    const char *name;
+    std::vector<PageLayout> (*statement)(int month);
+    qint64 (*rows)();
+    QByteArray (*csv)(int firstMonth, int lastMonth);
+    std::vector<FoundCandidate> regular; // payee: a word the found name holds
+};
+
+template <class Entry>
+qint64 rowsOfMonths(std::vector<Entry> (*entries)(int))
+{
+    qint64 count = 0;
+    for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month)
+        count += qint64(entries(month).size());
+    return count;
+}
+
+const PublishedLayout publishedLayouts[] = {
+    {"AppBank", appBankStatement, [] { return rowsOfMonths(appBankEntries); }, appBankCsv,
+     {{"income", 215000, "monthly", 3, "Northgate"},
+      {"bill", 72500, "monthly", 3, "Holbeck"},
+      {"bill", 15800, "monthly", 3, "Leeds"},
+      {"bill", 8800, "monthly", 3, "Octopus"},
+      {"bill", 2499, "monthly", 3, "Puregym"},
+      {"bill", 1199, "monthly", 3, "Spotify"},
+      {"bill", 1000, "monthly", 3, "Giffgaff"}}},
+    {"Passbook", passbookStatement, [] { return rowsOfMonths(passbookEntries); }, passbookCsv,
+     {{"income", 198000, "monthly", 3, "Northgate"},
+      {"bill", 65000, "monthly", 3, "Harris"},
+      {"bill", 14200, "monthly", 3, "Bradford"},
+      {"bill", 4120, "monthly", 3, "Yorkshire"},
+      {"bill", 3500, "monthly", 3, "Virgin"},
+      {"bill", 1825, "monthly", 3, "Legal"},
+      {"bill", 1099, "monthly", 3, "Netflix"}}},
+};
+
+std::vector<StatementFile> publishedFiles(const PublishedLayout &layout, bool pdf)
+{
+    if (!pdf)
+        return {{"csv", layout.csv(typeLineFirstMonth, typeLineFirstMonth + 2), QStringLiteral("export.csv")}};
+    std::vector<StatementFile> files;
+    for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month)
+        files.push_back({"pdf", drawnPdf(layout.statement(month)), QStringLiteral("statement-%1.pdf").arg(month)});
+    return files;
+}
+
+struct PublishedOrder {
+    const PublishedLayout *layout;
+    bool pdfFirst;
+};
+
+void PrintTo(const PublishedOrder &order, std::ostream *out)
+{
+    *out << order.layout->name << (order.pdfFirst ? " pdf first" : " csv first");
+}
+
+std::vector<PublishedOrder> publishedOrders()
+{
+    std::vector<PublishedOrder> orders;
+    for (const PublishedLayout &layout : publishedLayouts) {
+        orders.push_back({&layout, true});
+        orders.push_back({&layout, false});
+    }
+    return orders;
+}
+
+class ImportPublishedLayouts : public StatementImport, public ::testing::WithParamInterface<PublishedOrder> {};
+
+} // namespace
+
+// Three months as PDF statements and as the CSV export: whichever comes
+// second adds nothing and the stored history is the first one's, field for
+// field; the regular payments are found from the months either way.
+TEST_P(ImportPublishedLayouts, TheSecondFormatAddsNothingAndEveryRegularPaymentIsFound)
+{
+    const PublishedLayout &layout = *GetParam().layout;
+    const qint64 rows = layout.rows();
+    EXPECT_EQ(importAll(publishedFiles(layout, GetParam().pdfFirst)), std::make_pair(rows, qint64(0)));
+    const QJsonArray before = m_engine.state().json().value("transactions").toArray();
+    EXPECT_EQ(before.size(), rows);
+
+    const HttpReply reply = m_engine.post("discover-plan", QJsonObject{{"account", bills}});
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    std::vector<FoundCandidate> found;
+    for (const QJsonValue &value : reply.json().value("candidates").toArray()) {
+        const QJsonObject candidate = value.toObject();
+        const QString name = candidate.value("name").toString();
+        std::string payee = name.toStdString();
+        for (const FoundCandidate &regular : layout.regular) {
+            const QString word = QString::fromStdString(regular.payee);
+            if (name.startsWith(word, Qt::CaseInsensitive) || name.contains(QLatin1Char(' ') + word, Qt::CaseInsensitive))
+                payee = regular.payee;
+        }
+        found.push_back({candidate.value("kind").toString().toStdString(), candidate.value("amount").toInteger(),
+                         candidate.value("frequency").toString().toStdString(), candidate.value("count").toInteger(),
+                         payee});
+    }
+    EXPECT_EQ(found, layout.regular);
+
+    EXPECT_EQ(importAll(publishedFiles(layout, !GetParam().pdfFirst)), std::make_pair(qint64(0), rows));
+    EXPECT_EQ(m_engine.state().json().value("transactions").toArray(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ImportPublishedLayouts, ::testing::ValuesIn(publishedOrders()),
+                         [](const auto &info) {
+                             return std::string(info.param.layout->name) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
                          });
