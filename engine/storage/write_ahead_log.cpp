@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -74,13 +75,18 @@ std::optional<Header> readHeader(const QByteArray &bytes)
     return header;
 }
 
+// Restarts of one log that a frame left over from before them may lie
+// behind. The header's own count is kept per connection, so it may fall
+// short; a zeroed or random frame still almost never lands in this window.
+constexpr std::uint32_t restartsBehindAtMost = 1u << 20;
+
 // A frame written before the log was last restarted: each restart adds one
-// to the first salt and draws a new second one, and counts itself in the
-// header, so such a frame's first salt lies that many steps behind.
+// to the first salt and draws a new second one, so such a frame's first salt
+// lies a few steps behind the header's.
 bool leftOverFromEarlierRestart(const Header &header, std::uint32_t salt1, std::uint32_t salt2)
 {
     const std::uint32_t behind = header.salt1 - salt1;
-    return salt2 != header.salt2 && behind >= 1 && behind <= header.restarts;
+    return salt2 != header.salt2 && behind >= 1 && behind <= std::max(header.restarts, restartsBehindAtMost);
 }
 
 bool ofThisLog(const Header &header, const char *frame)

@@ -526,7 +526,7 @@ TEST(Recovery, ADamagedRecordsFileExitsWithItsOwnCode)
     // The one line the application reads names the backup it offers.
     const QByteArray last = engine.log().trimmed().split('\n').last();
     EXPECT_TRUE(last.contains("records.sqlite3 is damaged")) << last.toStdString();
-    EXPECT_TRUE(last.contains("the newest local backup is backups/" + QFileInfo(backup).fileName().toUtf8()))
+    EXPECT_TRUE(last.contains(QByteArray("the newest local backup is backups/").append(QFileInfo(backup).fileName().toUtf8())))
         << last.toStdString();
 }
 
@@ -1058,9 +1058,17 @@ QJsonArray statementRows(int count, char hash)
                                 {"amount", -250 - i},
                                 {"occurrence", 1},
                                 {"file_hash", QString(64, QLatin1Char(hash))},
-                                {"file_name", "statement.csv"}});
+                                {"file_name", "statement.csv"},
+                                {"original_path", "/home/sam/statement.csv"}});
     }
     return rows;
+}
+
+// Saves `count` rows of a statement of its own, as the application sends them.
+void commitStatement(const EngineProcess &engine, int count, char hash)
+{
+    const HttpReply reply = engine.post("statement-commit", QJsonObject{{"rows", statementRows(count, hash)}});
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
 }
 
 qint64 transactionCount(const EngineProcess &engine)
@@ -1142,15 +1150,15 @@ TEST_P(DamagedLog, IsKeptAsideAndReportedNeverDroppedSilently)
     const DamagedLogCase &c = GetParam();
     EngineProcess engine;
     ASSERT_TRUE(engine.start());
-    ASSERT_EQ(engine.post("statement-commit", QJsonObject{{"rows", statementRows(100, 'a')}}).status, 200);
+    commitStatement(engine, 100, 'a');
     const HttpReply backup = engine.post("backup", QByteArray("{}"));
     ASSERT_EQ(backup.status, 200);
     ASSERT_EQ(engine.stop(), 0);
     ASSERT_TRUE(engine.start());
-    ASSERT_EQ(engine.post("statement-commit", QJsonObject{{"rows", statementRows(50, 'b')}}).status, 200);
+    commitStatement(engine, 50, 'b');
     qint64 expectedRows = 150;
     if (c.restartedBehind) {
-        ASSERT_EQ(engine.post("statement-commit", QJsonObject{{"rows", statementRows(1, 'c')}}).status, 200);
+        commitStatement(engine, 1, 'c');
         expectedRows = 151;
     }
     engine.kill();
@@ -1204,7 +1212,7 @@ TEST_P(DamagedLog, IsKeptAsideAndReportedNeverDroppedSilently)
     ASSERT_TRUE(engine.start()) << engine.log().toStdString();
     EXPECT_TRUE(engine.log().contains("went on with the records"));
     EXPECT_EQ(transactionCount(engine), 100);
-    EXPECT_EQ(engine.post("statement-commit", QJsonObject{{"rows", statementRows(50, 'd')}}).status, 200);
+    commitStatement(engine, 50, 'd');
     engine.kill();
     ASSERT_TRUE(engine.start()) << engine.log().toStdString();
     EXPECT_EQ(transactionCount(engine), 150);
