@@ -44,13 +44,19 @@ PayeeMarks payeeMarks(const QString &description);
 // distinctive word in common.
 bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
 
-// The payee as printed, for a name the user reads: without a leading payment
-// type phrase ("Bank credit", "Contactless Payment to"), card numbers, date
-// stamps, references, card boilerplate, and a trailing country code with the
-// town before it ("PUREGYM LEEDS GB" is "Puregym"). A payee word that is also
-// a type word stays where it is no type ("DIRECT LINE INS"), and so does an
-// initial ("K PATEL"). Words printed all in capitals are title-cased. Empty
-// when nothing of a payee is left.
+// The payee as printed, for a name the user reads: without the payment type
+// phrase wherever it stands ("Bank credit", "DIRECT DEBIT PAYMENT TO"), card
+// numbers, date stamps, the reference after "REF", "REFERENCE" or "MANDATE
+// NO" (before the payee too: "REF ALLOTMENT FROM D CHAPMAN"), the card
+// phrase and what follows it ("Card ending 4417, 03 Sep, London", "CD 4417
+// LONDON 05SEP26"), card boilerplate, a trailing country code with the town
+// before it ("PUREGYM LEEDS GB" is "Puregym"), a trailing known town, pay
+// word ("WAGES", "SALARY", "PAY") or company form beside a longer name
+// ("ACME LOGISTICS LTD" is "Acme Logistics"). A payee word that is also a
+// type word stays where it is no type ("DIRECT LINE INS"), and so do an
+// initial ("K PATEL") and a town joined to the name ("TRANSPORT FOR
+// LONDON"). Words printed all in capitals are title-cased, country codes
+// apart ("Audible UK"). Empty when nothing of a payee is left.
 QString payeeName(const QString &description);
 
 // "Direct Debit", "Standing order", "Card", "PayPal", "Bank transfer" or

@@ -5,6 +5,7 @@
 #include "engine_process.h"
 
 #include "../statements/drawn_pdf.h"
+#include "../statements/reference_line_statements.h"
 #include "../statements/type_column_statements.h"
 #include "../statements/type_line_statements.h"
 
@@ -85,6 +86,24 @@ protected:
         return total;
     }
 
+    // The candidates "discover-plan" finds in the saved payments, each as
+    // "kind name amount frequency xcount".
+    std::vector<std::string> discovered() const
+    {
+        const HttpReply reply = m_engine.post("discover-plan", QJsonObject{{"account", bills}});
+        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+        std::vector<std::string> found;
+        for (const QJsonValue &value : reply.json().value("candidates").toArray()) {
+            const QJsonObject candidate = value.toObject();
+            found.push_back(candidate.value("kind").toString().toStdString() + ' '
+                            + candidate.value("name").toString().toStdString() + ' '
+                            + std::to_string(candidate.value("amount").toInteger()) + ' '
+                            + candidate.value("frequency").toString().toStdString() + " x"
+                            + std::to_string(candidate.value("count").toInteger()));
+        }
+        return found;
+    }
+
     EngineProcess m_engine;
 };
 
@@ -144,19 +163,9 @@ class DiscoverFromFormat : public StatementImport, public ::testing::WithParamIn
 TEST_P(DiscoverFromFormat, FindsEveryMonthlyPaymentByItsPayee)
 {
     importAll(typeLineFiles(GetParam()));
-    const HttpReply reply = m_engine.post("discover-plan", QJsonObject{{"account", bills}});
-    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
-    std::vector<std::string> found;
-    for (const QJsonValue &value : reply.json().value("candidates").toArray()) {
-        const QJsonObject candidate = value.toObject();
-        found.push_back(candidate.value("kind").toString().toStdString() + ' ' + candidate.value("name").toString().toStdString()
-                        + ' ' + std::to_string(candidate.value("amount").toInteger()) + ' '
-                        + candidate.value("frequency").toString().toStdString() + " x"
-                        + std::to_string(candidate.value("count").toInteger()));
-    }
     const std::string ee = std::string(GetParam()) == "pdf" ? "EE Limited" : "Ee Limited";
-    EXPECT_EQ(found, (std::vector<std::string>{
-                         "income Acme Logistics Ltd Salary 215000 monthly x3",
+    EXPECT_EQ(discovered(), (std::vector<std::string>{
+                         "income Acme Logistics 215000 monthly x3",
                          "bill J Harris Lettings Flat Rent 65000 monthly x3",
                          "bill Leeds City Council 15800 monthly x3",
                          "bill Octopus Energy 10400 monthly x3",
@@ -170,6 +179,30 @@ TEST_P(DiscoverFromFormat, FindsEveryMonthlyPaymentByItsPayee)
 
 INSTANTIATE_TEST_SUITE_P(Statements, DiscoverFromFormat, ::testing::Values("pdf", "csv"),
                          [](const auto &info) { return std::string(info.param); });
+
+// A big bank's PDFs open each description with the payment's whole type
+// phrase and wrap its reference and mandate number onto the line below the
+// amount. The payments are found as in any layout, each named by its payee
+// alone: no type phrase, reference, mandate, card, town or pay word.
+TEST_F(StatementImport, NamesPaymentsFoundInALayoutWithWrappedReferences)
+{
+    std::vector<StatementFile> files;
+    qint64 rows = 0;
+    for (int month = referenceLineFirstMonth; month < referenceLineFirstMonth + 3; ++month) {
+        files.push_back({"pdf", drawnPdf(referenceLineStatement(month)), QStringLiteral("statement-%1.pdf").arg(month)});
+        rows += qint64(referenceLineEntries(month).size());
+    }
+    EXPECT_EQ(importAll(files), std::make_pair(rows, qint64(0)));
+    EXPECT_EQ(discovered(), (std::vector<std::string>{
+                                "income Acme Logistics 215000 monthly x3",
+                                "bill J Harris Lettings 65000 monthly x3",
+                                "bill Leeds City Council 15800 monthly x3",
+                                "bill Octopus Energy 10400 monthly x3",
+                                "bill Virgin Media 3500 monthly x3",
+                                "bill D Chapman 2500 monthly x3",
+                                "bill Spotify 1199 monthly x3",
+                            }));
+}
 
 namespace {
 

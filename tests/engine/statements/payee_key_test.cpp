@@ -1,4 +1,5 @@
 #include "statements/payee_key.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,35 @@ const NameCase nameCases[] = {
     {"apostrophe_in_the_payee", "SAINSBURY'S SMKT 1234 POS", "Sainsbury's Smkt"},
     {"code_after_a_reference", "NORTHERN WATER 123456 DD", "Northern Water"},
     {"nothing_of_a_payee", "OnLine Transaction To A/C 87654321 Via Mobile Xfer", ""},
+    // A big bank's lines open with the whole type phrase and run on to the
+    // reference and the mandate; a PDF prints them on two lines, joined here.
+    {"bank_giro_credit_ref_and_its_reference", "BANK GIRO CREDIT REF ACME LOGISTICS LTD, SALARY", "Acme Logistics"},
+    {"standing_order_via_faster_payment",
+     "STANDING ORDER VIA FASTER PAYMENT TO J HARRIS LETTINGS REFERENCE FLAT 2 RENT , MANDATE NO 12",
+     "J Harris Lettings"},
+    {"direct_debit_payment_to", "DIRECT DEBIT PAYMENT TO OCTOPUS ENERGY REF A-4F1B2C3D, MANDATE NO 0012",
+     "Octopus Energy"},
+    {"bill_payment_via_faster_payment", "BILL PAYMENT VIA FASTER PAYMENT TO D CHAPMAN REFERENCE ALLOTMENT , MANDATE NO 3",
+     "D Chapman"},
+    {"third_party_payment_via_faster_payment",
+     "Third party payment made via Faster Payment to EXAMPLE LETTINGS Reference 4000123", "Example Lettings"},
+    {"reference_before_the_payer", "FASTER PAYMENTS RECEIPT REF ALLOTMENT FROM D CHAPMAN", "D Chapman"},
+    {"joined_reference_before_the_payer", "FASTER PAYMENTS RECEIPT REF.ALLOTMENT FROM D CHAPMAN", "D Chapman"},
+    {"type_phrase_after_the_payee", "OCTOPUS ENERGY DIRECT DEBIT PAYMENT", "Octopus Energy"},
+    // Card lines: the card, the day and the town of its use follow the payee.
+    {"card_ending_date_and_town", "Card Payment AUDIBLE UK Card ending 4417, 03 Sep, London", "Audible UK"},
+    {"card_code_town_and_date", "CARD PAYMENT SPOTIFY CD 4417 LONDON 05SEP26", "Spotify"},
+    {"town_before_the_card_code", "DEB APPLE.COM/BILL CORK CD 4417 06SEP26", "Apple.com/bill"},
+    {"two_word_town", "CARD PAYMENT TO JOHN LEWIS MILTON KEYNES ON 04-09-2026", "John Lewis"},
+    // An employer's credit says what it pays.
+    {"trailing_pay_word", "BGC BROADLAND FOODS WAGES", "Broadland Foods"},
+    {"pay_word_company_form_and_code", "ACME LOGISTICS LTD SALARY BGC", "Acme Logistics"},
+    // What stays: a town inside the payee's name, a company form beside a
+    // one-word name.
+    {"town_after_of_stays", "DD UNIVERSITY OF LEEDS 100234", "University Of Leeds"},
+    {"town_after_for_stays", "CARD PAYMENT TO TRANSPORT FOR LONDON ON 02-09-2026", "Transport For London"},
+    {"town_inside_the_name_stays", "LEEDS CITY COUNCIL 5012345678 DD", "Leeds City Council"},
+    {"company_form_beside_one_word_stays", "DIRECT DEBIT PAYMENT TO SKY LTD REF 44120, MANDATE NO 7", "Sky Ltd"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PayeeName, testing::ValuesIn(nameCases),
