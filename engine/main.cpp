@@ -2,6 +2,7 @@
 // the application on 127.0.0.1; "export" writes a portable backup; "restore"
 // puts a backup back in place of a damaged or missing records file.
 
+#include "backups/damaged_journal.h"
 #include "backups/local_backup.h"
 #include "backups/portable_export.h"
 #include "backups/restore_backup.h"
@@ -87,8 +88,8 @@ int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage,
                     dataDir, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
                 if (rebuild.problem) {
                     logLine(QStringLiteral("not started: records.sqlite3 is damaged in its indexes (%1), and "
-                                           "rebuilding them failed: %2")
-                                .arg(indexes, *rebuild.problem));
+                                           "rebuilding them failed: %2; %3")
+                                .arg(indexes, *rebuild.problem, newestBackupNote(dataDir + QStringLiteral("/backups"))));
                     return recordsDamaged;
                 }
                 logLine(QStringLiteral("records.sqlite3 was damaged in its indexes (%1) alone: they were rebuilt "
@@ -99,7 +100,9 @@ int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage,
                 continue;
             }
             case StorageOpenError::Kind::Damaged:
-                break;
+                logLine(QStringLiteral("not started: records.sqlite3 is damaged (%1); %2")
+                            .arg(QString::fromStdString(error.what()), newestBackupNote(dataDir + QStringLiteral("/backups"))));
+                return recordsDamaged;
             case StorageOpenError::Kind::DiskFull:
                 logLine(QStringLiteral("not started: the disk is full"));
                 return diskFull;
@@ -110,7 +113,8 @@ int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage,
                 logLine(QStringLiteral("not started: the records could not be opened"));
                 return runtimeFailure;
             }
-            logLine(QStringLiteral("not started: records.sqlite3 is damaged"));
+            logLine(QStringLiteral("not started: records.sqlite3 is damaged; %1")
+                        .arg(newestBackupNote(dataDir + QStringLiteral("/backups"))));
             return recordsDamaged;
         }
     }
@@ -189,7 +193,14 @@ int runEngine()
         return error->exitCode;
     }
     // The lock is held, so nothing of ours is still writing these.
-    sweepStaleTemporaryFiles(config.dataDir);
+    for (const QString &copy : sweepStaleTemporaryFiles(config.dataDir)) {
+        logLine(QStringLiteral("removed %1, the copy of a restore that stopped before the copy passed its check; "
+                               "the records were not changed")
+                    .arg(copy));
+    }
+    if (const std::optional<int> refused = keepDamagedJournalAside(
+            config.dataDir, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))))
+        return *refused;
 
     std::unique_ptr<Storage> storage;
     std::optional<PreparedState> firstState;

@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <future>
 
 namespace {
@@ -132,48 +133,118 @@ void createSchema(SQLite::Database &db)
     }
 }
 
+// Keeps the newest copies by the time in their names (file times change
+// when folders are copied about). Only called after a migration that
+// succeeded and was checked: a copy of a file that failed to migrate must
+// never push out an older, sound one.
 void prunePreMigrationCopies(const QString &backupsDir)
 {
-    static const QRegularExpression pattern(QStringLiteral("^pre-migration-v\\d+-\\d{8}T\\d{6}Z\\.sqlite3$"));
+    static const QRegularExpression pattern(QStringLiteral("^pre-migration-v\\d+-(\\d{8}T\\d{6}Z)\\.sqlite3$"));
     QDir dir(backupsDir);
-    QStringList copies;
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Time)) {
-        if (pattern.match(info.fileName()).hasMatch())
-            copies << info.absoluteFilePath();
+    std::vector<std::pair<QString, QString>> copies; // stamp, path
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (const QRegularExpressionMatch match = pattern.match(info.fileName()); match.hasMatch())
+            copies.emplace_back(match.captured(1), info.absoluteFilePath());
     }
-    for (int i = preMigrationCopiesKept; i < copies.size(); ++i)
-        QFile::remove(copies.at(i));
+    std::sort(copies.begin(), copies.end(), std::greater<>());
+    for (std::size_t i = preMigrationCopiesKept; i < copies.size(); ++i)
+        QFile::remove(copies[i].second);
+}
+
+// Each table with its columns in order, then the indexes: what tells one
+// version of the schema from another.
+QStringList schemaShape(SQLite::Database &db)
+{
+    QStringList shape;
+    SQLite::Statement columns(db, "SELECT m.name, p.name FROM sqlite_schema m, pragma_table_info(m.name) p "
+                                  "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                  "ORDER BY m.name, p.cid");
+    while (columns.executeStep())
+        shape << QString::fromStdString(columns.getColumn(0).getString() + "." + columns.getColumn(1).getString());
+    SQLite::Statement indexes(db, "SELECT name FROM sqlite_schema WHERE type = 'index' ORDER BY name");
+    while (indexes.executeStep())
+        shape << QStringLiteral("index ") + QString::fromStdString(indexes.getColumn(0).getString());
+    return shape;
+}
+
+QStringList shapeOfVersion(int version)
+{
+    SQLite::Database db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(schemaV1);
+    for (const Migration &step : migrations) {
+        if (step.from < version)
+            step.apply(db);
+    }
+    return schemaShape(db);
+}
+
+// A records file whose version number is older than its tables (a damaged
+// header: the version lives in four bytes of it) would fail its migration,
+// and a copy of it made first would push the sound copies out. Such a file
+// is damaged, and refused before anything is copied or written.
+void refuseVersionBehindTables(SQLite::Database &db, int version)
+{
+    if (version < 1)
+        throw StorageOpenError(StorageOpenError::Kind::Damaged, "its version number is 0, yet it holds tables");
+    const QStringList shape = schemaShape(db);
+    if (shape == shapeOfVersion(version))
+        return;
+    for (int later = version + 1; later <= Storage::schemaVersion; ++later) {
+        if (shape == shapeOfVersion(later)) {
+            throw StorageOpenError(StorageOpenError::Kind::Damaged,
+                                   "its version number says " + std::to_string(version) + " but its tables are at "
+                                       + std::to_string(later));
+        }
+    }
 }
 
 void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir)
 {
+    refuseVersionBehindTables(db, fromVersion);
     QDir().mkpath(backupsDir);
     const QString copy = backupsDir + QStringLiteral("/pre-migration-v%1-%2.sqlite3").arg(fromVersion).arg(utcStamp());
-    SQLite::Statement vacuum(db, "VACUUM INTO ?");
-    vacuum.bind(1, copy.toStdString());
-    vacuum.exec();
-    prunePreMigrationCopies(backupsDir);
-    for (int version = fromVersion; version < Storage::schemaVersion; ++version) {
-        const Migration *step = nullptr;
-        for (const Migration &candidate : migrations) {
-            if (candidate.from == version && candidate.apply)
-                step = &candidate;
+    // A copy of an earlier start in the same second is not this one's to remove.
+    const bool copyOfOurs = !QFileInfo::exists(copy);
+    try {
+        SQLite::Statement vacuum(db, "VACUUM INTO ?");
+        vacuum.bind(1, copy.toStdString());
+        vacuum.exec();
+        for (int version = fromVersion; version < Storage::schemaVersion; ++version) {
+            const Migration *step = nullptr;
+            for (const Migration &candidate : migrations) {
+                if (candidate.from == version && candidate.apply)
+                    step = &candidate;
+            }
+            if (!step)
+                throw StorageOpenError(StorageOpenError::Kind::Failed, "no migration from version " + std::to_string(version));
+            db.exec("BEGIN IMMEDIATE");
+            try {
+                step->apply(db);
+                db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1).toStdString());
+                db.exec("COMMIT");
+            } catch (...) {
+                db.exec("ROLLBACK");
+                throw;
+            }
         }
-        if (!step)
-            throw StorageOpenError(StorageOpenError::Kind::Failed, "no migration from version " + std::to_string(version));
-        db.exec("BEGIN IMMEDIATE");
+        SQLite::Statement check(db, "PRAGMA integrity_check");
+        if (!check.executeStep() || check.getColumn(0).getString() != "ok")
+            throw StorageOpenError(StorageOpenError::Kind::Damaged, "integrity check failed after migration");
+    } catch (...) {
+        // Nothing is pruned. While no step has committed, the copy holds
+        // just what stays in place and goes; once one has, it is the only
+        // copy of the records as they were and stays.
+        bool unchanged = false;
         try {
-            step->apply(db);
-            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1).toStdString());
-            db.exec("COMMIT");
-        } catch (...) {
-            db.exec("ROLLBACK");
-            throw;
+            unchanged = pragmaInteger(db, "PRAGMA user_version") == fromVersion;
+        } catch (const SQLite::Exception &) {
+            unchanged = false; // cannot tell: the copy stays
         }
+        if (unchanged && copyOfOurs)
+            QFile::remove(copy);
+        throw;
     }
-    SQLite::Statement check(db, "PRAGMA integrity_check");
-    if (!check.executeStep() || check.getColumn(0).getString() != "ok")
-        throw StorageOpenError(StorageOpenError::Kind::Failed, "integrity check failed after migration");
+    prunePreMigrationCopies(backupsDir);
 }
 
 // The names of the indexes holding every finding of PRAGMA quick_check, or
