@@ -655,6 +655,9 @@ void ItemEditor::buildAccount(QVBoxLayout *rows)
         form.date = ukDate(iso(m_options.today()));
         m_entries.value(QStringLiteral("date"))->setText(form.date);
         formEdited();
+        // The button hides with the section it stands in; the balance field
+        // that takes its place is where the work goes on, not the header.
+        m_entries.value(QStringLiteral("balance"))->field()->setFocus(Qt::OtherFocusReason);
     });
 }
 
@@ -968,6 +971,14 @@ void ItemEditor::showEvent(QShowEvent *event)
         m_window->installEventFilter(this);
     }
     updateGeometry();
+    if (!m_openedOnce) {
+        m_openedOnce = true;
+        // A new record opens for typing: its name takes the first keys, which
+        // would otherwise go nowhere and be lost.
+        if (!m_session->item().id)
+            if (LabelledEntry *name = m_entries.value(QStringLiteral("name")))
+                name->field()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ItemEditor::keyPressEvent(QKeyEvent *event)
