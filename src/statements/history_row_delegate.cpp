@@ -132,13 +132,28 @@ public:
 
     std::function<void()> listClosed;
 
-    void hidePopup() override
+    void showPopup() override
     {
-        QComboBox::hidePopup();
-        // A choice is reported just after the list hides: look once it has.
-        if (listClosed)
-            QTimer::singleShot(0, this, listClosed);
+        QComboBox::showPopup();
+        // Escape closes the list's own window without passing through
+        // hidePopup: its hiding is what tells.
+        if (QWidget *list = view()->window(); list != window() && !m_watching) {
+            list->installEventFilter(this);
+            m_watching = true;
+        }
     }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A choice is reported just after the list hides: look once it has.
+        if (event->type() == QEvent::Hide && watched == view()->window() && listClosed)
+            QTimer::singleShot(0, this, listClosed);
+        return QComboBox::eventFilter(watched, event);
+    }
+
+private:
+    bool m_watching = false;
 };
 
 } // namespace
