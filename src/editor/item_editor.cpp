@@ -657,7 +657,10 @@ void ItemEditor::buildAccount(QVBoxLayout *rows)
         formEdited();
         // The button hides with the section it stands in; the balance field
         // that takes its place is where the work goes on, not the header.
+        // Moving there is no commit: confirming saves nothing by itself.
+        m_quietFocus = true;
         m_entries.value(QStringLiteral("balance"))->field()->setFocus(Qt::OtherFocusReason);
+        m_quietFocus = false;
     });
 }
 
@@ -859,7 +862,7 @@ void ItemEditor::focusChanged(QWidget *old, QWidget *now)
     // focus coming back ("Keep editing", the window active again) commits
     // nothing either; and Cancel is never a reason to save what it discards.
     const auto inside = [this](QWidget *widget) { return widget && (widget == this || isAncestorOf(widget)); };
-    if (m_closing || !isVisible() || !inside(old) || !inside(now) || now == m_cancel)
+    if (m_closing || m_quietFocus || !isVisible() || !inside(old) || !inside(now) || now == m_cancel)
         return;
     const auto isEntryField = [this](QWidget *widget) {
         for (const LabelledEntry *entry : std::as_const(m_entries)) {
