@@ -10,6 +10,7 @@
 #include "http/server.h"
 #include "process/bounded_memory.h"
 #include "process/data_directory.h"
+#include "process/engine_clock.h"
 #include "process/engine_config.h"
 #include "process/engine_log.h"
 #include "process/engine_version.h"
@@ -18,7 +19,6 @@
 #include "storage/storage.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
 #include <chrono>
 #include <csignal>
@@ -61,12 +61,12 @@ constexpr int opened = -1;
 // Opens the records into `storage`: `opened`, or the exit code of the
 // refusal (logged). Damage in indexes alone is mended once, by rebuilding
 // the file from its tables, the damaged file kept aside.
-int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage)
+int openRecords(const QString &dataDir, const EngineClock &clock, std::unique_ptr<Storage> &storage)
 {
     const QString path = dataDir + QStringLiteral("/records.sqlite3");
     for (bool rebuilt = false;;) {
         try {
-            storage = std::make_unique<Storage>(path, dataDir + QStringLiteral("/backups"));
+            storage = std::make_unique<Storage>(path, dataDir + QStringLiteral("/backups"), clock);
             return opened;
         } catch (const StorageOpenError &error) {
             switch (error.kind) {
@@ -80,8 +80,7 @@ int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage)
                 if (rebuilt)
                     break;
                 const QString indexes = QString::fromStdString(error.what());
-                const IndexRebuild rebuild = rebuildDamagedIndexes(
-                    dataDir, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+                const IndexRebuild rebuild = rebuildDamagedIndexes(dataDir, clock.stamp());
                 if (rebuild.problem) {
                     logLine(QStringLiteral("not started: records.sqlite3 is damaged in its indexes (%1), and "
                                            "rebuilding them failed: %2")
@@ -126,6 +125,11 @@ int runEngine()
         return badConfiguration;
     }
     const EngineConfig &config = std::get<EngineConfig>(configOrError);
+    const std::optional<EngineClock> clock = EngineClock::fromEnvironment();
+    if (!clock) {
+        logLine(QStringLiteral("%1 is not valid.").arg(QLatin1String(testNowVariable)));
+        return badConfiguration;
+    }
     if (config.parentPid && !processAlive(*config.parentPid)) {
         logLine(QStringLiteral("not started: the application has already closed"));
         return cleanStop;
@@ -164,10 +168,10 @@ int runEngine()
     sweepStaleTemporaryFiles(config.dataDir);
 
     std::unique_ptr<Storage> storage;
-    if (const int refused = openRecords(config.dataDir, storage); refused != opened)
+    if (const int refused = openRecords(config.dataDir, *clock, storage); refused != opened)
         return refused;
 
-    EngineContext context(*storage);
+    EngineContext context(*storage, *clock);
     HttpServer server(context, config.token);
     const int port = server.bind(config.port);
     if (port < 0) {
@@ -179,6 +183,8 @@ int runEngine()
                 .arg(Storage::schemaVersion)
                 .arg(port)
                 .arg(::getpid()));
+    if (clock->pinned())
+        logLine(QStringLiteral("the clock is pinned for a test: today is %1").arg(clock->today().toString(Qt::ISODate)));
     if (config.parentPid)
         watchParent(*config.parentPid);
 

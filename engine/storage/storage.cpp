@@ -73,16 +73,6 @@ constexpr qint64 logKeptBytes = 4 * 1024 * 1024;
 // How long the shrink after a failed write waits for readers to move on.
 constexpr int shrinkWaitMs = 2000;
 
-QString utcStamp()
-{
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-}
-
-QString utcNow()
-{
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-}
-
 void configure(SQLite::Database &db)
 {
     db.setBusyTimeout(busyTimeoutMs);
@@ -111,17 +101,17 @@ void tightenModes(const QString &path)
     }
 }
 
-void createSchema(SQLite::Database &db)
+void createSchema(SQLite::Database &db, const QString &createdAt)
 {
     db.exec("BEGIN IMMEDIATE");
     try {
         Storage::createTables(db);
         SQLite::Statement meta(db, "INSERT INTO meta(key, value) VALUES ('generation', '0'), ('created_at', ?)");
-        meta.bind(1, utcNow().toStdString());
+        meta.bind(1, createdAt.toStdString());
         meta.exec();
         SQLite::Statement seed(db, "INSERT INTO items(id, kind, active, doc, updated_at) VALUES (1, 'account', 1, ?, ?)");
         seed.bind(1, seededAccountDocument);
-        seed.bind(2, utcNow().toStdString());
+        seed.bind(2, createdAt.toStdString());
         seed.exec();
         db.exec("COMMIT");
     } catch (...) {
@@ -143,10 +133,10 @@ void prunePreMigrationCopies(const QString &backupsDir)
         QFile::remove(copies.at(i));
 }
 
-void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir)
+void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir, const QString &stamp)
 {
     QDir().mkpath(backupsDir);
-    const QString copy = backupsDir + QStringLiteral("/pre-migration-v%1-%2.sqlite3").arg(fromVersion).arg(utcStamp());
+    const QString copy = backupsDir + QStringLiteral("/pre-migration-v%1-%2.sqlite3").arg(fromVersion).arg(stamp);
     SQLite::Statement vacuum(db, "VACUUM INTO ?");
     vacuum.bind(1, copy.toStdString());
     vacuum.exec();
@@ -271,7 +261,7 @@ std::optional<QString> optionalText(const SQLite::Column &column)
 
 } // namespace
 
-Storage::Storage(const QString &path, const QString &backupsDir)
+Storage::Storage(const QString &path, const QString &backupsDir, const EngineClock &clock)
     : m_path(path)
 {
     try {
@@ -290,9 +280,9 @@ Storage::Storage(const QString &path, const QString &backupsDir)
             checkOnOpening(*m_writer);
         m_writer->exec("PRAGMA journal_mode=WAL");
         if (fresh)
-            createSchema(*m_writer);
+            createSchema(*m_writer, clock.isoNow());
         else if (version < schemaVersion)
-            migrate(*m_writer, int(version), backupsDir);
+            migrate(*m_writer, int(version), backupsDir, clock.stamp());
         tightenModes(path);
         m_generation.store(readGeneration(*m_writer));
     } catch (const StorageOpenError &) {

@@ -6,6 +6,7 @@
 // also bumps the generation; readers see one consistent read transaction.
 
 #include "plans/household.h"
+#include "process/engine_clock.h"
 #include "records.h"
 
 #include <QHash>
@@ -52,7 +53,8 @@ public:
     // Opens (creating and seeding when missing), checks (PRAGMA quick_check,
     // before anything is written) and migrates the database at `path`;
     // pre-migration copies go to `backupsDir`. Throws StorageOpenError.
-    Storage(const QString &path, const QString &backupsDir);
+    // `clock` dates the new file's creation and names the copy.
+    Storage(const QString &path, const QString &backupsDir, const EngineClock &clock = {});
     ~Storage();
     Storage(const Storage &) = delete;
     Storage &operator=(const Storage &) = delete;
