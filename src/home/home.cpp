@@ -21,6 +21,7 @@
 #include <QProcessEnvironment>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTimeZone>
 #include <QTimer>
 #include <QVBoxLayout>
 

@@ -84,7 +84,7 @@ TEST_F(EngineRecords, PinnedClockDatesWhatTheEngineWrites)
     save(parse(R"({"kind":"bill","name":"Water","amount":3000,"day":31,"frequency":"monthly"})"));
     // The save is stamped with the pinned moment, and the log says the
     // clock is not the machine's.
-    SQLite::Database db((engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READONLY);
     SQLite::Statement query(db, "SELECT updated_at FROM items WHERE kind = 'bill'");
     ASSERT_TRUE(query.executeStep());
     EXPECT_EQ(QString::fromStdString(query.getColumn(0).getString()).left(11), QStringLiteral("2028-02-29T"));
