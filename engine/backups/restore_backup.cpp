@@ -50,8 +50,8 @@ const QRegularExpression &readyCopyPattern()
     return pattern;
 }
 
-// "records.sqlite3.damaged-<stamp>", numbered "-2", "-3"… when that name or
-// one of its journal names is taken: a kept file is never overwritten.
+} // namespace
+
 QString freeKeptSuffix(const QString &dataDir, const QString &stamp)
 {
     for (int number = 1;; ++number) {
@@ -65,6 +65,8 @@ QString freeKeptSuffix(const QString &dataDir, const QString &stamp)
             return suffix;
     }
 }
+
+namespace {
 
 // Test hook: a test names a step here to have the restore killed right after
 // it, as a power cut or a kill would stop it, and checks what the next start

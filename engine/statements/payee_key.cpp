@@ -98,10 +98,54 @@ const QSet<QString> &commonWords()
     return common;
 }
 
+// Words that name what a business does or where it is rather than who it
+// is: many payees print them ("ANGLIAN WATER SERVICES", "CAPITA SERVICES";
+// "TESCO STORES", "ALDI STORES"), so sharing one never makes two payments
+// one.
+const QSet<QString> &tradeWords()
+{
+    static const QSet<QString> trade = [] {
+        QSet<QString> set;
+        const char *const words[] = {
+            "SERVICE", "SERVICES", "SVCS", "STORE", "STORES", "SUPERSTORE", "SUPERMARKET", "SUPERMARKETS", "MARKET",
+            "MARKETS", "SHOPS", "FOOD", "FOODS", "FOODSTORE", "FOODHALL", "CAFE", "COFFEE", "RESTAURANT", "BAR",
+            "PUB", "INN", "TAVERN", "HOTEL", "KITCHEN", "BAKERY", "BUTCHERS", "PIZZA", "TAKEAWAY", "GARAGE",
+            "PETROL", "FUEL", "FILLING", "STATION", "PHARMACY", "CHEMIST", "CHEMISTS", "NEWS", "NEWSAGENT",
+            "NEWSAGENTS", "WINES", "EXPRESS", "EXTRA", "LOCAL", "METRO", "CENTRE", "CENTER", "GROUP", "HOLDINGS",
+            "INTERNATIONAL", "COMPANY", "CORP", "INC", "LLP", "ENTERPRISES", "TRADING", "RETAIL", "TAXI", "TAXIS",
+            "CARS", "MOTORS", "TRAVEL", "INSURANCE", "ENERGY", "WATER", "GAS", "ELECTRIC", "ELECTRICITY",
+            "TELECOM", "BROADBAND", "COUNCIL", "CITY", "BOROUGH", "COUNTY", "DISTRICT", "PAYROLL", "PENSION",
+            "PENSIONS", "CHEQUES", "DEPOSIT", "SAVINGS", "ACCOUNT", "LOAN", "MORTGAGE", "STREET", "ROAD", "LANE",
+            "SQUARE", "RETAILPARK", "AIRPORT", "KINGDOM", "BRITAIN", "UPON"};
+        for (const char *word : words)
+            set.insert(QString::fromLatin1(word));
+        return set;
+    }();
+    return trade;
+}
+
+// Countries, and places abroad beside the towns of townNames, that card
+// lines print where a card was used.
+const QSet<QString> &countryNames()
+{
+    static const QSet<QString> set = [] {
+        QSet<QString> countries;
+        const char *const words[] = {
+            "ENGLAND", "SCOTLAND", "WALES", "IRELAND", "GBR", "IRL", "LUX", "NLD", "DEU", "FRA", "ESP", "USA",
+            "NETHERLANDS", "PARIS", "FRANCE", "BERLIN", "GERMANY", "MADRID", "SPAIN", "BARCELONA", "LISBON",
+            "PORTUGAL", "ROME", "ITALY", "BRUSSELS", "BELGIUM", "SWEDEN", "STOCKHOLM", "SEATTLE", "CALIFORNIA",
+            "SUNNYVALE", "CUPERTINO", "AMERICA"};
+        for (const char *word : words)
+            countries.insert(QString::fromLatin1(word));
+        return countries;
+    }();
+    return set;
+}
+
 // Numbers this long are account numbers and references; shorter ones are
 // card endings, days and shop numbers that many payees share.
 constexpr int distinctiveDigits = 6;
-constexpr int distinctiveLetters = 3;
+constexpr int nameLetters = 3;
 
 int longestDigitRun(const QString &token)
 {
@@ -114,38 +158,91 @@ int longestDigitRun(const QString &token)
     return longest;
 }
 
-bool isDistinctive(const QString &token)
-{
-    if (longestDigitRun(token) >= distinctiveDigits)
-        return true;
-    // Date stamps ("02SEP25") and shop numbers hold shorter digit runs.
-    if (hasDigit(token))
-        return false;
-    return token.size() >= distinctiveLetters && !commonWords().contains(token);
-}
-
 // ---- Payee names ----
+
+using Phrase = std::initializer_list<const char *>;
 
 // Payment type phrases banks print before the payee, longest first within
 // a first word; "to"/"from" after them is dropped too.
-const std::initializer_list<std::initializer_list<const char *>> leadingTypePhrases = {
-    {"DEBIT", "CARD", "PAYMENT"}, {"DEBIT", "CARD"}, {"DIRECT", "DEBIT"}, {"STANDING", "ORDER"},
-    {"CARD", "PAYMENT"}, {"CARD", "TRANSACTION"}, {"CARD", "PURCHASE"}, {"CARD", "REFUND"},
-    {"CONTACTLESS", "PAYMENT"}, {"CONTACTLESS"}, {"FASTER", "PAYMENTS"}, {"FASTER", "PAYMENT"},
-    {"BILL", "PAYMENT"}, {"AUTOMATED", "CREDIT"}, {"BANK", "GIRO", "CREDIT"}, {"GIRO", "CREDIT"},
-    {"BANK", "CREDIT"}, {"CASH", "WITHDRAWAL"}, {"ONLINE", "TRANSACTION"}, {"ONLINE", "PAYMENT"},
-    {"MOBILE", "PAYMENT"}, {"VISA", "PURCHASE"}, {"VISA", "REFUND"}, {"VISA", "CREDIT"}, {"TRANSFER"},
-    {"DD"}, {"SO"}, {"STO"}, {"DEB"}, {"FPI"}, {"FPO"}, {"BGC"}, {"BP"}, {"BACS"}, {"CPT"}, {"POS"},
-    {"TFR"}, {"CHQ"}, {"VIS"}, {"VISA"}, {"CLP"}, {"BCC"}, {"CR"}, {"DR"}, {"ATM"}, {"TO"}, {"FROM"}};
+const std::initializer_list<Phrase> leadingTypePhrases = {
+    {"DEBIT", "CARD", "PAYMENT"}, {"DEBIT", "CARD"}, {"DIRECT", "DEBIT", "PAYMENT"}, {"DIRECT", "DEBIT"},
+    {"STANDING", "ORDER", "VIA", "FASTER", "PAYMENT"}, {"STANDING", "ORDER"}, {"CARD", "PAYMENT"},
+    {"CARD", "TRANSACTION"}, {"CARD", "PURCHASE"}, {"CARD", "REFUND"}, {"CONTACTLESS", "PAYMENT"}, {"CONTACTLESS"},
+    {"FASTER", "PAYMENTS", "RECEIPT"}, {"FASTER", "PAYMENT", "RECEIPT"}, {"FASTER", "PAYMENTS"}, {"FASTER", "PAYMENT"},
+    {"BILL", "PAYMENT", "VIA", "FASTER", "PAYMENT"}, {"BILL", "PAYMENT"}, {"AUTOMATED", "CREDIT"},
+    {"THIRD", "PARTY", "PAYMENT", "MADE", "VIA", "FASTER", "PAYMENT"}, {"BANK", "GIRO", "CREDIT", "REF"}, {"BANK", "GIRO", "CREDIT"}, {"GIRO", "CREDIT"}, {"BANK", "CREDIT"},
+    {"CASH", "WITHDRAWAL"}, {"ONLINE", "TRANSACTION"}, {"ONLINE", "PAYMENT"}, {"MOBILE", "PAYMENT"},
+    {"VISA", "PURCHASE"}, {"VISA", "REFUND"}, {"VISA", "CREDIT"}, {"TRANSFER"}, {"DD"}, {"SO"}, {"STO"}, {"DEB"},
+    {"FPI"}, {"FPO"}, {"BGC"}, {"BP"}, {"BACS"}, {"CPT"}, {"POS"}, {"TFR"}, {"CHQ"}, {"VIS"}, {"VISA"}, {"CLP"},
+    {"BCC"}, {"CR"}, {"DR"}, {"ATM"}, {"TO"}, {"FROM"}};
+
+// The type phrases no payee's own name holds, set aside wherever they
+// stand: a statement may print the payee's line before its type line, and
+// the two are joined into one description.
+const std::initializer_list<Phrase> typePhrasesAnywhere = {
+    {"DIRECT", "DEBIT", "PAYMENT"}, {"DIRECT", "DEBIT"}, {"STANDING", "ORDER", "VIA", "FASTER", "PAYMENT"},
+    {"STANDING", "ORDER"}, {"BILL", "PAYMENT", "VIA", "FASTER", "PAYMENT"}, {"BILL", "PAYMENT"},
+    {"FASTER", "PAYMENTS", "RECEIPT"}, {"FASTER", "PAYMENT", "RECEIPT"}, {"FASTER", "PAYMENTS"},
+    {"FASTER", "PAYMENT"}, {"BANK", "GIRO", "CREDIT", "REF"}, {"BANK", "GIRO", "CREDIT"}, {"CARD", "PAYMENT"}};
 
 // Codes and card boilerplate printed after the payee.
-const std::initializer_list<const char *> trailingCodes = {
-    "DD", "SO", "STO", "DEB", "CD", "POS", "CARD", "BGC", "BP", "FPI", "FPO", "CPT", "TFR", "BACS", "CLP",
-    "VIS", "VISA", "CR", "DR", "C", "CONTACTLESS", "PAYMENT", "ATM", "CHQ", "TRANSACTION"};
+const Phrase trailingCodes = {"DD", "SO", "STO", "DEB", "CD", "POS", "CARD", "BGC", "BP", "FPI", "FPO", "CPT",
+                              "TFR", "BACS", "CLP", "VIS", "VISA", "CR", "DR", "C", "CONTACTLESS", "PAYMENT",
+                              "ATM", "CHQ", "TRANSACTION"};
 
 // Words after which a line goes on with a reference or a route, not the
 // payee.
-const std::initializer_list<const char *> payeeEnds = {"REF", "REFERENCE", "VIA"};
+const Phrase payeeEnds = {"REF", "REFERENCE", "VIA"};
+
+// An employer's credit ends with what it is for: "BROADLAND FOODS WAGES".
+const Phrase payWords = {"WAGES", "SALARY", "PAY"};
+
+// A company form the bank prints after the name. It goes only when two
+// words of the name stay: "EE" alone would say less than "EE Limited".
+const Phrase companyForms = {"LTD", "LIMITED", "PLC"};
+constexpr int wordsLeftBesideTheForm = 2;
+
+// Short words before a town that make it part of the payee's name
+// ("TRANSPORT FOR LONDON", "UNIVERSITY OF LEEDS").
+const Phrase placeJoins = {"OF", "FOR", "UPON", "ON", "IN", "AT", "THE", "AND", "&", "DE"};
+
+// Country codes that read wrongly in title case ("Audible UK").
+const Phrase countryCodes = {"UK", "GB", "EU", "USA"};
+
+// Towns and cities card lines print after the merchant, in upper case:
+// the UK's larger towns and the places abroad that bill UK cards. Towns
+// that are as often a payee's own word ("HALIFAX", "READING", "BATH") are
+// left out: a payee's name loses nothing it needs.
+const QSet<QString> &townNames()
+{
+    static const QSet<QString> towns = [] {
+        const char *const names[] = {
+            "ABERDEEN", "ABERYSTWYTH", "ALTRINCHAM", "ASHFORD", "AYLESBURY", "BANGOR", "BARNSLEY", "BASILDON",
+            "BASINGSTOKE", "BEDFORD", "BELFAST", "BIRKENHEAD", "BIRMINGHAM", "BLACKBURN", "BLACKPOOL", "BOLTON",
+            "BOURNEMOUTH", "BRACKNELL", "BRADFORD", "BRIGHTON", "BRISTOL", "BROMLEY", "BURNLEY", "BURY",
+            "CAMBRIDGE", "CANTERBURY", "CARDIFF", "CARLISLE", "CHELMSFORD", "CHELTENHAM", "CHESTER", "CHESTERFIELD",
+            "CHICHESTER", "COLCHESTER", "COVENTRY", "CRAWLEY", "CROYDON", "DARLINGTON", "DERBY", "DONCASTER",
+            "DUNDEE", "DURHAM", "EASTBOURNE", "EDINBURGH", "EXETER", "GATESHEAD", "GLASGOW", "GLOUCESTER",
+            "GRIMSBY", "GUILDFORD", "HARROGATE", "HARROW", "HASTINGS", "HEREFORD", "HUDDERSFIELD", "HULL",
+            "INVERNESS", "IPSWICH", "KEIGHLEY", "KENDAL", "KETTERING", "LANCASTER", "LEEDS", "LEICESTER",
+            "LINCOLN", "LIVERPOOL", "LLANDUDNO", "LONDON", "LUTON", "MACCLESFIELD", "MAIDSTONE", "MANCHESTER",
+            "MIDDLESBROUGH", "NEWCASTLE", "NEWPORT", "NORTHAMPTON", "NORWICH", "NOTTINGHAM", "OLDHAM", "OXFORD",
+            "PERTH", "PETERBOROUGH", "PLYMOUTH", "PORTSMOUTH", "PRESTON", "ROCHDALE", "ROTHERHAM", "SALFORD",
+            "SALISBURY", "SCARBOROUGH", "SHEFFIELD", "SHIPLEY", "SHREWSBURY", "SLOUGH", "SOLIHULL", "SOUTHAMPTON",
+            "SOUTHEND", "SOUTHPORT", "STAFFORD", "STIRLING", "STOCKPORT", "STOCKTON", "SUNDERLAND", "SWANSEA",
+            "SWINDON", "TAUNTON", "TELFORD", "TORQUAY", "TRURO", "WAKEFIELD", "WALSALL", "WARRINGTON", "WATFORD",
+            "WIGAN", "WINCHESTER", "WOKING", "WOLVERHAMPTON", "WORCESTER", "WREXHAM", "YORK",
+            "MILTON KEYNES", "ST ALBANS", "ST HELENS", "HIGH WYCOMBE", "HEMEL HEMPSTEAD",
+            // Where many online services bill UK cards from.
+            "DUBLIN", "CORK", "LUXEMBOURG", "AMSTERDAM"};
+        QSet<QString> set;
+        for (const char *name : names)
+            set.insert(QString::fromLatin1(name));
+        return set;
+    }();
+    return towns;
+}
+constexpr int longestTownWords = 2;
 
 constexpr int maxNameWords = 6;
 
@@ -158,7 +255,7 @@ QString comparable(const QString &word)
     return upper;
 }
 
-bool among(const QString &word, std::initializer_list<const char *> list)
+bool among(const QString &word, Phrase list)
 {
     return std::any_of(list.begin(), list.end(), [&word](const char *entry) { return word == QLatin1String(entry); });
 }
@@ -168,44 +265,144 @@ bool hasLetterOrDigit(const QString &word)
     return std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
-// The payee words of one comma-separated part of a description, and
-// whether the part ended at a country code (what follows is the place).
-QStringList payeeWords(const QStringList &part, bool *place)
+// The number of words of the first of `phrases` that `upper` (words as
+// comparable() gives them) holds from `at` on, or 0.
+qsizetype phraseAt(const QStringList &upper, qsizetype at, std::initializer_list<Phrase> phrases)
+{
+    for (const Phrase &phrase : phrases) {
+        const qsizetype n = qsizetype(phrase.size());
+        if (at + n > upper.size())
+            continue;
+        qsizetype i = at;
+        if (std::all_of(phrase.begin(), phrase.end(), [&](const char *word) { return upper[i++] == QLatin1String(word); }))
+            return n;
+    }
+    return 0;
+}
+
+// "Card ending 4417", "CD 4417", "CARD 4417": the card that paid, after
+// which the line gives the day and the town of its use. The number of
+// words of `upper` it takes, or 0.
+qsizetype cardPhraseAt(const QStringList &upper, qsizetype at)
+{
+    if (at + 1 >= upper.size())
+        return 0;
+    const QString &word = upper[at];
+    const QString &next = upper[at + 1];
+    if (word == QLatin1String("CARD") && next == QLatin1String("ENDING"))
+        return at + 2 < upper.size() && hasDigit(upper[at + 2]) ? 3 : 2;
+    if ((word == QLatin1String("CD") || word == QLatin1String("CARD")) && hasDigit(next))
+        return 2;
+    return 0;
+}
+
+bool isReferenceMark(const QString &upper)
+{
+    // "REF.ALLOTMENT": some banks print the reference straight after it.
+    return among(upper, {"REF", "REFERENCE"}) || upper.startsWith(QLatin1String("REF."));
+}
+
+// The town the last words of `kept` name, as a number of words, or 0. A
+// payee word must stay before it.
+qsizetype trailingTown(const QStringList &kept)
+{
+    for (qsizetype n = longestTownWords; n >= 1; --n) {
+        if (kept.size() <= n || among(comparable(kept[kept.size() - n - 1]), placeJoins))
+            continue;
+        QStringList last;
+        for (qsizetype i = kept.size() - n; i < kept.size(); ++i)
+            last.append(comparable(kept[i]));
+        if (townNames().contains(last.join(QLatin1Char(' '))))
+            return n;
+    }
+    return 0;
+}
+
+// Codes, pay words, company forms and towns the bank prints after the
+// payee, in any order ("ACME LOGISTICS LTD SALARY BGC").
+void dropTrailingWords(QStringList &kept)
+{
+    for (bool dropped = true; dropped && !kept.isEmpty();) {
+        const QString last = comparable(kept.last());
+        qsizetype n = 0;
+        if (among(last, trailingCodes))
+            n = 1;
+        else if (kept.size() > 1 && among(last, payWords))
+            n = 1;
+        else if (kept.size() > wordsLeftBesideTheForm && among(last, companyForms))
+            n = 1;
+        else
+            n = trailingTown(kept);
+        kept.remove(kept.size() - n, n);
+        dropped = n > 0;
+    }
+}
+
+// What ended a comma-separated part of a description: whether a later
+// part may still name the payee.
+enum class PartEnd {
+    Open,   // the payee may follow in the next part
+    Closed, // a place, the card's details or the mandate follow
+};
+
+// The payee words of one comma-separated part of a description.
+QStringList payeeWords(const QStringList &part, PartEnd *end)
 {
     QStringList words = part;
+    QStringList upper; // each word as comparable() gives it
+    upper.reserve(words.size());
+    for (const QString &word : words)
+        upper.append(comparable(word));
     // Leading type phrases, card numbers and date stamps.
     for (bool dropped = true; dropped && !words.isEmpty();) {
-        dropped = false;
-        if (hasDigit(words.first()) || !hasLetterOrDigit(words.first()) || comparable(words.first()) == QLatin1String("A/C")) {
-            words.removeFirst();
-            dropped = true;
-            continue;
-        }
-        for (const auto &phrase : leadingTypePhrases) {
-            const qsizetype n = qsizetype(phrase.size());
-            if (n > words.size())
-                continue;
-            bool same = true;
-            qsizetype i = 0;
-            for (const char *word : phrase)
-                same = same && comparable(words[i++]) == QLatin1String(word);
-            if (same) {
-                words.remove(0, n);
-                dropped = true;
-                break;
-            }
-        }
+        qsizetype n = 0;
+        if (hasDigit(words.first()) || !hasLetterOrDigit(words.first()) || upper.first() == QLatin1String("A/C"))
+            n = 1;
+        else
+            n = phraseAt(upper, 0, leadingTypePhrases);
+        words.remove(0, n);
+        upper.remove(0, n);
+        dropped = n > 0;
     }
     QStringList kept;
     for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString word = comparable(words[i]);
-        if (among(word, payeeEnds))
+        const QString &word = upper[i];
+        if (const qsizetype n = phraseAt(upper, i, typePhrasesAnywhere)) {
+            i += n - 1;
+            if (i + 1 < upper.size() && among(upper[i + 1], {"TO", "FROM"}))
+                ++i;
+            continue;
+        }
+        if (isReferenceMark(word) && kept.isEmpty()) {
+            // "FASTER PAYMENTS RECEIPT REF ALLOTMENT FROM D CHAPMAN": the
+            // reference comes first, the payer after the last "from".
+            const qsizetype from = upper.lastIndexOf(QStringLiteral("FROM"));
+            if (from > i) {
+                i = from;
+                continue;
+            }
+        }
+        if (isReferenceMark(word) || among(word, payeeEnds))
             break;
+        // "MANDATE NO 0012" closes a direct debit's or standing order's line.
+        if (word == QLatin1String("MANDATE") && i + 1 < upper.size() && upper[i + 1] == QLatin1String("NO")) {
+            *end = PartEnd::Closed;
+            break;
+        }
+        if (const qsizetype n = cardPhraseAt(upper, i)) {
+            // A card number before the merchant is only skipped.
+            if (kept.isEmpty()) {
+                i += n - 1;
+                continue;
+            }
+            *end = PartEnd::Closed;
+            break;
+        }
         // "On 02 Nov", "at 14:05": the day or time of a card payment.
         if ((word == QLatin1String("ON") || word == QLatin1String("AT")) && i + 1 < words.size() && hasDigit(words[i + 1]))
             break;
         if ((word == QLatin1String("GB") || word == QLatin1String("GBR")) && !kept.isEmpty()) {
-            *place = true;
+            *end = PartEnd::Closed;
             // The town before the country, when a payee word is left.
             if (kept.size() > 1 && !hasDigit(words[i - 1]))
                 kept.removeLast();
@@ -215,8 +412,7 @@ QStringList payeeWords(const QStringList &part, bool *place)
             continue;
         kept.append(words[i]);
     }
-    while (!kept.isEmpty() && among(comparable(kept.last()), trailingCodes))
-        kept.removeLast();
+    dropTrailingWords(kept);
     return kept;
 }
 
@@ -228,7 +424,8 @@ QString titleWord(const QString &word)
 
 // Capitals shout: a name printed all in capitals is title-cased; one printed
 // in mixed case keeps its short capitals ("EE Limited") and title-cases the
-// longer ones ("Northgate Engineering SALARY" reads "… Salary").
+// longer ones ("Northgate Engineering SALARY" reads "… Salary"). Country
+// codes stay in capitals either way.
 QString casedName(const QStringList &words)
 {
     const bool mixed = std::any_of(words.cbegin(), words.cend(), [](const QString &word) {
@@ -237,7 +434,8 @@ QString casedName(const QStringList &words)
     QStringList cased;
     for (const QString &word : words) {
         const bool capitals = word.toUpper() == word;
-        cased.append(capitals && (!mixed || word.size() > 3) ? titleWord(word) : word);
+        const bool title = capitals && (!mixed || word.size() > 3) && !among(word, countryCodes);
+        cased.append(title ? titleWord(word) : word);
     }
     return cased.join(QLatin1Char(' '));
 }
@@ -255,11 +453,11 @@ QString payeeName(const QString &description)
     text.replace(QLatin1Char('|'), QLatin1Char(' '));
     text.replace(QLatin1Char(';'), QLatin1Char(','));
     for (const QStringView part : QStringView(text).tokenize(QLatin1Char(','))) {
-        bool place = false;
-        const QStringList words = payeeWords(part.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts), &place);
+        PartEnd end = PartEnd::Open;
+        const QStringList words = payeeWords(part.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts), &end);
         if (!words.isEmpty())
             return casedName(words.mid(0, maxNameWords));
-        if (place)
+        if (end == PartEnd::Closed)
             break;
     }
     return {};
@@ -357,23 +555,70 @@ PayeeMarks payeeMarks(const QString &description)
         if (isMaskedCardNumber(word))
             continue;
         for (const QString &token : descriptionTokens(word.toString())) {
-            if (isDistinctive(token))
-                marks.words.append(token);
+            if (longestDigitRun(token) >= distinctiveDigits)
+                marks.numbers.append(token);
         }
     }
-    marks.words.sort();
-    marks.words.removeDuplicates();
+    marks.numbers.sort();
+    marks.numbers.removeDuplicates();
+
+    // "CO-OP" and "SAINSBURY'S" are one word each: joined, so that "CO" or
+    // a lone "S" is not taken for a name.
+    QString name = payeeName(description);
+    name.remove(QLatin1Char('-'));
+    name.remove(QLatin1Char('\''));
+    name.remove(QChar(0x2019));
+    QStringList leading;
+    for (const QString &token : descriptionTokens(name)) {
+        if (leading.size() < 2 && !hasDigit(token))
+            leading.append(token);
+        if (token.size() < nameLetters || hasDigit(token) || commonWords().contains(token)
+            || tradeWords().contains(token) || townNames().contains(token) || countryNames().contains(token)
+            || marks.names.contains(token))
+            continue;
+        marks.names.append(token);
+    }
+    if (leading.size() == 2)
+        marks.lead = leading.join(QLatin1Char(' '));
+
+    const QStringList tokens = descriptionTokens(description);
+    marks.isCheque = tokens.contains(QLatin1String("CHEQUE")) || tokens.contains(QLatin1String("CHQ"));
+    if (marks.isCheque) {
+        // The cheque's number: the first number printed, of a cheque book's
+        // length at least, so a "1" of a count is not taken for it.
+        for (const QString &token : tokens) {
+            const bool number = token.size() >= 3 && std::all_of(token.cbegin(), token.cend(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            });
+            if (!number)
+                continue;
+            qsizetype zeros = 0;
+            while (zeros + 1 < token.size() && token[zeros] == QLatin1Char('0'))
+                ++zeros;
+            marks.cheque = token.mid(zeros);
+            break;
+        }
+    }
     return marks;
 }
 
-bool samePayee(const PayeeMarks &a, const PayeeMarks &b)
+namespace {
+
+// Likeness levels, strongest first; the words in common order pairs within
+// a level.
+constexpr int sameCheque = 5;
+constexpr int sameNumber = 4;
+constexpr int sameKey = 3;
+constexpr int sameLeadingName = 2;
+constexpr int sharedName = 1;
+constexpr int wordsPerLevel = 64;
+
+bool shareNumber(const QStringList &a, const QStringList &b)
 {
-    if (!a.key.isEmpty() && a.key == b.key)
-        return true;
-    // Both lists are sorted: one merge pass finds a word in common.
-    auto x = a.words.cbegin();
-    auto y = b.words.cbegin();
-    while (x != a.words.cend() && y != b.words.cend()) {
+    // Both lists are sorted: one merge pass finds a number in common.
+    auto x = a.cbegin();
+    auto y = b.cbegin();
+    while (x != a.cend() && y != b.cend()) {
         const int order = x->compare(*y);
         if (order == 0)
             return true;
@@ -383,6 +628,43 @@ bool samePayee(const PayeeMarks &a, const PayeeMarks &b)
             ++y;
     }
     return false;
+}
+
+} // namespace
+
+int payeeLikeness(const PayeeMarks &a, const PayeeMarks &b)
+{
+    if (a.isCheque && b.isCheque && !a.cheque.isEmpty() && !b.cheque.isEmpty())
+        return a.cheque == b.cheque ? sameCheque * wordsPerLevel : 0;
+    int level = 0;
+    if (shareNumber(a.numbers, b.numbers))
+        level = sameNumber;
+    else if (!a.key.isEmpty() && a.key == b.key)
+        level = sameKey;
+    int shared = 0;
+    for (const QString &word : a.names)
+        shared += b.names.contains(word);
+    if (level == 0 && shared > 0) {
+        // A word in common names the payee only when it leads the payee
+        // text of one side: "GREGGS BRIGGATE" and "BOOTS BRIGGATE" are two
+        // payees on one street.
+        if (a.names.first() == b.names.first())
+            level = sameLeadingName;
+        else if (b.names.contains(a.names.first()) || a.names.contains(b.names.first()))
+            level = sharedName;
+    }
+    // "MARKET TAVERN" names its payee by trading words alone: the two
+    // leading words together do, where one of them would not.
+    if (level == 0 && a.names.isEmpty() && b.names.isEmpty() && !a.lead.isEmpty() && a.lead == b.lead) {
+        level = sameLeadingName;
+        shared = 2;
+    }
+    return level == 0 ? 0 : level * wordsPerLevel + std::min(shared, wordsPerLevel - 1);
+}
+
+bool samePayee(const PayeeMarks &a, const PayeeMarks &b)
+{
+    return payeeLikeness(a, b) > 0;
 }
 
 QString paymentType(const QString &description)

@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -368,3 +369,46 @@ TEST_F(EngineRecords, NullMeansAbsent)
 }
 
 } // namespace
+
+// A household of many transactions has its state written in parts: every
+// transaction comes once, in (date, id) order, as one valid list, whether the
+// reply was built after a write or while the records were checked at start.
+TEST_F(EngineRecords, StateOfManyTransactionsListsEachOnceInDateOrder)
+{
+    static constexpr int rows = 10'001;
+    QJsonArray sent;
+    for (int i = 0; i < rows; ++i) {
+        // Dates run backwards, so the order by date is not the order of ids.
+        sent.append(QJsonObject{{"account", 1},
+                                {"date", QDate(2026, 1, 1).addDays(-(i / 3)).toString(Qt::ISODate)},
+                                {"description", QStringLiteral("CARD PAYMENT %1").arg(i)},
+                                {"amount", -100 - i},
+                                {"occurrence", 1},
+                                {"file_hash", QString(64, QLatin1Char('d'))},
+                                {"file_name", "statement.csv"},
+                                {"original_path", "/home/sam/statement.csv"}});
+    }
+    ASSERT_EQ(engine.post("statement-commit", QJsonObject{{"rows", sent}}).status, 200);
+    const auto expectWhole = [](const HttpReply &reply) {
+        ASSERT_EQ(reply.status, 200);
+        const QJsonArray listed = reply.json().value("transactions").toArray();
+        ASSERT_EQ(listed.size(), rows);
+        QSet<QString> descriptions;
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const QJsonObject row = listed.at(i).toObject();
+            descriptions.insert(row.value("description").toString());
+            if (i == 0)
+                continue;
+            const QJsonObject before = listed.at(i - 1).toObject();
+            const auto key = [](const QJsonObject &r) {
+                return std::pair(r.value("date").toString(), r.value("id").toInteger());
+            };
+            ASSERT_LT(key(before), key(row)) << "at " << i;
+        }
+        EXPECT_EQ(descriptions.size(), rows);
+    };
+    expectWhole(engine.state());
+    ASSERT_EQ(engine.stop(), 0);
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    expectWhole(engine.state());
+}

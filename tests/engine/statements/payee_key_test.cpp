@@ -1,4 +1,5 @@
 #include "statements/payee_key.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,35 @@ const NameCase nameCases[] = {
     {"apostrophe_in_the_payee", "SAINSBURY'S SMKT 1234 POS", "Sainsbury's Smkt"},
     {"code_after_a_reference", "NORTHERN WATER 123456 DD", "Northern Water"},
     {"nothing_of_a_payee", "OnLine Transaction To A/C 87654321 Via Mobile Xfer", ""},
+    // A big bank's lines open with the whole type phrase and run on to the
+    // reference and the mandate; a PDF prints them on two lines, joined here.
+    {"bank_giro_credit_ref_and_its_reference", "BANK GIRO CREDIT REF ACME LOGISTICS LTD, SALARY", "Acme Logistics"},
+    {"standing_order_via_faster_payment",
+     "STANDING ORDER VIA FASTER PAYMENT TO J HARRIS LETTINGS REFERENCE FLAT 2 RENT , MANDATE NO 12",
+     "J Harris Lettings"},
+    {"direct_debit_payment_to", "DIRECT DEBIT PAYMENT TO OCTOPUS ENERGY REF A-4F1B2C3D, MANDATE NO 0012",
+     "Octopus Energy"},
+    {"bill_payment_via_faster_payment", "BILL PAYMENT VIA FASTER PAYMENT TO D CHAPMAN REFERENCE ALLOTMENT , MANDATE NO 3",
+     "D Chapman"},
+    {"third_party_payment_via_faster_payment",
+     "Third party payment made via Faster Payment to EXAMPLE LETTINGS Reference 4000123", "Example Lettings"},
+    {"reference_before_the_payer", "FASTER PAYMENTS RECEIPT REF ALLOTMENT FROM D CHAPMAN", "D Chapman"},
+    {"joined_reference_before_the_payer", "FASTER PAYMENTS RECEIPT REF.ALLOTMENT FROM D CHAPMAN", "D Chapman"},
+    {"type_phrase_after_the_payee", "OCTOPUS ENERGY DIRECT DEBIT PAYMENT", "Octopus Energy"},
+    // Card lines: the card, the day and the town of its use follow the payee.
+    {"card_ending_date_and_town", "Card Payment AUDIBLE UK Card ending 4417, 03 Sep, London", "Audible UK"},
+    {"card_code_town_and_date", "CARD PAYMENT SPOTIFY CD 4417 LONDON 05SEP26", "Spotify"},
+    {"town_before_the_card_code", "DEB APPLE.COM/BILL CORK CD 4417 06SEP26", "Apple.com/bill"},
+    {"two_word_town", "CARD PAYMENT TO JOHN LEWIS MILTON KEYNES ON 04-09-2026", "John Lewis"},
+    // An employer's credit says what it pays.
+    {"trailing_pay_word", "BGC BROADLAND FOODS WAGES", "Broadland Foods"},
+    {"pay_word_company_form_and_code", "ACME LOGISTICS LTD SALARY BGC", "Acme Logistics"},
+    // What stays: a town inside the payee's name, a company form beside a
+    // one-word name.
+    {"town_after_of_stays", "DD UNIVERSITY OF LEEDS 100234", "University Of Leeds"},
+    {"town_after_for_stays", "CARD PAYMENT TO TRANSPORT FOR LONDON ON 02-09-2026", "Transport For London"},
+    {"town_inside_the_name_stays", "LEEDS CITY COUNCIL 5012345678 DD", "Leeds City Council"},
+    {"company_form_beside_one_word_stays", "DIRECT DEBIT PAYMENT TO SKY LTD REF 44120, MANDATE NO 7", "Sky Ltd"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PayeeName, testing::ValuesIn(nameCases),
@@ -148,7 +178,7 @@ struct SameCase {
 
 class SamePayee : public testing::TestWithParam<SameCase> {};
 
-TEST_P(SamePayee, NeedsADistinctiveWordInCommon)
+TEST_P(SamePayee, NeedsALeadingPayeeWordANumberOrTheChequeInCommon)
 {
     const PayeeMarks first = payeeMarks(QString::fromUtf8(GetParam().first));
     const PayeeMarks second = payeeMarks(QString::fromUtf8(GetParam().second));
@@ -170,9 +200,60 @@ const SameCase sameCases[] = {
     {"masked_card_number", "AMAZON.COM 543484******5254", "EBAY.COM 543484******5254", false},
     {"short_numbers", "CHQ 4417", "4417", false},
     {"six_digit_reference", "CHQ 100234", "100234", true},
+    // A town, a country or a trading word names no payee on its own.
+    {"town_in_common", "GREGGS LEEDS GB", "PUREGYM LEEDS GB", false},
+    {"town_without_a_country", "GREGGS LEEDS", "Card Payment to Puregym Leeds On 03 Sep", false},
+    {"services", "ANGLIAN WATER SERVICES", "CAPITA SERVICES", false},
+    {"stores", "TESCO STORES 3341", "ALDI STORES 5521", false},
+    {"market_leading_one_payee", "GRAINGER MARKET", "MARKET TAVERN", false},
+    {"payee_named_by_trading_words_alone", "Card Payment to Market Tavern On 03 Sep", "MARKET TAVERN LEEDS CD 4417 DEB",
+     true},
+    {"food", "CO-OP FOOD", "FARMFOODS FOOD CARDIFF", false},
+    {"street_leading_neither", "GREGGS BRIGGATE", "BOOTS BRIGGATE", false},
+    {"town_added_by_one_file", "HOLLAND BARRETT", "HOLLAND BARRETT CARDIFF", true},
+    {"hyphenated_payee", "CO-OP FOOD", "CO-OP FOOD CARDIFF", true},
+    {"payee_after_a_network_code", "LNK LLOYDS BANK CD 4417", "Cash withdrawal LLOYDS BANK LEEDS GB CARD 4417 09SEP",
+     true},
+    // A cheque is its number, whatever else the lines share.
+    {"cheques_with_other_numbers", "CHEQUE 100244", "CHEQUE 100245", false},
+    {"short_cheque_numbers", "CHQ 000412", "CHEQUE 413", false},
+    {"one_cheque_printed_two_ways", "CHQ 000412", "CHEQUE 412", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SamePayee, testing::ValuesIn(sameCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct LikenessCase {
+    const char *name;
+    const char *saved;
+    const char *likelier;
+    const char *lessLike;
+};
+
+class PayeeLikeness : public testing::TestWithParam<LikenessCase> {};
+
+// Where two rows could stand for one saved payment, the one naming it more
+// closely is paired with it; both still name it, and either order agrees.
+TEST_P(PayeeLikeness, OrdersTwoRowsThatBothNameOnePayee)
+{
+    const PayeeMarks saved = payeeMarks(QString::fromUtf8(GetParam().saved));
+    const PayeeMarks likelier = payeeMarks(QString::fromUtf8(GetParam().likelier));
+    const PayeeMarks lessLike = payeeMarks(QString::fromUtf8(GetParam().lessLike));
+    EXPECT_GT(payeeLikeness(lessLike, saved), 0);
+    EXPECT_GT(payeeLikeness(likelier, saved), payeeLikeness(lessLike, saved));
+    EXPECT_EQ(payeeLikeness(likelier, saved), payeeLikeness(saved, likelier));
+    EXPECT_EQ(payeeLikeness(lessLike, saved), payeeLikeness(saved, lessLike));
+}
+
+const LikenessCase likenessCases[] = {
+    {"more_words_in_common", "HOLLAND BARRETT", "HOLLAND BARRETT CARDIFF", "HOLLAND PARK CAFE"},
+    {"account_number_over_a_word", "To A/C 87654321 , MONTHLY SAVE",
+     "OnLine Transaction To A/C 87654321 Via Mobile Xfer", "MONTHLY SAVE PLAN"},
+    {"equal_key_over_a_word", "VIRGIN MEDIA", "Direct Debit VIRGIN MEDIA VM30551234", "VIRGIN ACTIVE"},
+    {"leading_word_over_a_later_one", "LLOYDS PHARMACY", "LLOYDS CD 4417", "LNK LLOYDS BANK"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PayeeLikeness, testing::ValuesIn(likenessCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
