@@ -12,6 +12,7 @@
 #include "http/server.h"
 #include "process/bounded_memory.h"
 #include "process/data_directory.h"
+#include "process/engine_clock.h"
 #include "process/engine_config.h"
 #include "process/engine_log.h"
 #include "process/engine_version.h"
@@ -20,7 +21,6 @@
 #include "storage/storage.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
 #include <chrono>
 #include <csignal>
@@ -64,13 +64,13 @@ constexpr int opened = -1;
 // Opens the records into `storage`: `opened`, or the exit code of the
 // refusal (logged). Damage in indexes alone is mended once, by rebuilding
 // the file from its tables, the damaged file kept aside.
-int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage,
+int openRecords(const QString &dataDir, const EngineClock &clock, std::unique_ptr<Storage> &storage,
                 const std::function<void()> &alongsideCheck)
 {
     const QString path = dataDir + QStringLiteral("/records.sqlite3");
     for (bool rebuilt = false;;) {
         try {
-            storage = std::make_unique<Storage>(path, dataDir + QStringLiteral("/backups"), alongsideCheck);
+            storage = std::make_unique<Storage>(path, dataDir + QStringLiteral("/backups"), alongsideCheck, clock);
             return opened;
         } catch (const StorageOpenError &error) {
             switch (error.kind) {
@@ -84,8 +84,7 @@ int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage,
                 if (rebuilt)
                     break;
                 const QString indexes = QString::fromStdString(error.what());
-                const IndexRebuild rebuild = rebuildDamagedIndexes(
-                    dataDir, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+                const IndexRebuild rebuild = rebuildDamagedIndexes(dataDir, clock.stamp());
                 if (rebuild.problem) {
                     logLine(QStringLiteral("not started: records.sqlite3 is damaged in its indexes (%1), and "
                                            "rebuilding them failed: %2; %3")
@@ -125,12 +124,12 @@ int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage,
 // JSON) costs about as much as the full check of the records: it is built
 // while they are checked. Nothing listens before the check has passed, and
 // the reply is used only for the very records that passed it.
-std::optional<PreparedState> prepareFirstState(const QString &dataDir)
+std::optional<PreparedState> prepareFirstState(const QString &dataDir, const QDate &today)
 {
     try {
         return prepareState(std::make_shared<const StoredRecords>(
                                 Storage::readRecordsFile(dataDir + QStringLiteral("/records.sqlite3"))),
-                            QDate::currentDate());
+                            today);
     } catch (const std::exception &) {
         // Damaged or of an older schema: the check or the migration decides,
         // and the first request builds its reply.
@@ -158,6 +157,11 @@ int runEngine()
         return badConfiguration;
     }
     const EngineConfig &config = std::get<EngineConfig>(configOrError);
+    const std::optional<EngineClock> clock = EngineClock::fromEnvironment();
+    if (!clock) {
+        logLine(QStringLiteral("%1 is not valid.").arg(QLatin1String(testNowVariable)));
+        return badConfiguration;
+    }
     if (config.parentPid && !processAlive(*config.parentPid)) {
         logLine(QStringLiteral("not started: the application has already closed"));
         return cleanStop;
@@ -198,17 +202,16 @@ int runEngine()
                                "the records were not changed")
                     .arg(copy));
     }
-    if (const std::optional<int> refused = keepDamagedJournalAside(
-            config.dataDir, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"))))
+    if (const std::optional<int> refused = keepDamagedJournalAside(config.dataDir, clock->stamp()))
         return *refused;
 
     std::unique_ptr<Storage> storage;
     std::optional<PreparedState> firstState;
-    const auto prepare = [&firstState, &config] { firstState = prepareFirstState(config.dataDir); };
-    if (const int refused = openRecords(config.dataDir, storage, prepare); refused != opened)
+    const auto prepare = [&firstState, &config, &clock] { firstState = prepareFirstState(config.dataDir, clock->today()); };
+    if (const int refused = openRecords(config.dataDir, *clock, storage, prepare); refused != opened)
         return refused;
 
-    EngineContext context(*storage);
+    EngineContext context(*storage, *clock);
     useFirstState(firstState, *storage, context);
     firstState.reset();
     HttpServer server(context, config.token);
@@ -222,6 +225,8 @@ int runEngine()
                 .arg(Storage::schemaVersion)
                 .arg(port)
                 .arg(::getpid()));
+    if (clock->pinned())
+        logLine(QStringLiteral("the clock is pinned for a test: today is %1").arg(clock->today().toString(Qt::ISODate)));
     if (config.parentPid)
         watchParent(*config.parentPid);
 

@@ -2,6 +2,7 @@
 
 #include "backups/private_files.h"
 #include "process/data_directory.h"
+#include "process/engine_clock.h"
 #include "process/exit_codes.h"
 #include "storage/database_copy.h"
 
@@ -312,9 +313,10 @@ int runRestoreCommand(int argc, char **argv)
         }
         target = QFile::decodeName(argv[i + 1]);
     }
-    RestoreOutcome outcome = argc != 4 || data.isEmpty() || from.isEmpty()
-        ? failed(badConfiguration, usage)
-        : restoreBackup(data, from, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+    const std::optional<EngineClock> clock = EngineClock::fromEnvironment();
+    RestoreOutcome outcome = argc != 4 || data.isEmpty() || from.isEmpty() ? failed(badConfiguration, usage)
+        : !clock ? failed(badConfiguration, QStringLiteral("%1 is not valid.").arg(QLatin1String(testNowVariable)))
+                 : restoreBackup(data, from, clock->stamp());
     for (const QString &line : outcome.lines) {
         std::fputs(line.toUtf8().constData(), stdout);
         std::fputc('\n', stdout);

@@ -223,6 +223,7 @@ Reply itemRoute(const Request &request, EngineContext &context)
     if (kind == settingsKind)
         item.active.reset();
     const QDate today = request.today;
+    const QString updatedAt = request.now.toString(Qt::ISODate);
 
     const SavedReply saved = context.storage().write([&](SQLite::Database &db) {
         std::optional<StoredItem> existing;
@@ -274,9 +275,9 @@ Reply itemRoute(const Request &request, EngineContext &context)
         qint64 id;
         if (existing) {
             id = *existing->item.id;
-            updateItem(db, id, active, document);
+            updateItem(db, id, active, document, updatedAt);
         } else {
-            id = insertItem(db, kind, active, document);
+            id = insertItem(db, kind, active, document, updatedAt);
         }
         std::vector<qint64> changed{id};
 
@@ -288,7 +289,7 @@ Reply itemRoute(const Request &request, EngineContext &context)
                 std::optional<StoredItem> otherItem = readStoredItem(db, other);
                 QJsonObject otherDocument = otherItem->document;
                 otherDocument.insert(QStringLiteral("is_primary"), false);
-                updateItem(db, other, otherItem->item.current(), otherDocument);
+                updateItem(db, other, otherItem->item.current(), otherDocument, updatedAt);
                 changed.push_back(other);
             }
         }

@@ -486,7 +486,8 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
     }
     Request request;
     request.endpoint = name;
-    request.today = QDate::currentDate();
+    request.now = context.clock().now();
+    request.today = request.now.toLocalTime().date();
     request.rawBody = body;
     if (req.method == "GET") {
         if (!body.isEmpty()) {

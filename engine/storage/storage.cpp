@@ -76,16 +76,6 @@ constexpr qint64 logKeptBytes = 4 * 1024 * 1024;
 // How long the shrink after a failed write waits for readers to move on.
 constexpr int shrinkWaitMs = 2000;
 
-QString utcStamp()
-{
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-}
-
-QString utcNow()
-{
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-}
-
 void configure(SQLite::Database &db)
 {
     db.setBusyTimeout(busyTimeoutMs);
@@ -114,17 +104,17 @@ void tightenModes(const QString &path)
     }
 }
 
-void createSchema(SQLite::Database &db)
+void createSchema(SQLite::Database &db, const QString &createdAt)
 {
     db.exec("BEGIN IMMEDIATE");
     try {
         Storage::createTables(db);
         SQLite::Statement meta(db, "INSERT INTO meta(key, value) VALUES ('generation', '0'), ('created_at', ?)");
-        meta.bind(1, utcNow().toStdString());
+        meta.bind(1, createdAt.toStdString());
         meta.exec();
         SQLite::Statement seed(db, "INSERT INTO items(id, kind, active, doc, updated_at) VALUES (1, 'account', 1, ?, ?)");
         seed.bind(1, seededAccountDocument);
-        seed.bind(2, utcNow().toStdString());
+        seed.bind(2, createdAt.toStdString());
         seed.exec();
         db.exec("COMMIT");
     } catch (...) {
@@ -198,11 +188,11 @@ void refuseVersionBehindTables(SQLite::Database &db, int version)
     }
 }
 
-void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir)
+void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir, const QString &stamp)
 {
     refuseVersionBehindTables(db, fromVersion);
     QDir().mkpath(backupsDir);
-    const QString copy = backupsDir + QStringLiteral("/pre-migration-v%1-%2.sqlite3").arg(fromVersion).arg(utcStamp());
+    const QString copy = backupsDir + QStringLiteral("/pre-migration-v%1-%2.sqlite3").arg(fromVersion).arg(stamp);
     // A copy of an earlier start in the same second is not this one's to remove.
     const bool copyOfOurs = !QFileInfo::exists(copy);
     try {
@@ -406,7 +396,8 @@ std::optional<QString> optionalText(const SQLite::Column &column)
 
 } // namespace
 
-Storage::Storage(const QString &path, const QString &backupsDir, const std::function<void()> &alongsideCheck)
+Storage::Storage(const QString &path, const QString &backupsDir, const std::function<void()> &alongsideCheck,
+                 const EngineClock &clock)
     : m_path(path)
 {
     try {
@@ -430,9 +421,9 @@ Storage::Storage(const QString &path, const QString &backupsDir, const std::func
         }
         m_writer->exec("PRAGMA journal_mode=WAL");
         if (fresh)
-            createSchema(*m_writer);
+            createSchema(*m_writer, clock.isoNow());
         else if (version < schemaVersion)
-            migrate(*m_writer, int(version), backupsDir);
+            migrate(*m_writer, int(version), backupsDir, clock.stamp());
         tightenModes(path);
         m_generation.store(readGeneration(*m_writer));
     } catch (const StorageOpenError &) {

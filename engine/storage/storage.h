@@ -6,6 +6,7 @@
 // also bumps the generation; readers see one consistent read transaction.
 
 #include "plans/household.h"
+#include "process/engine_clock.h"
 #include "records.h"
 
 #include <QHash>
@@ -57,7 +58,9 @@ public:
     // existing file is checked, and has ended before this returns or throws:
     // work that only reads the file overlaps the check, and the writer
     // connection, closed last, still removes the journal files it made.
-    Storage(const QString &path, const QString &backupsDir, const std::function<void()> &alongsideCheck = {});
+    // `clock` dates the new file's creation and names the copy.
+    Storage(const QString &path, const QString &backupsDir, const std::function<void()> &alongsideCheck = {},
+            const EngineClock &clock = {});
     ~Storage();
     Storage(const Storage &) = delete;
     Storage &operator=(const Storage &) = delete;

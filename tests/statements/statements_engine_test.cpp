@@ -55,6 +55,7 @@ protected:
     {
         StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")));
         options.preferences = [] { return QVariantMap{}; };
+        pinEngineClock(options);
         store = std::make_unique<Store>(options);
         window.resize(1280, 900);
         host = new SheetHost(&window);

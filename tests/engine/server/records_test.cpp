@@ -2,7 +2,6 @@
 // make a save more than a plain replacement.
 
 #include "engine_process.h"
-#include "on_one_day.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,7 +46,13 @@ QJsonObject parse(const char *json)
 
 class EngineRecords : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(engine.start()) << engine.log().toStdString(); }
+    void SetUp() override
+    {
+        // Every test here runs on the one day, a leap day, whatever the
+        // machine's date.
+        engine.setEnv(QStringLiteral("TALLOWMERE_TEST_NOW"), QStringLiteral("2028-02-29T12:00:00Z"));
+        ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    }
     void TearDown() override { EXPECT_EQ(engine.stop(), 0); }
 
     // Saves and returns the saved record as the reply holds it.
@@ -65,15 +70,26 @@ protected:
 
 TEST_F(EngineRecords, FreshDataFolderHoldsExactlyTheSeededBillsAccount)
 {
-    HttpReply reply;
-    const QDate today = onOneDay([&] { reply = engine.state(); });
+    const HttpReply reply = engine.state();
     ASSERT_EQ(reply.status, 200);
     const QJsonObject snapshot = reply.json();
     EXPECT_EQ(QJsonDocument(snapshot.value("items").toArray()).toJson(QJsonDocument::Compact),
               QByteArray(R"([{"active":true,"id":1,"is_primary":true,"kind":"account","name":"Bills account"}])"));
     EXPECT_EQ(snapshot.value("transactions").toArray().size(), 0);
     EXPECT_TRUE(snapshot.value("statements").isArray());
-    EXPECT_EQ(snapshot.value("today").toString(), today.toString(Qt::ISODate));
+    EXPECT_EQ(snapshot.value("today").toString(), QStringLiteral("2028-02-29"));
+}
+
+TEST_F(EngineRecords, PinnedClockDatesWhatTheEngineWrites)
+{
+    save(parse(R"({"kind":"bill","name":"Water","amount":3000,"day":31,"frequency":"monthly"})"));
+    // The save is stamped with the pinned moment, and the log says the
+    // clock is not the machine's.
+    SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, "SELECT updated_at FROM items WHERE kind = 'bill'");
+    ASSERT_TRUE(query.executeStep());
+    EXPECT_EQ(QString::fromStdString(query.getColumn(0).getString()).left(11), QStringLiteral("2028-02-29T"));
+    EXPECT_TRUE(engine.log().contains("the clock is pinned for a test: today is 2028-02-29"));
 }
 
 TEST_F(EngineRecords, SaveKeepsAbsentZeroFalseEmptyTextEmptyMapAndEmptyListApart)
