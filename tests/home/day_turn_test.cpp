@@ -121,10 +121,14 @@ protected:
         store.publishNextPlan(planOf(shown.addMonths(1)));
         store.publishLoading(false);
         // What the engine answers once its day has turned too.
+        // The engine answers by its own clock, the one the test moves: a
+        // reload before midnight (the window made active) still gives the
+        // last day.
         store.onRefresh = [this, lastDay, shown] {
-            const QDate newDay = lastDay.addDays(1);
-            store.publishSafetyPlans({planOf(shown.addMonths(1)), planOf(shown.addMonths(2))});
-            store.publishSnapshot(snapshotOn(newDay, lastDay));
+            const QDate engineDay = now.date();
+            const QDate current(engineDay.year(), engineDay.month(), 1);
+            store.publishSafetyPlans({planOf(current), planOf(current.addMonths(1))});
+            store.publishSnapshot(snapshotOn(engineDay, lastDay));
             store.publishPlan(planOf(shown));
             store.publishNextPlan(planOf(shown.addMonths(1)));
         };
