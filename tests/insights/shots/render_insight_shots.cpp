@@ -20,10 +20,13 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QLocale>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -237,6 +240,41 @@ int main(int argc, char *argv[])
             return 1;
         month(1, QStringLiteral("planner-short"));
         panel(QStringLiteral("weekly-outgoings"));
+    }
+
+    // A long month of unpaid bills in the Bills account: tile 2's panel
+    // scrolls its list, shown at its top and scrolled to its last row.
+    {
+        PlannerWindow planner;
+        const QDate today = QDate::currentDate();
+        Item account = seededAccount(planner.store());
+        account.name = QStringLiteral("Joint current");
+        account.balance = 184250;
+        account.balance_date = today.addDays(-1).toString(Qt::ISODate);
+        std::vector<Item> records{account};
+        const char *names[] = {"Rent", "Council tax", "Energy", "Water", "Broadband", "Mobile", "TV licence",
+                               "Car insurance", "Home insurance", "Gym", "Music", "Streaming", "Childcare",
+                               "Nursery lunches", "Pet insurance", "Life cover", "Window cleaner", "Parking permit"};
+        int n = 0;
+        for (const char *name : names) {
+            const int day = std::min(today.day() + 1 + n % 10, today.daysInMonth());
+            records.push_back(bill(QString::fromLatin1(name), 1500 + 475 * n, day, "Bills account"));
+            ++n;
+        }
+        if (!planner.save(records))
+            return 1;
+        planner.show();
+        MainWindow &window = planner.window();
+        for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
+            window.resize(size);
+            planner.home().openPanel(QStringLiteral("month-funding"));
+            saveShot(window, QStringLiteral("%1/panel-month-funding-long-%2.png").arg(out).arg(window.width()));
+            if (auto *scroll = window.findChild<QScrollArea *>(QStringLiteral("billsScroll"))) {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                saveShot(window, QStringLiteral("%1/panel-month-funding-long-end-%2.png").arg(out).arg(window.width()));
+            }
+            window.sheetHost()->dismissTop();
+        }
     }
 
     // The households whose card and header once gave two answers: the card

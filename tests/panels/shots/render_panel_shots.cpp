@@ -6,6 +6,7 @@
 #include "real_engine_store.h"
 #include "dates.h"
 #include "home.h"
+#include "keyboard_focus.h"
 #include "planning_panels.h"
 #include "records_json.h"
 #include "sheet_host.h"
@@ -99,6 +100,17 @@ int main(int argc, char **argv)
             const QString path = QStringLiteral("%1/%2_%3x%4.png").arg(outDir, QString::fromLatin1(id)).arg(size.width()).arg(size.height());
             home.grab().save(path);
             std::printf("%s\n", qPrintable(path));
+            // The keyboard on the sheet's working control: its ring shows.
+            const char *focusOn = id == QByteArray("tools") ? "localBackupButton"
+                                  : id == QByteArray("forecast") ? "rangePicker" : nullptr;
+            if (QWidget *control = focusOn ? home.sheetHost()->topContent()->findChild<QWidget *>(QString::fromLatin1(focusOn)) : nullptr) {
+                setKeyboardFocusMode(true);
+                control->setFocus(Qt::TabFocusReason);
+                QTest::qWait(50);
+                const QString focused = QStringLiteral("%1/%2-focus_%3x%4.png").arg(outDir, QString::fromLatin1(id)).arg(size.width()).arg(size.height());
+                home.grab().save(focused);
+                setKeyboardFocusMode(false);
+            }
             dismissSheet(home.sheetHost()->topContent());
             QTest::qWait(50);
         }

@@ -6,6 +6,7 @@
 
 #include "real_engine_store.h"
 #include "../statement_fixtures.h"
+#include "history_model.h"
 #include "history_panel.h"
 #include "keyboard_focus.h"
 #include "month_overview_page.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QListView>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -142,6 +144,20 @@ int main(int argc, char **argv)
         };
         shootSheet(QStringLiteral("history"), historyPanelSheet(store, HistoryPanelOptions{}));
         shootSheet(QStringLiteral("everyday"), historyPanelSheet(store, everyday));
+        {
+            // The keyboard on the history's second row: the row cursor shows.
+            QWidget window;
+            window.resize(size);
+            QWidget *sheet = historyPanelSheet(store, HistoryPanelOptions{});
+            (new SheetHost(&window))->present(sheet);
+            window.show();
+            setKeyboardFocusMode(true);
+            auto *panel = sheet->findChild<HistoryPanel *>();
+            panel->list().setFocus(Qt::TabFocusReason);
+            panel->list().setCurrentIndex(panel->model().index(1, 0));
+            shoot(window, out + QStringLiteral("/history-focus") + suffix);
+            setKeyboardFocusMode(false);
+        }
         shootSheet(QStringLiteral("saved-statements"), savedStatementsSheet(store, SavedStatementsActions{}));
         QWidget window;
         window.resize(size);
