@@ -160,14 +160,6 @@ std::optional<QString> restoredCopyProblem(const QString &copy, const QString &c
 
 } // namespace
 
-std::vector<QString> localBackupNames(const QString &backupsDir)
-{
-    std::vector<QString> names;
-    for (const BackupName &backup : listBackups(backupsDir))
-        names.push_back(backup.name);
-    return names;
-}
-
 QString makeLocalBackup(const QString &databasePath, const QString &backupsDir, const QDateTime &nowUtc)
 {
     std::lock_guard lock(backupMutex);

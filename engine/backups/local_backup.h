@@ -27,10 +27,6 @@ public:
 // plain file name. One at a time; a failure leaves no temporary file behind.
 QString makeLocalBackup(const QString &databasePath, const QString &backupsDir, const QDateTime &nowUtc);
 
-// Plain names of the local backups in `backupsDir` (regular files only),
-// newest first.
-std::vector<QString> localBackupNames(const QString &backupsDir);
-
 struct RestoreCheck {
     QString file;
     // Why the copy did not restore; nothing when it did.
