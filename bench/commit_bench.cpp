@@ -191,7 +191,7 @@ const QByteArray &commitText()
 // The same payments as the account's other format prints them: another
 // file, and descriptions whose payee keys differ from the first file's
 // ("Card Payment to SHOP 17 LONDON On 01 Dec" beside "CPT SHOP 17 LONDON
-// GB"), so every row is found saved by a distinctive word in common.
+// GB"), so every row is found saved by its leading payee word in common.
 const QByteArray &otherFormatText()
 {
     static const QByteArray body = [] {

@@ -7,6 +7,9 @@
 //   thread's event loop while it runs;
 // - month, forecast and before-payday, each the first read after a write;
 // - Store::save of a bill (item, its snapshot, the refresh);
+// - start to the first state answer: the engine alone, from exec until its
+//   first state reply has been read, and its resident memory then, beside an
+//   empty household's start;
 // - start-up: Store::connectService with the household (engine start, probe,
 //   first refresh);
 // - a 12 MB, 100,000-row CSV statement read, committed, and committed again by
@@ -17,7 +20,7 @@
 //   start-up and in the imports: everything the Store does on its thread;
 // - the engine's resident memory at each step, from /proc.
 // Floors: a bare SQLite read of the same rows; an empty round trip (a refused
-// request); reading and splitting the CSV file.
+// request); reading and splitting the CSV file; an empty household's start.
 //
 // Run it on two cores: taskset -c 0,1 bin/end_to_end_bench
 // With STALL_TRACE set, each new longest stretch of work on the Store's thread
@@ -37,6 +40,7 @@
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -53,6 +57,9 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
@@ -300,6 +307,7 @@ public:
     }
 
     pid_t engine() const { return m_engine; }
+    QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
     Store &store() { return *m_store; }
 
     QByteArray call(const char *endpoint, std::optional<QByteArray> body)
@@ -468,6 +476,82 @@ double msSince(const QElapsedTimer &clock)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// ---- Start to the first state answer ------------------------------------------
+
+// One GET of `state` with the token on a blocking socket: the reply's status,
+// or 0 when nothing listens on the port yet. Reads the reply to its end (the
+// engine closes every connection after its reply).
+int getState(quint16 port, const QByteArray &token)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return 0;
+    }
+    const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
+        + "\r\nX-Quillstead-Token: " + token + "\r\n\r\n";
+    ::send(fd, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL);
+    QByteArray head;
+    char buffer[1 << 16];
+    for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
+        if (head.size() < 16)
+            head.append(buffer, qsizetype(got));
+    }
+    ::close(fd);
+    return head.startsWith("HTTP/1.1 ") ? head.mid(9, 3).toInt() : -1;
+}
+
+struct ColdStart {
+    double ms = 0;          // from exec to the end of the first state reply
+    double residentMiB = 0; // the engine's resident memory just after it
+};
+
+// The engine started on the data folder `data` as the application starts it
+// (output appended to its log), timed from exec until the first `state`
+// answer has been read whole, connecting again every millisecond until it
+// listens; then stopped.
+ColdStart coldStart(const QString &data)
+{
+    const QByteArray token = "0F3C2B1A-9D8E-4F7A-B6C5-D4E3F2A1B0C9";
+    const quint16 port = freePort();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALLOWMERE_TOKEN"), QString::fromLatin1(token));
+    environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
+    environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), data);
+    environment.insert(QStringLiteral("TALLOWMERE_PARENT_PID"), QString::number(getpid()));
+    QDir().mkpath(data);
+    QProcess engine;
+    engine.setProcessEnvironment(environment);
+    engine.setProgram(QStringLiteral(TALLOWMERE_ENGINE_PATH));
+    engine.setStandardInputFile(QProcess::nullDevice());
+    engine.setStandardOutputFile(data + QStringLiteral("/native-launcher.log"), QIODevice::Append);
+    engine.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    engine.start();
+    if (!engine.waitForStarted(10'000))
+        throw std::runtime_error("the engine could not be started");
+    int status = 0;
+    while ((status = getState(port, token)) == 0) {
+        if (clock.elapsed() > 30'000 || engine.state() == QProcess::NotRunning)
+            throw std::runtime_error("the engine did not answer state after its start");
+        ::usleep(1000);
+    }
+    ColdStart result{msSince(clock), residentMiB(pid_t(engine.processId()))};
+    if (status != 200)
+        throw std::runtime_error("the first state after start failed with " + std::to_string(status));
+    engine.terminate();
+    engine.waitForFinished(10'000);
+    return result;
+}
+
+
 constexpr int repeats = 7;
 
 } // namespace
@@ -598,6 +682,31 @@ int main(int argc, char **argv)
         bench.store().shutdown();
         while (bench.store().launchedEngineRunning())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+
+        // The engine alone, from exec to its first state answer, against the
+        // same for an empty household (process start, records opened and
+        // checked, one small reply): what the household itself adds.
+        {
+            QTemporaryDir emptyDir;
+            std::vector<double> household;
+            std::vector<double> householdRss;
+            std::vector<double> empty;
+            std::vector<double> emptyRss;
+            for (int i = 0; i < repeats; ++i) {
+                const ColdStart full = coldStart(bench.dataDir());
+                household.push_back(full.ms);
+                householdRss.push_back(full.residentMiB);
+                const ColdStart bare = coldStart(emptyDir.filePath(QStringLiteral("data")));
+                empty.push_back(bare.ms);
+                emptyRss.push_back(bare.residentMiB);
+            }
+            printRow("start to first state answer (exec to reply read)", median(household), "ms", median(empty),
+                     "<= 400 ms");
+            printRow("  slowest of the runs", *std::max_element(household.begin(), household.end()), "ms",
+                     std::nullopt, "-");
+            printRow("engine resident right after that first state", median(householdRss), "MiB", median(emptyRss),
+                     "<= 80 MB");
+        }
         QElapsedTimer startClock;
         startClock.start();
         stalls.start();
@@ -707,7 +816,7 @@ int main(int argc, char **argv)
         printRow("longest stall of the Store's event loop, all flows",
                  std::max({refreshStall, moveStall, startupStall, importStall}), "ms", std::nullopt, "<= 50 ms");
         std::printf("\nfloors: bare SQLite read of the records %.1f ms; empty round trip %.2f ms; "
-                    "reading and splitting the CSV %.1f ms\n",
+                    "reading and splitting the CSV %.1f ms; start figures against an empty household's start\n",
                     bareFloor, emptyFloor, splitFloor);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "end_to_end_bench: %s\n", error.what());

@@ -242,18 +242,32 @@ void refreshAfterItemSave(benchmark::State &state)
     }
 }
 
-// The check the engine runs each time it opens the records, on a connection
-// of its own (its page cache empty, as at start; the file in the operating
-// system's cache).
-void quickCheckOnOpening(benchmark::State &state)
+// A check of the records on a connection of its own (its page cache empty, as
+// at start; the file in the operating system's cache), mapped as the engine's
+// check connection is.
+void checkOnOpening(benchmark::State &state, const char *pragma)
 {
     const std::string path = records().storage->path().toStdString();
     for (auto _ : state) {
         SQLite::Database db(path, SQLite::OPEN_READONLY);
-        SQLite::Statement check(db, "PRAGMA quick_check");
+        db.exec("PRAGMA mmap_size=268435456");
+        SQLite::Statement check(db, pragma);
         if (!check.executeStep() || check.getColumn(0).getString() != "ok")
             state.SkipWithError("the records did not pass their check");
     }
+}
+
+// The pages alone: the floor of the check the engine runs.
+void quickCheckOnOpening(benchmark::State &state)
+{
+    checkOnOpening(state, "PRAGMA quick_check");
+}
+
+// The check the engine runs each time it opens the records: pages, and every
+// index against its table.
+void integrityCheckOnOpening(benchmark::State &state)
+{
+    checkOnOpening(state, "PRAGMA integrity_check");
 }
 
 // The whole opening at start: connection, check, version and generation.
@@ -280,7 +294,8 @@ const BenchmarkRow benchmarks[] = {
     {"item/save with its snapshot", itemSave, "150 ms"},
     {"refresh/state + 63 months after a write", refreshAfterWrite, "150 ms"},
     {"refresh/state + 63 months after an item save", refreshAfterItemSave, "150 ms"},
-    {"open/quick_check of the records", quickCheckOnOpening, "-"},
+    {"open/quick_check of the records (pages only)", quickCheckOnOpening, "-"},
+    {"open/integrity_check of the records (as at start)", integrityCheckOnOpening, "-"},
     {"open/records opened and checked", storageOpening, "-"},
 };
 

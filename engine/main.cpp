@@ -2,14 +2,17 @@
 // the application on 127.0.0.1; "export" writes a portable backup; "restore"
 // puts a backup back in place of a damaged or missing records file.
 
+#include "backups/damaged_journal.h"
 #include "backups/local_backup.h"
 #include "backups/portable_export.h"
 #include "backups/restore_backup.h"
 #include "pdftext/pdf_text_process.h"
 #include "http/engine_context.h"
+#include "http/record_routes.h"
 #include "http/server.h"
 #include "process/bounded_memory.h"
 #include "process/data_directory.h"
+#include "process/engine_clock.h"
 #include "process/engine_config.h"
 #include "process/engine_log.h"
 #include "process/engine_version.h"
@@ -18,11 +21,11 @@
 #include "storage/storage.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -61,12 +64,13 @@ constexpr int opened = -1;
 // Opens the records into `storage`: `opened`, or the exit code of the
 // refusal (logged). Damage in indexes alone is mended once, by rebuilding
 // the file from its tables, the damaged file kept aside.
-int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage)
+int openRecords(const QString &dataDir, const EngineClock &clock, std::unique_ptr<Storage> &storage,
+                const std::function<void()> &alongsideCheck)
 {
     const QString path = dataDir + QStringLiteral("/records.sqlite3");
     for (bool rebuilt = false;;) {
         try {
-            storage = std::make_unique<Storage>(path, dataDir + QStringLiteral("/backups"));
+            storage = std::make_unique<Storage>(path, dataDir + QStringLiteral("/backups"), alongsideCheck, clock);
             return opened;
         } catch (const StorageOpenError &error) {
             switch (error.kind) {
@@ -80,12 +84,11 @@ int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage)
                 if (rebuilt)
                     break;
                 const QString indexes = QString::fromStdString(error.what());
-                const IndexRebuild rebuild = rebuildDamagedIndexes(
-                    dataDir, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+                const IndexRebuild rebuild = rebuildDamagedIndexes(dataDir, clock.stamp());
                 if (rebuild.problem) {
                     logLine(QStringLiteral("not started: records.sqlite3 is damaged in its indexes (%1), and "
-                                           "rebuilding them failed: %2")
-                                .arg(indexes, *rebuild.problem));
+                                           "rebuilding them failed: %2; %3")
+                                .arg(indexes, *rebuild.problem, newestBackupNote(dataDir + QStringLiteral("/backups"))));
                     return recordsDamaged;
                 }
                 logLine(QStringLiteral("records.sqlite3 was damaged in its indexes (%1) alone: they were rebuilt "
@@ -96,7 +99,9 @@ int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage)
                 continue;
             }
             case StorageOpenError::Kind::Damaged:
-                break;
+                logLine(QStringLiteral("not started: records.sqlite3 is damaged (%1); %2")
+                            .arg(QString::fromStdString(error.what()), newestBackupNote(dataDir + QStringLiteral("/backups"))));
+                return recordsDamaged;
             case StorageOpenError::Kind::DiskFull:
                 logLine(QStringLiteral("not started: the disk is full"));
                 return diskFull;
@@ -107,10 +112,36 @@ int openRecords(const QString &dataDir, std::unique_ptr<Storage> &storage)
                 logLine(QStringLiteral("not started: the records could not be opened"));
                 return runtimeFailure;
             }
-            logLine(QStringLiteral("not started: records.sqlite3 is damaged"));
+            logLine(QStringLiteral("not started: records.sqlite3 is damaged; %1")
+                        .arg(newestBackupNote(dataDir + QStringLiteral("/backups"))));
             return recordsDamaged;
         }
     }
+}
+
+// The first state reply is what the application waits for at start, and
+// building it (every record read, the plans worked out, tens of megabytes of
+// JSON) costs about as much as the full check of the records: it is built
+// while they are checked. Nothing listens before the check has passed, and
+// the reply is used only for the very records that passed it.
+std::optional<PreparedState> prepareFirstState(const QString &dataDir, const QDate &today)
+{
+    try {
+        return prepareState(std::make_shared<const StoredRecords>(
+                                Storage::readRecordsFile(dataDir + QStringLiteral("/records.sqlite3"))),
+                            today);
+    } catch (const std::exception &) {
+        // Damaged or of an older schema: the check or the migration decides,
+        // and the first request builds its reply.
+        return std::nullopt;
+    }
+}
+
+// Hands the prepared reply over when it was read at the generation now open.
+void useFirstState(const std::optional<PreparedState> &prepared, const Storage &storage, EngineContext &context)
+{
+    if (prepared && prepared->records->generation == storage.generation())
+        primeState(context, *prepared);
 }
 
 int runEngine()
@@ -126,6 +157,11 @@ int runEngine()
         return badConfiguration;
     }
     const EngineConfig &config = std::get<EngineConfig>(configOrError);
+    const std::optional<EngineClock> clock = EngineClock::fromEnvironment();
+    if (!clock) {
+        logLine(QStringLiteral("%1 is not valid.").arg(QLatin1String(testNowVariable)));
+        return badConfiguration;
+    }
     if (config.parentPid && !processAlive(*config.parentPid)) {
         logLine(QStringLiteral("not started: the application has already closed"));
         return cleanStop;
@@ -161,13 +197,23 @@ int runEngine()
         return error->exitCode;
     }
     // The lock is held, so nothing of ours is still writing these.
-    sweepStaleTemporaryFiles(config.dataDir);
+    for (const QString &copy : sweepStaleTemporaryFiles(config.dataDir)) {
+        logLine(QStringLiteral("removed %1, the copy of a restore that stopped before the copy passed its check; "
+                               "the records were not changed")
+                    .arg(copy));
+    }
+    if (const std::optional<int> refused = keepDamagedJournalAside(config.dataDir, clock->stamp()))
+        return *refused;
 
     std::unique_ptr<Storage> storage;
-    if (const int refused = openRecords(config.dataDir, storage); refused != opened)
+    std::optional<PreparedState> firstState;
+    const auto prepare = [&firstState, &config, &clock] { firstState = prepareFirstState(config.dataDir, clock->today()); };
+    if (const int refused = openRecords(config.dataDir, *clock, storage, prepare); refused != opened)
         return refused;
 
-    EngineContext context(*storage);
+    EngineContext context(*storage, *clock);
+    useFirstState(firstState, *storage, context);
+    firstState.reset();
     HttpServer server(context, config.token);
     const int port = server.bind(config.port);
     if (port < 0) {
@@ -179,6 +225,8 @@ int runEngine()
                 .arg(Storage::schemaVersion)
                 .arg(port)
                 .arg(::getpid()));
+    if (clock->pinned())
+        logLine(QStringLiteral("the clock is pinned for a test: today is %1").arg(clock->today().toString(Qt::ISODate)));
     if (config.parentPid)
         watchParent(*config.parentPid);
 

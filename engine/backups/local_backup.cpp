@@ -160,6 +160,21 @@ std::optional<QString> restoredCopyProblem(const QString &copy, const QString &c
 
 } // namespace
 
+std::vector<QString> localBackupNames(const QString &backupsDir)
+{
+    std::vector<QString> names;
+    for (const BackupName &backup : listBackups(backupsDir))
+        names.push_back(backup.name);
+    return names;
+}
+
+QString newestBackupNote(const QString &backupsDir)
+{
+    const std::vector<QString> names = localBackupNames(backupsDir);
+    return names.empty() ? QStringLiteral("there is no local backup")
+                         : QStringLiteral("the newest local backup is backups/%1").arg(names.front());
+}
+
 QString makeLocalBackup(const QString &databasePath, const QString &backupsDir, const QDateTime &nowUtc)
 {
     std::lock_guard lock(backupMutex);
@@ -248,8 +263,9 @@ std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const Q
     return check;
 }
 
-void sweepStaleTemporaryFiles(const QString &dataDir)
+QStringList sweepStaleTemporaryFiles(const QString &dataDir)
 {
+    QStringList removedRestoreCopies;
     const QString backupsDir = dataDir + QStringLiteral("/backups");
     QDir backups(backupsDir);
     for (const QString &name : backups.entryList({QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
@@ -263,7 +279,8 @@ void sweepStaleTemporaryFiles(const QString &dataDir)
     }
     QDir data(dataDir);
     for (const QString &name : data.entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isRegularFile(dataDir + QLatin1Char('/') + name))
-            data.remove(name);
+        if (isRegularFile(dataDir + QLatin1Char('/') + name) && data.remove(name))
+            removedRestoreCopies << name;
     }
+    return removedRestoreCopies;
 }

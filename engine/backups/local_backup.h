@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <stdexcept>
@@ -27,6 +28,14 @@ public:
 // plain file name. One at a time; a failure leaves no temporary file behind.
 QString makeLocalBackup(const QString &databasePath, const QString &backupsDir, const QDateTime &nowUtc);
 
+// Plain names of the local backups in `backupsDir` (regular files only),
+// newest first.
+std::vector<QString> localBackupNames(const QString &backupsDir);
+
+// For the log line of a refused start, as the application's message names
+// it: "the newest local backup is backups/<name>", or that there is none.
+QString newestBackupNote(const QString &backupsDir);
+
 struct RestoreCheck {
     QString file;
     // Why the copy did not restore; nothing when it did.
@@ -43,5 +52,6 @@ std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const Q
 
 // Removes what an interrupted backup, check or restore left: backups/.tmp-*
 // files, backups/.check-* folders and .restore-* files in the data folder.
-// Only called while the data folder's lock is held.
-void sweepStaleTemporaryFiles(const QString &dataDir);
+// Only called while the data folder's lock is held. Returns the names of the
+// restore copies removed (copies that never passed their check), for the log.
+QStringList sweepStaleTemporaryFiles(const QString &dataDir);

@@ -1,6 +1,7 @@
 #include "backups/portable_export.h"
 
 #include "backups/private_files.h"
+#include "process/engine_clock.h"
 #include "process/engine_version.h"
 #include "storage/database_copy.h"
 
@@ -137,7 +138,7 @@ qint64 freeSpace(const QString &dir)
 
 class Exporter {
 public:
-    explicit Exporter(Arguments arguments) : m_args(std::move(arguments)) {}
+    Exporter(Arguments arguments, EngineClock clock) : m_args(std::move(arguments)), m_clock(clock) {}
 
     void run()
     {
@@ -366,7 +367,7 @@ private:
         const QJsonObject manifest{
             {QStringLiteral("format"), formatName},
             {QStringLiteral("format_version"), formatVersion},
-            {QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+            {QStringLiteral("created_at"), m_clock.now().toString(Qt::ISODateWithMs)},
             {QStringLiteral("engine_version"), QString::fromLatin1(engineVersion)},
             {QStringLiteral("schema_version"), m_schemaVersion},
             {QStringLiteral("app_included"), m_appIncluded},
@@ -471,6 +472,7 @@ private:
     }
 
     Arguments m_args;
+    EngineClock m_clock;
     QString m_destDir;
     QString m_partial;
     QString m_recordsCopy;
@@ -492,12 +494,13 @@ void say(const char *line)
 int runPortableExport(int argc, char **argv)
 {
     const std::optional<Arguments> arguments = parseArguments(argc, argv);
-    if (!arguments) {
+    const std::optional<EngineClock> clock = EngineClock::fromEnvironment();
+    if (!arguments || !clock) {
         say(startedIncorrectly);
         return 2;
     }
     try {
-        Exporter(*arguments).run();
+        Exporter(*arguments, *clock).run();
     } catch (const ExportFailure &failure) {
         say(failure.text);
         return 1;

@@ -2,6 +2,7 @@
 
 #include "backups/private_files.h"
 #include "process/data_directory.h"
+#include "process/engine_clock.h"
 #include "process/exit_codes.h"
 #include "storage/database_copy.h"
 
@@ -49,8 +50,8 @@ const QRegularExpression &readyCopyPattern()
     return pattern;
 }
 
-// "records.sqlite3.damaged-<stamp>", numbered "-2", "-3"… when that name or
-// one of its journal names is taken: a kept file is never overwritten.
+} // namespace
+
 QString freeKeptSuffix(const QString &dataDir, const QString &stamp)
 {
     for (int number = 1;; ++number) {
@@ -64,6 +65,8 @@ QString freeKeptSuffix(const QString &dataDir, const QString &stamp)
             return suffix;
     }
 }
+
+namespace {
 
 // Test hook: a test names a step here to have the restore killed right after
 // it, as a power cut or a kill would stop it, and checks what the next start
@@ -310,9 +313,10 @@ int runRestoreCommand(int argc, char **argv)
         }
         target = QFile::decodeName(argv[i + 1]);
     }
-    RestoreOutcome outcome = argc != 4 || data.isEmpty() || from.isEmpty()
-        ? failed(badConfiguration, usage)
-        : restoreBackup(data, from, QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")));
+    const std::optional<EngineClock> clock = EngineClock::fromEnvironment();
+    RestoreOutcome outcome = argc != 4 || data.isEmpty() || from.isEmpty() ? failed(badConfiguration, usage)
+        : !clock ? failed(badConfiguration, QStringLiteral("%1 is not valid.").arg(QLatin1String(testNowVariable)))
+                 : restoreBackup(data, from, clock->stamp());
     for (const QString &line : outcome.lines) {
         std::fputs(line.toUtf8().constData(), stdout);
         std::fputc('\n', stdout);

@@ -54,6 +54,12 @@ struct IndexRebuild {
 // journal files under "records.sqlite3.damaged-<stamp>".
 IndexRebuild rebuildDamagedIndexes(const QString &dataDir, const QString &stamp);
 
+// The suffix of a free name "records.sqlite3.damaged-<suffix>" for a file
+// kept aside: `stamp`, numbered "-2", "-3"… while that name, one of its
+// journal names or the matching ready copy of a restore exists, so a kept
+// file is never overwritten.
+QString freeKeptSuffix(const QString &dataDir, const QString &stamp);
+
 RestoreOutcome restoreBackup(const QString &dataDir, const QString &backupPath, const QString &stamp);
 
 // argv after "restore"; prints the outcome's lines and returns its code.

@@ -16,12 +16,11 @@ QString backupsDirOf(EngineContext &context)
 
 } // namespace
 
-Reply backupRoute(const Request &, EngineContext &context)
+Reply backupRoute(const Request &request, EngineContext &context)
 {
     Response response;
     try {
-        response.file = makeLocalBackup(context.storage().path(), backupsDirOf(context),
-                                        QDateTime::currentDateTimeUtc());
+        response.file = makeLocalBackup(context.storage().path(), backupsDirOf(context), request.now);
     } catch (const BackupError &error) {
         logLine(QStringLiteral("backup failed: %1").arg(QString::fromLatin1(error.what())));
         switch (error.cause) {

@@ -1,26 +1,44 @@
 #include "http/connection_gate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <list>
 #include <mutex>
-#include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
-#include <fcntl.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
 const QByteArray headEnd = QByteArrayLiteral("\r\n\r\n");
+
+// Deadlines are looked at no more often than this: they are seconds long,
+// and a flood must not turn every wake-up into a walk over every connection.
+constexpr milliseconds deadlineGranularity{10};
+// Connections accepted in one go before the ones already held are read.
+constexpr int acceptBatch = 64;
+// After the process ran out of open files with nothing left to close.
+constexpr milliseconds acceptPause{10};
+// Open files kept for everything else: the records, the log, a PDF reader's
+// pipes, the request threads' sockets.
+constexpr int filesKeptAside = 64;
+
+// epoll tags for the two sockets that are not connections.
+constexpr std::uint64_t wakeTag = 0;
+constexpr std::uint64_t listenerTag = 1;
 
 void closeSocket(int socket)
 {
@@ -28,142 +46,305 @@ void closeSocket(int socket)
     ::close(socket);
 }
 
+// heldLimit lowered so that held connections, those being served and the
+// engine's own files stay inside the limit of open files: accepting past it
+// fails, and the one that fails could be the application's.
+int fittedHeldLimit(const ConnectionLimits &limits)
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY)
+        return limits.heldLimit;
+    const auto room = std::int64_t(files.rlim_cur) - limits.servedLimit - filesKeptAside;
+    return int(std::clamp<std::int64_t>(room, 1, limits.heldLimit));
+}
+
 } // namespace
 
 struct ConnectionGate::Impl {
     struct Waiting {
         int socket = -1;
-        Clock::time_point accepted;
+        std::uint64_t tag = 0;
         Clock::time_point deadline;
         // Has sent at least one byte.
         bool heard = false;
-        // Chosen to make room: the polling thread closes it.
-        bool evicted = false;
         QByteArray received;
     };
     struct Ready {
         int socket = -1;
         QByteArray received;
     };
+    enum class Head { Complete, Pending, Dropped };
 
-    Impl(ConnectionLimits limits, Serve serve) : limits(limits), serve(std::move(serve)) {}
+    Impl(ConnectionLimits limits, Serve serve)
+        : limits(limits), heldLimit(fittedHeldLimit(limits)), serve(std::move(serve))
+    {
+    }
 
-    ConnectionLimits limits;
+    const ConnectionLimits limits;
+    const int heldLimit;
     Serve serve;
 
+    // Shared with the request threads.
     std::mutex mutex;
-    std::condition_variable roomFreed;
     std::condition_variable readyQueued;
-    std::list<Waiting> waiting;
     std::deque<Ready> ready;
     // Queued in `ready` or being served.
     int busy = 0;
-    bool started = false;
     bool stopping = false;
     int wake = -1;
-    std::thread poller;
-    std::vector<std::thread> workers;
 
-    int held() const
-    {
-        const auto live = std::count_if(waiting.begin(), waiting.end(), [](const Waiting &w) { return !w.evicted; });
-        return int(live) + busy;
-    }
-    void wakePoller() const
+    // The accepting thread's own.
+    int poller = -1;
+    int listener = -1;
+    bool listening = false;
+    // Oldest first: the order in which room is made.
+    std::list<Waiting> waiting;
+    std::unordered_map<std::uint64_t, std::list<Waiting>::iterator> byTag;
+    std::uint64_t nextTag = listenerTag + 1;
+    // No held connection's deadline comes before this.
+    Clock::time_point nextDeadline = Clock::time_point::max();
+    Clock::time_point pausedUntil = Clock::time_point::min();
+
+    void wakeUp() const
     {
         const std::uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = ::write(wake, &one, sizeof one);
     }
+    bool watch(int op, int socket, std::uint32_t events, std::uint64_t tag) const
+    {
+        epoll_event event{};
+        event.events = events;
+        event.data.u64 = tag;
+        return ::epoll_ctl(poller, op, socket, &event) == 0;
+    }
+    void setListening(bool on)
+    {
+        if (on != listening && watch(EPOLL_CTL_MOD, listener, on ? std::uint32_t(EPOLLIN) : 0u, listenerTag))
+            listening = on;
+    }
     void drop(std::list<Waiting>::iterator it)
     {
-        closeSocket(it->socket);
+        byTag.erase(it->tag);
+        closeSocket(it->socket); // also takes it out of the epoll set
         waiting.erase(it);
-        roomFreed.notify_all();
     }
-    void poll();
-    // Reads what has arrived; false when the connection is to be dropped.
-    bool receive(Waiting &connection, Clock::time_point now);
+    // Hands a socket whose head is in to the request threads.
+    void queue(int socket, QByteArray received)
+    {
+        {
+            std::lock_guard lock(mutex);
+            ready.push_back(Ready{socket, std::move(received)});
+            ++busy;
+        }
+        readyQueued.notify_one();
+    }
+    bool servedFull()
+    {
+        std::lock_guard lock(mutex);
+        return busy >= limits.servedLimit;
+    }
+    Head receive(int socket, QByteArray &received, bool &heard);
+    // Reads a held connection; queues or closes it when its head is in or
+    // it has gone. True when it was taken out of `waiting`.
+    bool advance(std::list<Waiting>::iterator it, Clock::time_point now);
+    // Makes room for one more held connection; false when none could go.
+    bool makeRoom();
+    void acceptSome();
+    void expire(Clock::time_point now);
+    bool loop();
     void work();
 };
 
-bool ConnectionGate::Impl::receive(Waiting &connection, Clock::time_point now)
+ConnectionGate::Impl::Head ConnectionGate::Impl::receive(int socket, QByteArray &received, bool &heard)
 {
     // Room for a head of exactly the limit and its blank line.
     const qsizetype capacity = limits.headLimit + headEnd.size();
+    char buffer[16 * 1024];
     for (;;) {
-        const qsizetype before = connection.received.size();
+        const qsizetype before = received.size();
         if (before >= capacity)
-            return false;
-        connection.received.resize(capacity);
-        const ssize_t got = ::recv(connection.socket, connection.received.data() + before,
-                                   std::size_t(capacity - before), 0);
-        connection.received.resize(before + std::max<ssize_t>(got, 0));
+            return Head::Dropped;
+        const ssize_t got
+            = ::recv(socket, buffer, std::min<std::size_t>(sizeof buffer, std::size_t(capacity - before)), 0);
         if (got == 0)
-            return false;
-        if (got < 0)
-            return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-        if (!connection.heard) {
-            connection.heard = true;
-            connection.deadline = now + limits.headWait;
+            return Head::Dropped;
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? Head::Pending : Head::Dropped;
         }
-        if (connection.received.indexOf(headEnd, std::max<qsizetype>(0, before - (headEnd.size() - 1))) >= 0)
-            return true;
+        heard = true;
+        received.append(buffer, qsizetype(got));
+        if (received.indexOf(headEnd, std::max<qsizetype>(0, before - (headEnd.size() - 1))) >= 0)
+            return Head::Complete;
     }
 }
 
-void ConnectionGate::Impl::poll()
+bool ConnectionGate::Impl::advance(std::list<Waiting>::iterator it, Clock::time_point now)
 {
-    std::vector<pollfd> watched;
-    std::vector<std::list<Waiting>::iterator> owners;
+    const bool heardBefore = it->heard;
+    switch (receive(it->socket, it->received, it->heard)) {
+    case Head::Complete: {
+        // Taken out of the epoll set: a request thread owns it now.
+        ::epoll_ctl(poller, EPOLL_CTL_DEL, it->socket, nullptr);
+        const int socket = it->socket;
+        QByteArray received = std::move(it->received);
+        byTag.erase(it->tag);
+        waiting.erase(it);
+        queue(socket, std::move(received));
+        return true;
+    }
+    case Head::Dropped:
+        drop(it);
+        return true;
+    case Head::Pending:
+        if (it->heard && !heardBefore) {
+            it->deadline = now + limits.headWait;
+            nextDeadline = std::min(nextDeadline, it->deadline);
+        }
+        return false;
+    }
+    return false;
+}
+
+bool ConnectionGate::Impl::makeRoom()
+{
+    if (waiting.empty())
+        return false;
+    // The one that has waited longest goes, unless its head has come in
+    // since it was last read: then it is served, and that makes the room.
+    const auto oldest = waiting.begin();
+    if (!advance(oldest, Clock::now()))
+        drop(oldest);
+    return true;
+}
+
+void ConnectionGate::Impl::acceptSome()
+{
+    for (int n = 0; n < acceptBatch; ++n) {
+        if (servedFull()) {
+            // A request thread wakes the loop when one finishes.
+            setListening(false);
+            return;
+        }
+        const int socket = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (socket < 0) {
+            switch (errno) {
+            case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+            case EWOULDBLOCK:
+#endif
+                return;
+            case EMFILE:
+            case ENFILE:
+            case ENOBUFS:
+            case ENOMEM:
+                // Out of files or memory: a stranger's held connection gives
+                // way; with none to give, try again in a moment.
+                if (!makeRoom()) {
+                    setListening(false);
+                    pausedUntil = Clock::now() + acceptPause;
+                    return;
+                }
+                continue;
+            default:
+                // A connection that went before it was accepted, a signal:
+                // the next one is unaffected.
+                continue;
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        Waiting connection{socket, 0, now + limits.firstByteWait, false, {}};
+        // The application writes its head as soon as it has connected, so
+        // it is often already here.
+        switch (receive(socket, connection.received, connection.heard)) {
+        case Head::Complete:
+            queue(socket, std::move(connection.received));
+            continue;
+        case Head::Dropped:
+            closeSocket(socket);
+            continue;
+        case Head::Pending:
+            break;
+        }
+        if (connection.heard)
+            connection.deadline = now + limits.headWait;
+        if (int(waiting.size()) >= heldLimit)
+            makeRoom();
+        connection.tag = nextTag++;
+        if (!watch(EPOLL_CTL_ADD, socket, EPOLLIN | EPOLLRDHUP, connection.tag)) {
+            closeSocket(socket);
+            continue;
+        }
+        nextDeadline = std::min(nextDeadline, connection.deadline);
+        waiting.push_back(std::move(connection));
+        byTag.emplace(waiting.back().tag, std::prev(waiting.end()));
+    }
+}
+
+void ConnectionGate::Impl::expire(Clock::time_point now)
+{
+    if (now < nextDeadline)
+        return;
+    Clock::time_point earliest = Clock::time_point::max();
+    for (auto it = waiting.begin(); it != waiting.end();) {
+        const auto next = std::next(it);
+        if (now >= it->deadline)
+            drop(it);
+        else
+            earliest = std::min(earliest, it->deadline);
+        it = next;
+    }
+    nextDeadline = earliest == Clock::time_point::max() ? earliest : std::max(earliest, now + deadlineGranularity);
+}
+
+bool ConnectionGate::Impl::loop()
+{
+    std::vector<epoll_event> events(256);
     for (;;) {
-        int timeoutMs = -1;
-        watched.assign(1, pollfd{wake, POLLIN, 0});
-        owners.clear();
+        Clock::time_point now = Clock::now();
         {
             std::lock_guard lock(mutex);
             if (stopping)
-                break;
-            const Clock::time_point now = Clock::now();
-            for (auto it = waiting.begin(); it != waiting.end();) {
-                const auto next = std::next(it);
-                if (it->evicted || now >= it->deadline) {
-                    drop(it);
-                } else {
-                    watched.push_back(pollfd{it->socket, POLLIN, 0});
-                    owners.push_back(it);
-                    const auto left = std::chrono::ceil<std::chrono::milliseconds>(it->deadline - now).count();
-                    timeoutMs = timeoutMs < 0 ? int(left) : std::min(timeoutMs, int(left));
-                }
-                it = next;
-            }
+                return true;
         }
-        if (::poll(watched.data(), watched.size(), timeoutMs) < 0 && errno != EINTR)
-            break;
-        if (watched[0].revents) {
-            std::uint64_t count = 0;
-            [[maybe_unused]] const ssize_t got = ::read(wake, &count, sizeof count);
-        }
-        std::lock_guard lock(mutex);
-        const Clock::time_point now = Clock::now();
-        for (std::size_t i = 1; i < watched.size(); ++i) {
-            const auto it = owners[i - 1];
-            if (!watched[i].revents || it->evicted)
+        expire(now);
+        if (!listening && now >= pausedUntil && !servedFull())
+            setListening(true);
+        Clock::time_point until = nextDeadline;
+        if (!listening && pausedUntil > now)
+            until = std::min(until, pausedUntil);
+        int timeoutMs = -1;
+        if (until != Clock::time_point::max())
+            timeoutMs = int(std::max<std::int64_t>(
+                1, std::chrono::ceil<milliseconds>(until - now).count()));
+        const int count = ::epoll_wait(poller, events.data(), int(events.size()), timeoutMs);
+        if (count < 0) {
+            if (errno == EINTR)
                 continue;
-            if (!receive(*it, now)) {
-                drop(it);
-                continue;
-            }
-            if (it->received.contains(headEnd)) {
-                ready.push_back(Ready{it->socket, std::move(it->received)});
-                ++busy;
-                waiting.erase(it);
-                readyQueued.notify_one();
+            return false;
+        }
+        now = Clock::now();
+        bool acceptNow = false;
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t tag = events[std::size_t(i)].data.u64;
+            if (tag == wakeTag) {
+                std::uint64_t ignored = 0;
+                [[maybe_unused]] const ssize_t got = ::read(wake, &ignored, sizeof ignored);
+            } else if (tag == listenerTag) {
+                if (events[std::size_t(i)].events & (EPOLLERR | EPOLLHUP))
+                    return false;
+                acceptNow = true;
+            } else if (const auto found = byTag.find(tag); found != byTag.end()) {
+                // Gone already when room was made earlier in this batch.
+                advance(found->second, now);
             }
         }
+        // Held connections are read first, so a head that came in is
+        // served before new arrivals can push it out.
+        if (acceptNow && listening)
+            acceptSome();
     }
-    std::lock_guard lock(mutex);
-    while (!waiting.empty())
-        drop(waiting.begin());
 }
 
 void ConnectionGate::Impl::work()
@@ -180,11 +361,14 @@ void ConnectionGate::Impl::work()
         }
         serve(connection.socket, std::move(connection.received));
         closeSocket(connection.socket);
+        bool wasFull = false;
         {
             std::lock_guard lock(mutex);
+            wasFull = busy == limits.servedLimit;
             --busy;
         }
-        roomFreed.notify_all();
+        if (wasFull)
+            wakeUp();
     }
 }
 
@@ -196,101 +380,58 @@ ConnectionGate::ConnectionGate(ConnectionLimits limits, Serve serve)
 
 ConnectionGate::~ConnectionGate()
 {
-    stop();
-    join();
     if (d->wake >= 0)
         ::close(d->wake);
 }
 
-void ConnectionGate::start()
+bool ConnectionGate::run(int listener)
 {
-    std::lock_guard lock(d->mutex);
-    if (d->started || d->stopping)
-        return;
-    d->started = true;
-    d->poller = std::thread([this] { d->poll(); });
-    for (int i = 0; i < d->limits.requestThreads; ++i)
-        d->workers.emplace_back([this] { d->work(); });
-}
-
-void ConnectionGate::admit(int socket)
-{
-    ::fcntl(socket, F_SETFD, FD_CLOEXEC);
-    ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
-    std::unique_lock lock(d->mutex);
-    for (;;) {
-        if (d->stopping || !d->started) {
-            closeSocket(socket);
-            return;
-        }
-        if (d->held() < d->limits.maxConnections)
-            break;
-        // Room is made from connections still short of a whole head: a
-        // client that means to be served sends its head within moments of
-        // connecting. One its client has closed goes first, grace or not;
-        // then, past their grace, one that has said nothing, then the one
-        // that has been at it longest. What has arrived counts, read or
-        // not: the polling thread may not have got to a head already here.
-        const Clock::time_point now = Clock::now();
-        auto oldest = d->waiting.end();
-        bool oldestSilent = false;
-        bool closedByClient = false;
-        std::optional<Clock::time_point> graceEnds;
-        for (auto it = d->waiting.begin(); it != d->waiting.end(); ++it) {
-            if (it->evicted)
-                continue;
-            char byte;
-            const ssize_t peeked = ::recv(it->socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-            if (peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                it->evicted = true;
-                closedByClient = true;
-                break;
-            }
-            const bool silent = !it->heard && peeked < 0;
-            if (now - it->accepted < d->limits.evictionGrace) {
-                graceEnds = std::min(graceEnds.value_or(Clock::time_point::max()),
-                                     it->accepted + d->limits.evictionGrace);
-            } else if (oldest == d->waiting.end()
-                       || (silent != oldestSilent ? silent : it->accepted < oldest->accepted)) {
-                oldest = it;
-                oldestSilent = silent;
-            }
-        }
-        if (closedByClient)
-            break;
-        if (oldest != d->waiting.end()) {
-            oldest->evicted = true;
-            break;
-        }
-        if (graceEnds)
-            d->roomFreed.wait_until(lock, *graceEnds);
-        else
-            d->roomFreed.wait(lock);
+    {
+        std::lock_guard lock(d->mutex);
+        if (d->stopping)
+            return true;
     }
-    const Clock::time_point now = Clock::now();
-    d->waiting.push_back(Impl::Waiting{socket, now, now + d->limits.firstByteWait, false, false, {}});
-    d->wakePoller();
+    d->poller = ::epoll_create1(EPOLL_CLOEXEC);
+    d->listener = listener;
+    if (d->poller < 0 || d->wake < 0 || !d->watch(EPOLL_CTL_ADD, d->wake, EPOLLIN, wakeTag)
+        || !d->watch(EPOLL_CTL_ADD, listener, EPOLLIN, listenerTag)) {
+        if (d->poller >= 0)
+            ::close(d->poller);
+        d->poller = -1;
+        return false;
+    }
+    d->listening = true;
+
+    std::vector<std::thread> workers;
+    for (int i = 0; i < d->limits.requestThreads; ++i)
+        workers.emplace_back([this] { d->work(); });
+
+    const bool served = d->loop();
+
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = true;
+        for (const Impl::Ready &connection : d->ready)
+            closeSocket(connection.socket);
+        d->busy -= int(d->ready.size());
+        d->ready.clear();
+    }
+    d->readyQueued.notify_all();
+    while (!d->waiting.empty())
+        d->drop(d->waiting.begin());
+    ::close(d->poller);
+    d->poller = -1;
+    for (std::thread &worker : workers)
+        worker.join();
+    return served;
 }
 
 void ConnectionGate::stop()
 {
-    std::lock_guard lock(d->mutex);
-    d->stopping = true;
-    for (const Impl::Ready &connection : d->ready)
-        closeSocket(connection.socket);
-    d->busy -= int(d->ready.size());
-    d->ready.clear();
-    d->readyQueued.notify_all();
-    d->roomFreed.notify_all();
-    d->wakePoller();
-}
-
-void ConnectionGate::join()
-{
-    if (d->poller.joinable())
-        d->poller.join();
-    for (std::thread &worker : d->workers) {
-        if (worker.joinable())
-            worker.join();
+    {
+        std::lock_guard lock(d->mutex);
+        d->stopping = true;
     }
+    d->readyQueued.notify_all();
+    d->wakeUp();
 }

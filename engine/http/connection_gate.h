@@ -2,11 +2,13 @@
 
 // The engine's accepted connections before and while they are served.
 //
-// Anyone on this computer can connect to the engine's port, token or not. A
-// connection that has not yet sent its whole request head waits here, on one
-// polling thread, and costs no request thread: a client that connects and
-// stays silent, or trickles its head a byte at a time, cannot hold up the
-// application's requests. Only a complete head reaches a request thread.
+// Anyone on this computer can connect to the engine's port, token or not. The
+// gate accepts every connection itself, at once, on one thread: a connection
+// left unaccepted would sit in the system's listen queue, and once that queue
+// is full the system drops new connection attempts, the application's
+// included, which then retry only after one second, three, seven... A
+// connection that has not yet sent its whole request head waits on that same
+// thread and costs no request thread; only a complete head reaches one.
 
 #include <QByteArray>
 
@@ -15,17 +17,17 @@
 #include <memory>
 
 struct ConnectionLimits {
-    // Connections held at once. When all are taken, one still short of its
-    // whole head is closed to make room (a silent one first, then the one
-    // that has waited longest); when every one is being served or still
-    // inside its grace, new connections wait unaccepted until one ends or
-    // the grace runs out.
-    int maxConnections = 32;
-    // A connection this young is never closed to make room: the
-    // application's own writes its head within moments of connecting, and a
-    // flood of strangers' connections arriving meanwhile must not push it
-    // out before its head has been read.
-    std::chrono::milliseconds evictionGrace{250};
+    // Connections still short of their whole head, held at once. A new
+    // connection that finds them all taken closes the one that has waited
+    // longest (after a last look at what it has sent: one whose head is in
+    // is served, never closed). A client that means to be served sends its
+    // head within moments of connecting, so under a flood the strangers'
+    // connections, each past its first moments, are the ones that go.
+    // Lowered to fit the process's limit of open files.
+    int heldLimit = 256;
+    // Complete heads queued for or being served. While this many are, new
+    // connections wait in the listen queue: each is real work already.
+    int servedLimit = 64;
     int requestThreads = 16;
     // A fresh connection may stay silent this long before its first byte:
     // the application may connect, then be busy drawing before it writes.
@@ -52,16 +54,13 @@ public:
     ConnectionGate(const ConnectionGate &) = delete;
     ConnectionGate &operator=(const ConnectionGate &) = delete;
 
-    // Starts the polling and request threads.
-    void start();
-    // Takes over an accepted socket. Blocks while every place holds a
-    // connection that is being served.
-    void admit(int socket);
-    // Closes the connections not yet being served and lets the requests
-    // running finish; admit() closes whatever it is given from then on.
+    // Accepts from `listener` (a listening socket the caller keeps and
+    // closes) and serves until stop(), on the calling thread. On return the
+    // connections not yet served are closed and the requests running have
+    // finished. False when the listener failed.
+    bool run(int listener);
+    // Makes run() return; safe from any thread, before run() too.
     void stop();
-    // Waits for the threads after stop().
-    void join();
 
 private:
     struct Impl;

@@ -5,6 +5,7 @@
 // records it was built from, today); concurrent callers share one build, and
 // a write (a new generation) makes every entry stale.
 
+#include "process/engine_clock.h"
 #include "storage/storage.h"
 
 #include <QByteArray>
@@ -19,9 +20,11 @@
 
 class EngineContext {
 public:
-    explicit EngineContext(Storage &storage) : m_storage(storage) {}
+    explicit EngineContext(Storage &storage, EngineClock clock = {}) : m_storage(storage), m_clock(clock) {}
 
     Storage &storage() { return m_storage; }
+    // The clock the shell reads once per request.
+    const EngineClock &clock() const { return m_clock; }
 
     // The stored records of the latest committed generation, loaded once per
     // generation in one read transaction; concurrent callers share one load.
@@ -82,6 +85,7 @@ private:
                      Erased value);
 
     Storage &m_storage;
+    const EngineClock m_clock;
     std::mutex m_mutex;
     std::shared_ptr<const StoredRecords> m_records;
     // The records load under way, if any, and the generation committed when

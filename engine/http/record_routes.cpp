@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -23,13 +24,27 @@ constexpr const char *snapshotCacheKey = "snapshot";
 const QString settingsKind = QStringLiteral("settings");
 const QString accountKind = QStringLiteral("account");
 
+// Below this many transactions a snapshot is written on one thread.
+constexpr std::size_t splitTransactionsFrom = 10'000;
+
+// Transactions [from, to) as JSON objects joined by commas.
+void appendTransactions(QByteArray &out, const std::vector<Transaction> &transactions, std::size_t from,
+                        std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i) {
+        if (i > from)
+            out += ',';
+        appendJsonText(out, transactions[i]);
+    }
+}
+
 // A snapshot of tens of thousands of transactions is written straight to
 // text, record by record, never through a QJsonObject tree.
 QByteArray buildSnapshot(const StoredRecords &records, const PlanBook &book, const QDate &today)
 {
     const std::vector<Transaction> &transactions = book.transactions();
     QByteArray out;
-    out.reserve(qsizetype(transactions.size()) * 160 + 64 * 1024);
+    out.reserve(qsizetype(transactions.size()) * 200 + 64 * 1024);
     out += "{\"api_version\":";
     out += QByteArray::number(apiVersion);
     out += ",\"product\":\"tallowmere\",\"today\":\"";
@@ -60,12 +75,23 @@ QByteArray buildSnapshot(const StoredRecords &records, const PlanBook &book, con
         appendJsonText(out, statement);
     }
     out += "],\"transactions\":[";
-    first = true;
-    for (const Transaction &transaction : transactions) {
-        if (!first)
-            out += ',';
-        first = false;
-        appendJsonText(out, transaction);
+    // The transactions are nearly all of a large snapshot, and it is awaited
+    // (the first reply after a start, the refresh after a write): the second
+    // half is written on a thread of its own meanwhile.
+    const std::size_t half = transactions.size() >= splitTransactionsFrom ? transactions.size() / 2 : transactions.size();
+    std::future<QByteArray> secondHalf;
+    if (half < transactions.size()) {
+        secondHalf = std::async(std::launch::async, [&transactions, half] {
+            QByteArray part;
+            part.reserve(qsizetype(transactions.size() - half) * 200);
+            appendTransactions(part, transactions, half, transactions.size());
+            return part;
+        });
+    }
+    appendTransactions(out, transactions, 0, half);
+    if (secondHalf.valid()) {
+        out += ',';
+        out += secondHalf.get();
     }
     out += "]}";
     return out;
@@ -154,6 +180,22 @@ std::shared_ptr<const QByteArray> cachedSnapshot(EngineContext &context,
     });
 }
 
+PreparedState prepareState(std::shared_ptr<const StoredRecords> records, const QDate &today)
+{
+    PreparedState prepared{std::move(records), nullptr, nullptr, today};
+    const std::shared_ptr<const StoredRecords> &stored = prepared.records;
+    // Shared with the records, as planBookFor builds it.
+    prepared.book = std::make_shared<const PlanBook>(std::shared_ptr<const Household>(stored, &stored->household), today);
+    prepared.snapshot = std::make_shared<const QByteArray>(buildSnapshot(*stored, *prepared.book, today));
+    return prepared;
+}
+
+void primeState(EngineContext &context, const PreparedState &prepared)
+{
+    context.prime<PlanBook>(prepared.records, planBookCacheKey, prepared.today, prepared.book);
+    context.prime<QByteArray>(prepared.records, snapshotCacheKey, prepared.today, prepared.snapshot);
+}
+
 Reply stateRoute(const Request &request, EngineContext &context)
 {
     const std::shared_ptr<const StoredRecords> records = context.records();
@@ -181,6 +223,7 @@ Reply itemRoute(const Request &request, EngineContext &context)
     if (kind == settingsKind)
         item.active.reset();
     const QDate today = request.today;
+    const QString updatedAt = request.now.toString(Qt::ISODate);
 
     const SavedReply saved = context.storage().write([&](SQLite::Database &db) {
         std::optional<StoredItem> existing;
@@ -232,9 +275,9 @@ Reply itemRoute(const Request &request, EngineContext &context)
         qint64 id;
         if (existing) {
             id = *existing->item.id;
-            updateItem(db, id, active, document);
+            updateItem(db, id, active, document, updatedAt);
         } else {
-            id = insertItem(db, kind, active, document);
+            id = insertItem(db, kind, active, document, updatedAt);
         }
         std::vector<qint64> changed{id};
 
@@ -246,7 +289,7 @@ Reply itemRoute(const Request &request, EngineContext &context)
                 std::optional<StoredItem> otherItem = readStoredItem(db, other);
                 QJsonObject otherDocument = otherItem->document;
                 otherDocument.insert(QStringLiteral("is_primary"), false);
-                updateItem(db, other, otherItem->item.current(), otherDocument);
+                updateItem(db, other, otherItem->item.current(), otherDocument, updatedAt);
                 changed.push_back(other);
             }
         }

@@ -3,6 +3,7 @@
 // "state" and "item": the whole record set, and saving one record.
 
 #include "http/request.h"
+#include "plans/plan_book.h"
 #include "storage/storage.h"
 
 #include <memory>
@@ -20,3 +21,17 @@ std::shared_ptr<const QByteArray> cachedSnapshot(EngineContext &context,
 // The Snapshot JSON of stored records as the engine emits them: engine-owned
 // fields computed for `today`, kept unknown keys merged back into each item.
 QByteArray snapshotJson(const StoredRecords &records, const QDate &today);
+
+// The first state reply, built from records read before the engine listens.
+struct PreparedState {
+    std::shared_ptr<const StoredRecords> records;
+    std::shared_ptr<const PlanBook> book;
+    std::shared_ptr<const QByteArray> snapshot;
+    QDate today;
+};
+
+PreparedState prepareState(std::shared_ptr<const StoredRecords> records, const QDate &today);
+
+// Hands a prepared reply to the context as if a first state request had
+// built it: the records, their plan book and the snapshot.
+void primeState(EngineContext &context, const PreparedState &prepared);

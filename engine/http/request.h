@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
@@ -19,6 +20,7 @@ struct Request {
     QByteArray rawBody;    // the body as received (empty for "state")
     QJsonObject body;      // the body parsed as one strict JSON object
     QDate today;           // the engine's local date, read once per request
+    QDateTime now;         // the moment of that reading, in UTC
 };
 
 struct Reply {

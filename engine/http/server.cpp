@@ -27,6 +27,7 @@
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -221,19 +222,11 @@ private:
     Clock::time_point m_bodyDeadline;
 };
 
-// httplib's accept loop hands every connection to its task queue; this one
-// passes it straight on to the gate, which holds it until its head is in.
-class HandOver final : public httplib::TaskQueue {
-public:
-    void enqueue(std::function<void()> fn) override { fn(); }
-    void shutdown() override {}
-};
-
-// httplib with the gate in front: it accepts and parses, the gate decides
-// which connections get a request thread and when.
+// httplib parses and routes; the gate accepts the connections and decides
+// which get a request thread and when.
 class GatedServer final : public httplib::Server {
 public:
-    GatedServer(ConnectionGate &gate, std::chrono::milliseconds bodyWait) : m_gate(gate), m_bodyWait(bodyWait) {}
+    explicit GatedServer(std::chrono::milliseconds bodyWait) : m_bodyWait(bodyWait) {}
 
     // Every reply closes its connection. httplib decides about keeping a
     // connection before the route runs and ignores a reply's "Connection:
@@ -248,21 +241,38 @@ public:
         process_request(stream, true, closed, nullptr);
     }
 
-    // httplib listens with a backlog of 5: a refresh's burst of connections
-    // arriving while the accept loop is busy would meet a dropped handshake
-    // and a second's retry.
-    void widenBacklog() { ::listen(svr_sock_, connectionBacklog); }
+    // httplib takes a server without its own listening socket for one that
+    // is shutting down, and then writes no streamed reply body: it is shown
+    // ours while the gate serves.
+    void showListener(int listener) { svr_sock_ = listener; }
 
 private:
-    bool process_and_close_socket(socket_t sock) override
-    {
-        m_gate.admit(sock);
-        return true;
-    }
-
-    ConnectionGate &m_gate;
     std::chrono::milliseconds m_bodyWait;
 };
+
+// A listening socket on 127.0.0.1:port (0: any free port), or -1.
+int listenOnLoopback(int port)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener < 0)
+        return -1;
+    // Only SO_REUSEADDR, so a restart can bind while the last run's
+    // connections linger. SO_REUSEPORT would let any process of this user
+    // bind the same port beside the engine and be handed a share of its
+    // connections, the token in their headers.
+    const int yes = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(listener, connectionBacklog) != 0) {
+        ::close(listener);
+        return -1;
+    }
+    return listener;
+}
 
 } // namespace
 
@@ -271,13 +281,20 @@ struct HttpServer::Impl {
         : context(context)
         , token(std::move(token))
         , gate(limits, [this](int socket, QByteArray received) { serveConnection(socket, received); })
-        , server(gate, limits.bodyWait)
+        , server(limits.bodyWait)
     {
+    }
+    ~Impl()
+    {
+        server.showListener(INVALID_SOCKET);
+        if (listener >= 0)
+            ::close(listener);
     }
 
     EngineContext &context;
     QByteArray token;
     int port = 0;
+    int listener = -1;
     ConnectionGate gate;
     GatedServer server;
 
@@ -394,6 +411,13 @@ httplib::Server::HandlerResponse HttpServer::Impl::screen(const httplib::Request
         return Outcome::Handled;
     }
     const qint64 limit = route && route->bodyLimit > 0 ? route->bodyLimit : defaultBodyLimit;
+    // Without a length the body would be read until the client closes, which
+    // a client waiting for its reply never does: the request would hang until
+    // the read wait ran out. Every POST carries a body, so it carries one.
+    if (req.method == "POST" && !req.has_header("Content-Length")) {
+        send(req, res, errorReply(400, QString::fromUtf8(ReplyText::badRequest)), true, false);
+        return Outcome::Handled;
+    }
     if (req.has_header("Content-Length")) {
         const std::optional<qint64> contentLength = singleContentLength(req);
         if (!contentLength) {
@@ -462,7 +486,8 @@ void HttpServer::Impl::handle(const httplib::Request &req, httplib::Response &re
     }
     Request request;
     request.endpoint = name;
-    request.today = QDate::currentDate();
+    request.now = context.clock().now();
+    request.today = request.now.toLocalTime().date();
     request.rawBody = body;
     if (req.method == "GET") {
         if (!body.isEmpty()) {
@@ -560,17 +585,7 @@ HttpServer::HttpServer(EngineContext &context, QByteArray token, ConnectionLimit
     : d(std::make_unique<Impl>(context, std::move(token), limits))
 {
     httplib::Server &server = d->server;
-    server.new_task_queue = [] { return new HandOver; };
-    // Only SO_REUSEADDR, so a restart can bind while the last run's
-    // connections linger. httplib would also set SO_REUSEPORT, which lets any
-    // process of this user bind the same port beside the engine and be handed
-    // a share of its connections, the token in their headers.
-    server.set_socket_options([](socket_t sock) {
-        const int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
     server.set_payload_max_length(largestBody);
-    server.set_tcp_nodelay(true);
     server.set_pre_routing_handler(
         [this](const httplib::Request &req, httplib::Response &res) { return d->screen(req, res); });
     server.Get(".*", [this](const httplib::Request &req, httplib::Response &res) {
@@ -601,30 +616,33 @@ HttpServer::~HttpServer() = default;
 
 int HttpServer::bind(int port)
 {
-    if (port == 0) {
-        d->port = d->server.bind_to_any_port("127.0.0.1");
-        if (d->port <= 0)
-            return -1;
-    } else {
-        if (!d->server.bind_to_port("127.0.0.1", port))
-            return -1;
-        d->port = port;
-    }
-    d->server.widenBacklog();
+    if (d->listener >= 0 || port < 0 || port > 65535)
+        return -1;
+    d->listener = listenOnLoopback(port);
+    if (d->listener < 0)
+        return -1;
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    ::getsockname(d->listener, reinterpret_cast<sockaddr *>(&address), &length);
+    d->port = ntohs(address.sin_port);
     return d->port;
 }
 
 bool HttpServer::serve()
 {
-    d->gate.start();
-    const bool served = d->server.listen_after_bind();
-    d->gate.stop();
-    d->gate.join();
+    if (d->listener < 0)
+        return false;
+    d->server.showListener(d->listener);
+    const bool served = d->gate.run(d->listener);
+    // The requests have all finished. Connections are refused from now on
+    // rather than left unanswered in the queue.
+    d->server.showListener(INVALID_SOCKET);
+    ::close(d->listener);
+    d->listener = -1;
     return served;
 }
 
 void HttpServer::stop()
 {
     d->gate.stop();
-    d->server.stop();
 }

@@ -345,11 +345,6 @@ CommitAnchor commitAnchorOf(const QJsonValue &value)
     return {*account, object.value(QLatin1String("date")).toString(), *amount, hash.toString()};
 }
 
-QString nowUtc()
-{
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-}
-
 qint64 accountOf(const QJsonObject &body)
 {
     const std::optional<qint64> account = exactJsonInteger(body.value(QLatin1String("account")));
@@ -427,7 +422,7 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
         accountEnding = body.accountEnding.toString();
     }
 
-    const QString savedAt = nowUtc();
+    const QString savedAt = request.now.toString(Qt::ISODate);
     context.storage().foldLogBack();
     const CommitCounts counts = context.storage().write([&](SQLite::Database &db) {
         const CommitCounts committed = commitStatement(db, rows, anchors, savedAt);
@@ -486,7 +481,7 @@ Reply buildPlanRoute(const Request &request, EngineContext &context)
         plan.balanceDate = date.toString();
     }
 
-    const QString updatedAt = nowUtc();
+    const QString updatedAt = request.now.toString(Qt::ISODate);
     const PlanCounts counts = context.storage().write(
         [&](SQLite::Database &db) { return buildPlan(db, plan, updatedAt); });
     Response response;
@@ -509,7 +504,7 @@ Reply transactionMatchRoute(const Request &request, EngineContext &context)
         if (!match)
             throw RequestError(400, QString::fromUtf8(matchTargetText));
     }
-    const QString updatedAt = nowUtc();
+    const QString updatedAt = request.now.toString(Qt::ISODate);
     const std::shared_ptr<const StoredRecords> after = context.storage().write([&](SQLite::Database &db) {
         const std::optional<qint64> old = matchOf(db, *id);
         matchTransaction(db, *id, match, updatedAt);

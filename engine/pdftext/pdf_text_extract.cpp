@@ -5,6 +5,7 @@
 #include <poppler-qt6.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -29,6 +30,35 @@ QString withoutLigatures(const QString &text)
     return ligature ? text.normalized(QString::NormalizationForm_KC) : text;
 }
 
+// About how many lines of text the words make: word centres further apart
+// than half the median word height start a new line, as the statement
+// reader groups them.
+qsizetype lineCount(const PdfPageWords &page)
+{
+    if (page.words.empty())
+        return 0;
+    std::vector<double> heights;
+    std::vector<double> centres;
+    heights.reserve(page.words.size());
+    centres.reserve(page.words.size());
+    for (const PdfWord &word : page.words) {
+        heights.push_back(word.bottom - word.top);
+        centres.push_back((word.top + word.bottom) / 2);
+    }
+    std::nth_element(heights.begin(), heights.begin() + qsizetype(heights.size() / 2), heights.end());
+    const double half = heights[heights.size() / 2] / 2;
+    std::sort(centres.begin(), centres.end());
+    qsizetype lines = 1;
+    double lineCentre = centres.front();
+    for (const double centre : centres) {
+        if (centre - lineCentre > half) {
+            ++lines;
+            lineCentre = centre;
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 PdfExtraction extractPdfWords(const QByteArray &pdf)
@@ -48,6 +78,8 @@ PdfExtraction extractPdfWords(const QByteArray &pdf)
     PdfExtraction extraction;
     extraction.status = PdfExtraction::Status::Ok;
     extraction.pages.reserve(size_t(pageCount));
+    // Lines are counted as each page is read: a file of more lines than any
+    // statement is refused at its first such page, not after every page.
     for (int i = 0; i < pageCount; ++i) {
         const std::unique_ptr<Poppler::Page> page = document->page(i);
         if (!page)
@@ -60,6 +92,12 @@ PdfExtraction extractPdfWords(const QByteArray &pdf)
             const QRectF rect = box->boundingBox();
             words.words.push_back(PdfWord{withoutLigatures(box->text()), rect.left(), rect.top(), rect.right(), rect.bottom()});
         }
+        // With at most 200 pages, this also keeps the whole file within the
+        // statement's line limit.
+        if (lineCount(words) > StatementLimits::maxPdfLinesPerPage)
+            return failed(PdfExtraction::Status::Damaged, QStringLiteral("pdf: page %1 has more than %2 lines")
+                                                              .arg(i + 1)
+                                                              .arg(StatementLimits::maxPdfLinesPerPage));
         extraction.pages.push_back(std::move(words));
     }
     return extraction;

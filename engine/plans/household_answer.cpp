@@ -18,10 +18,11 @@ bool addWithin(Pence &total, Pence amount)
     return true;
 }
 
-// Whether the rows leave the answer of `month` an estimate: the balance is
-// stale, a bill's paying account is unconfirmed, a Bills-account row has no
-// planned amount or no date, or money still unpaid falls on or before the
-// balance date (the balance may or may not include it).
+// Whether the rows leave the answer of a month other than the current one an
+// estimate: the balance is stale, a bill's paying account is unconfirmed, a
+// Bills-account row has no planned amount or no date, or, in the balance
+// date's month before the current one, money still unpaid falls on or before
+// the balance date (the balance may or may not include it).
 bool rowsMakeAnEstimate(const std::vector<MonthRow> &rows, MonthKey month, const HouseholdInputs &inputs)
 {
     if (isStale(inputs.balanceDate, inputs.today))
@@ -108,7 +109,12 @@ HouseholdSummary householdThisMonth(const std::vector<MonthRow> &rows, MonthKey 
     if (projection.add.value_or(0) > 0)
         summary.top_up = projection.add;
     summary.by = projection.by;
-    summary.incomplete = projection.incomplete || rowsMakeAnEstimate(rows, month, inputs);
+    // Exactly the projection's own flag: the card's estimate line and the
+    // header's starred figure answer for the same month from the same rule,
+    // so one cannot warn while the other does not. (Money dated on the
+    // balance date with the balance confirmed today is counted by the
+    // projection, not guessed at.)
+    summary.incomplete = projection.incomplete;
     summary.account = inputs.account;
     return readyWithin(summary);
 }

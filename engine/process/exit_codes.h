@@ -16,7 +16,10 @@ enum EngineExit : int {
     // records (backups or bill documents): a new household is not created
     // over them.
     recordsMissing = 5,
-    // The records file cannot be read as a database.
+    // The records file cannot be read as a database, its version number is
+    // behind its tables, or its write-ahead journal cannot be replayed whole
+    // (refused once, the journal kept aside; the log line says which and
+    // names the newest backup).
     recordsDamaged = 6,
     diskFull = 7,
     // The data folder or the records cannot be written.

@@ -98,10 +98,54 @@ const QSet<QString> &commonWords()
     return common;
 }
 
+// Words that name what a business does or where it is rather than who it
+// is: many payees print them ("ANGLIAN WATER SERVICES", "CAPITA SERVICES";
+// "TESCO STORES", "ALDI STORES"), so sharing one never makes two payments
+// one.
+const QSet<QString> &tradeWords()
+{
+    static const QSet<QString> trade = [] {
+        QSet<QString> set;
+        const char *const words[] = {
+            "SERVICE", "SERVICES", "SVCS", "STORE", "STORES", "SUPERSTORE", "SUPERMARKET", "SUPERMARKETS", "MARKET",
+            "MARKETS", "SHOPS", "FOOD", "FOODS", "FOODSTORE", "FOODHALL", "CAFE", "COFFEE", "RESTAURANT", "BAR",
+            "PUB", "INN", "TAVERN", "HOTEL", "KITCHEN", "BAKERY", "BUTCHERS", "PIZZA", "TAKEAWAY", "GARAGE",
+            "PETROL", "FUEL", "FILLING", "STATION", "PHARMACY", "CHEMIST", "CHEMISTS", "NEWS", "NEWSAGENT",
+            "NEWSAGENTS", "WINES", "EXPRESS", "EXTRA", "LOCAL", "METRO", "CENTRE", "CENTER", "GROUP", "HOLDINGS",
+            "INTERNATIONAL", "COMPANY", "CORP", "INC", "LLP", "ENTERPRISES", "TRADING", "RETAIL", "TAXI", "TAXIS",
+            "CARS", "MOTORS", "TRAVEL", "INSURANCE", "ENERGY", "WATER", "GAS", "ELECTRIC", "ELECTRICITY",
+            "TELECOM", "BROADBAND", "COUNCIL", "CITY", "BOROUGH", "COUNTY", "DISTRICT", "PAYROLL", "PENSION",
+            "PENSIONS", "CHEQUES", "DEPOSIT", "SAVINGS", "ACCOUNT", "LOAN", "MORTGAGE", "STREET", "ROAD", "LANE",
+            "SQUARE", "RETAILPARK", "AIRPORT", "KINGDOM", "BRITAIN", "UPON"};
+        for (const char *word : words)
+            set.insert(QString::fromLatin1(word));
+        return set;
+    }();
+    return trade;
+}
+
+// Countries, and places abroad beside the towns of townNames, that card
+// lines print where a card was used.
+const QSet<QString> &countryNames()
+{
+    static const QSet<QString> set = [] {
+        QSet<QString> countries;
+        const char *const words[] = {
+            "ENGLAND", "SCOTLAND", "WALES", "IRELAND", "GBR", "IRL", "LUX", "NLD", "DEU", "FRA", "ESP", "USA",
+            "NETHERLANDS", "PARIS", "FRANCE", "BERLIN", "GERMANY", "MADRID", "SPAIN", "BARCELONA", "LISBON",
+            "PORTUGAL", "ROME", "ITALY", "BRUSSELS", "BELGIUM", "SWEDEN", "STOCKHOLM", "SEATTLE", "CALIFORNIA",
+            "SUNNYVALE", "CUPERTINO", "AMERICA"};
+        for (const char *word : words)
+            countries.insert(QString::fromLatin1(word));
+        return countries;
+    }();
+    return set;
+}
+
 // Numbers this long are account numbers and references; shorter ones are
 // card endings, days and shop numbers that many payees share.
 constexpr int distinctiveDigits = 6;
-constexpr int distinctiveLetters = 3;
+constexpr int nameLetters = 3;
 
 int longestDigitRun(const QString &token)
 {
@@ -112,16 +156,6 @@ int longestDigitRun(const QString &token)
         longest = std::max(longest, run);
     }
     return longest;
-}
-
-bool isDistinctive(const QString &token)
-{
-    if (longestDigitRun(token) >= distinctiveDigits)
-        return true;
-    // Date stamps ("02SEP25") and shop numbers hold shorter digit runs.
-    if (hasDigit(token))
-        return false;
-    return token.size() >= distinctiveLetters && !commonWords().contains(token);
 }
 
 // ---- Payee names ----
@@ -521,23 +555,70 @@ PayeeMarks payeeMarks(const QString &description)
         if (isMaskedCardNumber(word))
             continue;
         for (const QString &token : descriptionTokens(word.toString())) {
-            if (isDistinctive(token))
-                marks.words.append(token);
+            if (longestDigitRun(token) >= distinctiveDigits)
+                marks.numbers.append(token);
         }
     }
-    marks.words.sort();
-    marks.words.removeDuplicates();
+    marks.numbers.sort();
+    marks.numbers.removeDuplicates();
+
+    // "CO-OP" and "SAINSBURY'S" are one word each: joined, so that "CO" or
+    // a lone "S" is not taken for a name.
+    QString name = payeeName(description);
+    name.remove(QLatin1Char('-'));
+    name.remove(QLatin1Char('\''));
+    name.remove(QChar(0x2019));
+    QStringList leading;
+    for (const QString &token : descriptionTokens(name)) {
+        if (leading.size() < 2 && !hasDigit(token))
+            leading.append(token);
+        if (token.size() < nameLetters || hasDigit(token) || commonWords().contains(token)
+            || tradeWords().contains(token) || townNames().contains(token) || countryNames().contains(token)
+            || marks.names.contains(token))
+            continue;
+        marks.names.append(token);
+    }
+    if (leading.size() == 2)
+        marks.lead = leading.join(QLatin1Char(' '));
+
+    const QStringList tokens = descriptionTokens(description);
+    marks.isCheque = tokens.contains(QLatin1String("CHEQUE")) || tokens.contains(QLatin1String("CHQ"));
+    if (marks.isCheque) {
+        // The cheque's number: the first number printed, of a cheque book's
+        // length at least, so a "1" of a count is not taken for it.
+        for (const QString &token : tokens) {
+            const bool number = token.size() >= 3 && std::all_of(token.cbegin(), token.cend(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            });
+            if (!number)
+                continue;
+            qsizetype zeros = 0;
+            while (zeros + 1 < token.size() && token[zeros] == QLatin1Char('0'))
+                ++zeros;
+            marks.cheque = token.mid(zeros);
+            break;
+        }
+    }
     return marks;
 }
 
-bool samePayee(const PayeeMarks &a, const PayeeMarks &b)
+namespace {
+
+// Likeness levels, strongest first; the words in common order pairs within
+// a level.
+constexpr int sameCheque = 5;
+constexpr int sameNumber = 4;
+constexpr int sameKey = 3;
+constexpr int sameLeadingName = 2;
+constexpr int sharedName = 1;
+constexpr int wordsPerLevel = 64;
+
+bool shareNumber(const QStringList &a, const QStringList &b)
 {
-    if (!a.key.isEmpty() && a.key == b.key)
-        return true;
-    // Both lists are sorted: one merge pass finds a word in common.
-    auto x = a.words.cbegin();
-    auto y = b.words.cbegin();
-    while (x != a.words.cend() && y != b.words.cend()) {
+    // Both lists are sorted: one merge pass finds a number in common.
+    auto x = a.cbegin();
+    auto y = b.cbegin();
+    while (x != a.cend() && y != b.cend()) {
         const int order = x->compare(*y);
         if (order == 0)
             return true;
@@ -547,6 +628,43 @@ bool samePayee(const PayeeMarks &a, const PayeeMarks &b)
             ++y;
     }
     return false;
+}
+
+} // namespace
+
+int payeeLikeness(const PayeeMarks &a, const PayeeMarks &b)
+{
+    if (a.isCheque && b.isCheque && !a.cheque.isEmpty() && !b.cheque.isEmpty())
+        return a.cheque == b.cheque ? sameCheque * wordsPerLevel : 0;
+    int level = 0;
+    if (shareNumber(a.numbers, b.numbers))
+        level = sameNumber;
+    else if (!a.key.isEmpty() && a.key == b.key)
+        level = sameKey;
+    int shared = 0;
+    for (const QString &word : a.names)
+        shared += b.names.contains(word);
+    if (level == 0 && shared > 0) {
+        // A word in common names the payee only when it leads the payee
+        // text of one side: "GREGGS BRIGGATE" and "BOOTS BRIGGATE" are two
+        // payees on one street.
+        if (a.names.first() == b.names.first())
+            level = sameLeadingName;
+        else if (b.names.contains(a.names.first()) || a.names.contains(b.names.first()))
+            level = sharedName;
+    }
+    // "MARKET TAVERN" names its payee by trading words alone: the two
+    // leading words together do, where one of them would not.
+    if (level == 0 && a.names.isEmpty() && b.names.isEmpty() && !a.lead.isEmpty() && a.lead == b.lead) {
+        level = sameLeadingName;
+        shared = 2;
+    }
+    return level == 0 ? 0 : level * wordsPerLevel + std::min(shared, wordsPerLevel - 1);
+}
+
+bool samePayee(const PayeeMarks &a, const PayeeMarks &b)
+{
+    return payeeLikeness(a, b) > 0;
 }
 
 QString paymentType(const QString &description)

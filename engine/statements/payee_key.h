@@ -27,21 +27,40 @@ bool isMaskedCardNumber(QStringView word);
 // abbreviations and bank payment codes and filler words are dropped.
 QString payeeKey(const QString &description);
 
-// What tells one payee from another on the same day, when two statement files
-// print one payment under different descriptions: the payee key, and the
-// description's distinctive words. Distinctive are payee words of three
-// letters or more and numbers of six digits or more (an account number, a
-// reference); payment type words, card numbers, date stamps ("02SEP25") and
-// card and web boilerplate ("GB", "POS", "CD", "COM") are set aside, as every
-// payee's lines may carry them.
+// What tells one payee from another on the same day, when two statement
+// files print one payment under different descriptions.
+//  - `key`: the payee key.
+//  - `names`: the words that name the payee, in printed order: the leading
+//    words of the payee text (as payeeName finds it, type phrases, card
+//    numbers, date stamps, references and a trailing place set aside),
+//    without towns, countries and trading words ("SERVICES", "STORES",
+//    "MARKET", "FOOD"), which many payees share.
+//  - `lead`: the first two words of the payee text, trading words and
+//    places included, for a payee named by such words alone ("MARKET
+//    TAVERN"); empty when the text has fewer.
+//  - `numbers`: numbers of six digits or more (an account number, a
+//    reference), masked card numbers left out.
+//  - `cheque`: the number of a cheque, without leading zeros; a cheque is its
+//    number, so two cheques with different numbers are different payments.
 struct PayeeMarks {
     QString key;
-    QStringList words; // sorted, each once
+    QStringList names;
+    QString lead;
+    QStringList numbers; // sorted, each once
+    bool isCheque = false;
+    QString cheque;
 };
 PayeeMarks payeeMarks(const QString &description);
 
-// Whether two descriptions name the same payee: equal non-empty keys, or a
-// distinctive word in common.
+// How strongly two descriptions name one payee, 0 when they do not: the
+// same cheque number, then a long number in common, then equal keys, then
+// payee words in common, where a word counts only when it leads the payee
+// text of one of them, or, for two payees named by trading words and places
+// alone, the same two leading words. Higher is stronger; equal for either
+// order.
+int payeeLikeness(const PayeeMarks &a, const PayeeMarks &b);
+
+// Whether two descriptions name the same payee: payeeLikeness above 0.
 bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
 
 // The payee as printed, for a name the user reads: without the payment type

@@ -125,8 +125,11 @@ void splitCells(Line &line, double cellGap)
 // ---- Header columns ---------------------------------------------------------
 
 // A payment type column holds the entry's type in words or as a code
-// ("Direct Debit", "DD"): text, read with the description.
-enum class ColumnKind { Date, Type, Description, Out, In, Balance };
+// ("Direct Debit", "DD"): text, read with the description. A signed amount
+// column holds money out and in alike ("−24.99", "25.00"). Other columns
+// (an app bank's "Category") are the bank's own labels, not the payee's:
+// their text is left out of the description.
+enum class ColumnKind { Date, Type, Description, Out, In, Signed, Balance, Other };
 
 struct Column {
     ColumnKind kind;
@@ -177,8 +180,12 @@ std::optional<ColumnKind> columnKind(HeaderRole role)
         return ColumnKind::Out;
     case HeaderRole::In:
         return ColumnKind::In;
+    case HeaderRole::SignedAmount:
+        return ColumnKind::Signed;
     case HeaderRole::Balance:
         return ColumnKind::Balance;
+    case HeaderRole::Other:
+        return ColumnKind::Other;
     default:
         return std::nullopt;
     }
@@ -239,7 +246,7 @@ std::optional<Columns> headerColumns(const Line &line)
     const bool hasDate = std::any_of(found.begin(), found.end(),
                                      [](const Column &c) { return c.kind == ColumnKind::Date; });
     const auto others = std::count_if(found.begin(), found.end(), [](const Column &c) {
-        return c.kind != ColumnKind::Date && c.kind != ColumnKind::Type;
+        return c.kind != ColumnKind::Date && c.kind != ColumnKind::Type && c.kind != ColumnKind::Other;
     });
     if (!hasDate || others < 2)
         return std::nullopt;
@@ -250,9 +257,36 @@ std::optional<Columns> headerColumns(const Line &line)
         double boundary = (found[i - 1].centre + found[i].centre) / 2;
         if (found[i].kind == ColumnKind::Description || found[i].kind == ColumnKind::Type)
             boundary = std::min(boundary, found[i].left - labelSlack);
+        // A long description runs on towards the category column; only text
+        // from under the category's label on is the category.
+        if (found[i].kind == ColumnKind::Other)
+            boundary = std::max(boundary, found[i].left - labelSlack);
         columns.boundaries.push_back(boundary);
     }
     return columns;
+}
+
+// Where the right half of a table set in two halves side by side begins:
+// its headings repeat the left half's, so a second "Date" label stands right
+// of the left half's money columns.
+std::optional<double> secondHalfAt(const Line &header)
+{
+    bool moneySeen = false;
+    for (const Cell &cell : header.cells) {
+        const std::optional<ColumnKind> cellKind = columnKind(headerWord(normalisedLabel(cell.text)).role);
+        for (int i = cell.firstWord; i <= cell.lastWord; ++i) {
+            const PdfWord &word = header.words[size_t(i)];
+            const std::optional<ColumnKind> kind = cellKind ? cellKind : wordKind(normalisedLabel(word.text));
+            if (!kind)
+                continue;
+            if (*kind == ColumnKind::Date && moneySeen)
+                return word.left - labelSlack;
+            if (*kind == ColumnKind::Out || *kind == ColumnKind::In || *kind == ColumnKind::Signed
+                || *kind == ColumnKind::Balance)
+                moneySeen = true;
+        }
+    }
+    return std::nullopt;
 }
 
 // ---- Period and dates -------------------------------------------------------
@@ -420,10 +454,9 @@ bool hasSignMarker(const QString &text)
 
 // ---- Assembly ---------------------------------------------------------------
 
-// No statement comes near this many lines (200 pages of small print is under
-// 20,000); past it the words are not a statement, and reading them would
-// hold the request for nothing.
-constexpr size_t maxLines = 100'000;
+// Past this many lines the words are not a statement, and reading them
+// would hold the request for nothing.
+constexpr size_t maxLines = size_t(StatementLimits::maxPdfLines);
 // The longest description the records accept; a longer run of wrapped text
 // is page text that belongs to no one payment.
 constexpr qsizetype maxDescription = 2'000;
@@ -501,10 +534,15 @@ struct LineMoney {
     std::vector<FoundAmount> amounts; // every two-decimal amount
     std::optional<Pence> out;
     std::optional<Pence> in;
+    std::optional<Pence> signedAmount;
     std::optional<Pence> balance;
-    bool crowded = false; // two amounts in the paid-out or paid-in column
+    bool crowded = false; // two amounts in one paid-out, paid-in or amount column
+    int balances = 0;     // amounts under the balance column
 
-    bool moves() const { return out || in || crowded; }
+    bool moves() const { return out || in || signedAmount || crowded; }
+    // Two running balances on one line: which, if either, is this line's
+    // cannot be told, so neither is used.
+    bool balanceUnplaced() const { return balances > 1; }
 };
 
 enum class YearSource { Period, StatementDate, YearLine, Today };
@@ -517,13 +555,60 @@ const char *const acrossPagesNote =
 
 class Assembler {
 public:
-    Assembler(std::optional<Period> period, QDate statementDate, QDate today)
-        : m_period(period), m_statementDate(statementDate), m_today(today)
+    Assembler(std::optional<Period> period, QDate statementDate, QDate today, double cellGap)
+        : m_period(period), m_statementDate(statementDate), m_today(today), m_cellGap(cellGap)
     {
     }
 
-    void page(std::vector<Line> lines, int pageNumber)
+    // `nextPage`, when there is one, is only looked at: an entry's first
+    // line may end a page, its payee and amount opening the next.
+    void page(std::vector<Line> lines, int pageNumber, const std::vector<Line> *nextPage)
     {
+        const Line *nextFirst = nextPage ? firstTableLine(*nextPage) : nullptr;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (!headerColumns(lines[i]))
+                continue;
+            const std::optional<double> split = secondHalfAt(lines[i]);
+            // A "Value date" column at the end is no second half: the right
+            // part must be a table's headings on its own.
+            if (!split || !headerColumns(partOf(lines[i], *split, 1e300)))
+                break;
+            // A table set in two halves side by side: the left half is read
+            // first, then the right, each under its own headings.
+            std::vector<Line> left(std::make_move_iterator(lines.begin()),
+                                   std::make_move_iterator(lines.begin() + qsizetype(i)));
+            std::vector<Line> right;
+            for (size_t j = i; j < lines.size(); ++j) {
+                if (Line half = partOf(lines[j], -1e300, *split); !half.words.empty())
+                    left.push_back(std::move(half));
+                if (Line half = partOf(lines[j], *split, 1e300); !half.words.empty())
+                    right.push_back(std::move(half));
+            }
+            const Line *rightFirst = firstTableLine(right);
+            readPage(std::move(left), pageNumber, rightFirst);
+            readPage(std::move(right), pageNumber, nextFirst);
+            return;
+        }
+        readPage(std::move(lines), pageNumber, nextFirst);
+    }
+
+    // The words of a line from `from` up to `to`, as a line of their own.
+    Line partOf(const Line &line, double from, double to) const
+    {
+        Line part;
+        for (const PdfWord &word : line.words) {
+            if (word.left >= from && word.left < to)
+                part.words.push_back(word);
+        }
+        splitCells(part, m_cellGap);
+        return part;
+    }
+
+    // One page, or one half of a page set in two halves; `nextFirst` is the
+    // line that follows its last, on the next half or page.
+    void readPage(std::vector<Line> lines, int pageNumber, const Line *nextFirst)
+    {
+        m_nextPageFirst = nextFirst;
         // A row's wrapped text and an entry's pending lines run on past the
         // page break, as they do within a page.
         size_t start = lines.size();
@@ -567,16 +652,18 @@ public:
                 continue;
             }
             if (!tableOpen) {
-                if (afterTable(line)) {
+                if (const int amounts = afterTable(line)) {
                     unplaced = true;
-                    ++m_unreadAmounts;
+                    m_unreadAmounts += amounts;
                 }
                 continue;
             }
-            if (!tableLine(line, paymentAhead[i + 1], i + 1 < lines.size() ? &lines[i + 1] : nullptr))
+            if (!tableLine(line, paymentAhead[i + 1], i + 1 < lines.size() ? &lines[i + 1] : m_nextPageFirst))
                 tableOpen = false;
         }
-        if (unplaced)
+        // Both halves of a page may leave amounts unplaced: the page is
+        // named once.
+        if (unplaced && (m_unplacedPages.isEmpty() || m_unplacedPages.back() != QString::number(pageNumber)))
             m_unplacedPages.append(QString::number(pageNumber));
     }
 
@@ -589,6 +676,7 @@ public:
         facts.statedOpening = m_opening;
         facts.statedClosing = m_closing;
         facts.hasBalanceColumn = m_sawBalance;
+        facts.unreadAmounts = m_unreadAmounts;
         if (m_period)
             facts.periodEnd = isoDate(m_period->end);
         else if (m_statementDate.isValid())
@@ -721,7 +809,7 @@ private:
             return money;
         int outs = 0;
         int ins = 0;
-        int balances = 0;
+        int signeds = 0;
         for (const FoundAmount &amount : money.amounts) {
             switch (m_columns.at(amount.right)->kind) {
             case ColumnKind::Out:
@@ -732,23 +820,52 @@ private:
                 money.in = std::abs(amount.value);
                 ++ins;
                 break;
+            case ColumnKind::Signed:
+                money.signedAmount = amount.value;
+                ++signeds;
+                break;
             case ColumnKind::Balance:
                 money.balance = amount.value;
-                ++balances;
+                ++money.balances;
                 break;
             default:
                 unmarkAmount(line, amount); // under the description: part of its text
                 break;
             }
         }
-        if (outs > 1 || ins > 1) {
+        if (outs > 1 || ins > 1 || signeds > 1) {
             money.crowded = true;
             money.out.reset();
             money.in.reset();
+            money.signedAmount.reset();
         }
-        if (balances > 1)
+        if (money.balanceUnplaced())
             money.balance.reset();
         return money;
+    }
+
+    // The first line of a page's table as the page will read it: the line
+    // under its header, else its first entry or the text above that which
+    // carries on the entry left open (see carriesOnAcrossPages).
+    const Line *firstTableLine(const std::vector<Line> &lines) const
+    {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (headerColumns(lines[i]))
+                return i + 1 < lines.size() ? &lines[i + 1] : nullptr;
+        }
+        for (const Line &line : lines) {
+            m_amountWords.clear();
+            if (leadingDate(line, m_columns) || !amountsOf(line, 0).empty()
+                || (m_columns.known() && typeCellAt(line, 0)))
+                return &line;
+            if (!m_columns.known() || !m_columns.has(ColumnKind::Date) || line.words.front().left < m_columns.dateLimit())
+                continue;
+            const QString text = textWithout(line, 0, true);
+            const SummaryKind summary = summaryPhrase(text);
+            if (!text.isEmpty() && !isPageFurniture(text) && (summary == SummaryKind::None || summary == SummaryKind::Total))
+                return &line;
+        }
+        return nullptr;
     }
 
     // Text in the description column above a headerless page's first
@@ -799,23 +916,34 @@ private:
             takeSummary(kind, summaryValue(amounts), line);
     }
 
-    // A line after the page's table has ended: summaries are taken; true
-    // when it holds an amount in a paid-out or paid-in column all the same,
-    // which the statement's notes then mention.
-    bool afterTable(const Line &line)
+    // A line after the page's table has ended: summaries are taken; the
+    // amounts it holds in a money column all the same, which the statement's
+    // notes then mention.
+    int afterTable(const Line &line)
     {
         summaryOnly(line);
         m_amountWords.clear();
         if (summaryPhrase(textWithout(line, 0, true)) != SummaryKind::None)
-            return false;
-        return money(line, 0).moves();
+            return 0;
+        const LineMoney found = money(line, 0);
+        if (found.crowded)
+            return int(std::count_if(found.amounts.begin(), found.amounts.end(), [this](const FoundAmount &a) {
+                const ColumnKind kind = m_columns.at(a.right)->kind;
+                return kind == ColumnKind::Out || kind == ColumnKind::In || kind == ColumnKind::Signed;
+            }));
+        return (found.out ? 1 : 0) + (found.in ? 1 : 0) + (found.signedAmount ? 1 : 0);
     }
 
-    QString textWithout(const Line &line, int firstWord, bool keepAmounts) const
+    // The line's words from `firstWord` on; within the table, words under
+    // a column of the bank's own labels are left out.
+    QString textWithout(const Line &line, int firstWord, bool keepAmounts, bool inTable = false) const
     {
+        const bool otherColumn = inTable && m_columns.has(ColumnKind::Other);
         QStringList parts;
         for (size_t w = size_t(firstWord); w < line.words.size(); ++w) {
             if (!keepAmounts && m_amountWords.contains(&line.words[w]))
+                continue;
+            if (otherColumn && m_columns.at(line.words[w].left)->kind == ColumnKind::Other)
                 continue;
             parts.append(line.words[w].text);
         }
@@ -935,8 +1063,8 @@ private:
         const std::optional<LeadingDate> leading = leadingDate(line, m_columns);
         const int firstWord = leading ? leading->words : 0;
         const LineMoney found = money(line, firstWord);
-        const QString allText = textWithout(line, firstWord, true);
-        const QString text = textWithout(line, firstWord, false);
+        const QString allText = textWithout(line, firstWord, true, true);
+        const QString text = textWithout(line, firstWord, false, true);
         // A payment type code in a cell of its own opens an entry ("VIS",
         // ")))"), as does a payment type column's text; the payee follows on
         // this line or the next.
@@ -956,7 +1084,11 @@ private:
         std::optional<Pence> amount;
         std::optional<Pence> balance = found.balance;
         if (moves && !found.crowded)
-            amount = found.out.value_or(0) + found.in.value_or(0);
+            amount = found.out.value_or(0) + found.in.value_or(0) + found.signedAmount.value_or(0);
+        // Every balance on a line with two stays unread: the rows can then
+        // never be taken to reach the printed closing balance unseen.
+        if (found.balanceUnplaced())
+            m_unreadAmounts += found.balances;
         if (!m_columns.known() && !found.amounts.empty()) {
             // Without columns, a dated line with a single amount may still
             // be a balance summary; two or more make it a payment.
@@ -1107,6 +1239,7 @@ private:
     std::optional<Period> m_period;
     QDate m_statementDate;
     QDate m_today;
+    double m_cellGap = 0;
     YearSource m_yearSource = YearSource::Today;
     int m_yearLine = 0;
     Columns m_columns;
@@ -1118,6 +1251,7 @@ private:
     std::optional<QString> m_entryDate;
     std::optional<QString> m_lastDate;
     qsizetype m_lastRow = -1;
+    const Line *m_nextPageFirst = nullptr; // the next page's first table line, looked at only
     std::optional<Pence> m_opening;
     std::optional<Pence> m_closing;
     std::optional<Pence> m_previousBalance;
@@ -1171,8 +1305,8 @@ ReadResult assemblePdfStatement(const std::vector<PdfPageWords> &pages, QDate to
             break;
     }
 
-    Assembler assembler(period, statementDate, today);
+    Assembler assembler(period, statementDate, today, metrics.cellGap);
     for (size_t p = 0; p < pageLines.size(); ++p)
-        assembler.page(std::move(pageLines[p]), int(p) + 1);
+        assembler.page(std::move(pageLines[p]), int(p) + 1, p + 1 < pageLines.size() ? &pageLines[p + 1] : nullptr);
     return assembler.finish();
 }

@@ -52,6 +52,13 @@ namespace StatementLimits {
 inline constexpr qsizetype maxFileBytes = 12'000'000;
 inline constexpr qsizetype maxRows = 100'000;
 inline constexpr int maxPdfPages = 200;
+// No statement comes near this many lines of text (200 pages of small print
+// is under 20,000); past it the words are not a statement.
+inline constexpr qsizetype maxPdfLines = 100'000;
+// Nor does any page come near the average that would take: 500 lines on an
+// A4 page is print under two points high. A page past it is refused at
+// once, so a file of such pages costs one page's reading, not 200.
+inline constexpr qsizetype maxPdfLinesPerPage = maxPdfLines / maxPdfPages;
 }
 
 // Whether the bytes carry a PDF signature. Readers allow a little junk

@@ -177,7 +177,7 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
     if (statement.opening && allAmounts)
         parted = firstDisagreement(lines, *statement.opening);
     statement.reconciled = statement.opening && statement.closing && allAmounts && allDates && !parted
-        && *statement.opening + statement.net == *statement.closing;
+        && facts.unreadAmounts == 0 && *statement.opening + statement.net == *statement.closing;
     if (incomplete > 0 && (statement.opening || statement.closing)) {
         notes.append(incomplete == 1
                          ? QStringLiteral("1 transaction could not be read completely, so the balances cannot "
@@ -185,6 +185,13 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
                          : QStringLiteral("%1 transactions could not be read completely, so the balances cannot "
                                           "be checked.")
                                .arg(incomplete));
+    } else if (facts.unreadAmounts > 0 && (statement.opening || statement.closing)) {
+        notes.append(facts.unreadAmounts == 1
+                         ? QStringLiteral("1 amount could not be placed in a transaction, so the balances cannot "
+                                          "be checked.")
+                         : QStringLiteral("%1 amounts could not be placed in a transaction, so the balances "
+                                          "cannot be checked.")
+                               .arg(facts.unreadAmounts));
     } else if (parted) {
         notes.append(QStringLiteral("The printed balances do not match the transactions from %1.")
                          .arg(noteDate(*parted)));

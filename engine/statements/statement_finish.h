@@ -26,14 +26,19 @@ struct StatementFacts {
     // The last day of the statement period, when printed (PDF).
     std::optional<QString> periodEnd;
     bool hasBalanceColumn = false;
+    // Amounts printed where no transaction could take them (a line with two
+    // running balances, figures after the table). The rows cannot be shown
+    // to lead to the printed closing balance while any is left over.
+    qint64 unreadAmounts = 0;
     QStringList notes;
 };
 
 // Rows in file order in, the statement out (file_hash left to the caller).
 // Newest-first files are reversed; files whose dates go both ways keep their
 // order with a note. `net` sums the readable amounts; `reconciled` needs an
-// opening and a closing, every amount readable, opening + net = closing and
-// every printed running balance agreeing at the end of its day.
+// opening and a closing, every amount readable and placed in a row, opening
+// + net = closing and every printed running balance agreeing at the end of
+// its day.
 ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts);
 
 namespace StatementNotes {

@@ -100,6 +100,8 @@ const Label labels[] = {
     {"credit debit indicator", HeaderRole::Direction},
 
     {"emoji", HeaderRole::Other},
+    // An app bank's spending category: the app's word, never the payee's.
+    {"category", HeaderRole::Other},
 };
 
 const QHash<QString, HeaderWord> &labelTable()
@@ -166,8 +168,28 @@ HeaderWord headerWord(const QString &normalised)
     return labelTable().value(normalised);
 }
 
+// Passbooks and building societies shorten the forward balances: "BALANCE
+// B/F", "C/FWD", "BFWD". Only whole words count, so a payee's "B/F" inside
+// a longer word is not one.
+SummaryKind forwardShorthand(const QString &text)
+{
+    if (!text.contains(QLatin1Char('/')) && !text.contains(QLatin1String("fwd"), Qt::CaseInsensitive))
+        return SummaryKind::None;
+    static const QRegularExpression opening(QStringLiteral(R"((^|\s)(b/f|b/fwd|bfwd|brought fwd)(\s|$))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression closing(QStringLiteral(R"((^|\s)(c/f|c/fwd|cfwd|carried fwd)(\s|$))"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (opening.match(text).hasMatch())
+        return SummaryKind::Opening;
+    if (closing.match(text).hasMatch())
+        return SummaryKind::Closing;
+    return SummaryKind::None;
+}
+
 SummaryKind summaryPhrase(const QString &text)
 {
+    if (const SummaryKind shorthand = forwardShorthand(text); shorthand != SummaryKind::None)
+        return shorthand;
     // Every phrase below holds one of these words; most cells hold none, and
     // this is checked on every cell of large files.
     if (!holdsSummaryWord(text))

@@ -17,11 +17,6 @@ std::string documentText(const QJsonObject &document)
     return QJsonDocument(document).toJson(QJsonDocument::Compact).toStdString();
 }
 
-std::string nowText()
-{
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toStdString();
-}
-
 } // namespace
 
 StoredItem decodeStoredItem(qint64 id, const QString &kind, const QByteArray &document,
@@ -79,23 +74,24 @@ std::vector<qint64> primaryMarkedAccounts(SQLite::Database &db)
     return ids;
 }
 
-qint64 insertItem(SQLite::Database &db, const QString &kind, bool active, const QJsonObject &document)
+qint64 insertItem(SQLite::Database &db, const QString &kind, bool active, const QJsonObject &document,
+                  const QString &updatedAt)
 {
     SQLite::Statement insert(db, "INSERT INTO items(kind, active, doc, updated_at) VALUES (?, ?, ?, ?)");
     insert.bind(1, kind.toStdString());
     insert.bind(2, active ? 1 : 0);
     insert.bind(3, documentText(document));
-    insert.bind(4, nowText());
+    insert.bind(4, updatedAt.toStdString());
     insert.exec();
     return db.getLastInsertRowid();
 }
 
-void updateItem(SQLite::Database &db, qint64 id, bool active, const QJsonObject &document)
+void updateItem(SQLite::Database &db, qint64 id, bool active, const QJsonObject &document, const QString &updatedAt)
 {
     SQLite::Statement update(db, "UPDATE items SET active = ?, doc = ?, updated_at = ? WHERE id = ?");
     update.bind(1, active ? 1 : 0);
     update.bind(2, documentText(document));
-    update.bind(3, nowText());
+    update.bind(3, updatedAt.toStdString());
     update.bind(4, static_cast<int64_t>(id));
     update.exec();
 }

@@ -31,5 +31,6 @@ std::vector<qint64> primaryMarkedAccounts(SQLite::Database &db);
 
 // Inserts a new item and returns its id: one global sequence over all kinds,
 // never reused.
-qint64 insertItem(SQLite::Database &db, const QString &kind, bool active, const QJsonObject &document);
-void updateItem(SQLite::Database &db, qint64 id, bool active, const QJsonObject &document);
+qint64 insertItem(SQLite::Database &db, const QString &kind, bool active, const QJsonObject &document,
+                  const QString &updatedAt);
+void updateItem(SQLite::Database &db, qint64 id, bool active, const QJsonObject &document, const QString &updatedAt);

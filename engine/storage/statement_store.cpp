@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -97,16 +98,6 @@ struct QStringHasher {
     std::size_t operator()(const QString &text) const { return qHash(text); }
 };
 
-// One transaction saved before this commit, as the check across files sees
-// it; the file hash is empty for a transaction of no known file.
-struct SavedPayment {
-    Pence amount = 0;
-    QString fileHash;
-    const PayeeMarks *payee = nullptr;
-    bool taken = false; // already stands for a row of this commit
-};
-
-
 struct StatementSpan {
     qint64 account = 0;
     QString name;
@@ -159,19 +150,22 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         QString text;
         std::string utf8;
         std::optional<std::string> payeeKey;
-        std::optional<PayeeMarks> payee;
     };
     std::unordered_map<QString, DescriptionText, QStringHasher> descriptions;
-    const auto payeeOf = [](DescriptionText &description) -> const PayeeMarks & {
-        if (!description.payee)
-            description.payee = payeeMarks(description.text);
-        return *description.payee;
-    };
     std::unordered_map<QString, std::string, QStringHasher> texts; // days and file hashes
     const auto textFor = [&texts](const QString &text) -> const std::string & {
         auto found = texts.find(text);
         if (found == texts.end())
             found = texts.emplace(text, utf8(text)).first;
+        return found->second;
+    };
+    // The payees of the descriptions compared across files, this commit's
+    // and saved ones alike, each worked out once.
+    std::unordered_map<QString, PayeeMarks, QStringHasher> payees;
+    const auto payeeOf = [&payees](const QString &description) -> const PayeeMarks & {
+        auto found = payees.find(description);
+        if (found == payees.end())
+            found = payees.emplace(description, payeeMarks(description)).first;
         return found->second;
     };
     struct NewRow {
@@ -214,129 +208,157 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         counts.duplicates += qint64(batch.size()) - inserted;
         batch.clear();
     };
+
     // The same payment read from a PDF and from a CSV export prints two
     // descriptions ("Card Transaction 4417 02SEP25 C , NETFLIX.COM ,
     // AMSTERDAM GB", "4417 02SEP25 , NETFLIX.COM , AMSTERDAM GB POS"), so
-    // the exact key misses it. A row is also already saved when another file
-    // saved one of the account on the same day, for the same amount and to
-    // the same payee (samePayee: an equal payee key or a distinctive word in
-    // common). Counted, so that the k-th such row of this file is a
-    // duplicate only when at least k are saved from other files, and a
-    // second genuine payment on one day is still added; and each saved
-    // payment stands for one row only, so two payees that each share a word
-    // with it are not both taken for it. Each day's saved payments are read
-    // once, and only when a row is not an exact duplicate, so a whole
-    // re-import never pays for it.
+    // the exact key misses it. A file's rows of one account's day are
+    // therefore paired with what other files saved on that day, for the same
+    // amount and to the same payee (payeeLikeness), one to one and the
+    // likest pairs first: a paired row is already saved. Each saved payment
+    // stands for one row and each row for one saved payment, so two payees
+    // paid the same amount on one day, or a second genuine payment to one
+    // payee where the other file has one, are added, however the two files
+    // word them. Each day's saved payments are read once, and only when a
+    // row is not an exact duplicate, so a whole re-import never pays for it.
     SQLite::Statement sameDay(db, "SELECT description, amount, file_hash FROM transactions WHERE account = ? AND date = ?");
-    // Saved descriptions' payees; node-based, so the entries stay in place.
-    std::unordered_map<QString, PayeeMarks, QStringHasher> savedPayees;
-    // One account's day: what other commits saved on it (read when first
-    // needed) and this commit's rows of it so far. Days are interned, so
-    // their addresses name them.
+    struct SavedPayment {
+        QString description;
+        Pence amount = 0;
+        bool taken = false; // already stands for a row of this file
+    };
+    // One account's day of one file: its exact duplicates and the rows left
+    // to compare. Days are interned, so their addresses name them.
     struct Day {
-        bool read = false;
-        std::vector<SavedPayment> saved;
-        std::vector<int> rows;
+        std::vector<int> exact;
+        std::vector<int> open;
     };
     using DayKey = std::pair<qint64, const std::string *>;
     struct DayKeyHasher {
         std::size_t operator()(const DayKey &key) const { return qHashMulti(0, key.first, key.second); }
     };
-    std::unordered_map<DayKey, Day, DayKeyHasher> days;
-    std::vector<DescriptionText *> rowDescriptions(rows.size(), nullptr);
-    const auto readSaved = [&](Day &day, const CommitRow &row, const std::string &date, const std::string &fileHash) {
-        day.read = true;
-        // Rows of another file of this commit count as saved; a commit of
-        // one file never has to wait for its batch.
-        if (std::any_of(batch.begin(), batch.end(), [&](const NewRow &r) { return r.fileHash != &fileHash; }))
-            insertBatch();
-        sameDay.bind(1, static_cast<int64_t>(row.account));
-        sameDay.bindNoCopy(2, date);
+    std::vector<char> duplicate(rows.size(), 0);
+    std::vector<SavedPayment> saved;
+    struct Pair {
+        int likeness;
+        int row;   // in the day's open rows
+        int saved; // in `saved`
+    };
+    std::vector<Pair> pairs;
+    const auto pairDay = [&](const DayKey &key, const Day &day, const std::string &fileHash) {
+        saved.clear();
+        sameDay.bind(1, static_cast<int64_t>(key.first));
+        sameDay.bindNoCopy(2, *key.second);
         while (sameDay.executeStep()) {
-            const QString description = textOf(sameDay.getColumn(0));
-            auto payee = savedPayees.find(description);
-            if (payee == savedPayees.end())
-                payee = savedPayees.emplace(description, payeeMarks(description)).first;
             const SQLite::Column hash = sameDay.getColumn(2);
-            day.saved.push_back({sameDay.getColumn(1).getInt64(), hash.isNull() ? QString() : textOf(hash),
-                                 &payee->second});
+            if (!hash.isNull() && hash.getString() == fileHash)
+                continue; // this file's own rows, saved by an earlier import of it
+            saved.push_back({textOf(sameDay.getColumn(0)), sameDay.getColumn(1).getInt64()});
         }
         sameDay.reset();
-    };
-    const auto savedFromOtherFile = [&](const CommitRow &row, Day &day, DescriptionText &description,
-                                        const std::string &date, const std::string &fileHash) {
-        const PayeeMarks &payee = payeeOf(description);
-        if (payee.key.isEmpty() && payee.words.isEmpty())
-            return false; // no payee to compare
-        if (!day.read)
-            readSaved(day, row, date, fileHash);
-        qint64 saved = 0;
-        SavedPayment *free = nullptr; // the saved payment this row would stand for
-        for (SavedPayment &payment : day.saved) {
-            if (payment.amount != row.amount || payment.fileHash == row.fileHash || !samePayee(*payment.payee, payee))
+        if (saved.empty())
+            return;
+        // A row found by its exact key stands for the saved payment it
+        // repeats, which no other row of the file may then stand for.
+        for (int index : day.exact) {
+            for (SavedPayment &payment : saved) {
+                if (!payment.taken && payment.amount == rows[index].amount
+                    && payment.description == rows[index].description) {
+                    payment.taken = true;
+                    break;
+                }
+            }
+        }
+        pairs.clear();
+        for (int r = 0; r < int(day.open.size()); ++r) {
+            const CommitRow &row = rows[day.open[r]];
+            const PayeeMarks *payee = nullptr;
+            for (int s = 0; s < int(saved.size()); ++s) {
+                if (saved[s].taken || saved[s].amount != row.amount)
+                    continue;
+                if (!payee)
+                    payee = &payeeOf(row.description);
+                const int likeness = payeeLikeness(*payee, payeeOf(saved[s].description));
+                if (likeness > 0)
+                    pairs.push_back({likeness, r, s});
+            }
+        }
+        // The likest pairs first; among equals, rows and saved payments in
+        // their order.
+        std::sort(pairs.begin(), pairs.end(), [](const Pair &a, const Pair &b) {
+            return std::tie(b.likeness, a.row, a.saved) < std::tie(a.likeness, b.row, b.saved);
+        });
+        std::vector<char> paired(day.open.size(), 0);
+        for (const Pair &pair : pairs) {
+            if (paired[pair.row] || saved[pair.saved].taken)
                 continue;
-            ++saved;
-            // One with the same key first: the closest likeness.
-            const auto sameKey = [&payee](const SavedPayment &p) { return !payee.key.isEmpty() && p.payee->key == payee.key; };
-            if (!payment.taken && (!free || (sameKey(payment) && !sameKey(*free))))
-                free = &payment;
+            paired[pair.row] = 1;
+            saved[pair.saved].taken = true;
+            duplicate[day.open[pair.row]] = 1;
         }
-        if (saved == 0 || !free)
-            return false;
-        qint64 k = 1; // this row's place among the file's rows to that payee
-        for (int other : day.rows) {
-            k += rows[other].amount == row.amount && rows[other].fileHash == row.fileHash
-                && samePayee(payeeOf(*rowDescriptions[other]), payee);
-        }
-        if (saved < k)
-            return false;
-        free->taken = true;
-        return true;
     };
 
-    for (int index = 0; index < int(rows.size()); ++index) {
-        const CommitRow &row = rows[index];
-        auto description = descriptions.find(row.description);
-        if (description == descriptions.end())
-            description = descriptions.emplace(row.description, DescriptionText{row.description, utf8(row.description),
-                                                                                std::nullopt, std::nullopt}).first;
-        const std::string &date = textFor(row.date);
-        const std::string &fileHash = textFor(row.fileHash);
-        rowDescriptions[index] = &description->second;
-        Day &day = days[DayKey{row.account, &date}];
-        stored.bind(1, static_cast<int64_t>(row.account));
-        stored.bindNoCopy(2, date);
-        stored.bindNoCopy(3, description->second.utf8);
-        stored.bind(4, static_cast<int64_t>(row.amount));
-        stored.bind(5, static_cast<int64_t>(row.occurrence));
-        const bool duplicate = stored.executeStep();
-        stored.reset();
-        if (duplicate || savedFromOtherFile(row, day, description->second, date, fileHash)) {
-            ++counts.duplicates;
-        } else {
-            if (!description->second.payeeKey)
-                description->second.payeeKey = utf8(payeeOf(description->second).key);
-            batch.push_back({&row, &date, &description->second, &fileHash});
-            if (batch.size() == std::size_t(insertBatchRows))
-                insertBatch();
-            // A later file of the same commit sees this row as saved.
-            if (day.read)
-                day.saved.push_back({row.amount, row.fileHash, &payeeOf(description->second)});
-        }
-        day.rows.push_back(index);
-
-        // Duplicates widen the span too, so a repeated import still shows its
-        // whole period.
-        auto [span, fresh] = spans.try_emplace(row.fileHash);
-        if (fresh) {
-            span->second = {row.account, row.fileName, row.originalPath, row.date, row.date};
-        } else {
-            span->second.first = std::min(span->second.first, row.date);
-            span->second.last = std::max(span->second.last, row.date);
+    // File by file, in the order the files first appear: a later file of
+    // the commit sees an earlier one's rows as saved.
+    std::vector<std::vector<int>> files;
+    {
+        std::unordered_map<QString, std::size_t, QStringHasher> fileOf;
+        for (int index = 0; index < int(rows.size()); ++index) {
+            const auto [found, fresh] = fileOf.try_emplace(rows[index].fileHash, files.size());
+            if (fresh)
+                files.emplace_back();
+            files[found->second].push_back(index);
         }
     }
+    for (const std::vector<int> &file : files) {
+        const std::string &fileHash = textFor(rows[file.front()].fileHash);
+        std::unordered_map<DayKey, Day, DayKeyHasher> days;
+        for (int index : file) {
+            const CommitRow &row = rows[index];
+            auto description = descriptions.find(row.description);
+            if (description == descriptions.end())
+                description = descriptions.emplace(row.description,
+                                                   DescriptionText{row.description, utf8(row.description), std::nullopt}).first;
+            const std::string &date = textFor(row.date);
+            stored.bind(1, static_cast<int64_t>(row.account));
+            stored.bindNoCopy(2, date);
+            stored.bindNoCopy(3, description->second.utf8);
+            stored.bind(4, static_cast<int64_t>(row.amount));
+            stored.bind(5, static_cast<int64_t>(row.occurrence));
+            duplicate[index] = stored.executeStep();
+            stored.reset();
+            Day &day = days[DayKey{row.account, &date}];
+            (duplicate[index] ? day.exact : day.open).push_back(index);
 
-    insertBatch();
+            // Duplicates widen the span too, so a repeated import still shows
+            // its whole period.
+            auto [span, fresh] = spans.try_emplace(row.fileHash);
+            if (fresh) {
+                span->second = {row.account, row.fileName, row.originalPath, row.date, row.date};
+            } else {
+                span->second.first = std::min(span->second.first, row.date);
+                span->second.last = std::max(span->second.last, row.date);
+            }
+        }
+        for (const auto &[key, day] : days) {
+            if (!day.open.empty())
+                pairDay(key, day, fileHash);
+        }
+        for (int index : file) {
+            if (duplicate[index]) {
+                ++counts.duplicates;
+                continue;
+            }
+            const CommitRow &row = rows[index];
+            DescriptionText &description = descriptions.find(row.description)->second;
+            if (!description.payeeKey)
+                description.payeeKey = utf8(payeeKey(description.text));
+            batch.push_back({&row, &textFor(row.date), &description, &fileHash});
+            if (batch.size() == std::size_t(insertBatchRows))
+                insertBatch();
+        }
+        insertBatch();
+    }
 
     SQLite::Statement upsert(db,
         "INSERT INTO statements(file_hash, account, name, original_path, saved_at, first_date, last_date) "

@@ -46,13 +46,12 @@ struct CommitCounts {
 // transaction of the same account, date, description (exactly), amount and
 // occurrence exists, from whichever file: re-imports, overlapping statements
 // and retries after a lost reply then add nothing. It is also already stored
-// when another file saved a transaction of the account on that date, for
-// that amount and to the same payee (samePayee: an equal payee key or a
-// distinctive word in common), the k-th such row of the file counting only
-// when at least k were saved, and each saved transaction standing for one
-// row: the same days read as PDF and as CSV are saved once. Each file's statement is upserted (its span
-// widened) and anchors are added unless identical. `savedAt` is the UTC time
-// of this commit.
+// when it pairs with a transaction another file saved for the account on
+// that date, for that amount and to the same payee (payeeLikeness): rows and
+// saved transactions pair one to one, the likest first, so the same days read
+// as PDF and as CSV are saved once, and two payees paid alike on one day stay
+// two. Each file's statement is upserted (its span widened) and anchors are
+// added unless identical. `savedAt` is the UTC time of this commit.
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
                              const std::vector<CommitAnchor> &anchors, const QString &savedAt);
 

@@ -2,6 +2,7 @@
 
 #include "json_text.h"
 #include "records_json.h"
+#include "storage/index_disagreement.h"
 #include "storage/item_document.h"
 #include "storage/item_store.h"
 
@@ -22,6 +23,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
+#include <future>
 
 namespace {
 
@@ -73,16 +76,6 @@ constexpr qint64 logKeptBytes = 4 * 1024 * 1024;
 // How long the shrink after a failed write waits for readers to move on.
 constexpr int shrinkWaitMs = 2000;
 
-QString utcStamp()
-{
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
-}
-
-QString utcNow()
-{
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
-}
-
 void configure(SQLite::Database &db)
 {
     db.setBusyTimeout(busyTimeoutMs);
@@ -111,17 +104,17 @@ void tightenModes(const QString &path)
     }
 }
 
-void createSchema(SQLite::Database &db)
+void createSchema(SQLite::Database &db, const QString &createdAt)
 {
     db.exec("BEGIN IMMEDIATE");
     try {
         Storage::createTables(db);
         SQLite::Statement meta(db, "INSERT INTO meta(key, value) VALUES ('generation', '0'), ('created_at', ?)");
-        meta.bind(1, utcNow().toStdString());
+        meta.bind(1, createdAt.toStdString());
         meta.exec();
         SQLite::Statement seed(db, "INSERT INTO items(id, kind, active, doc, updated_at) VALUES (1, 'account', 1, ?, ?)");
         seed.bind(1, seededAccountDocument);
-        seed.bind(2, utcNow().toStdString());
+        seed.bind(2, createdAt.toStdString());
         seed.exec();
         db.exec("COMMIT");
     } catch (...) {
@@ -130,48 +123,118 @@ void createSchema(SQLite::Database &db)
     }
 }
 
+// Keeps the newest copies by the time in their names (file times change
+// when folders are copied about). Only called after a migration that
+// succeeded and was checked: a copy of a file that failed to migrate must
+// never push out an older, sound one.
 void prunePreMigrationCopies(const QString &backupsDir)
 {
-    static const QRegularExpression pattern(QStringLiteral("^pre-migration-v\\d+-\\d{8}T\\d{6}Z\\.sqlite3$"));
+    static const QRegularExpression pattern(QStringLiteral("^pre-migration-v\\d+-(\\d{8}T\\d{6}Z)\\.sqlite3$"));
     QDir dir(backupsDir);
-    QStringList copies;
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Time)) {
-        if (pattern.match(info.fileName()).hasMatch())
-            copies << info.absoluteFilePath();
+    std::vector<std::pair<QString, QString>> copies; // stamp, path
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
+        if (const QRegularExpressionMatch match = pattern.match(info.fileName()); match.hasMatch())
+            copies.emplace_back(match.captured(1), info.absoluteFilePath());
     }
-    for (int i = preMigrationCopiesKept; i < copies.size(); ++i)
-        QFile::remove(copies.at(i));
+    std::sort(copies.begin(), copies.end(), std::greater<>());
+    for (std::size_t i = preMigrationCopiesKept; i < copies.size(); ++i)
+        QFile::remove(copies[i].second);
 }
 
-void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir)
+// Each table with its columns in order, then the indexes: what tells one
+// version of the schema from another.
+QStringList schemaShape(SQLite::Database &db)
 {
-    QDir().mkpath(backupsDir);
-    const QString copy = backupsDir + QStringLiteral("/pre-migration-v%1-%2.sqlite3").arg(fromVersion).arg(utcStamp());
-    SQLite::Statement vacuum(db, "VACUUM INTO ?");
-    vacuum.bind(1, copy.toStdString());
-    vacuum.exec();
-    prunePreMigrationCopies(backupsDir);
-    for (int version = fromVersion; version < Storage::schemaVersion; ++version) {
-        const Migration *step = nullptr;
-        for (const Migration &candidate : migrations) {
-            if (candidate.from == version && candidate.apply)
-                step = &candidate;
-        }
-        if (!step)
-            throw StorageOpenError(StorageOpenError::Kind::Failed, "no migration from version " + std::to_string(version));
-        db.exec("BEGIN IMMEDIATE");
-        try {
-            step->apply(db);
-            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1).toStdString());
-            db.exec("COMMIT");
-        } catch (...) {
-            db.exec("ROLLBACK");
-            throw;
+    QStringList shape;
+    SQLite::Statement columns(db, "SELECT m.name, p.name FROM sqlite_schema m, pragma_table_info(m.name) p "
+                                  "WHERE m.type = 'table' AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                                  "ORDER BY m.name, p.cid");
+    while (columns.executeStep())
+        shape << QString::fromStdString(columns.getColumn(0).getString() + "." + columns.getColumn(1).getString());
+    SQLite::Statement indexes(db, "SELECT name FROM sqlite_schema WHERE type = 'index' ORDER BY name");
+    while (indexes.executeStep())
+        shape << QStringLiteral("index ") + QString::fromStdString(indexes.getColumn(0).getString());
+    return shape;
+}
+
+QStringList shapeOfVersion(int version)
+{
+    SQLite::Database db(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(schemaV1);
+    for (const Migration &step : migrations) {
+        if (step.from < version)
+            step.apply(db);
+    }
+    return schemaShape(db);
+}
+
+// A records file whose version number is older than its tables (a damaged
+// header: the version lives in four bytes of it) would fail its migration,
+// and a copy of it made first would push the sound copies out. Such a file
+// is damaged, and refused before anything is copied or written.
+void refuseVersionBehindTables(SQLite::Database &db, int version)
+{
+    if (version < 1)
+        throw StorageOpenError(StorageOpenError::Kind::Damaged, "its version number is 0, yet it holds tables");
+    const QStringList shape = schemaShape(db);
+    if (shape == shapeOfVersion(version))
+        return;
+    for (int later = version + 1; later <= Storage::schemaVersion; ++later) {
+        if (shape == shapeOfVersion(later)) {
+            throw StorageOpenError(StorageOpenError::Kind::Damaged,
+                                   "its version number says " + std::to_string(version) + " but its tables are at "
+                                       + std::to_string(later));
         }
     }
-    SQLite::Statement check(db, "PRAGMA integrity_check");
-    if (!check.executeStep() || check.getColumn(0).getString() != "ok")
-        throw StorageOpenError(StorageOpenError::Kind::Failed, "integrity check failed after migration");
+}
+
+void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir, const QString &stamp)
+{
+    refuseVersionBehindTables(db, fromVersion);
+    QDir().mkpath(backupsDir);
+    const QString copy = backupsDir + QStringLiteral("/pre-migration-v%1-%2.sqlite3").arg(fromVersion).arg(stamp);
+    // A copy of an earlier start in the same second is not this one's to remove.
+    const bool copyOfOurs = !QFileInfo::exists(copy);
+    try {
+        SQLite::Statement vacuum(db, "VACUUM INTO ?");
+        vacuum.bind(1, copy.toStdString());
+        vacuum.exec();
+        for (int version = fromVersion; version < Storage::schemaVersion; ++version) {
+            const Migration *step = nullptr;
+            for (const Migration &candidate : migrations) {
+                if (candidate.from == version && candidate.apply)
+                    step = &candidate;
+            }
+            if (!step)
+                throw StorageOpenError(StorageOpenError::Kind::Failed, "no migration from version " + std::to_string(version));
+            db.exec("BEGIN IMMEDIATE");
+            try {
+                step->apply(db);
+                db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version + 1).toStdString());
+                db.exec("COMMIT");
+            } catch (...) {
+                db.exec("ROLLBACK");
+                throw;
+            }
+        }
+        SQLite::Statement check(db, "PRAGMA integrity_check");
+        if (!check.executeStep() || check.getColumn(0).getString() != "ok")
+            throw StorageOpenError(StorageOpenError::Kind::Damaged, "integrity check failed after migration");
+    } catch (...) {
+        // Nothing is pruned. While no step has committed, the copy holds
+        // just what stays in place and goes; once one has, it is the only
+        // copy of the records as they were and stays.
+        bool unchanged = false;
+        try {
+            unchanged = pragmaInteger(db, "PRAGMA user_version") == fromVersion;
+        } catch (const SQLite::Exception &) {
+            unchanged = false; // cannot tell: the copy stays
+        }
+        if (unchanged && copyOfOurs)
+            QFile::remove(copy);
+        throw;
+    }
+    prunePreMigrationCopies(backupsDir);
 }
 
 // The names of the indexes holding every finding of PRAGMA quick_check, or
@@ -216,24 +279,34 @@ QStringList indexesHoldingAll(SQLite::Database &db, const QStringList &findings)
     return damaged;
 }
 
-// Reads a damaged page only when a query happens to touch it, so a records
-// file with one would otherwise start, take saves and be backed up without a
-// word. Runs before anything is written to the file.
-void checkOnOpening(SQLite::Database &db)
+// Every line of a check's findings, without the database headings.
+QStringList checkFindings(SQLite::Database &db, const std::string &pragma)
 {
-    // Far above any real count: a damaged index page leaves every page below
-    // it unreached, and each is a finding that must be seen.
-    constexpr int findingsRead = 1'000'000;
     QStringList findings;
-    {
-        SQLite::Statement check(db, "PRAGMA quick_check(" + std::to_string(findingsRead) + ")");
-        while (check.executeStep()) {
-            for (const QString &line : QString::fromStdString(check.getColumn(0).getString()).split(QLatin1Char('\n'))) {
-                if (!line.isEmpty() && !line.startsWith(QLatin1String("*** in database")))
-                    findings << line;
-            }
+    SQLite::Statement check(db, pragma);
+    while (check.executeStep()) {
+        for (const QString &line : QString::fromStdString(check.getColumn(0).getString()).split(QLatin1Char('\n'))) {
+            if (!line.isEmpty() && !line.startsWith(QLatin1String("*** in database")))
+                findings << line;
         }
     }
+    return findings;
+}
+
+// Far above any real count: a damaged index page leaves every page below it
+// unreached, and each is a finding that must be seen.
+constexpr int findingsRead = 1'000'000;
+
+[[noreturn]] void refuseDamaged(const QStringList &findings)
+{
+    throw StorageOpenError(StorageOpenError::Kind::Damaged, "integrity check: " + findings.value(0).toStdString());
+}
+
+// Damage in pages alone, as PRAGMA quick_check finds it: for a file whose
+// damage stops the full check half-way, as a damaged index page can.
+void checkPagesOnOpening(SQLite::Database &db)
+{
+    const QStringList findings = checkFindings(db, "PRAGMA quick_check(" + std::to_string(findingsRead) + ")");
     if (findings == QStringList{QStringLiteral("ok")})
         return;
     if (findings.size() < findingsRead) {
@@ -241,7 +314,59 @@ void checkOnOpening(SQLite::Database &db)
         if (!indexes.isEmpty())
             throw StorageOpenError(StorageOpenError::Kind::DamagedIndexes, indexes.join(QStringLiteral(", ")).toStdString());
     }
-    throw StorageOpenError(StorageOpenError::Kind::Damaged, "quick_check: " + findings.value(0).toStdString());
+    refuseDamaged(findings);
+}
+
+// Reads a damaged page only when a query happens to touch it, and a value
+// damaged inside a well-formed row never, so a records file with either
+// would otherwise start, serve wrong figures, take saves and be backed up
+// without a word. The full check also compares every index with its table,
+// which finds a damaged amount, date or statement hash. Runs before anything
+// is written to the file.
+void checkOnOpening(SQLite::Database &db)
+{
+    QStringList findings;
+    try {
+        findings = checkFindings(db, "PRAGMA integrity_check(" + std::to_string(findingsRead) + ")");
+    } catch (const SQLite::Exception &error) {
+        const int primary = error.getErrorCode() & 0xFF;
+        if (primary != SQLITE_CORRUPT)
+            throw;
+        checkPagesOnOpening(db);
+        // Damage that stops the full check is never taken for sound.
+        throw;
+    }
+    if (findings == QStringList{QStringLiteral("ok")})
+        return;
+    if (findings.size() >= findingsRead)
+        refuseDamaged(findings);
+    const IntegrityFindings split = splitIntegrityFindings(findings);
+    QStringList damaged;
+    if (!split.other.isEmpty()) {
+        damaged = indexesHoldingAll(db, split.other);
+        if (damaged.isEmpty())
+            refuseDamaged(split.other);
+    }
+    const std::optional<QStringList> disagreeing = indexesHoldingDisagreements(db, split, damaged);
+    if (!disagreeing)
+        refuseDamaged(findings);
+    for (const QString &index : *disagreeing) {
+        if (!damaged.contains(index))
+            damaged << index;
+    }
+    throw StorageOpenError(StorageOpenError::Kind::DamagedIndexes, damaged.join(QStringLiteral(", ")).toStdString());
+}
+
+// The check runs on a connection of its own, closed after: the pages it
+// reads would otherwise stay in the writer's page cache (up to 32 MB, kept
+// for large writes) for as long as the engine runs. Mapped, they leave the
+// engine's resident memory when the connection closes.
+void checkRecordsFile(const QString &path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
+    db.setBusyTimeout(busyTimeoutMs);
+    db.exec("PRAGMA mmap_size=268435456");
+    checkOnOpening(db);
 }
 
 // The cause of an opening failure, by SQLite's primary result code.
@@ -271,7 +396,8 @@ std::optional<QString> optionalText(const SQLite::Column &column)
 
 } // namespace
 
-Storage::Storage(const QString &path, const QString &backupsDir)
+Storage::Storage(const QString &path, const QString &backupsDir, const std::function<void()> &alongsideCheck,
+                 const EngineClock &clock)
     : m_path(path)
 {
     try {
@@ -286,13 +412,18 @@ Storage::Storage(const QString &path, const QString &backupsDir)
             throw StorageOpenError(StorageOpenError::Kind::ForeignFile, "not a records database");
         if (version > schemaVersion)
             throw StorageOpenError(StorageOpenError::Kind::NewerSchema, "records from a newer engine");
-        if (!fresh)
-            checkOnOpening(*m_writer);
+        if (!fresh) {
+            // The future's destructor waits for the work, on every way out.
+            std::future<void> alongside;
+            if (alongsideCheck)
+                alongside = std::async(std::launch::async, alongsideCheck);
+            checkRecordsFile(path);
+        }
         m_writer->exec("PRAGMA journal_mode=WAL");
         if (fresh)
-            createSchema(*m_writer);
+            createSchema(*m_writer, clock.isoNow());
         else if (version < schemaVersion)
-            migrate(*m_writer, int(version), backupsDir);
+            migrate(*m_writer, int(version), backupsDir, clock.stamp());
         tightenModes(path);
         m_generation.store(readGeneration(*m_writer));
     } catch (const StorageOpenError &) {
@@ -410,6 +541,23 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         statement.account_ending = optionalText(statements.getColumn(8));
         records.statements.push_back(std::move(statement));
     }
+    return records;
+}
+
+StoredRecords Storage::readRecordsFile(const QString &path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
+    db.setBusyTimeout(busyTimeoutMs);
+    // Mapped pages leave the resident memory with the connection; a page
+    // cache would stay in the heap.
+    db.exec("PRAGMA mmap_size=268435456");
+    db.exec("BEGIN");
+    // A file of an older schema is migrated before it is used: its records
+    // are read afterwards.
+    if (pragmaInteger(db, "PRAGMA user_version") != schemaVersion)
+        throw std::runtime_error("not of the current schema");
+    StoredRecords records = readRecords(db);
+    db.exec("COMMIT");
     return records;
 }
 

@@ -6,6 +6,7 @@
 // also bumps the generation; readers see one consistent read transaction.
 
 #include "plans/household.h"
+#include "process/engine_clock.h"
 #include "records.h"
 
 #include <QHash>
@@ -16,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <type_traits>
@@ -49,10 +51,16 @@ public:
     static constexpr int schemaVersion = 2;
     static constexpr qint64 applicationId = 0x54414C4C;
 
-    // Opens (creating and seeding when missing), checks (PRAGMA quick_check,
+    // Opens (creating and seeding when missing), checks (PRAGMA integrity_check,
     // before anything is written) and migrates the database at `path`;
     // pre-migration copies go to `backupsDir`. Throws StorageOpenError.
-    Storage(const QString &path, const QString &backupsDir);
+    // `alongsideCheck`, when given, runs on a thread of its own while an
+    // existing file is checked, and has ended before this returns or throws:
+    // work that only reads the file overlaps the check, and the writer
+    // connection, closed last, still removes the journal files it made.
+    // `clock` dates the new file's creation and names the copy.
+    Storage(const QString &path, const QString &backupsDir, const std::function<void()> &alongsideCheck = {},
+            const EngineClock &clock = {});
     ~Storage();
     Storage(const Storage &) = delete;
     Storage &operator=(const Storage &) = delete;
@@ -88,6 +96,12 @@ public:
     static qint64 readGeneration(SQLite::Database &db);
     static Household readHousehold(SQLite::Database &db);
     static StoredRecords readRecords(SQLite::Database &db);
+
+    // The records of the file at `path`, read in one read transaction on a
+    // connection of its own, closed after: for the first state reply, built
+    // while the file is still being checked and used only once it passed.
+    // Throws when the file cannot be read as records of this schema.
+    static StoredRecords readRecordsFile(const QString &path);
 
     // Hands back the writer connection's page cache (up to 32 MB after a
     // large statement) unless a write is running; the next write fills it

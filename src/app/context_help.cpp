@@ -41,12 +41,14 @@ void ContextHelp::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(qColor(palette::sunshine, 0.3));
+    // Disabled (under a sheet over its own), it fades as the buttons do.
+    const bool enabled = isEnabled();
+    painter.setBrush(qColor(palette::sunshine, enabled ? 0.3 : 0.12));
     const qreal radius = height() / 2.0;
     painter.drawRoundedRect(QRectF(rect()), radius, radius);
     if (showsFocusRing(this))
         drawFocusRing(painter, QRectF(rect()), radius);
-    const QColor green = qColor(palette::green);
+    const QColor green = qColor(palette::green, enabled ? 1.0 : disabledTextOpacity);
     painter.drawPixmap(inset, (height() - iconSide) / 2,
                        symbolPixmap(QStringLiteral("questionmark.circle"), iconSide, green, devicePixelRatioF()));
     painter.setPen(green);

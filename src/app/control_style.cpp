@@ -47,11 +47,11 @@ Tones tonesFor(ButtonStyle style, Surface surface)
                 qColor(palette::green, 0.35), focusRingColour(Surface::Dark)};
     case ButtonStyle::Secondary:
         return {green, qColor(palette::mint), qColor(palette::parchment), qColor(palette::peach),
-                qColor(palette::green, 0.16), qColor(palette::green, 0.4), qColor(palette::mint, 0.6),
+                qColor(palette::green, 0.16), qColor(palette::green, disabledTextOpacity), qColor(palette::mint, 0.6),
                 focusRingColour(Surface::Light)};
     case ButtonStyle::Link:
         return {green, transparent, qColor(palette::green, 0.07), qColor(palette::green, 0.12), transparent,
-                qColor(palette::green, 0.4), transparent, focusRingColour(Surface::Light)};
+                qColor(palette::green, disabledTextOpacity), transparent, focusRingColour(Surface::Light)};
     }
     return {};
 }

@@ -41,6 +41,9 @@ QColor focusRingColour(Surface under);
 
 inline constexpr double focusRingWidth = 2.0;
 
+// How strong a disabled control's green text is on a light surface.
+inline constexpr double disabledTextOpacity = 0.4;
+
 // Draws the focus ring just inside `box` (a control's outline) with the given
 // corner radius.
 void drawFocusRing(QPainter &painter, const QRectF &box, double radius, Surface under = Surface::Light);

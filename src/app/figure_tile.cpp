@@ -186,7 +186,7 @@ void FigureTile::paintEvent(QPaintEvent *)
 
     // Detail line: at most two lines under the figure.
     painter.setFont(uiFont(11));
-    painter.setPen(textColour(TextRole::Secondary));
+    painter.setPen(qColor(tileDetailColour));
     const qreal detailTop = figure.bottom() + lineGap;
     const QRectF detailBox(text.left(), detailTop, text.width(), std::max(0.0, text.bottom() - detailTop));
     painter.drawText(detailBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_texts.detail);

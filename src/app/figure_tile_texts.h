@@ -8,6 +8,11 @@
 
 #include <QString>
 
+// The detail line under a tile's figure: a quiet grey-green of its own,
+// darker than the dimmed text style so two small lines stay readable on the
+// white card.
+inline constexpr PaletteColour tileDetailColour{0.32, 0.39, 0.37, 1.0};
+
 // One clickable figure tile: clicking opens the panel `panelId`.
 struct FigureTileText {
     QString title;

@@ -64,9 +64,16 @@ protected:
     {
         switch (event->type()) {
         case QEvent::ShortcutOverride: {
+            const auto *key = static_cast<QKeyEvent *>(event);
             // A form's own Return shortcut (finish, save) must not take the
             // key from the button that holds the focus.
-            if (focusedButton(watched) && isReturnKey(*static_cast<QKeyEvent *>(event))) {
+            if (focusedButton(watched) && isReturnKey(*key)) {
+                event->accept();
+                return true;
+            }
+            // Escape in an open drop-down list or completer belongs to that
+            // list: no shortcut of the window or sheet behind may run first.
+            if (isEscapeKey(*key) && QApplication::activePopupWidget()) {
                 event->accept();
                 return true;
             }
@@ -238,6 +245,46 @@ bool isReturnKey(const QKeyEvent &key)
 {
     const bool plain = (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
     return plain && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+}
+
+bool isEscapeKey(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Escape && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+namespace {
+
+class UnusedEscape : public QObject
+{
+public:
+    UnusedEscape(QWidget *owner, std::function<void()> action) : QObject(owner), m_action(std::move(action))
+    {
+        owner->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A key press reaches the owner only after every control between it
+        // and the focus left the key unused.
+        if (watched == parent() && event->type() == QEvent::KeyPress
+            && isEscapeKey(*static_cast<QKeyEvent *>(event))) {
+            event->accept();
+            m_action();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_action;
+};
+
+} // namespace
+
+void onUnusedEscape(QWidget *owner, std::function<void()> action)
+{
+    new UnusedEscape(owner, std::move(action));
 }
 
 void claimReturnKey(QWidget *field)

@@ -8,6 +8,9 @@
 //   opens its row, a field marked by claimReturnKey. A sheet's own Return
 //   ("Done") is a key press that reaches the sheet only when the focused
 //   control left it unused, never a shortcut that runs before the control.
+// - Escape likewise: an open drop-down list, a completer's list or a pop-up
+//   closes itself and nothing more; only an Escape no control used closes
+//   the sheet, so a second Escape is the way out.
 // - The focus ring shows only while the user works with the keyboard: a
 //   pointer press hides it, the next key press shows it again. A control
 //   reached by the keyboard (Tab, Shift+Tab, a mnemonic) inside a scrolling
@@ -22,6 +25,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class QKeyEvent;
@@ -49,6 +53,13 @@ void followKeyboardFocus(QWidget *widget);
 
 // Return or Enter with no modifier but the keypad's.
 bool isReturnKey(const QKeyEvent &key);
+
+// Escape with no modifier.
+bool isEscapeKey(const QKeyEvent &key);
+
+// Runs `action` on an Escape that reached `owner` because no control inside
+// it used the key (the focused control's own Escape comes first).
+void onUnusedEscape(QWidget *owner, std::function<void()> action);
 
 // A text field whose own Return action (returnPressed) is all the key does:
 // the sheet around it does not take the Return the field passes on.

@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 PanelFrame::PanelFrame(const QString &title, QWidget *content, PanelFrameOptions options, QWidget *parent)
@@ -53,11 +52,6 @@ PanelFrame::PanelFrame(const QString &title, QWidget *content, PanelFrameOptions
     buttonRow->addWidget(m_primary);
     column->addLayout(buttonRow);
 
-    // Escape belongs to this frame only, so with sheets stacked it reaches the
-    // frame that holds the focus: the top one. (Return is a key press, below.)
-    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    m_escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(m_escape, &QShortcut::activated, this, &PanelFrame::cancel);
     connect(m_cancel, &QPushButton::clicked, this, &PanelFrame::cancel);
     connect(m_primary, &QPushButton::clicked, this, &PanelFrame::finish);
 
@@ -69,15 +63,21 @@ void PanelFrame::setCanFinish(bool canFinish)
     m_canFinish = canFinish;
     m_cancel->setEnabled(canFinish);
     m_primary->setEnabled(canFinish);
-    m_escape->setEnabled(canFinish);
     setOutsideDismiss(this, canFinish, bool(m_onDone));
 }
 
 void PanelFrame::keyPressEvent(QKeyEvent *event)
 {
-    // Return comes here only when the focused control inside left it unused,
-    // so an open list or a row that opens its picker keeps it. A shortcut
-    // would run before any of them and close the sheet under them.
+    // Return and Escape come here only when the focused control inside left
+    // them unused, so an open list, a completer or a row that opens its
+    // picker keeps them. A shortcut would run before any of them and close
+    // the sheet under them. With sheets stacked, the key reaches the frame
+    // that holds the focus: the top one.
+    if (isEscapeKey(*event)) {
+        event->accept();
+        cancel();
+        return;
+    }
     if (m_canFinish && isReturnKey(*event) && !claimsReturnKey(QApplication::focusWidget())) {
         event->accept();
         if (!event->isAutoRepeat())

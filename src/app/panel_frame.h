@@ -2,8 +2,8 @@
 
 // The common frame of the panels shown as sheets: a title row with "Cancel",
 // the panel's content, and a primary button, in a column 620 pixels wide.
-// Escape presses "Cancel", and Return that no control inside used presses the
-// primary button. The frame also sets
+// Escape that no control inside used presses "Cancel", and Return that no
+// control inside used presses the primary button. The frame also sets
 // how a click outside its sheet behaves: it closes the sheet while the panel
 // can finish, and asks first when the panel handles "Done" itself.
 
@@ -17,7 +17,6 @@
 class QAbstractButton;
 class QLabel;
 class QPushButton;
-class QShortcut;
 
 struct PanelFrameOptions {
     QString buttonTitle = QStringLiteral("Done");
@@ -52,7 +51,6 @@ private:
     QWidget *m_content;
     QPushButton *m_cancel;
     QPushButton *m_primary;
-    QShortcut *m_escape;
     std::function<void()> m_onDone;
     bool m_canFinish;
 };

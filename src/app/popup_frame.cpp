@@ -100,5 +100,8 @@ void frameAlert(QMessageBox *box)
     for (QAbstractButton *button : buttons) {
         const bool main = buttons.size() == 1 || button == box->defaultButton();
         applyButtonStyle(button, main ? ButtonStyle::Primary : ButtonStyle::Secondary);
+        // A desktop theme puts its stock icons on standard buttons ("OK",
+        // "Cancel"); no other button of ours carries one.
+        button->setIcon(QIcon());
     }
 }

@@ -655,6 +655,12 @@ void ItemEditor::buildAccount(QVBoxLayout *rows)
         form.date = ukDate(iso(m_options.today()));
         m_entries.value(QStringLiteral("date"))->setText(form.date);
         formEdited();
+        // The button hides with the section it stands in; the balance field
+        // that takes its place is where the work goes on, not the header.
+        // Moving there is no commit: confirming saves nothing by itself.
+        m_quietFocus = true;
+        m_entries.value(QStringLiteral("balance"))->field()->setFocus(Qt::OtherFocusReason);
+        m_quietFocus = false;
     });
 }
 
@@ -856,7 +862,7 @@ void ItemEditor::focusChanged(QWidget *old, QWidget *now)
     // focus coming back ("Keep editing", the window active again) commits
     // nothing either; and Cancel is never a reason to save what it discards.
     const auto inside = [this](QWidget *widget) { return widget && (widget == this || isAncestorOf(widget)); };
-    if (m_closing || !isVisible() || !inside(old) || !inside(now) || now == m_cancel)
+    if (m_closing || m_quietFocus || !isVisible() || !inside(old) || !inside(now) || now == m_cancel)
         return;
     const auto isEntryField = [this](QWidget *widget) {
         for (const LabelledEntry *entry : std::as_const(m_entries)) {
@@ -968,6 +974,14 @@ void ItemEditor::showEvent(QShowEvent *event)
         m_window->installEventFilter(this);
     }
     updateGeometry();
+    if (!m_openedOnce) {
+        m_openedOnce = true;
+        // A new record opens for typing: its name takes the first keys, which
+        // would otherwise go nowhere and be lost.
+        if (!m_session->item().id)
+            if (LabelledEntry *name = m_entries.value(QStringLiteral("name")))
+                name->field()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ItemEditor::keyPressEvent(QKeyEvent *event)

@@ -120,6 +120,10 @@ private:
     ItemEditorOptions m_options;
     EditorSession *m_session;
     bool m_closing = false;
+    // The first showing focuses a new record's name.
+    bool m_openedOnce = false;
+    // Focus moved by the editor itself, which commits nothing.
+    bool m_quietFocus = false;
     // A leave is committing; a second Escape or close waits for it.
     bool m_leaving = false;
     // The window this sheet watches for closing, and its close let through.

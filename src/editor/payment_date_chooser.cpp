@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "editor_look.h"
+#include "keyboard_focus.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -107,6 +108,7 @@ PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
         row->setSizeHint(QSize(chooserWidth - 4, rowHeight));
     }
     m_list->hide();
+    m_button->installEventFilter(this);
     // Return picks the current row here and goes no further: the list would
     // pass it on to the sheet, which reads it as "Save and close".
     m_list->installEventFilter(this);
@@ -117,12 +119,34 @@ PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
             [this](QListWidgetItem *item) { rowActivated(m_list->row(item)); });
 }
 
+namespace {
+
+// Alt+Down opens a drop-down list and Alt+Up closes it, as everywhere else.
+bool isAltArrow(const QKeyEvent &key, Qt::Key arrow)
+{
+    return key.key() == arrow && (key.modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+} // namespace
+
 bool PaymentDateChooser::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_list && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == m_button && isAltArrow(*key, Qt::Key_Down)) {
+        open();
+        return true;
+    }
+    if (watched == m_list) {
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             rowActivated(m_list->currentRow());
+            return true;
+        }
+        // Escape closes the open list and keeps the picked date; it must not
+        // reach the editor, which would leave the whole sheet.
+        if (isEscapeKey(*key) || isAltArrow(*key, Qt::Key_Up)) {
+            closeList();
             return true;
         }
     }
@@ -174,16 +198,21 @@ void PaymentDateChooser::revealList()
     }
 }
 
+void PaymentDateChooser::closeList()
+{
+    m_list->hide();
+    m_button->show();
+    refresh();
+    m_button->setFocus(Qt::TabFocusReason);
+}
+
 void PaymentDateChooser::rowActivated(int row)
 {
     if (row < 0 || row >= m_options.size())
         return;
     const bool changed = m_options.at(row) != m_date;
     m_date = m_options.at(row);
-    m_list->hide();
-    m_button->show();
-    refresh();
-    m_button->setFocus(Qt::TabFocusReason);
+    closeList();
     if (changed)
         Q_EMIT picked(m_date);
 }

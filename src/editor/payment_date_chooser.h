@@ -36,6 +36,8 @@ protected:
 
 private:
     void open();
+    // Closes the list without picking, back to the button.
+    void closeList();
     void rowActivated(int row);
     void refresh();
     void revealList();

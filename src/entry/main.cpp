@@ -57,6 +57,9 @@ int main(int argc, char *argv[])
 
     // One clock for the Store and, through the home screen, every view.
     StoreOptions options;
+    // The engine's test clock is for the test suite alone: whatever the
+    // environment holds, the application's engine keeps the real day.
+    options.environment.remove(QStringLiteral("TALLOWMERE_TEST_NOW"));
     options.clock = deviceClock;
     options.saveDialog = &saveDialog;
     options.revealer = &revealer;
@@ -81,7 +84,7 @@ int main(int argc, char *argv[])
     QSettings &settings = household.settings();
     HomeOptions homeOptions;
     homeOptions.settings = &settings;
-    homeOptions.today = [] { return deviceClock().date(); };
+    homeOptions.clock = deviceClock;
     HomeFactories &parts = homeOptions.parts;
     parts.editor = itemEditorSheet;
     addInsightParts(parts);

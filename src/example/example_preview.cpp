@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,9 +96,7 @@ ExamplePreview::ExamplePreview(QWidget *parent) : QWidget(parent)
     m_pinnedHeader->hide();
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &ExamplePreview::placePinnedHeader);
 
-    auto *escape = new QShortcut(QKeySequence::Cancel, this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &ExamplePreview::finish);
+    onUnusedEscape(this, [this] { finish(); });
 
     render();
 }

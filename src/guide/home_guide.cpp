@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <deque>
@@ -216,7 +215,10 @@ HomeGuide::HomeGuide(PlannerContext &context, const QString &initialTab, QWidget
         "QPushButton { color: %1; background: white; border: 1px solid %2; padding: 7px 10px; }"
         "QPushButton:checked { color: white; background: %1; }"
         "QPushButton[keyboardFocus=\"true\"] { border: 2px solid %3; }"
-        "QPushButton[keyboardFocus=\"true\"]:checked { border: 2px solid %4; }");
+        "QPushButton[keyboardFocus=\"true\"]:checked { border: 2px solid %4; }"
+        // Under a sheet over the guide, faded like every other control.
+        "QPushButton:disabled { color: %5; }"
+        "QPushButton:checked:disabled { color: white; background: %5; }");
     for (const GuideTab &tab : guideTabs()) {
         auto *segmentButton = new QPushButton(QString(tab.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         segmentButton->setObjectName(QStringLiteral("tab_") + tab.id);
@@ -229,7 +231,8 @@ HomeGuide::HomeGuide(PlannerContext &context, const QString &initialTab, QWidget
         followKeyboardFocus(segmentButton);
         segmentButton->setStyleSheet(segment.arg(cssColour(qColor(palette::green)), cssColour(qColor(palette::green, 0.35)),
                                                  cssColour(focusRingColour(Surface::Light)),
-                                                 cssColour(focusRingColour(Surface::Dark))));
+                                                 cssColour(focusRingColour(Surface::Dark)),
+                                                 cssColour(qColor(palette::green, disabledTextOpacity))));
         m_tabs.append(segmentButton);
         tabLayout->addWidget(segmentButton, 1);
         const QString id = tab.id;
@@ -245,9 +248,7 @@ HomeGuide::HomeGuide(PlannerContext &context, const QString &initialTab, QWidget
     m_scroll->viewport()->setAutoFillBackground(false);
     layout->addWidget(m_scroll, 1);
 
-    auto *escape = new QShortcut(QKeySequence::Cancel, this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { dismissSheet(this); });
+    onUnusedEscape(this, [this] { dismissSheet(this); });
 
     connect(&m_store, &StoreApi::snapshotChanged, this, &HomeGuide::render);
     connect(&m_store, &StoreApi::planChanged, this, &HomeGuide::render);

@@ -20,9 +20,14 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTimeZone>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <QCoroTask>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -37,6 +42,23 @@ QCoro::Task<> refreshStore(StoreApi *store)
 {
     co_await store->reload();
 }
+
+// The day turned: the records are reloaded, then the home screen's own pages
+// redraw for the new day. The Store outlives the view; the view may not.
+QCoro::Task<> refreshForNewDay(StoreApi *store, QPointer<Home> home)
+{
+    co_await store->reload();
+    if (home)
+        Q_EMIT home->stateChanged();
+}
+
+// The day is looked at again at least this often, so a clock set forward or
+// a machine waking from sleep (when the timer's own count stood still) is
+// noticed within a minute even before the window is activated.
+constexpr qint64 dayCheckMaxMs = 60'000;
+// A timer may fire a little early; aiming just past midnight means the first
+// look already sees the new day.
+constexpr qint64 pastMidnightMs = 20;
 
 QCoro::Task<> importFiles(StoreApi *store, QList<QUrl> files)
 {
@@ -100,8 +122,10 @@ Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
 {
     setObjectName(QStringLiteral("home"));
     connect(this, &Home::stateChanged, m_context.get(), &PlannerContext::stateChanged);
+    if (!m_options.clock)
+        m_options.clock = deviceClock;
     if (!m_options.today)
-        m_options.today = [] { return deviceClock().date(); };
+        m_options.today = [clock = m_options.clock] { return clock().date(); };
     if (!m_options.parts.chooseStatementFiles) {
         // Opens where statements were last chosen from (the home folder at
         // first), not wherever the application was started from.
@@ -128,6 +152,13 @@ Home::Home(StoreApi &store, HomeOptions options, QWidget *parent)
     connect(&m_store, &StoreApi::showingDiscoveryChanged, this, &Home::showingDiscoveryChanged);
     connect(this, &Home::stateChanged, this, &Home::updatePage);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &Home::applicationStateChanged);
+
+    m_day = today();
+    m_dayTimer = new QTimer(this);
+    m_dayTimer->setSingleShot(true);
+    m_dayTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_dayTimer, &QTimer::timeout, this, &Home::checkDay);
+    armDayTimer();
     updatePage();
 }
 
@@ -394,7 +425,40 @@ void Home::applicationStateChanged(Qt::ApplicationState state)
     // one inside connect.
     if (state != Qt::ApplicationActive || !m_started || m_store.loading())
         return;
+    // Back from sleep or another application, perhaps on a new day: one
+    // refresh serves both.
+    if (today() != m_day) {
+        turnDay();
+        return;
+    }
+    armDayTimer();
     refreshStore(&m_store);
+}
+
+void Home::armDayTimer()
+{
+    const QDateTime now = m_options.clock();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0), now.timeZone());
+    const qint64 wait = std::clamp<qint64>(now.msecsTo(midnight) + pastMidnightMs, pastMidnightMs, dayCheckMaxMs);
+    m_dayTimer->start(std::chrono::milliseconds(wait));
+}
+
+void Home::checkDay()
+{
+    // Before the first load has finished, the load under way still reads
+    // the old day: the next look turns it.
+    if (today() != m_day && m_started && !m_store.loading()) {
+        turnDay();
+        return;
+    }
+    armDayTimer();
+}
+
+void Home::turnDay()
+{
+    m_day = today();
+    armDayTimer();
+    refreshForNewDay(&m_store, this);
 }
 
 void Home::noticeChanged()

@@ -17,6 +17,7 @@
 #include "sheet_targets.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,6 +30,7 @@ class PlannerContext;
 class QMessageBox;
 class QSettings;
 class QStackedWidget;
+class QTimer;
 class SheetHost;
 class StoreApi;
 
@@ -40,8 +42,11 @@ struct HomeOptions {
     // Where the preferences live; null means the household's settings in the
     // data folder of the Store (or of the environment, for another StoreApi).
     QSettings *settings = nullptr;
+    // The device's clock, which times the turn of the day; empty means
+    // deviceClock().
+    std::function<QDateTime()> clock;
     // Today's date, for the present month and every view below; empty means
-    // the date of deviceClock().
+    // the date of the clock.
     std::function<QDate()> today;
     HomeFactories parts;
 };
@@ -133,6 +138,12 @@ private:
     void applicationStateChanged(Qt::ApplicationState state);
     void noticeChanged();
     void showingDiscoveryChanged();
+    // The turn of the day: when the device's date differs from the one the
+    // screen was drawn for, the records are reloaded once and every view
+    // redraws for the new day; the month on screen stays.
+    void checkDay();
+    void armDayTimer();
+    void turnDay();
 
     StoreApi &m_store;
     HomeOptions m_options;
@@ -140,6 +151,11 @@ private:
     HomePreferences m_preferences;
     std::unique_ptr<PlannerContext> m_context;
     QPointer<SheetHost> m_sheets;
+
+    // The day the screen was last refreshed for, and the timer that looks
+    // again at the next midnight.
+    QDate m_day;
+    QTimer *m_dayTimer;
 
     bool m_started = false;
     bool m_showingOverview = false;

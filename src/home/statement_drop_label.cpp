@@ -97,6 +97,14 @@ void StatementDropLabel::setTargeted(bool targeted)
     update();
 }
 
+int StatementDropLabel::ringRoom() const
+{
+    // In the header the capsule stands on the dark band, where a ring on its
+    // own edge is lost against the band: the ring goes round it, in the ring
+    // colour for dark surfaces, on room kept free for it.
+    return m_compact ? int(focusRingWidth) + 1 : 0;
+}
+
 QColor StatementDropLabel::fill() const
 {
     return m_targeted ? qColor(palette::mint) : restingFill();
@@ -116,7 +124,7 @@ QSize StatementDropLabel::minimumSizeHint() const
     // Room for the detail line whole: at the minimum text size it cannot
     // shrink, so the header's other controls give way to it first.
     const int detail = int(std::ceil(QFontMetricsF(uiFont(minimumTextPixels)).horizontalAdvance(compactDetail)));
-    return {2 * 10 + 2 + compactIconWidth + compactSpacing + detail + 2, compactHeight};
+    return {2 * 10 + 2 + 2 * ringRoom() + compactIconWidth + compactSpacing + detail + 2, compactHeight};
 }
 
 int StatementDropLabel::heightForWidth(int) const
@@ -134,7 +142,8 @@ void StatementDropLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = m_compact ? 10 : 20;
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double room = ringRoom();
+    const QRectF box = QRectF(rect()).adjusted(1 + room, 1 + room, -1 - room, -1 - room);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill());
     painter.drawRoundedRect(box, radius, radius);
@@ -147,7 +156,7 @@ void StatementDropLabel::paintEvent(QPaintEvent *)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box, radius, radius);
     if (m_focusRing)
-        drawFocusRing(painter, QRectF(rect()), radius + 1);
+        drawFocusRing(painter, QRectF(rect()), radius + 1 + room, m_compact ? Surface::Dark : Surface::Light);
 
     painter.setPen(qColor(palette::ink));
     if (m_compact)

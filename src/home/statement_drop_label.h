@@ -41,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Room kept free round the capsule for its focus ring.
+    int ringRoom() const;
     void paintCompact(QPainter &painter, const QRectF &box);
     void paintFull(QPainter &painter, const QRectF &box);
     void paintIcon(QPainter &painter, const QRectF &area, int side);

@@ -147,7 +147,7 @@ void CarryHeadline::paintContent(QPainter &painter, const QRectF &area)
                       fitted(painter, figureFont, m_carry, half - 4, 0.75), Qt::AlignCenter, m_carryRoll);
 
     painter.setFont(uiFont(11));
-    painter.setPen(textColour(TextRole::Secondary));
+    painter.setPen(qColor(tileDetailColour));
     const qreal detailTop = figureTop + figureHeight + 4;
     painter.drawText(QRectF(area.left(), detailTop, area.width(), std::max(0.0, area.bottom() - detailTop)),
                      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_detail);

@@ -29,6 +29,9 @@ QString currentMonthName(QDate today)
     return QLocale().monthName(today.month(), QLocale::LongFormat);
 }
 
+// No limit of the list's own: the window's height is the limit.
+constexpr int wholeHeight = 1 << 20;
+
 PanelLine boldRow(PanelLine line)
 {
     line.bold = true;
@@ -72,7 +75,14 @@ std::vector<PanelLine> monthFundingLines(const FundingRecords &records)
         line.bold = true;
         box.children.push_back(line);
     }
-    lines.push_back(box);
+    // A long list scrolls inside the panel instead of squashing its rows: the
+    // list asks for its whole height, and gives way in a short window.
+    PanelLine scroll;
+    scroll.kind = PanelLine::Kind::Scroll;
+    scroll.name = QStringLiteral("billsScroll");
+    scroll.size = wholeHeight;
+    scroll.children.push_back(box);
+    lines.push_back(scroll);
     if (projection.income > 0)
         lines.push_back(named(rowLine(QStringLiteral("Income still to come"), QStringLiteral("+ ") + currency(projection.income)),
                               QStringLiteral("incomeLine")));

@@ -6,6 +6,7 @@
 // follows the Store's backup fields, so an operation started from the header
 // drives this card too.
 
+#include <QPointer>
 #include <QWidget>
 
 class QFrame;
@@ -24,6 +25,7 @@ public:
 
 private:
     void refresh();
+    void keepFocusThrough(bool busy);
 
     StoreApi &m_store;
     QPushButton *m_export;
@@ -37,4 +39,6 @@ private:
     QLabel *m_result;
     QLabel *m_file;
     QPushButton *m_reveal;
+    // The button that had the focus when its work began.
+    QPointer<QPushButton> m_resume;
 };

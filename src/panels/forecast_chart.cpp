@@ -16,6 +16,10 @@ ForecastChart::ForecastChart(QWidget *parent) : QChartView(parent)
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
     setStyleSheet(QStringLiteral("background: transparent;"));
+    // A picture of the figures the panel also gives in words: it has no keys
+    // of its own, so it is no Tab stop (a view takes the focus by default,
+    // showing nothing and passing Return on to the sheet).
+    setFocusPolicy(Qt::NoFocus);
 
     auto *chart = new QChart;
     chart->legend()->hide();

@@ -151,6 +151,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     m_issue->hide();
     column->addWidget(m_issue);
 
+    connect(&m_store, &StoreApi::snapshotChanged, this, &ForecastPanel::recordsChanged);
     connect(m_range, &QComboBox::currentIndexChanged, this, &ForecastPanel::load);
     connect(m_experiment, &QCheckBox::toggled, this, &ForecastPanel::experimentToggled);
     connect(m_extra, &QLineEdit::returnPressed, this, &ForecastPanel::load);
@@ -176,19 +177,28 @@ void ForecastPanel::experimentToggled(bool on)
     load();
 }
 
+void ForecastPanel::recordsChanged()
+{
+    // The records reloaded at the turn of the day: a forecast from
+    // yesterday would start a day late.
+    if (m_shown && m_today() != m_askedOn)
+        load();
+}
+
 void ForecastPanel::load()
 {
     const quint64 load = ++m_loads;
+    m_askedOn = m_today();
     const int days = m_range->currentData().toInt();
     const std::variant<Pence, AppError> extra = extraPence(m_experiment->isChecked(), m_extra->text());
     if (const AppError *error = std::get_if<AppError>(&extra)) {
         setIssue(error->message());
         return;
     }
-    fetch(load, days, std::get<Pence>(extra));
+    fetch(load, m_askedOn, days, std::get<Pence>(extra));
 }
 
-QCoro::Task<> ForecastPanel::fetch(quint64 load, int days, Pence extra)
+QCoro::Task<> ForecastPanel::fetch(quint64 load, QDate askedOn, int days, Pence extra)
 {
     QPointer<ForecastPanel> self(this);
     StoreApi *store = &m_store;
@@ -203,6 +213,7 @@ QCoro::Task<> ForecastPanel::fetch(quint64 load, int days, Pence extra)
     if (!self || load != m_loads)
         co_return;
     if (reply) {
+        m_shownAskedOn = askedOn;
         display(*reply);
         setIssue(QString());
     } else {
@@ -216,7 +227,7 @@ void ForecastPanel::display(const Forecast &forecast)
     m_safe->setText(currency(forecast.safe));
     m_closing->setText(currency(forecast.closing));
     m_chart->setPoints(forecast.points);
-    m_caption->setText(rangeCaption(m_today(), forecast));
+    m_caption->setText(rangeCaption(m_shownAskedOn.isValid() ? m_shownAskedOn : m_today(), forecast));
     const QString shortfall = shortfallLine(forecast);
     m_shortfall->setText(shortfall);
     m_shortfall->setVisible(!shortfall.isEmpty());

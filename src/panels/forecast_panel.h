@@ -34,6 +34,7 @@ class ForecastPanel : public QWidget
     Q_OBJECT
 
 public:
+    // `today` is the device's date, the day the Store's forecast starts on.
     ForecastPanel(StoreApi &store, std::function<QDate()> today, QWidget *parent = nullptr);
 
     // Starts one load with the current range and experiment; returns at once.
@@ -48,13 +49,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QCoro::Task<> fetch(quint64 load, int days, Pence extra);
+    QCoro::Task<> fetch(quint64 load, QDate askedOn, int days, Pence extra);
+    // Asks again once the device's day has moved past the day shown.
+    void recordsChanged();
     void setIssue(const QString &text);
     void experimentToggled(bool on);
 
     StoreApi &m_store;
     std::function<QDate()> m_today;
     std::optional<Forecast> m_forecast;
+    // The device's day of the newest load and of the forecast shown.
+    QDate m_askedOn;
+    QDate m_shownAskedOn;
     quint64 m_loads = 0;
     bool m_shown = false;
 

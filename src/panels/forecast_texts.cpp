@@ -51,9 +51,11 @@ std::variant<Pence, AppError> extraPence(bool experiment, const QString &typed)
     }
 }
 
-QString rangeCaption(QDate today, const Forecast &forecast)
+QString rangeCaption(QDate askedOn, const Forecast &forecast)
 {
-    return iso(today) + QStringLiteral(" to ") + (forecast.points.empty() ? QString() : forecast.points.back().date);
+    if (forecast.points.empty())
+        return iso(askedOn) + QStringLiteral(" to ");
+    return forecast.points.front().date + QStringLiteral(" to ") + forecast.points.back().date;
 }
 
 QString shortfallLine(const Forecast &forecast)

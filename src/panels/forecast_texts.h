@@ -25,8 +25,10 @@ const std::vector<RangeChoice> &forecastRanges();
 // message to show and no request is made.
 std::variant<Pence, AppError> extraPence(bool experiment, const QString &typed);
 
-// "<today> to <last point's date>" (nothing after "to" without points).
-QString rangeCaption(QDate today, const Forecast &forecast);
+// "<start> to <last point's date>" (nothing after "to" without points). The
+// start is the range's first day as answered, the first point's date; without
+// points, `askedOn`, the device's day the forecast was asked for from.
+QString rangeCaption(QDate askedOn, const Forecast &forecast);
 // The orange line, empty without a shortfall.
 QString shortfallLine(const Forecast &forecast);
 // The warnings' label, empty without warnings (always the plural words).

@@ -29,7 +29,8 @@ QWidget *planningPanel(PlannerContext &context, const QString &id, const PanelRo
                                        today);
     }
     if (id == u"forecast")
-        return new PanelFrame(QStringLiteral("A look ahead"), new ForecastPanel(store, today));
+        return new PanelFrame(QStringLiteral("A look ahead"),
+                              new ForecastPanel(store, [owner] { return owner->today(); }));
     if (id == u"year")
         return new PanelFrame(QStringLiteral("Choose your month"), new MonthChooser(store, context.today()));
     if (id == u"coverage") {

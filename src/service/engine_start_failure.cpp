@@ -71,6 +71,16 @@ QString damagedRecordsMessage(const EngineSetting &setting, bool engineRunning)
         + restoreAdvice(setting, engineRunning);
 }
 
+QString damagedJournalMessage(const EngineSetting &setting)
+{
+    return QStringLiteral("The journal of recent changes beside your records file %1 is damaged, so your most "
+                          "recent changes may be missing. Nothing was changed, and a copy of the journal and the "
+                          "records was kept beside them. ")
+               .arg(native(setting.dataDirectory + QStringLiteral("/records.sqlite3")))
+        + restoreAdvice(setting, false)
+        + QStringLiteral(" To go on with your records as they are, without those changes, choose View \u2192 Reload.");
+}
+
 QString engineStartFailureMessage(int exitCode, const QString &lastLine, const EngineSetting &setting)
 {
     const QString folder = native(setting.dataDirectory);
@@ -100,6 +110,10 @@ QString engineStartFailureMessage(int exitCode, const QString &lastLine, const E
                    .arg(native(setting.dataDirectory + QStringLiteral("/records.sqlite3")))
             + restoreAdvice(setting, false);
     case EngineExitCode::recordsDamaged:
+        // The engine names a damaged journal in its log line: the records
+        // themselves open, but their latest saves may not be in them.
+        if (lastLine.contains(QStringLiteral("write-ahead journal")))
+            return damagedJournalMessage(setting);
         return damagedRecordsMessage(setting, false);
     case EngineExitCode::diskFull:
         return QStringLiteral("Your local records service could not start because the disk holding %1 is full. "

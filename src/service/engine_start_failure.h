@@ -45,5 +45,9 @@ QString engineStartFailureMessage(int exitCode, const QString &lastLogLine, cons
 // a running one about a request.
 QString damagedRecordsMessage(const EngineSetting &setting, bool engineRunning);
 
+// The records file's write-ahead journal was damaged: the engine kept it
+// aside and would not start this once; its latest saves may be missing.
+QString damagedJournalMessage(const EngineSetting &setting);
+
 // The last non-empty line of the log file, read from its end only.
 QString lastLogLine(const QString &logPath);

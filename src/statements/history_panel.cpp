@@ -155,6 +155,8 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
             [this, &queue](qint64 transaction, qint64 choice) { queue.enqueue(transaction, choice, this); });
     connect(&queue, &MatchQueue::failed, this, &HistoryPanel::showIssue);
     connect(m_model, &HistoryModel::totalsChanged, this, &HistoryPanel::updateSummary);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &HistoryPanel::rememberCurrentRow);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &HistoryPanel::restoreCurrentRow);
     connect(&m_store, &StoreApi::snapshotChanged, this, &HistoryPanel::fillAccounts);
     connect(m_accounts, &QComboBox::currentIndexChanged, this,
             [this] { setAccountFilter(m_accounts->currentData().toLongLong()); });
@@ -212,6 +214,35 @@ void HistoryPanel::fillAccounts()
         position = m_accounts->count() - 1;
     }
     m_accounts->setCurrentIndex(position);
+}
+
+void HistoryPanel::rememberCurrentRow()
+{
+    const QModelIndex current = m_list->currentIndex();
+    m_currentRow = current.isValid() ? current.row() : -1;
+    m_currentTransaction = current.isValid() ? current.data(HistoryModel::TransactionIdRole).toLongLong() : 0;
+}
+
+void HistoryPanel::restoreCurrentRow()
+{
+    // The store publishes a new snapshot after every saved match, which
+    // reloads the rows: the cursor stays on the payment the user was on, so
+    // Down goes on to the next one and never back to the top (where the next
+    // Return would change a match nobody meant to touch). A payment that left
+    // the list (matched out of "Everyday & one-off") hands the cursor to the
+    // row that took its place.
+    if (m_currentRow < 0 || m_model->rowCount() == 0)
+        return;
+    int row = -1;
+    for (int i = 0; i < m_model->rowCount(); ++i) {
+        if (m_model->index(i).data(HistoryModel::TransactionIdRole).toLongLong() == m_currentTransaction) {
+            row = i;
+            break;
+        }
+    }
+    if (row < 0)
+        row = std::min(m_currentRow, m_model->rowCount() - 1);
+    m_list->setCurrentIndex(m_model->index(row));
 }
 
 void HistoryPanel::updateSummary()

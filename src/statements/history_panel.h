@@ -59,6 +59,9 @@ private:
     void updateSummary();
     void showIssue(QObject *origin, const QString &message);
 
+    void rememberCurrentRow();
+    void restoreCurrentRow();
+
     StoreApi &m_store;
     HistoryPanelOptions m_options;
     QString m_category;
@@ -74,6 +77,9 @@ private:
     QListView *m_list;
     QLabel *m_empty;
     QLabel *m_issueLine;
+    // The list's cursor while the rows reload.
+    int m_currentRow = -1;
+    qint64 m_currentTransaction = 0;
 };
 
 // The history in the common panel frame; its title follows the category.

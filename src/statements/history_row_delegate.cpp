@@ -14,6 +14,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 constexpr int topPad = 6;
@@ -118,9 +120,47 @@ void HistoryRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 }
 
+namespace {
+
+// A row's picker is only the way to its list: when the list closes without a
+// choice (Escape, a click elsewhere) the picker goes too and the keys go back
+// to the row, so the next Escape is the sheet's.
+class MatchPicker : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    std::function<void()> listClosed;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        // Escape closes the list's own window without passing through
+        // hidePopup: its hiding is what tells.
+        if (QWidget *list = view()->window(); list != window() && !m_watching) {
+            list->installEventFilter(this);
+            m_watching = true;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A choice is reported just after the list hides: look once it has.
+        if (event->type() == QEvent::Hide && watched == view()->window() && listClosed)
+            QTimer::singleShot(0, this, listClosed);
+        return QComboBox::eventFilter(watched, event);
+    }
+
+private:
+    bool m_watching = false;
+};
+
+} // namespace
+
 QWidget *HistoryRowDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    auto *picker = new QComboBox(parent);
+    auto *picker = new MatchPicker(parent);
     picker->setObjectName(QStringLiteral("matchPicker"));
     picker->setFont(uiFont(11));
     picker->setAccessibleName(QStringLiteral("Match"));
@@ -132,6 +172,10 @@ QWidget *HistoryRowDelegate::createEditor(QWidget *parent, const QStyleOptionVie
         Q_EMIT self->commitData(picker);
         Q_EMIT self->closeEditor(picker);
     });
+    picker->listClosed = [self, picker] {
+        if (!picker->property(chosenProperty).toBool())
+            Q_EMIT self->closeEditor(picker, QAbstractItemDelegate::RevertModelCache);
+    };
     // Opened by a click or a key, the picker drops its list at once.
     QTimer::singleShot(0, picker, [picker] { picker->showPopup(); });
     return picker;

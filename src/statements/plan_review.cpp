@@ -2,6 +2,7 @@
 
 #include "busy_spinner.h"
 #include "dates.h"
+#include "keyboard_focus.h"
 #include "planner_context.h"
 #include "money.h"
 #include "panel_frame.h"
@@ -18,7 +19,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete, std::function<QString()> todayIso,
@@ -113,9 +113,7 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
 
     connect(m_later, &QPushButton::clicked, this, &PlanReview::later);
     connect(m_create, &QPushButton::clicked, this, [this] { createPlan(); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &PlanReview::later);
+    onUnusedEscape(this, [this] { later(); });
     connect(&m_store, &StoreApi::candidatesChanged, this, &PlanReview::rebuildRows);
     connect(&m_store, &StoreApi::snapshotChanged, this, &PlanReview::rebuildBalance);
 

@@ -42,8 +42,10 @@ protected:
     {
         StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("app")));
         QDir(dir.path()).mkpath(QStringLiteral("app"));
-        store = std::make_unique<Store>(options);
-        awaitTask(store->connectService());
+        // The engine, the Store and the home screen live on the forms' day.
+        pinEngineClock(options, QDateTime(today, QTime(12, 0)));
+        clock = options.clock;
+        store = connectedRealEngineStore(options);
         ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
     }
 
@@ -77,6 +79,7 @@ protected:
     {
         HomeOptions options;
         options.settings = &settings;
+        options.clock = clock;
         options.parts.editor = itemEditorSheet;
         auto home = std::make_unique<Home>(*store, std::move(options));
         home->resize(1280, 900);
@@ -85,6 +88,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::function<QDateTime()> clock;
     std::unique_ptr<Store> store;
 };
 

@@ -30,8 +30,8 @@ protected:
     {
         StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")), dir.filePath(QStringLiteral("app")));
         QDir(dir.path()).mkpath(QStringLiteral("app"));
-        store = std::make_unique<Store>(options);
-        awaitTask(store->connectService());
+        pinEngineClock(options);
+        store = connectedRealEngineStore(options);
         ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
     }
 
@@ -49,15 +49,14 @@ protected:
     {
         Item account = *store->primaryAccount();
         account.balance = balance;
-        account.balance_date = iso(QDate::currentDate());
+        account.balance_date = iso(today);
         awaitTask(store->save(account));
     }
 
-    // Returns the day it falls on, which stays the record's own day if
-    // midnight passes before the engine is asked.
+    // Returns the day it falls on.
     QDate addOnce(const QString &kind, const QString &name, Pence amount, int daysAhead)
     {
-        const QDate day = QDate::currentDate().addDays(daysAhead);
+        const QDate day = today.addDays(daysAhead);
         Item record;
         record.kind = kind;
         record.name = name;
@@ -68,6 +67,8 @@ protected:
         return day;
     }
 
+    // The day the engine and the Store are pinned to.
+    const QDate today = engineTestMoment().date();
     QTemporaryDir dir;
     std::unique_ptr<Store> store;
 };

@@ -3,6 +3,7 @@
 // editor it opens and the checklist marks it saves.
 
 #include "fake_store.h"
+#include "focus_pictures.h"
 #include "held_store.h"
 #include "home.h"
 #include "home_guide.h"
@@ -233,6 +234,31 @@ TEST_F(HomeGuideTest, EscapeAndDoneCloseTheGuide)
     guide = open(QStringLiteral("home-guide"));
     click(guide, QStringLiteral("doneButton"));
     EXPECT_EQ(home->sheetHost()->count(), 0);
+}
+
+TEST_F(HomeGuideTest, UnderHelpTheTabsAndHelpPillsFadeLikeTheRest)
+{
+    HomeGuide *guide = open(QStringLiteral("home-guide"));
+    QCoreApplication::processEvents();
+    const QColor green = qColor(palette::green);
+    // The selected tab (white on green), another tab (green on white) and a
+    // section's "Help" pill.
+    const std::vector<QWidget *> controls{guide->findChild<QWidget *>(QStringLiteral("tab_today")),
+                                          guide->findChild<QWidget *>(QStringLiteral("tab_checklist")),
+                                          guide->findChild<QWidget *>(QStringLiteral("contextHelp"))};
+    std::vector<int> fullGreen;
+    for (QWidget *control : controls) {
+        ASSERT_NE(control, nullptr);
+        fullGreen.push_back(pixelsOf(control->grab().toImage(), green));
+    }
+
+    click(guide, QStringLiteral("askForHelpButton"));
+    ASSERT_EQ(home->sheetHost()->count(), 2);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        EXPECT_FALSE(controls[i]->isEnabled());
+        EXPECT_LT(pixelsOf(controls[i]->grab().toImage(), green), fullGreen[i] / 2)
+            << controls[i]->objectName().toStdString() << " keeps its full-strength green";
+    }
 }
 
 QByteArray answerWithSafe(Pence safe)

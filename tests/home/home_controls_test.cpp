@@ -3,6 +3,7 @@
 #include "setup_step_card.h"
 #include "shell_look.h"
 #include "statement_drop_label.h"
+#include "statement_drop_zone.h"
 #include "welcome_backdrop.h"
 
 #include <QAbstractButton>
@@ -82,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(
                                  return new SetupStepCard(1, QStringLiteral("Add bank account"),
                                                           QStringLiteral("Bank balance saved"),
                                                           QStringLiteral("building.columns"), qColor(palette::gold), false);
-                             }}),
+                             }},
+                    // On the header's dark band, where a green ring is lost.
+                    RingCase{"HeaderDropZone", Surface::Dark, Surface::Dark,
+                             [] { return new StatementDropZone(true); }}),
     [](const testing::TestParamInfo<RingCase> &info) { return std::string(info.param.name); });
 
 } // namespace

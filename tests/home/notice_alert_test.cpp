@@ -9,7 +9,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,6 +74,34 @@ TEST_P(NoticeAlert, IsFramedWithOurSymbolAndButton)
     for (const QPoint at : {QPoint(w / 2, 0), QPoint(0, h / 2), QPoint(w / 2, h - 1), QPoint(w - 1, h / 2)})
         EXPECT_LT(picture.pixelColor(at).lightness(), 190) << at.x() << "," << at.y();
     box->done(0);
+}
+
+// A desktop theme that puts its stock icons on dialog buttons, as some do.
+class IconButtonsStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+TEST(NoticeAlertButton, CarriesNoStockIconUnderADesktopThemeThatAddsThem)
+{
+    QApplication::setStyle(new IconButtonsStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
+    QWidget parent;
+    QMessageBox *box = noticeAlert(QStringLiteral("Imported 3 statements."), &parent);
+    QAbstractButton *ok = box->button(QMessageBox::Ok);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->icon().isNull()) << "no other button of ours has one";
+    delete box;
+    // The rest of the binary runs under the application's own look again.
+    applyShellLook(*qApp);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -105,6 +106,33 @@ TEST(PeriodNavigator, YearListShowsAtMostADozenRowsAndScrolls)
     EXPECT_LE(list->viewport()->height(), 12 * row + 2) << "rows of " << row << " pixels";
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
     years->hidePopup();
+}
+
+TEST(PeriodNavigator, EscapeInTheOpenYearListClosesOnlyTheList)
+{
+    PeriodNavigator navigator(presentMonth);
+    MonthHost host(navigator, QDate(2026, 3, 1));
+    navigator.show();
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+    QTest::mouseClick(button(navigator, "monthButton"), Qt::LeftButton);
+    QPointer<QWidget> chooser = navigator.chooser();
+    ASSERT_NE(chooser, nullptr);
+    auto *years = chooser->findChild<QComboBox *>(QStringLiteral("yearPicker"));
+    years->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(years, Qt::Key_F4);
+    ASSERT_TRUE(QTest::qWaitFor([years] { return years->view()->isVisible(); }));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([years] { return !years->view()->isVisible(); }));
+    QApplication::processEvents();
+    ASSERT_TRUE(chooser && chooser->isVisible()) << "the chooser stays open";
+    EXPECT_EQ(years->currentText(), QStringLiteral("2026"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&chooser] { return !chooser || !chooser->isVisible(); }))
+        << "nothing open: Escape closes the chooser";
+    EXPECT_TRUE(host.moves.empty());
 }
 
 TEST(PeriodNavigator, ThisMonthMovesBackToThePresent)

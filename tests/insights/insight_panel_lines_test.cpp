@@ -9,10 +9,23 @@ namespace {
 
 const QDate today(2026, 11, 10);
 
+// A line of the panel, at the top or inside another (the bills list stands
+// in its scrolling area).
+const PanelLine *findLine(const std::vector<PanelLine> &lines, const char *name)
+{
+    for (const PanelLine &line : lines) {
+        if (line.name == QLatin1String(name))
+            return &line;
+        if (const PanelLine *inside = findLine(line.children, name))
+            return inside;
+    }
+    return nullptr;
+}
+
 const PanelLine &lineNamed(const std::vector<PanelLine> &lines, const char *name)
 {
-    const auto found = std::find_if(lines.begin(), lines.end(), [&](const PanelLine &l) { return l.name == QLatin1String(name); });
-    if (found == lines.end())
+    const PanelLine *found = findLine(lines, name);
+    if (!found)
         throw std::runtime_error(std::string("no line ") + name);
     return *found;
 }

@@ -243,6 +243,46 @@ TEST_F(InsightViews, GoingOutAtTheMinimumSizeKeepsTheUndatedNoteBelowTheWeeks)
     EXPECT_LE(frame->mapTo(home.get(), QPoint(0, frame->height())).y(), home->height()) << "the sheet runs off the window";
 }
 
+// Tile 2's panel with a long month of unpaid bills in the smallest window:
+// the list scrolls inside the sheet, each row whole, and the sheet with its
+// buttons stays on the window.
+TEST_F(InsightViews, MonthEndListOfTwentyBillsScrollsWithEveryRowWhole)
+{
+    std::vector<PlanRow> rows;
+    for (qint64 id = 10; id < 30; ++id)
+        rows.push_back(bill(id, 2500 + id, {QStringLiteral("2026-11-25")}));
+    const MonthPlan november = monthPlan("2026-11", rows);
+    store.publishSafetyPlans({november});
+    home->resize(1140, 780);
+    showMonth(november);
+    home->openPanel(QStringLiteral("month-funding"));
+    settle();
+    auto *frame = visible<PanelFrame>(QString());
+    ASSERT_NE(frame, nullptr);
+    auto *box = visible<QWidget>(QStringLiteral("billsList"));
+    ASSERT_NE(box, nullptr);
+
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = box->parentWidget(); up && up != frame && !scroll; up = up->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(up);
+    ASSERT_NE(scroll, nullptr) << "the list cannot scroll";
+
+    const QList<QLabel *> values = box->findChildren<QLabel *>(QStringLiteral("value"));
+    ASSERT_EQ(values.size(), 20);
+    for (QLabel *value : values) {
+        QWidget *row = value->parentWidget();
+        EXPECT_GE(row->height(), row->sizeHint().height()) << "a squashed row";
+        EXPECT_GE(value->height(), value->fontMetrics().height()) << "clipped text";
+        scroll->ensureWidgetVisible(row, 0, 0);
+        settle();
+        const QRect shown(row->mapTo(scroll->viewport(), QPoint(0, 0)), row->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(shown)) << value->text().toStdString() << " cannot be scrolled to";
+    }
+    const QWidget *done = frame->findChild<QWidget *>(QStringLiteral("primaryButton"));
+    EXPECT_LE(done->mapTo(home.get(), QPoint(0, done->height())).y(), home->height()) << "Done is off the window";
+    EXPECT_LE(frame->mapTo(home.get(), QPoint(0, frame->height())).y(), home->height()) << "the sheet runs off the window";
+}
+
 TEST_F(InsightViews, OpenPanelFollowsTheStore)
 {
     home->openPanel(QStringLiteral("month-funding"));

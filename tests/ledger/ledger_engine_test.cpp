@@ -7,7 +7,6 @@
 #include "home.h"
 #include "ledger_card.h"
 #include "ledger_state.h"
-#include "on_one_day.h"
 #include "task_wait.h"
 
 #include <QDropEvent>
@@ -46,10 +45,11 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
     const QString data = dir.filePath(QStringLiteral("data"));
     const quint16 port = freeLoopbackPort();
-    // The household is dated from the day the Store opened its month on.
-    std::unique_ptr<Store> store;
-    const QDate today = onOneDay(
-        [&] { store = std::make_unique<Store>(engineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, port)); });
+    // The engine, the Store and the home screen live on the pinned day.
+    StoreOptions storeOptions = engineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, port);
+    pinEngineClock(storeOptions);
+    const QDate today = engineTestMoment().date();
+    auto store = std::make_unique<Store>(storeOptions);
     awaitTask(store->connectService());
     ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
     awaitTask(saveHousehold(store.get(), engineHousehold(today)));
@@ -59,6 +59,7 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     {
         HomeOptions options;
         options.settings = &settings;
+        options.clock = storeOptions.clock;
         Home home(*store, std::move(options));
         auto ledgerState = std::make_shared<LedgerState>(settings);
         std::unique_ptr<QWidget> card(ledgerBillCards(ledgerState)(home.context(), *store->plan()));
@@ -97,7 +98,7 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store->launchedEngineRunning(); }, 10'000));
     store.reset();
 
-    auto again = std::make_unique<Store>(engineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, port));
+    auto again = std::make_unique<Store>(storeOptions);
     awaitTask(again->connectService());
     ASSERT_TRUE(again->error().isEmpty()) << again->error().toStdString();
     const Item *moved = named(*again, QStringLiteral("Netflix"));
@@ -107,6 +108,7 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
 
     HomeOptions options;
     options.settings = &settings;
+    options.clock = storeOptions.clock;
     Home home(*again, std::move(options));
     auto ledgerState = std::make_shared<LedgerState>(settings);
     EXPECT_EQ(ledgerState->preferences.billSortMode(), QStringLiteral("My order"));

@@ -72,6 +72,9 @@ TEST(ForecastTexts, CaptionsFollowTheReply)
     EXPECT_EQ(rangeCaption(today, forecastWith({})), QStringLiteral("2026-11-25 to "));
     EXPECT_EQ(rangeCaption(today, forecastWith({{"2026-11-25", 1}, {"2027-11-24", 2}})),
               QStringLiteral("2026-11-25 to 2027-11-24"));
+    // The range's first day as answered, even when the day has turned since.
+    EXPECT_EQ(rangeCaption(today.addDays(1), forecastWith({{"2026-11-25", 1}, {"2026-11-26", 2}})),
+              QStringLiteral("2026-11-25 to 2026-11-26"));
     EXPECT_EQ(shortfallLine(forecastWith({})), QString());
     EXPECT_EQ(shortfallLine(forecastWith({}, {}, QStringLiteral("2026-12-03"))),
               QStringLiteral("Your balance may fall below your reserved money on 2026-12-03."));

@@ -57,18 +57,20 @@ protected:
         options.saveDialog = &saveDialog;
         options.preferences = [] { return QVariantMap{{"setupComplete", true}}; };
         QDir(dataDir.path()).mkpath(QStringLiteral("app"));
-        store = std::make_unique<Store>(options);
+        pinEngineClock(options);
+        storeOptions = options;
     }
 
     ~PanelsWithEngine() override
     {
         window.reset();
-        store->shutdown();
+        if (store)
+            store->shutdown();
     }
 
     void SetUp() override
     {
-        awaitTask(store->connectService());
+        store = connectedRealEngineStore(storeOptions);
         ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
     }
 
@@ -102,6 +104,7 @@ protected:
 
     QTemporaryDir dataDir;
     ChosenZip saveDialog{dataDir.filePath(QStringLiteral("exports/Tallowmere Backup 2026-12-14.zip"))};
+    StoreOptions storeOptions;
     std::unique_ptr<Store> store;
     std::unique_ptr<QWidget> window;
 };
@@ -155,6 +158,7 @@ TEST_F(PanelsWithEngine, BackupsMadeAndCheckedFromTheSettingsPanel)
 TEST_F(PanelsWithEngine, ForecastShowsTheShortfallOfAHouseholdThatRunsShort)
 {
     const QDate today = engineToday();
+    ASSERT_EQ(today, engineTestMoment().date()) << "the engine lives on its pinned day";
     saveRecord(QStringLiteral(R"({"id":1,"kind":"account","name":"Bills account","is_primary":true,"balance":20000,)"
                               R"("balance_date":"%1"})")
                    .arg(iso(today)));

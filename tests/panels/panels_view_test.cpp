@@ -342,6 +342,32 @@ TEST_F(ForecastView, OpeningAsksOnceForThirtyDaysAndShowsNothingUntilTheReply)
     EXPECT_FALSE(find<QWidget>(panel, "warningsToggle")->isVisible());
 }
 
+// The forecast asked for just before midnight names the day it was asked
+// from, however late its reply; the records reloaded for the new day have it
+// ask again, and a reload on the same day does not.
+TEST(ForecastAcrossMidnight, CaptionNamesTheDayAskedForAndTheNewDayAsksAgain)
+{
+    HeldStore store;
+    QDate device(2026, 1, 31);
+    auto *panel = new ForecastPanel(store, [&device] { return device; });
+    const std::unique_ptr<QWidget> window = host(new PanelFrame(QStringLiteral("A look ahead"), panel));
+    ASSERT_EQ(store.forecasts.size(), 1u);
+
+    device = QDate(2026, 2, 1);
+    store.forecasts[0].reply.answer(Forecast{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->forecast().has_value(); }, waitMs));
+    EXPECT_EQ(labelText(panel, "rangeCaption"), QStringLiteral("2026-01-31 to "));
+
+    store.publishSnapshot(Snapshot{});
+    ASSERT_EQ(store.forecasts.size(), 2u);
+    EXPECT_EQ(store.forecasts[1].days, 30);
+    store.forecasts[1].reply.answer(Forecast{});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return labelText(panel, "rangeCaption") == QStringLiteral("2026-02-01 to "); },
+                                waitMs));
+    store.publishSnapshot(Snapshot{});
+    EXPECT_EQ(store.forecasts.size(), 2u);
+}
+
 TEST_F(ForecastView, AnOlderReplyArrivingLateIsDropped)
 {
     find<QComboBox>(panel, "rangePicker")->setCurrentIndex(2);

@@ -1,14 +1,20 @@
-// Return inside a sheet's lists, as a keyboard user works them: the open
-// drop-down list or the list of rows takes the key, and the sheet around it
-// stays open with everything in it. Return that no control uses still
-// presses the sheet's "Done".
+// Return and Escape inside a sheet's lists, as a keyboard user works them:
+// the open drop-down list or the list of rows takes the key, and the sheet
+// around it stays open with everything in it. Return that no control uses
+// still presses the sheet's "Done", and Escape that no control uses closes
+// the sheet. Focus stays where the work is after an action, and every Tab
+// stop shows that it holds the focus.
 
 #include "dates.h"
 #include "fake_planner_context.h"
 #include "fake_store.h"
 #include "history_model.h"
 #include "history_panel.h"
+#include "item_editor_sheet.h"
 #include "item_of.h"
+#include "keyboard_focus.h"
+#include "labelled_entry.h"
+#include "payment_date_chooser.h"
 #include "panel_routes.h"
 #include "planning_panels.h"
 #include "sheet_host.h"
@@ -21,6 +27,8 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 
@@ -230,6 +238,256 @@ TEST_F(SheetListKeys, ReturnThatNoControlUsesStillFinishes)
     sheet->findChild<QComboBox *>(QStringLiteral("rangePicker"))->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Return);
     EXPECT_EQ(host->count(), 0);
+}
+
+// ---- Escape -----------------------------------------------------------------
+
+// A list opened from the keyboard inside a sheet, and how to see it is open.
+struct OpenList {
+    QPointer<QWidget> list;
+    std::function<bool()> shown;
+};
+
+OpenList dropDown(QComboBox *picker)
+{
+    if (!picker)
+        return {};
+    QPointer<QComboBox> held = picker;
+    return {picker->view(), [held] { return held && held->view()->isVisible(); }};
+}
+
+struct EscapeCase {
+    const char *name;
+    // The sheet as the home screen opens it.
+    std::function<QWidget *(FakePlannerContext &context)> sheet;
+    // Readies the sheet and opens its list from the keyboard.
+    std::function<OpenList(QWidget *sheet)> openList;
+    // What must be as it was with the list closed and the sheet still open.
+    std::function<void(QWidget *sheet, const FakeStore &store)> kept;
+};
+
+void PrintTo(const EscapeCase &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
+QWidget *routed(FakePlannerContext &context, const char *id)
+{
+    const PanelRoute route = panelRoute(QString::fromLatin1(id), QStringLiteral("2026-03"));
+    if (QWidget *sheet = statementPanel(context, QString::fromLatin1(id), route))
+        return sheet;
+    return planningPanel(context, QString::fromLatin1(id), route);
+}
+
+// The editor for a new bill, with its name typed: what Escape in the date
+// list must not throw away.
+QWidget *newBillEditor(FakePlannerContext &context)
+{
+    EditTarget target;
+    target.item.kind = QStringLiteral("bill");
+    return itemEditorSheet(context, target, QStringLiteral("2026-03"), false);
+}
+
+LabelledEntry *entryOf(QWidget *sheet, const QString &key)
+{
+    for (LabelledEntry *entry : sheet->findChildren<LabelledEntry *>()) {
+        if (entry->key() == key)
+            return entry;
+    }
+    return nullptr;
+}
+
+class EscapeInAnOpenList : public SheetListKeys, public testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(EscapeInAnOpenList, ClosesOnlyTheListAndTheNextEscapeTheSheet)
+{
+    QWidget *sheet = GetParam().sheet(context);
+    host->present(sheet);
+    QApplication::processEvents();
+    const OpenList list = GetParam().openList(sheet);
+    ASSERT_TRUE(list.list) << "the list opens";
+    ASSERT_TRUE(QTest::qWaitFor(list.shown));
+
+    press(Qt::Key_Escape);
+
+    ASSERT_EQ(host->count(), 1) << "the sheet stays open";
+    EXPECT_EQ(host->topContent(), sheet);
+    EXPECT_TRUE(QTest::qWaitFor([&list] { return !list.shown(); })) << "the list closes";
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(sheet->isAncestorOf(QApplication::focusWidget())) << "the keyboard stays in the sheet";
+    GetParam().kept(sheet, store);
+
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return host->count() == 0; })) << "nothing open: Escape closes the sheet";
+}
+
+const EscapeCase escapeCases[] = {
+    {"HistoryMatchList", [](FakePlannerContext &context) { return routed(context, "history"); },
+     [](QWidget *sheet) { return dropDown(openMatchList(sheet, 0)); },
+     [](QWidget *, const FakeStore &store) { EXPECT_TRUE(store.calls.empty()) << "no match changed"; }},
+    {"HistoryAccountList", [](FakePlannerContext &context) { return routed(context, "history"); },
+     [](QWidget *sheet) {
+         return dropDown(openDropDown(sheet->findChild<QComboBox *>(QStringLiteral("accountPicker"))));
+     },
+     [](QWidget *sheet, const FakeStore &) { EXPECT_EQ(sheet->findChild<HistoryPanel *>()->accountFilter(), 0); }},
+    {"ForecastRangeList", [](FakePlannerContext &context) { return routed(context, "forecast"); },
+     [](QWidget *sheet) {
+         // An experiment under way, which closing the sheet would lose.
+         sheet->findChild<QCheckBox *>(QStringLiteral("experimentToggle"))->setChecked(true);
+         sheet->findChild<QLineEdit *>(QStringLiteral("extraField"))->setText(QStringLiteral("12.50"));
+         return dropDown(openDropDown(sheet->findChild<QComboBox *>(QStringLiteral("rangePicker"))));
+     },
+     [](QWidget *sheet, const FakeStore &) {
+         EXPECT_TRUE(sheet->findChild<QCheckBox *>(QStringLiteral("experimentToggle"))->isChecked());
+         EXPECT_EQ(sheet->findChild<QLineEdit *>(QStringLiteral("extraField"))->text(), QStringLiteral("12.50"));
+         EXPECT_EQ(sheet->findChild<QComboBox *>(QStringLiteral("rangePicker"))->currentIndex(), 0);
+     }},
+    {"EditorDateList", newBillEditor,
+     [](QWidget *sheet) -> OpenList {
+         entryOf(sheet, QStringLiteral("name"))->field()->setText(QStringLiteral("Council tax"));
+         auto *chooser = sheet->findChild<PaymentDateChooser *>();
+         if (!chooser)
+             return {};
+         chooser->button()->setFocus(Qt::TabFocusReason);
+         press(Qt::Key_Space);
+         QPointer<PaymentDateChooser> held = chooser;
+         return {chooser->list(), [held] { return held && held->isListOpen(); }};
+     },
+     [](QWidget *sheet, const FakeStore &) {
+         EXPECT_EQ(entryOf(sheet, QStringLiteral("name"))->text(), QStringLiteral("Council tax"));
+         auto *chooser = sheet->findChild<PaymentDateChooser *>();
+         EXPECT_TRUE(chooser->button()->hasFocus()) << "back on the closed list's button";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sheets, EscapeInAnOpenList, testing::ValuesIn(escapeCases),
+                         [](const testing::TestParamInfo<EscapeCase> &info) { return std::string(info.param.name); });
+
+TEST_F(SheetListKeys, AltDownOpensTheEditorsDateListAsSpaceDoes)
+{
+    QWidget *sheet = newBillEditor(context);
+    host->present(sheet);
+    QApplication::processEvents();
+    auto *chooser = sheet->findChild<PaymentDateChooser *>();
+    ASSERT_NE(chooser, nullptr);
+    chooser->button()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chooser->button(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(chooser->isListOpen());
+    EXPECT_TRUE(chooser->list()->hasFocus());
+    QTest::keyClick(chooser->list(), Qt::Key_Up, Qt::AltModifier);
+    EXPECT_FALSE(chooser->isListOpen());
+    EXPECT_TRUE(chooser->button()->hasFocus());
+    EXPECT_EQ(host->count(), 1);
+}
+
+// ---- Focus after an action ----------------------------------------------------
+
+TEST_F(SheetListKeys, ANewBillOpensWithItsNameReadyForTyping)
+{
+    QWidget *sheet = newBillEditor(context);
+    host->present(sheet);
+    QApplication::processEvents();
+    QLineEdit *name = entryOf(sheet, QStringLiteral("name"))->field();
+    ASSERT_TRUE(name->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Rent"));
+    EXPECT_EQ(name->text(), QStringLiteral("Rent")) << "the first keys are kept";
+}
+
+TEST_F(SheetListKeys, CreateLocalBackupKeepsTheFocusThroughItsWork)
+{
+    QWidget *sheet = routed(context, "tools");
+    host->present(sheet);
+    QApplication::processEvents();
+    auto *backup = sheet->findChild<QPushButton *>(QStringLiteral("localBackupButton"));
+    backup->setFocus(Qt::TabFocusReason);
+
+    press(Qt::Key_Return);
+    ASSERT_EQ(store.backups, 1);
+    // The Store reports the work under way, then its end, as the real one does.
+    store.publishBackup(QStringLiteral("Making a local backup…"), QString(), false, std::nullopt);
+    EXPECT_FALSE(backup->isEnabled());
+    store.publishBackup(QString(), QStringLiteral("Local backup saved and verified · 10:00"), false,
+                        QStringLiteral("/tmp/backups/records.sqlite3"));
+    QApplication::processEvents();
+
+    ASSERT_TRUE(backup->hasFocus()) << "focus is back on the button";
+    EXPECT_TRUE(showsFocusRing(backup));
+    press(Qt::Key_Return);
+    EXPECT_EQ(store.backups, 2) << "a second Return works";
+    store.publishBackup(QString(), QStringLiteral("Local backup saved and verified · 10:01"), false,
+                        QStringLiteral("/tmp/backups/records.sqlite3"));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), sheet->findChild<QPushButton *>(QStringLiteral("checkBackupButton")))
+        << "Tab goes on from the button";
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), sheet->findChild<QPushButton *>(QStringLiteral("exportButton")));
+    EXPECT_EQ(host->count(), 1);
+}
+
+TEST_F(SheetListKeys, AfterAMatchIsSavedDownReachesTheNextPayment)
+{
+    QWidget *sheet = open(QStringLiteral("history"));
+    ASSERT_NE(openMatchList(sheet, 0), nullptr);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_EQ(store.calls.size(), 1u);
+    // The Store reloads after a saved match and publishes the new records,
+    // which rebuilds the rows.
+    Snapshot reloaded = household();
+    reloaded.transactions[1].match = 10;
+    store.publishSnapshot(reloaded);
+    QApplication::processEvents();
+
+    auto *history = sheet->findChild<HistoryPanel *>();
+    EXPECT_EQ(history->list().currentIndex().row(), 0) << "the cursor stays on the matched payment";
+    press(Qt::Key_Down);
+    EXPECT_EQ(history->list().currentIndex().row(), 1);
+    press(Qt::Key_Return);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    ASSERT_EQ(store.calls.size(), 2u);
+    EXPECT_EQ(bodyOf(store.calls[1].second), QStringLiteral(R"({"id":100,"match":10})"))
+        << "the next payment is matched, the first one left as saved";
+}
+
+// ---- Tab stops -----------------------------------------------------------------
+
+TEST_F(SheetListKeys, EveryTabStopOfTheForecastShowsTheFocus)
+{
+    Forecast reply;
+    reply.safe = 80000;
+    reply.closing = 80000;
+    for (int day = 0; day < 30; ++day)
+        reply.points.push_back({iso(today.addDays(day)), 100000 - day * 500});
+    store.forecastReply = reply;
+    QWidget *sheet = open(QStringLiteral("forecast"));
+    sheet->findChild<QCheckBox *>(QStringLiteral("experimentToggle"))->setChecked(true);
+    ASSERT_TRUE(QTest::qWaitFor([sheet] {
+        return sheet->findChild<QWidget *>(QStringLiteral("forecastFigures"))->isVisible();
+    }));
+    setKeyboardFocusMode(true);
+
+    // Once round the sheet from its first stop, as Tab goes.
+    QWidget *first = readingOrderStops(sheet).front();
+    first->setFocus(Qt::TabFocusReason);
+    QWidget *stop = first;
+    int stops = 0;
+    do {
+        const QImage focused = stop->grab().toImage();
+        stop->clearFocus();
+        QApplication::processEvents();
+        const QImage plain = stop->grab().toImage();
+        EXPECT_NE(focused, plain) << stop->objectName().toStdString() << " shows nothing when it has the focus";
+        stop->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        press(Qt::Key_Tab);
+        stop = QApplication::focusWidget();
+        ASSERT_NE(stop, nullptr);
+        ASSERT_LT(++stops, 20) << "Tab goes round";
+    } while (stop != first);
+    EXPECT_EQ(sheet->findChild<QWidget *>(QStringLiteral("forecastChart"))->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(host->count(), 1);
 }
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "../service/task_wait.h"
 #include "answer_households.h"
 #include "dates.h"
-#include "on_one_day.h"
+#include "header_figures.h"
 #include "qt_print.h"
 #include "real_engine_store.h"
 #include "store.h"
@@ -31,6 +31,9 @@ namespace {
 struct HouseholdCase {
     const char *name;
     std::vector<Item> (*records)(const Item &billsAccount, QDate today);
+    // The current month's answer is an estimate: the card says so and tile 3
+    // is starred.
+    bool estimate;
 };
 
 void PrintTo(const HouseholdCase &c, std::ostream *out) { *out << c.name; }
@@ -73,21 +76,16 @@ class HouseholdAnswerAgreesWithTheHeader : public testing::TestWithParam<Househo
 TEST_P(HouseholdAnswerAgreesWithTheHeader, ForThisMonthAndTheNextTwo)
 {
     QTemporaryDir dir;
-    std::optional<Store> opened;
-    int attempt = 0;
-    // The household is built on the day the Store and its engine run on; a
-    // run across midnight builds it again in a fresh data folder.
-    const QDate today = onOneDay([&] {
-        opened.reset();
-        opened.emplace(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH),
-                                              dir.filePath(QStringLiteral("data-%1").arg(++attempt)), dir.path()));
-        awaitTask(opened->connectService());
-        ASSERT_TRUE(opened->primaryAccount().has_value());
-        for (Item &record : GetParam().records(*opened->primaryAccount(), QDate::currentDate()))
-            awaitTask(opened->save(record));
-    });
+    StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH),
+                                                  dir.filePath(QStringLiteral("data")), dir.path());
+    pinEngineClock(options);
+    const QDate today = engineTestMoment().date();
+    const std::unique_ptr<Store> opened = connectedRealEngineStore(options);
     Store &store = *opened;
     ASSERT_TRUE(store.error().isEmpty()) << store.error().toStdString();
+    ASSERT_TRUE(store.primaryAccount().has_value());
+    for (Item &record : GetParam().records(*store.primaryAccount(), today))
+        awaitTask(store.save(record));
 
     const QDate first(today.year(), today.month(), 1);
     std::optional<HouseholdSummary> previous;
@@ -114,9 +112,10 @@ TEST_P(HouseholdAnswerAgreesWithTheHeader, ForThisMonthAndTheNextTwo)
         if (ahead == 0) {
             EXPECT_EQ(card.bills, monthEndPrimary(records).bills);
             EXPECT_EQ(card.income, monthEndPrimary(records).income);
-            // Tile 3 shows the projection's amount, starred when incomplete:
-            // the card warns of an estimate then too.
-            EXPECT_TRUE(card.incomplete || !monthEndPrimary(records).incomplete);
+            // The card's estimate line shows exactly when tile 3 is starred.
+            const bool starred = monthEndForecastTile(monthEndPrimary(records)).value.endsWith(u'*');
+            EXPECT_EQ(starred, GetParam().estimate);
+            EXPECT_EQ(card.incomplete, GetParam().estimate);
         } else {
             // Every bill is paid from the Bills account, so tile 3's forecast
             // over all banks is the card's closing.
@@ -124,6 +123,8 @@ TEST_P(HouseholdAnswerAgreesWithTheHeader, ForThisMonthAndTheNextTwo)
             EXPECT_EQ(card.bills, selectedDeposit(records).bills);
             EXPECT_EQ(card.income, selectedDeposit(records).income);
             EXPECT_EQ(card.opening, previous->closing);
+            // Carried in from an estimate, it is one itself.
+            EXPECT_TRUE(card.incomplete || !previous->incomplete);
         }
         previous = card;
     }
@@ -131,11 +132,13 @@ TEST_P(HouseholdAnswerAgreesWithTheHeader, ForThisMonthAndTheNextTwo)
 }
 
 const HouseholdCase households[] = {
-    {"RentOfAnEarlierDayUnmatched", answer_households::rentUnmatched},
-    {"BillAndIncomeDatedToday", answer_households::setUpToday},
-    {"BalanceFromAStatementAYearOld", answer_households::yearOldStatement},
-    {"NothingLeftToPayThisMonth", answer_households::nothingUnpaid},
-    {"OverdrawnBillsAccount", answer_households::overdrawn},
+    {"RentOfAnEarlierDayUnmatched", answer_households::rentUnmatched, true},
+    {"BillAndIncomeDatedToday", answer_households::setUpToday, false},
+    {"BalanceFromAStatementAYearOld", answer_households::yearOldStatement, true},
+    {"BalanceConfirmedTenDaysAgo", answer_households::staleBalance, true},
+    {"BillWithoutAnAmount", answer_households::billWithoutAmount, true},
+    {"NothingLeftToPayThisMonth", answer_households::nothingUnpaid, false},
+    {"OverdrawnBillsAccount", answer_households::overdrawn, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Households, HouseholdAnswerAgreesWithTheHeader, testing::ValuesIn(households),

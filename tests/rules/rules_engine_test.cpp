@@ -12,7 +12,6 @@
 #include "../service/task_wait.h"
 #include "dates.h"
 #include "item_of.h"
-#include "on_one_day.h"
 #include "real_engine_store.h"
 #include "store.h"
 
@@ -42,11 +41,10 @@ TEST(InsightsWithEngine, CurrentMonthFiguresFollowTheEnginesPlan)
 {
     QTemporaryDir dir;
     StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")), dir.path());
-    // The figures are asked for on the day the Store opened its month on.
-    std::optional<Store> opened;
-    const QDate today = onOneDay([&] { opened.emplace(options); });
+    pinEngineClock(options);
+    const QDate today = engineTestMoment().date();
+    const std::unique_ptr<Store> opened = connectedRealEngineStore(options);
     Store &store = *opened;
-    awaitTask(store.connectService());
     ASSERT_TRUE(store.error().isEmpty()) << store.error().toStdString();
 
     // The engine starts every household with its Bills account.

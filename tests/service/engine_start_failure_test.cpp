@@ -47,6 +47,17 @@ INSTANTIATE_TEST_SUITE_P(
                          "There is no local backup in %1/backups"},
         StartFailureCase{"recordsDamaged", 6, "", "Your records file %1/records.sqlite3 is damaged",
                          "\"/opt/tallowmere/tallowmere-engine\" restore --data \"%1\" --from"},
+        StartFailureCase{"damagedJournal", 6,
+                         "2026-12-01T10:00:00Z tallowmere-engine: not started: the write-ahead journal of "
+                         "records.sqlite3 is damaged (frame 24 does not match its checksum), so recent changes may "
+                         "be missing; nothing was changed",
+                         "The journal of recent changes beside your records file %1/records.sqlite3 is damaged, so "
+                         "your most recent changes may be missing.",
+                         "There is no local backup in %1/backups. If you exported a complete backup, take "
+                         "records/records.sqlite3 out of it; to put it back, run this in a terminal, then choose "
+                         "View \u2192 Reload: \"/opt/tallowmere/tallowmere-engine\" restore --data \"%1\" --from "
+                         "\"<that file>\". To go on with your records as they are, without those changes, choose "
+                         "View \u2192 Reload."},
         StartFailureCase{"diskFull", 7, "", "Your local records service could not start because the disk holding %1 is full",
                          "Free some space"},
         StartFailureCase{"readOnly", 8, "", "Your local records service could not start because your data folder %1 cannot be written to",

@@ -2,7 +2,7 @@
 // port: starting it, accepting it, bringing it back, its error texts, saving,
 // importing a generated CSV statement and the three backups.
 
-#include "on_one_day.h"
+#include "real_engine_store.h"
 #include "store.h"
 #include "task_wait.h"
 
@@ -61,6 +61,7 @@ protected:
         options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freePort()));
         options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dataDir.filePath(QStringLiteral("data")));
         options.engineExecutable = QStringLiteral(TALLOWMERE_ENGINE_PATH);
+        pinEngineClock(options);
         options.applicationDirectory = dataDir.filePath(QStringLiteral("app"));
         options.saveDialog = &saveDialog;
         options.preferences = [] { return QVariantMap{{"setupComplete", true}}; };
@@ -130,14 +131,14 @@ protected:
 
 TEST_F(StoreWithEngine, StartsTheEngineAndBringsItBackBeforeTheNextCall)
 {
-    // The Store opens on the month of the day it was made.
-    const QDate madeOn = onOneDay([this] { recreate([](StoreOptions &) {}); });
+    // The Store opens on the month of its pinned day, the engine's day.
     connectOnce();
     EXPECT_TRUE(store->launchedEngineRunning());
     EXPECT_FALSE(store->loading());
     ASSERT_TRUE(store->snapshot());
     ASSERT_TRUE(store->primaryAccount()); // the engine's seeded bills account
-    EXPECT_EQ(store->plan()->month, madeOn.toString(QStringLiteral("yyyy-MM")));
+    EXPECT_EQ(store->plan()->month, engineTestMoment().toString(QStringLiteral("yyyy-MM")));
+    EXPECT_EQ(store->snapshot()->today, engineTestMoment().date().toString(Qt::ISODate));
     QFile log(dataPath(QStringLiteral("native-launcher.log")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QByteArray logText = log.readAll();
@@ -488,6 +489,30 @@ TEST_F(StoreWithEngine, AStrangerOnThePortNeverGetsTheTokenAndIsNamed)
     for (const QString &token : tokens)
         EXPECT_FALSE(received.contains(token.toLatin1()));
     EXPECT_FALSE(received.contains("X-Quillstead-Token"));
+}
+
+// The test support's start: a port taken between its choosing and the
+// engine's binding it costs a second start on another port, not the test.
+TEST_F(StoreWithEngine, SupportStartsAgainOnAnotherPortWhenItsPortIsTaken)
+{
+    QTcpServer stranger;
+    ASSERT_TRUE(stranger.listen(QHostAddress::LocalHost, 0));
+    int strangerAnswers = 0;
+    QObject::connect(&stranger, &QTcpServer::newConnection, &stranger, [&stranger, &strangerAnswers] {
+        while (QTcpSocket *socket = stranger.nextPendingConnection()) {
+            ++strangerAnswers;
+            socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+    });
+    StoreOptions options = baseOptions;
+    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(stranger.serverPort()));
+    store = connectedRealEngineStore(options);
+    EXPECT_TRUE(store->error().isEmpty()) << store->error().toStdString();
+    EXPECT_GT(strangerAnswers, 0) << "the first start met the stranger";
+    EXPECT_NE(store->port(), stranger.serverPort());
+    ASSERT_TRUE(store->snapshot().has_value());
+    EXPECT_EQ(store->snapshot()->today, engineTestMoment().date().toString(Qt::ISODate));
 }
 
 // An emptied records file beside backups is not turned into a new

@@ -12,6 +12,7 @@
 #include "real_engine_store.h"
 #include "store.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #ifdef TALLOWMERE_ENGINE_PATH
 
@@ -52,6 +55,7 @@ protected:
     {
         StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")));
         options.preferences = [] { return QVariantMap{}; };
+        pinEngineClock(options);
         store = std::make_unique<Store>(options);
         window.resize(1280, 900);
         host = new SheetHost(&window);
@@ -196,6 +200,79 @@ TEST_F(StatementsWithEngine, MatchingAndUnmatchingMoveThePlansFigures)
     ASSERT_TRUE(QTest::qWaitFor([&queue] { return !queue.busy(); }, deadlineMs));
     EXPECT_FALSE(transactionNamed(QStringLiteral("CORNER SHOP 5"))->match);
     EXPECT_EQ(paidOfWater(), paidBefore);
+}
+
+// Every stored field of a transaction, for comparing records before and after.
+auto fieldsOf(const Transaction &t)
+{
+    return std::make_tuple(t.id, t.date, t.description, t.amount, t.account, t.match, t.planner, t.file_hash);
+}
+
+TEST_F(StatementsWithEngine, MatchingFromTheKeyboardChangesOnlyTheRowsChosen)
+{
+    importTwoStatements();
+    QPointer<PlanReview> review = new PlanReview(*store, [] {}, [] { return QStringLiteral("2026-06-30"); });
+    host->present(review);
+    QTest::mouseClick(review->findChild<QPushButton *>(QStringLiteral("createPlanButton")), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&review] { return review.isNull(); }, deadlineMs));
+    store->setMonth(QDate(2026, 5, 1));
+    run(store->refresh());
+    ASSERT_GE(plannedRecords(), 2) << "bills to match payments to";
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    HistoryPanelOptions options;
+    options.monthFilter = QStringLiteral("2026-05");
+    QWidget *sheet = historyPanelSheet(*store, options);
+    host->present(sheet);
+    auto *panel = sheet->findChild<HistoryPanel *>();
+    QListView &list = panel->list();
+    ASSERT_GE(panel->model().rowCount(), 3);
+    const std::vector<Transaction> before = store->snapshot()->transactions;
+    const auto idAt = [&](int row) { return panel->model().index(row).data(HistoryModel::TransactionIdRole).toLongLong(); };
+    const qint64 first = idAt(0);
+    const qint64 second = idAt(1);
+    MatchQueue &queue = MatchQueue::of(*store);
+    const auto key = [](Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        QApplication::processEvents();
+    };
+    // Return opens the row's list; one step to another entry, Return saves it.
+    const auto matchCurrentRow = [&] {
+        key(Qt::Key_Return);
+        auto *picker = list.findChild<QComboBox *>(QStringLiteral("matchPicker"));
+        ASSERT_NE(picker, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->view()->isVisible(); }));
+        key(picker->currentIndex() + 1 < picker->count() ? Qt::Key_Down : Qt::Key_Up);
+        key(Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&queue] { return !queue.busy(); }, deadlineMs));
+    };
+
+    list.setFocus(Qt::TabFocusReason);
+    list.setCurrentIndex(panel->model().index(0));
+    matchCurrentRow();
+    ASSERT_TRUE(panel->issue().isEmpty()) << panel->issue().toStdString();
+    // The saved match reloaded the rows; Down goes on to the next payment.
+    key(Qt::Key_Down);
+    ASSERT_EQ(list.currentIndex().row(), 1);
+    matchCurrentRow();
+    ASSERT_TRUE(panel->issue().isEmpty()) << panel->issue().toStdString();
+
+    const std::vector<Transaction> &after = store->snapshot()->transactions;
+    ASSERT_EQ(after.size(), before.size());
+    for (const Transaction &was : before) {
+        const auto now = std::find_if(after.begin(), after.end(), [&](const Transaction &t) { return t.id == was.id; });
+        ASSERT_NE(now, after.end());
+        if (was.id == first || was.id == second) {
+            EXPECT_NE(now->match, was.match) << "the chosen payment " << was.id << " has its new match";
+            Transaction rest = *now;
+            rest.match = was.match;
+            EXPECT_EQ(fieldsOf(rest), fieldsOf(was)) << "nothing but its match changed";
+        } else {
+            EXPECT_EQ(fieldsOf(*now), fieldsOf(was)) << "payment " << was.id << " was not chosen";
+        }
+    }
+    EXPECT_EQ(host->count(), 1);
 }
 
 TEST_F(StatementsWithEngine, SavedStatementsListBothFilesWithTheirUploadDates)

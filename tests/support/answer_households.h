@@ -4,8 +4,8 @@
 // two different answers on one page (a balance confirmed today with the rent
 // of an earlier day unmatched, a bill and income both dated today, a balance
 // read from a statement a year old), and two plain ones beside them. Each is
-// built around the day it is made on, so the engine, which reads its own
-// clock, and the application see the same month.
+// built around the day it is given, the day the test pins the engine and the
+// Store to.
 
 #include "item_of.h"
 
@@ -81,6 +81,24 @@ inline std::vector<Item> overdrawn(const Item &billsAccount, QDate today)
 {
     return {confirmed(billsAccount, -20000, today), monthly("bill", QStringLiteral("Octopus energy"), 5000, 20),
             monthly("income", QStringLiteral("Salary"), 100000, 26)};
+}
+
+// The balance was last confirmed ten days ago; the bills and income are all
+// still to come.
+inline std::vector<Item> staleBalance(const Item &billsAccount, QDate today)
+{
+    return {confirmed(billsAccount, 80000, today.addDays(-10)),
+            monthly("bill", QStringLiteral("Octopus energy"), 9000, today.addDays(2).day()),
+            monthly("income", QStringLiteral("Salary"), 150000, today.addDays(5).day())};
+}
+
+// The council tax has no amount yet; the balance is confirmed today.
+inline std::vector<Item> billWithoutAmount(const Item &billsAccount, QDate today)
+{
+    Item councilTax = monthly("bill", QStringLiteral("Council tax"), 0, today.addDays(2).day());
+    councilTax.amount.reset();
+    return {confirmed(billsAccount, 80000, today), councilTax,
+            monthly("income", QStringLiteral("Salary"), 150000, today.addDays(5).day())};
 }
 
 } // namespace answer_households

@@ -139,10 +139,12 @@ const WalkCase walkCases[] = {
     {"UnpaidBillOfAnEarlierDayFallsDueToday", 120000,
      {bill(2, "Rent", 95000, 3), bill(3, "Council tax", 46354, 10), income(4, "Salary", 274567, 25)}, "2026-03",
      141354, 274567, 21354, QStringLiteral("2026-03-18"), true},
+    // Dated on the balance date, which is today: both are counted, so the
+    // answer is no estimate (the header shows no star either).
     {"BillAndIncomeOfTodayBothCount", 150000, {income(3, "Salary", 240000, 18), bill(2, "Energy", 12000, 18)},
-     "2026-03", 12000, 240000, std::nullopt, std::nullopt, true},
+     "2026-03", 12000, 240000, std::nullopt, std::nullopt, false},
     {"IncomeOfAnEarlierDayIsNotCounted", 1000, {income(3, "Salary", 10000, 10)}, "2026-03", 0, 0, std::nullopt,
-     std::nullopt, true},
+     std::nullopt, false},
     {"OverdrawnBalanceNeedsTopUpWhateverArrivesLater", -2000, {income(3, "Salary", 10000, 25)}, "2026-03", 0, 10000,
      2000, std::nullopt, false},
     {"OverdrawnBalanceIsDueByTheFirstBill", -2000, {bill(2, "Energy", 1000, 20), income(3, "Salary", 10000, 25)},

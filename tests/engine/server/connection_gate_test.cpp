@@ -313,45 +313,90 @@ TEST_F(EngineConnections, OverAnnouncedBodiesTakeOnlyWhatArrived)
 }
 
 // However many connections strangers open, the engine holds a bounded number
-// of them (the ones silent longest give way to new ones) and still answers.
-TEST_F(EngineConnections, HoldsABoundedNumberOfConnections)
+// of them and still answers: the ones that have waited longest for their
+// head give way to new ones, whether or not they have sent part of it.
+TEST_F(EngineConnections, HoldsABoundedNumberOfConnectionsOldestGoFirst)
 {
-    HeldConnections held;
-    for (int i = 0; i < 100; ++i) {
-        const int fd = loopbackConnect(engine.port());
-        ASSERT_GE(fd, 0);
-        held.fds.push_back(fd);
+    // The engine's default: connections short of their head held at once.
+    constexpr int held = 256;
+    constexpr int older = 40;
+    HeldConnections first;
+    HeldConnections later;
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    for (int i = 0; i < older; ++i) {
+        const int fd = loopbackConnect(engine.port(), 2000);
+        ASSERT_GE(fd, 0) << "connection " << i;
+        first.fds.push_back(fd);
+        ASSERT_TRUE(sendAll(fd, "GET /api/state HTTP/1.1\r\n"));
+    }
+    // Surely ahead of the rest in the listen queue.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int i = 0; i < held; ++i) {
+        const int fd = loopbackConnect(engine.port(), 2000);
+        ASSERT_GE(fd, 0) << "connection " << older + i;
+        later.fds.push_back(fd);
+        // In small groups, so that a moment's delay in accepting does not
+        // overflow the listen queue and reorder the arrivals.
+        if (i % 32 == 31)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Each older one was closed to make room for a newer silent one, well
+    // before its own deadline for the rest of its head (two seconds).
+    constexpr qint64 beforeHeadDeadlineMs = 1800;
+    for (std::size_t i = 0; i < first.fds.size(); ++i) {
+        const qint64 left = beforeHeadDeadlineMs - sinceFirst.elapsed();
+        EXPECT_TRUE(left > 0 && closedWithin(first.fds[i], int(left))) << "connection " << i;
     }
     const TimedReply reply = timedState(engine);
     EXPECT_EQ(reply.status, 200);
     EXPECT_LT(reply.ms, promptReplyMs);
-    // 32 connections, the listener, and slack for the engine's own sockets.
-    EXPECT_LE(openSockets(engine.pid()), 36);
-    int closedByEngine = 0;
-    for (const int fd : held.fds)
-        closedByEngine += closedWithin(fd, 1) ? 1 : 0;
-    EXPECT_GE(closedByEngine, 100 - 32);
+    // The held connections, the listener, and slack for the engine's own.
+    EXPECT_LE(openSockets(engine.pid()), held + 4);
+    int laterClosed = 0;
+    for (const int fd : later.fds)
+        laterClosed += closedWithin(fd, 1) ? 1 : 0;
+    // The state call may have taken one place before its head came in.
+    EXPECT_LE(laterClosed, 1);
 }
 
-// Strangers on this computer flooding the port from eight threads with
-// connections that never send a byte, each thread keeping its newest few
-// open, while the application reads from ten threads at once, each read a
-// connection that is busy for a moment before it writes its request (as the
-// application is while it draws). Every read is answered: a stranger's idle
-// connection never pushes out the application's fresh one. The flood stops by
-// itself when the reads are done, after a bounded number of connections, or
-// after a bounded time.
-TEST_F(EngineConnections, AFloodOfSilentConnectionsDropsNoRealRequest)
+struct FloodCase {
+    const char *name;
+    // What each stranger's connection sends; then it stays open and silent.
+    QByteArray sent;
+};
+
+void PrintTo(const FloodCase &c, std::ostream *out)
 {
+    *out << c.name;
+}
+
+class StrangersFlooding : public EngineConnections, public ::testing::WithParamInterface<FloodCase> {};
+
+// Strangers on this computer flood the port from eight threads, each opening
+// a connection every millisecond and keeping its newest ones open (more in
+// all than the engine holds, so it must keep making room), while the
+// application reads from eight threads at once, each read a connection that
+// is busy for a moment before it writes its request (as the application is
+// while it draws). Every read is answered, each within a bound far under the
+// application's 30 s: a stranger's unfinished connection never pushes out
+// the application's fresh one, nor keeps it waiting to be accepted. The
+// flood stops by itself when the reads are done, after a bounded number of
+// connections, or after a bounded time.
+TEST_P(StrangersFlooding, EveryRealReadIsAnsweredPromptly)
+{
+    const FloodCase &c = GetParam();
     constexpr int floodThreads = 8;
-    constexpr int keptOpenPerThread = 4;
+    constexpr int keptOpenPerThread = 40;
     constexpr int connectionsPerThread = 20'000;
-    // A new connection a millisecond from each thread: thousands a second.
     constexpr auto floodPace = std::chrono::milliseconds(1);
-    constexpr auto floodLongest = std::chrono::seconds(30);
-    constexpr int readerThreads = 10;
-    constexpr int readsPerThread = 100;
+    constexpr auto floodLongest = std::chrono::seconds(20);
+    constexpr int readerThreads = 8;
+    constexpr int readsPerThread = 50;
     constexpr auto busyBeforeWriting = std::chrono::milliseconds(5);
+    // Far above a read's cost under the flood, far below the seconds a
+    // connection attempt waits when the engine leaves its listen queue full.
+    constexpr int readBoundMs = 3000;
 
     std::atomic<bool> readsDone{false};
     std::atomic<int> floodConnections{0};
@@ -367,6 +412,8 @@ TEST_F(EngineConnections, AFloodOfSilentConnectionsDropsNoRealRequest)
                 if (fd < 0)
                     continue;
                 ++floodConnections;
+                if (!c.sent.isEmpty())
+                    sendAll(fd, c.sent);
                 open.push_back(fd);
                 if (int(open.size()) > keptOpenPerThread) {
                     ::close(open.front());
@@ -377,34 +424,43 @@ TEST_F(EngineConnections, AFloodOfSilentConnectionsDropsNoRealRequest)
                 ::close(fd);
         });
     }
-    // The flood is under way before the first read.
-    while (floodConnections < 200 && std::chrono::steady_clock::now() < floodEnds)
+    // The flood is under way, the engine's places all taken, before the
+    // first read.
+    while (floodConnections < 400 && std::chrono::steady_clock::now() < floodEnds)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     const QByteArray head = "GET /api/state HTTP/1.1\r\n" + host() + "X-Quillstead-Token: " + engine.token() + "\r\n\r\n";
     std::atomic<int> answered{0};
+    std::atomic<qint64> slowestMs{0};
     std::vector<std::thread> readers;
     for (int t = 0; t < readerThreads; ++t) {
         readers.emplace_back([&] {
             for (int i = 0; i < readsPerThread; ++i) {
-                const int fd = loopbackConnect(engine.port());
-                if (fd < 0)
-                    continue;
-                std::this_thread::sleep_for(busyBeforeWriting);
-                sendAll(fd, head);
+                QElapsedTimer timer;
+                timer.start();
+                const int fd = loopbackConnect(engine.port(), readBoundMs);
                 QByteArray reply;
-                char buffer[4096];
-                for (;;) {
-                    pollfd watched{fd, POLLIN, 0};
-                    if (::poll(&watched, 1, 10'000) <= 0)
-                        break;
-                    const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
-                    if (got <= 0)
-                        break;
-                    reply.append(buffer, got);
+                if (fd >= 0) {
+                    std::this_thread::sleep_for(busyBeforeWriting);
+                    sendAll(fd, head);
+                    char buffer[4096];
+                    while (timer.elapsed() < readBoundMs) {
+                        pollfd watched{fd, POLLIN, 0};
+                        if (::poll(&watched, 1, int(readBoundMs - timer.elapsed())) <= 0)
+                            continue;
+                        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+                        if (got <= 0 && !(got < 0 && (errno == EAGAIN || errno == EINTR)))
+                            break;
+                        if (got > 0)
+                            reply.append(buffer, got);
+                    }
+                    ::close(fd);
                 }
-                ::close(fd);
-                if (reply.startsWith("HTTP/1.1 200"))
+                const qint64 ms = timer.elapsed();
+                qint64 slowest = slowestMs;
+                while (ms > slowest && !slowestMs.compare_exchange_weak(slowest, ms)) {
+                }
+                if (reply.startsWith("HTTP/1.1 200") && ms < readBoundMs)
                     ++answered;
             }
         });
@@ -414,5 +470,13 @@ TEST_F(EngineConnections, AFloodOfSilentConnectionsDropsNoRealRequest)
     readsDone = true;
     for (std::thread &thread : flood)
         thread.join();
-    EXPECT_EQ(answered, readerThreads * readsPerThread) << floodConnections << " flood connections";
+    EXPECT_EQ(answered, readerThreads * readsPerThread)
+        << floodConnections << " flood connections; slowest read " << slowestMs << " ms";
+    EXPECT_LT(slowestMs, readBoundMs);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, StrangersFlooding,
+    ::testing::Values(FloodCase{"Silent", {}},
+                      FloodCase{"HalfWrittenHeads", "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1\r\n"}),
+    [](const ::testing::TestParamInfo<FloodCase> &info) { return std::string(info.param.name); });

@@ -78,6 +78,7 @@ struct ConfigCase {
     const char *dataDir; // nullptr: a fresh folder; otherwise taken as is
     const char *parent;  // nullptr: unset
     const char *logged;
+    const char *testNow = nullptr; // the test clock; nullptr: unset
 };
 
 void PrintTo(const ConfigCase &c, std::ostream *out)
@@ -99,6 +100,8 @@ TEST_P(BadConfiguration, ExitsWithTwoAndSaysWhyWithoutTheToken)
     env.insert("TALLOWMERE_DATA_DIR", c.dataDir ? QString::fromLatin1(c.dataDir) : dir.path() + "/data");
     if (c.parent)
         env.insert("TALLOWMERE_PARENT_PID", QString::fromLatin1(c.parent));
+    if (c.testNow)
+        env.insert("TALLOWMERE_TEST_NOW", QString::fromLatin1(c.testNow));
     const RunResult result = runEngine(env);
     EXPECT_EQ(result.exitCode, 2) << result.output.toStdString();
     EXPECT_TRUE(result.output.contains(c.logged)) << result.output.toStdString();
@@ -125,7 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"dataDirRelative", goodToken, "0", "relative/data", nullptr, "TALLOWMERE_DATA_DIR"},
         ConfigCase{"dataDirRoot", goodToken, "0", "/", nullptr, "TALLOWMERE_DATA_DIR"},
         ConfigCase{"parentZero", goodToken, "0", nullptr, "0", "TALLOWMERE_PARENT_PID"},
-        ConfigCase{"parentText", goodToken, "0", nullptr, "me", "TALLOWMERE_PARENT_PID"}),
+        ConfigCase{"parentText", goodToken, "0", nullptr, "me", "TALLOWMERE_PARENT_PID"},
+        ConfigCase{"testClockNotADate", goodToken, "0", nullptr, nullptr, "TALLOWMERE_TEST_NOW", "tomorrow"},
+        ConfigCase{"testClockBefore2000", goodToken, "0", nullptr, nullptr, "TALLOWMERE_TEST_NOW",
+                   "1999-12-31T12:00:00Z"}),
     [](const ::testing::TestParamInfo<ConfigCase> &info) { return std::string(info.param.name); });
 
 TEST(EngineProcessLife, UnknownCommandIsAConfigurationError)

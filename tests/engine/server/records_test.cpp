@@ -4,13 +4,13 @@
 #include "engine_process.h"
 #include "every_field_item.h"
 #include "item_fields.h"
-#include "on_one_day.h"
 #include "qt_print.h"
 #include "records_json.h"
 #include "storage/item_document.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -51,7 +51,13 @@ QJsonObject parse(const char *json)
 
 class EngineRecords : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(engine.start()) << engine.log().toStdString(); }
+    void SetUp() override
+    {
+        // Every test here runs on the one day, a leap day, whatever the
+        // machine's date.
+        engine.setEnv(QStringLiteral("TALLOWMERE_TEST_NOW"), QStringLiteral("2028-02-29T12:00:00Z"));
+        ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    }
     void TearDown() override { EXPECT_EQ(engine.stop(), 0); }
 
     // Saves and returns the saved record as the reply holds it.
@@ -69,15 +75,26 @@ protected:
 
 TEST_F(EngineRecords, FreshDataFolderHoldsExactlyTheSeededBillsAccount)
 {
-    HttpReply reply;
-    const QDate today = onOneDay([&] { reply = engine.state(); });
+    const HttpReply reply = engine.state();
     ASSERT_EQ(reply.status, 200);
     const QJsonObject snapshot = reply.json();
     EXPECT_EQ(QJsonDocument(snapshot.value("items").toArray()).toJson(QJsonDocument::Compact),
               QByteArray(R"([{"active":true,"id":1,"is_primary":true,"kind":"account","name":"Bills account"}])"));
     EXPECT_EQ(snapshot.value("transactions").toArray().size(), 0);
     EXPECT_TRUE(snapshot.value("statements").isArray());
-    EXPECT_EQ(snapshot.value("today").toString(), today.toString(Qt::ISODate));
+    EXPECT_EQ(snapshot.value("today").toString(), QStringLiteral("2028-02-29"));
+}
+
+TEST_F(EngineRecords, PinnedClockDatesWhatTheEngineWrites)
+{
+    save(parse(R"({"kind":"bill","name":"Water","amount":3000,"day":31,"frequency":"monthly"})"));
+    // The save is stamped with the pinned moment, and the log says the
+    // clock is not the machine's.
+    SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, "SELECT updated_at FROM items WHERE kind = 'bill'");
+    ASSERT_TRUE(query.executeStep());
+    EXPECT_EQ(QString::fromStdString(query.getColumn(0).getString()).left(11), QStringLiteral("2028-02-29T"));
+    EXPECT_TRUE(engine.log().contains("the clock is pinned for a test: today is 2028-02-29"));
 }
 
 TEST_F(EngineRecords, SaveKeepsAbsentZeroFalseEmptyTextEmptyMapAndEmptyListApart)
@@ -401,3 +418,46 @@ TEST_F(EngineRecords, NullMeansAbsent)
 }
 
 } // namespace
+
+// A household of many transactions has its state written in parts: every
+// transaction comes once, in (date, id) order, as one valid list, whether the
+// reply was built after a write or while the records were checked at start.
+TEST_F(EngineRecords, StateOfManyTransactionsListsEachOnceInDateOrder)
+{
+    static constexpr int rows = 10'001;
+    QJsonArray sent;
+    for (int i = 0; i < rows; ++i) {
+        // Dates run backwards, so the order by date is not the order of ids.
+        sent.append(QJsonObject{{"account", 1},
+                                {"date", QDate(2026, 1, 1).addDays(-(i / 3)).toString(Qt::ISODate)},
+                                {"description", QStringLiteral("CARD PAYMENT %1").arg(i)},
+                                {"amount", -100 - i},
+                                {"occurrence", 1},
+                                {"file_hash", QString(64, QLatin1Char('d'))},
+                                {"file_name", "statement.csv"},
+                                {"original_path", "/home/sam/statement.csv"}});
+    }
+    ASSERT_EQ(engine.post("statement-commit", QJsonObject{{"rows", sent}}).status, 200);
+    const auto expectWhole = [](const HttpReply &reply) {
+        ASSERT_EQ(reply.status, 200);
+        const QJsonArray listed = reply.json().value("transactions").toArray();
+        ASSERT_EQ(listed.size(), rows);
+        QSet<QString> descriptions;
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const QJsonObject row = listed.at(i).toObject();
+            descriptions.insert(row.value("description").toString());
+            if (i == 0)
+                continue;
+            const QJsonObject before = listed.at(i - 1).toObject();
+            const auto key = [](const QJsonObject &r) {
+                return std::pair(r.value("date").toString(), r.value("id").toInteger());
+            };
+            ASSERT_LT(key(before), key(row)) << "at " << i;
+        }
+        EXPECT_EQ(descriptions.size(), rows);
+    };
+    expectWhole(engine.state());
+    ASSERT_EQ(engine.stop(), 0);
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    expectWhole(engine.state());
+}

@@ -517,18 +517,23 @@ TEST(Restore, AnOlderBackupDoesNotReissueIds)
 TEST(Recovery, ADamagedRecordsFileExitsWithItsOwnCode)
 {
     EngineProcess engine;
-    householdWithBackup(engine, "Rent");
+    const QString backup = householdWithBackup(engine, "Rent");
     QFile::remove(engine.dataDir() + "/records.sqlite3-wal");
     QFile::remove(engine.dataDir() + "/records.sqlite3-shm");
     ASSERT_TRUE(writeFile(engine.dataDir() + "/records.sqlite3", QByteArray(8192, '\x7f')));
     EXPECT_FALSE(engine.start());
     EXPECT_EQ(engine.waitForExit(), recordsDamagedExit);
-    EXPECT_TRUE(engine.log().contains("records.sqlite3 is damaged"));
+    // The one line the application reads names the backup it offers.
+    const QByteArray last = engine.log().trimmed().split('\n').last();
+    EXPECT_TRUE(last.contains("records.sqlite3 is damaged")) << last.toStdString();
+    EXPECT_TRUE(last.contains(QByteArray("the newest local backup is backups/").append(QFileInfo(backup).fileName().toUtf8())))
+        << last.toStdString();
 }
 
-// Pages damaged while the engine runs (after its check on opening): a read
+// Pages damaged while the engine runs (after its check on opening): a save
 // that meets the damage says so with a cause the application recognises,
-// and so does a backup, rather than blaming the disk's free space.
+// and so does a backup, rather than blaming the disk's free space. (State
+// is answered from the records read and checked at start.)
 TEST(Recovery, DamageFoundWhileRunningIsReportedAsDamage)
 {
     EngineProcess engine;
@@ -548,7 +553,8 @@ TEST(Recovery, DamageFoundWhileRunningIsReportedAsDamage)
     ASSERT_EQ(file.write(QByteArray(size - size / 2, char(0xA5))), size - size / 2);
     file.close();
 
-    const HttpReply reply = engine.state();
+    // The last bill saved lies in the damaged half.
+    const HttpReply reply = engine.post("item", QJsonObject{{"id", 601}, {"kind", "bill"}, {"name", "Water"}});
     EXPECT_EQ(reply.status, 500);
     EXPECT_EQ(reply.json().value("cause").toString(), "records-damaged");
     EXPECT_EQ(reply.json().value("error").toString(),
@@ -600,17 +606,15 @@ QJsonObject recordsOf(const EngineProcess &engine)
     return state;
 }
 
-// A page of a real household's records, damaged as a bad disk block leaves
-// it: its header zeroed, so SQLite cannot even tell what kind of page it is
-// ("btreeInitPage() returns error code 11"). Nothing reads that page until a
-// query touches it, so only the check on opening finds it.
-TEST_P(DamagedPage, IsRebuiltWhenOnlyAnIndexHoldsItElseRefused)
+// An engine-made household, stopped: the bill "Rent" and 600 transactions of
+// one statement (dates in 2025, descriptions "CARD PAYMENT TO SHOP NUMBER <i>
+// LONDON", statement hash "cc…c"), every other one matched to the bill.
+// Returns its records as `state` gave them.
+QJsonObject householdOf600Transactions(EngineProcess &engine)
 {
-    const DamagedPageCase &c = GetParam();
-    EngineProcess engine;
-    ASSERT_TRUE(engine.start());
+    EXPECT_TRUE(engine.start());
     const HttpReply bill = engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}});
-    ASSERT_EQ(bill.status, 200);
+    EXPECT_EQ(bill.status, 200);
     QJsonArray rows;
     for (int i = 0; i < 600; ++i) {
         QJsonObject row{{"account", 1},
@@ -625,11 +629,23 @@ TEST_P(DamagedPage, IsRebuiltWhenOnlyAnIndexHoldsItElseRefused)
             row.insert("match", 2);
         rows.append(row);
     }
-    ASSERT_EQ(engine.post("statement-commit", QJsonObject{{"rows", rows}}).status, 200);
+    EXPECT_EQ(engine.post("statement-commit", QJsonObject{{"rows", rows}}).status, 200);
     const QJsonObject before = recordsOf(engine);
-    ASSERT_EQ(before.value("transactions").toArray().size(), 600);
-    ASSERT_EQ(engine.stop(), 0);
+    EXPECT_EQ(before.value("transactions").toArray().size(), 600);
+    EXPECT_EQ(engine.stop(), 0);
+    return before;
+}
 
+// A page of a real household's records, damaged as a bad disk block leaves
+// it: its header zeroed, so SQLite cannot even tell what kind of page it is
+// ("btreeInitPage() returns error code 11"). Nothing reads that page until a
+// query touches it, so only the check on opening finds it.
+TEST_P(DamagedPage, IsRebuiltWhenOnlyAnIndexHoldsItElseRefused)
+{
+    const DamagedPageCase &c = GetParam();
+    EngineProcess engine;
+    const QJsonObject before = householdOf600Transactions(engine);
+    ASSERT_FALSE(HasFailure());
     const QString data = engine.dataDir();
     const QString path = data + "/records.sqlite3";
     qint64 page = 0;
@@ -690,6 +706,94 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedPageCase{"theItemsRoot", "items", true, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct DamagedRowCase {
+    const char *name;
+    // The table or index whose first leaf page is damaged.
+    const char *tree;
+    // Text that opens the value damaged in the first record holding it, and
+    // where the flipped byte lies from there.
+    const char *text;
+    int offset;
+    // Only an index entry is damaged and another copy of each of its values
+    // agrees with the table: the engine rebuilds the index and starts.
+    bool rebuilt;
+};
+
+void PrintTo(const DamagedRowCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DamagedRow : public ::testing::TestWithParam<DamagedRowCase> {};
+
+// One bit flipped inside a record, as a bad disk block or memory leaves it:
+// the page stays well formed, so only the comparison of every index with its
+// table finds it. An index entry whose values the table and another index
+// both hold otherwise is mended; where nothing tells which copy is the
+// user's, or the table's own row is damaged, the start is refused with every
+// file as it was. Either way the damaged value is never served.
+TEST_P(DamagedRow, IsRebuiltWhenOnlyAnIndexEntryDisagreesElseRefused)
+{
+    const DamagedRowCase &c = GetParam();
+    EngineProcess engine;
+    const QJsonObject before = householdOf600Transactions(engine);
+    ASSERT_FALSE(HasFailure());
+    const QString data = engine.dataDir();
+    const QString path = data + "/records.sqlite3";
+    qint64 page = 0;
+    {
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement query(db, "SELECT min(pageno) FROM dbstat WHERE name = ? AND pagetype = 'leaf'");
+        query.bind(1, c.tree);
+        ASSERT_TRUE(query.executeStep());
+        page = query.getColumn(0).getInt64();
+        ASSERT_GT(page, 1);
+    }
+    QByteArray bytes = readAll(path);
+    const qsizetype start = (page - 1) * 4096;
+    const qsizetype found = bytes.indexOf(c.text, start);
+    ASSERT_TRUE(found >= start && found + c.offset < start + 4096) << c.text << " is not on page " << page;
+    // The lowest bit: a digit stays a digit, a "c" of the hash becomes "b".
+    bytes[found + c.offset] = char(bytes[found + c.offset] ^ 0x01);
+    ASSERT_TRUE(writeFile(path, bytes));
+    const std::map<QString, QByteArray> folderBefore = folderFiles(data);
+
+    if (!c.rebuilt) {
+        EXPECT_FALSE(engine.start());
+        EXPECT_EQ(engine.waitForExit(), recordsDamagedExit);
+        EXPECT_TRUE(engine.log().contains("not started: records.sqlite3 is damaged")) << engine.log().toStdString();
+        EXPECT_EQ(folderFiles(data), folderBefore);
+        return;
+    }
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_TRUE(engine.log().contains(QByteArray(QByteArray("damaged in its indexes (") + c.tree + ") alone: they were rebuilt")))
+        << engine.log().toStdString();
+    EXPECT_EQ(recordsOf(engine), before);
+    EXPECT_EQ(engine.stop(), 0);
+    const QStringList kept = keptAside(data);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readAll(data + "/" + kept.first()), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, DamagedRow,
+    ::testing::Values(
+        // The table and the unique row index hold the date as well.
+        DamagedRowCase{"aDateInTheAccountIndex", "tx_account", "2025-", 9, true},
+        // Every hash the transactions name is a saved statement's.
+        DamagedRowCase{"aStatementHashInTheHashIndex", "tx_hash", "cccc", 0, true},
+        // Only the table and this index hold a description or an amount.
+        DamagedRowCase{"aDescriptionInTheUniqueRowIndex", "sqlite_autoindex_transactions_1", "NUMBER ", 7, false},
+        DamagedRowCase{"anAmountInTheUniqueRowIndex", "sqlite_autoindex_transactions_1", " LONDON", 7, false},
+        // The amount follows the description in the row.
+        DamagedRowCase{"anAmountInATransaction", "transactions", " LONDON", 7, false},
+        DamagedRowCase{"aDateInATransaction", "transactions", "2025-", 9, false},
+        DamagedRowCase{"aDescriptionInATransaction", "transactions", "NUMBER ", 7, false},
+        DamagedRowCase{"aStatementHashInATransaction", "transactions", "cccc", 0, false},
+        // A saved statement's hash is held by one index alone.
+        DamagedRowCase{"theHashOfASavedStatement", "statements", "cccc", 0, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(Recovery, LeftoversOfAnInterruptedBackupAreSweptAtStart)
 {
     EngineProcess engine;
@@ -706,6 +810,9 @@ TEST(Recovery, LeftoversOfAnInterruptedBackupAreSweptAtStart)
     ASSERT_TRUE(engine.start());
     EXPECT_EQ(QDir(backups).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"notes.txt"});
     EXPECT_FALSE(QFileInfo::exists(engine.dataDir() + "/.restore-00ff.sqlite3"));
+    EXPECT_TRUE(engine.log().contains("removed .restore-00ff.sqlite3, the copy of a restore that stopped before the "
+                                      "copy passed its check"))
+        << engine.log().toStdString();
     EXPECT_EQ(engine.stop(), 0);
 }
 
@@ -947,3 +1054,279 @@ TEST(ExactText, AByteOrderMarkAtTheStartOfTextIsKept)
     EXPECT_EQ(state.value("transactions").toArray().at(0).toObject().value("description").toString(), rent);
     EXPECT_EQ(engine.stop(), 0);
 }
+
+// ---- A damaged version number ----------------------------------------------
+
+namespace {
+
+// Sets SQLite's user_version (bytes 60 to 63 of the header, big-endian) of
+// the file at `path` in place, as a damaged disk block would.
+bool setVersionBytes(const QString &path, quint32 version)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(60))
+        return false;
+    const char bytes[4] = {char(version >> 24), char(version >> 16), char(version >> 8), char(version)};
+    return file.write(bytes, 4) == 4;
+}
+
+// Copies made before earlier migrations, older than any this test makes.
+const QStringList olderPreMigrationCopies{"pre-migration-v1-20240105T090000Z.sqlite3",
+                                          "pre-migration-v1-20250105T090000Z.sqlite3"};
+
+void addOlderPreMigrationCopies(const QString &data)
+{
+    for (const QString &name : olderPreMigrationCopies)
+        ASSERT_TRUE(QFile::copy(data + "/records.sqlite3", data + "/backups/" + name));
+}
+
+} // namespace
+
+struct DamagedVersionCase {
+    const char *name;
+    quint32 version;
+};
+
+void PrintTo(const DamagedVersionCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DamagedVersion : public ::testing::TestWithParam<DamagedVersionCase> {};
+
+// A version number older than the tables it heads would send the file
+// through a migration that cannot succeed: refused as damage, with no copy
+// made and none of the earlier copies pruned, however often it starts.
+TEST_P(DamagedVersion, IsRefusedAsDamageAndCostsNoCopy)
+{
+    EngineProcess engine;
+    const QString backup = householdWithBackup(engine, "Rent");
+    const QString data = engine.dataDir();
+    addOlderPreMigrationCopies(data);
+    ASSERT_TRUE(setVersionBytes(data + "/records.sqlite3", GetParam().version));
+    const std::map<QString, QByteArray> before = folderFiles(data);
+
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_FALSE(engine.start());
+        EXPECT_EQ(engine.waitForExit(), recordsDamagedExit);
+        EXPECT_EQ(folderFiles(data), before);
+    }
+    const QString logged = QString::fromUtf8(engine.log());
+    EXPECT_TRUE(logged.contains("not started: records.sqlite3 is damaged")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("the newest local backup is backups/" + QFileInfo(backup).fileName()))
+        << logged.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Recovery, DamagedVersion,
+                         ::testing::Values(DamagedVersionCase{"versionZero", 0}, DamagedVersionCase{"versionOne", 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A real version-1 file still migrates, and only then are the copies made
+// before migrations pruned: this one's and the newest earlier one stay.
+TEST(Recovery, ASoundMigrationKeepsItsCopyAndTheNewestEarlierOne)
+{
+    EngineProcess engine;
+    householdWithBackup(engine, "Rent");
+    const QString data = engine.dataDir();
+    {
+        SQLite::Database db(QString(data + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("ALTER TABLE statements DROP COLUMN account_ending");
+        db.exec("PRAGMA user_version = 1");
+    }
+    addOlderPreMigrationCopies(data);
+
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_TRUE(holdsBill(engine, "Rent"));
+    EXPECT_EQ(engine.stop(), 0);
+    const QStringList copies = QDir(data + "/backups").entryList({"pre-migration-*"}, QDir::Files, QDir::Name);
+    ASSERT_EQ(copies.size(), 2) << copies.join(", ").toStdString();
+    EXPECT_EQ(copies.first(), olderPreMigrationCopies.last());
+    EXPECT_NE(copies.last(), olderPreMigrationCopies.first());
+}
+
+// ---- A damaged write-ahead journal -----------------------------------------
+
+namespace {
+
+QJsonArray statementRows(int count, char hash)
+{
+    QJsonArray rows;
+    for (int i = 0; i < count; ++i) {
+        rows.append(QJsonObject{{"account", 1},
+                                {"date", QDate(2025, 3, 1).addDays(i % 28).toString(Qt::ISODate)},
+                                {"description", QStringLiteral("DIRECT DEBIT %1 %2 REF 0042").arg(hash).arg(i)},
+                                {"amount", -250 - i},
+                                {"occurrence", 1},
+                                {"file_hash", QString(64, QLatin1Char(hash))},
+                                {"file_name", "statement.csv"},
+                                {"original_path", "/home/sam/statement.csv"}});
+    }
+    return rows;
+}
+
+// Saves `count` rows of a statement of its own, as the application sends them.
+void commitStatement(const EngineProcess &engine, int count, char hash)
+{
+    const HttpReply reply = engine.post("statement-commit", QJsonObject{{"rows", statementRows(count, hash)}});
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+}
+
+qint64 transactionCount(const EngineProcess &engine)
+{
+    return stateOf(engine).value("transactions").toArray().size();
+}
+
+quint32 bigEndianAt(const QByteArray &bytes, qint64 at)
+{
+    return (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
+        | (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
+}
+
+constexpr qint64 logHeaderBytes = 32;
+constexpr qint64 frameHeaderBytes = 24;
+
+enum class LogDamage { none, byteInFirstFrame, byteInLastFrame, middleFrameZeroed, garbledHeader, lastFrameCut };
+
+// The log as a bad disk block or a cut-off copy leaves it.
+QByteArray damaged(QByteArray log, LogDamage damage)
+{
+    const qint64 frame = frameHeaderBytes + bigEndianAt(log, 8);
+    const qint64 frames = (log.size() - logHeaderBytes) / frame;
+    const auto frameAt = [frame](qint64 index) { return logHeaderBytes + index * frame; };
+    switch (damage) {
+    case LogDamage::none:
+        break;
+    case LogDamage::byteInFirstFrame:
+        log[frameAt(0) + frameHeaderBytes + 100] = char(log[frameAt(0) + frameHeaderBytes + 100] ^ 0x10);
+        break;
+    case LogDamage::byteInLastFrame:
+        log[frameAt(frames - 1) + frameHeaderBytes + 900] = char(log[frameAt(frames - 1) + frameHeaderBytes + 900] ^ 0x01);
+        break;
+    case LogDamage::middleFrameZeroed:
+        log.replace(frameAt(frames / 2), frame, QByteArray(frame, '\0'));
+        break;
+    case LogDamage::garbledHeader:
+        // The salts: every frame then looks foreign to it.
+        log.replace(16, 8, QByteArray(8, char(0xA5)));
+        break;
+    case LogDamage::lastFrameCut:
+        log.chop(frame / 2);
+        break;
+    }
+    return log;
+}
+
+// Kept-aside journals: "records.sqlite3.damaged-<stamp>-wal".
+QStringList keptJournals(const QString &data)
+{
+    return QDir(data).entryList({"records.sqlite3.damaged-*-wal"}, QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+struct DamagedLogCase {
+    const char *name;
+    LogDamage damage;
+    // After the 50 rows, a small statement: the log is restarted by it, so
+    // frames of the larger one are left behind it, older than its header.
+    bool restartedBehind;
+};
+
+void PrintTo(const DamagedLogCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class DamagedLog : public ::testing::TestWithParam<DamagedLogCase> {};
+
+// A statement of 50 rows acknowledged, then the engine killed, so the rows
+// live only in the write-ahead log. SQLite replays a log up to its first bad
+// frame and says nothing: the damaged log is kept aside byte for byte with
+// the records it belongs to, the start is refused once with a log line that
+// names the newest backup, and the next start goes on with what can be read.
+// A sound log, restarted or not, replays every row without a word.
+TEST_P(DamagedLog, IsKeptAsideAndReportedNeverDroppedSilently)
+{
+    const DamagedLogCase &c = GetParam();
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    commitStatement(engine, 100, 'a');
+    const HttpReply backup = engine.post("backup", QByteArray("{}"));
+    ASSERT_EQ(backup.status, 200);
+    ASSERT_EQ(engine.stop(), 0);
+    ASSERT_TRUE(engine.start());
+    commitStatement(engine, 50, 'b');
+    qint64 expectedRows = 150;
+    if (c.restartedBehind) {
+        commitStatement(engine, 1, 'c');
+        expectedRows = 151;
+    }
+    engine.kill();
+
+    const QString data = engine.dataDir();
+    const QString walPath = data + "/records.sqlite3-wal";
+    const QByteArray sound = readAll(walPath);
+    const qint64 frame = frameHeaderBytes + bigEndianAt(sound, 8);
+    ASSERT_GE((sound.size() - logHeaderBytes) / frame, 3) << "too few frames to damage";
+    if (c.restartedBehind) {
+        // The header counts the restart, and frames of the larger statement
+        // still follow the small one's.
+        ASSERT_GE(bigEndianAt(sound, 12), 1u);
+        ASSERT_NE(bigEndianAt(sound, logHeaderBytes + (sound.size() - logHeaderBytes) / frame * frame - frame + 8),
+                  bigEndianAt(sound, 16));
+    }
+    const QByteArray log = damaged(sound, c.damage);
+    ASSERT_TRUE(writeFile(walPath, log));
+    const QByteArray records = readAll(data + "/records.sqlite3");
+    const std::map<QString, QByteArray> before = folderFiles(data);
+
+    if (c.damage == LogDamage::none) {
+        ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+        EXPECT_EQ(transactionCount(engine), expectedRows);
+        EXPECT_FALSE(engine.log().contains("write-ahead journal")) << engine.log().toStdString();
+        EXPECT_TRUE(keptJournals(data).isEmpty());
+        EXPECT_EQ(engine.stop(), 0);
+        return;
+    }
+
+    EXPECT_FALSE(engine.start());
+    EXPECT_EQ(engine.waitForExit(), recordsDamagedExit);
+    const QString logged = QString::fromUtf8(engine.log());
+    EXPECT_TRUE(logged.contains("not started: the write-ahead journal of records.sqlite3 is damaged"))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains("recent changes may be missing"));
+    EXPECT_TRUE(logged.contains("the newest local backup is backups/" + backup.json().value("file").toString()));
+    // Nothing in place changed; the log and its records were kept aside.
+    std::map<QString, QByteArray> after = folderFiles(data);
+    const QStringList kept = keptJournals(data);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(after[kept.first()], log);
+    const QString keptRecords = kept.first().chopped(4);
+    EXPECT_EQ(after[keptRecords], records);
+    after.erase(kept.first());
+    after.erase(keptRecords);
+    EXPECT_EQ(after, before);
+
+    // Told once, the user starts again: the records go on with what the log
+    // still held whole, and the log is emptied, so no report follows.
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_TRUE(engine.log().contains("went on with the records"));
+    EXPECT_EQ(transactionCount(engine), 100);
+    commitStatement(engine, 50, 'd');
+    engine.kill();
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(transactionCount(engine), 150);
+    EXPECT_EQ(keptJournals(data), kept);
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, DamagedLog,
+    ::testing::Values(DamagedLogCase{"soundLog", LogDamage::none, false},
+                      DamagedLogCase{"soundLogRestartedOverOlderFrames", LogDamage::none, true},
+                      DamagedLogCase{"byteInTheFirstFrame", LogDamage::byteInFirstFrame, false},
+                      DamagedLogCase{"byteInTheLastFrame", LogDamage::byteInLastFrame, false},
+                      DamagedLogCase{"middleFrameZeroed", LogDamage::middleFrameZeroed, false},
+                      DamagedLogCase{"garbledHeader", LogDamage::garbledHeader, false},
+                      DamagedLogCase{"lastFrameCut", LogDamage::lastFrameCut, false}),
+    [](const auto &info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 #include "raw_http.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QMessageAuthenticationCode>
 
 #include <gtest/gtest.h>
@@ -177,6 +178,10 @@ TEST_F(EngineSecurity, ConnectionSilentForOverASecondStillGetsItsReply)
     }
 }
 
+// Far above a refusal's cost, far below the ten seconds the engine waits for
+// a body that is slow to arrive.
+constexpr qint64 refusedWithinMs = 2000;
+
 struct ShellCase {
     const char *name;
     QByteArray method;
@@ -200,7 +205,11 @@ TEST_P(EngineShellChecks, RefusesWithStatusAndText)
     QByteArray headers = c.headers;
     headers.replace("TOKEN", QByteArray("X-Quillstead-Token: " + engine->token() + "\r\n"));
     const QByteArray before = engine->state().body;
+    QElapsedTimer timer;
+    timer.start();
     const QByteArray reply = rawExchange(engine->port(), rawRequest(c.method, c.path, headers, c.body));
+    // At once: no refusal waits on a body the client will never send.
+    EXPECT_LT(timer.elapsed(), refusedWithinMs);
     EXPECT_EQ(rawStatus(reply), c.status) << reply.toStdString();
     EXPECT_TRUE(reply.contains(QByteArray(QByteArray("{\"error\":\"") + c.text + "\"}"))) << reply.toStdString();
     // Nothing was stored by a refused request.
@@ -237,6 +246,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "{\"kind\":\"bill\"}", 400, badRequestText},
         ShellCase{"signedLength", "POST", "/api/item", "TOKEN" + json + "Content-Length: +0\r\n", {}, 400,
                   badRequestText},
+        // Without a length the body has no end but the client's close.
+        ShellCase{"postWithoutLength", "POST", "/api/item", "TOKEN" + json, {}, 400, badRequestText},
+        ShellCase{"postWithoutLengthOrToken", "POST", "/api/backup", json, {}, 400, badRequestText},
         ShellCase{"chunkedBody", "POST", "/api/item", "TOKEN" + json + "Transfer-Encoding: chunked\r\n", {}, 400,
                   badRequestText},
         ShellCase{"malformedJson", "POST", "/api/item", "TOKEN" + json, "{\"kind\":\"bill\",}", 400, badRequestText},

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -395,22 +396,32 @@ INSTANTIATE_TEST_SUITE_P(Statements, BadCommitBody, ::testing::ValuesIn(badCommi
 
 namespace {
 
-// One account's payments saved from one file, then the same days read from
-// another file of another format, which prints other descriptions.
-struct OtherFileCase {
-    const char *name;
-    std::vector<Line> saved;  // from the first file
-    std::vector<Line> second; // the other file
-    qint64 added;
-    qint64 duplicates;
+// One account's payments as two files of other formats print them: each
+// payment with its description in the first file and in the second, or in
+// one of them only (nullptr in the other). Each case runs in both orders.
+struct Payment {
+    QString date;
+    const char *first;
+    const char *second;
+    qint64 amount;
 };
 
-void PrintTo(const OtherFileCase &c, std::ostream *out)
+struct OtherFileCase {
+    const char *name;
+    std::vector<Payment> payments;
+};
+
+struct OtherFileOrder {
+    const OtherFileCase *c;
+    bool firstFileFirst;
+};
+
+void PrintTo(const OtherFileOrder &order, std::ostream *out)
 {
-    *out << c.name;
+    *out << order.c->name << (order.firstFileFirst ? " first file first" : " second file first");
 }
 
-class OtherFileRows : public ::testing::TestWithParam<OtherFileCase> {
+class OtherFileRows : public ::testing::TestWithParam<OtherFileOrder> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
     EngineProcess m_engine;
@@ -421,106 +432,164 @@ const QString day2 = QStringLiteral("2026-11-04");
 
 const OtherFileCase otherFileCases[] = {
     // The PDF prints the payment type and reference, the CSV the payee.
-    {"PdfDescriptionsThenCsvDescriptions",
-     {{day1, "Direct Debit VIRGIN MEDIA VM30551234", -3'500}, {day2, "Card Payment to Netflix.com On 02 Nov", -1'099},
-      {day2, "Automated Credit ACME LOGISTICS LTD", 215'000}},
-     {{day1, "VIRGIN MEDIA", -3'500}, {day2, "NETFLIX.COM", -1'099}, {day2, "ACME LOGISTICS LTD BGC", 215'000}},
-     0, 3},
-    {"CsvDescriptionsThenPdfDescriptions",
-     {{day1, "VIRGIN MEDIA", -3'500}, {day2, "NETFLIX.COM", -1'099}},
-     {{day1, "Direct Debit VIRGIN MEDIA VM30551234", -3'500}, {day2, "Card Payment to Netflix.com On 02 Nov", -1'099}},
-     0, 2},
+    {"PdfAndCsvDescriptions",
+     {{day1, "Direct Debit VIRGIN MEDIA VM30551234", "VIRGIN MEDIA", -3'500},
+      {day2, "Card Payment to Netflix.com On 02 Nov", "NETFLIX.COM", -1'099},
+      {day2, "Automated Credit ACME LOGISTICS LTD", "ACME LOGISTICS LTD BGC", 215'000}}},
     {"TwoPayeesWithOneAmountOnOneDayStayTwo",
-     {{day1, "Direct Debit VIRGIN MEDIA VM30551234", -3'500}},
-     {{day1, "VIRGIN MEDIA", -3'500}, {day1, "SKY DIGITAL", -3'500}},
-     1, 1},
+     {{day1, "Direct Debit VIRGIN MEDIA VM30551234", "VIRGIN MEDIA", -3'500},
+      {day1, nullptr, "SKY DIGITAL", -3'500}}},
     {"ASecondPaymentToOnePayeeOnOneDayIsAdded",
-     {{day1, "Card Transaction COSTA COFFEE", -320}},
-     {{day1, "COSTA COFFEE", -320}, {day1, "COSTA COFFEE", -320}},
-     1, 1},
+     {{day1, "Card Transaction COSTA COFFEE", "COSTA COFFEE", -320}, {day1, nullptr, "COSTA COFFEE", -320}}},
     {"TwoPaymentsInBothFilesAreBothSaved",
-     {{day1, "Card Transaction COSTA COFFEE", -320}, {day1, "Card Transaction COSTA COFFEE", -320}},
-     {{day1, "COSTA COFFEE", -320}, {day1, "COSTA COFFEE", -320}},
-     0, 2},
+     {{day1, "Card Transaction COSTA COFFEE", "COSTA COFFEE", -320},
+      {day1, "Card Transaction COSTA COFFEE", "COSTA COFFEE", -320}}},
     {"AnotherDayOrAnotherAmountIsNew",
-     {{day1, "Direct Debit VIRGIN MEDIA VM30551234", -3'500}},
-     {{day2, "VIRGIN MEDIA", -3'500}, {day1, "VIRGIN MEDIA", -3'600}, {day1, "VIRGIN MEDIA", 3'500}},
-     3, 0},
+     {{day1, "Direct Debit VIRGIN MEDIA VM30551234", nullptr, -3'500},
+      {day2, nullptr, "VIRGIN MEDIA", -3'500},
+      {day1, nullptr, "VIRGIN MEDIA", -3'600},
+      {day1, nullptr, "VIRGIN MEDIA", 3'500}}},
     // Without a payee there is nothing to compare: two cheques of one amount
     // on one day are common, and only their numbers tell them apart.
     {"RowsWithoutAPayeeAreNeverTakenForEachOther",
-     {{day1, "CHQ 4417", -5'000}},
-     {{day1, "4417", -5'000}},
-     1, 0},
+     {{day1, "CHQ 4417", nullptr, -5'000}, {day1, nullptr, "4417", -5'000}}},
     {"ChequesWithOtherNumbersStayTwo",
-     {{day1, "CHQ 100234", -5'000}},
-     {{day1, "CHEQUE 100235", -5'000}},
-     1, 0},
+     {{day1, "CHQ 100234", nullptr, -5'000}, {day1, nullptr, "CHEQUE 100235", -5'000}}},
+    {"ChequesSharingTheirPayeeKeyStayTwo",
+     {{day1, "CHEQUE 100244", nullptr, -5'000}, {day1, nullptr, "CHEQUE 100245", -5'000}}},
+    // One file holds both cheques of the day, the other one of them.
+    {"AChequeIsItsNumberWithinOneFileToo",
+     {{day1, "CHEQUE 100245", "CHQ 100245", -5'000}, {day1, nullptr, "CHQ 100244", -5'000}}},
     // The pairs one account's PDF statements and CSV export print for one
-    // payment: a distinctive word in common, once type words, card numbers,
-    // date stamps and card boilerplate are set aside.
-    {"CardPaymentAbroadPdfThenCsv",
-     {{day1, "Card Transaction 4417 02SEP25 C , NETFLIX.COM , AMSTERDAM GB", -1'099}},
-     {{day1, "4417 02SEP25 , NETFLIX.COM , AMSTERDAM GB POS", -1'099}},
-     0, 1},
-    {"CardPaymentCsvThenPdf",
-     {{day1, "SAINSBURYS S/MKTS CD 4417 DEB", -2'340}},
-     {{day1, "Card payment SAINSBURYS S/MKTS BRADFORD GB CARD 4417 03JAN", -2'340}},
-     0, 1},
+    // payment: payee words in common, once type words, card numbers, date
+    // stamps and card boilerplate are set aside, or an account number.
+    {"CardPaymentAbroad",
+     {{day1, "Card Transaction 4417 02SEP25 C , NETFLIX.COM , AMSTERDAM GB",
+       "4417 02SEP25 , NETFLIX.COM , AMSTERDAM GB POS", -1'099}}},
+    {"CardPaymentWithTown",
+     {{day1, "Card payment SAINSBURYS S/MKTS BRADFORD GB CARD 4417 03JAN", "SAINSBURYS S/MKTS CD 4417 DEB", -2'340}}},
     {"TransferToSavingsByAccountNumber",
-     {{day1, "OnLine Transaction To A/C 87654321 Via Mobile Xfer", -20'000}},
-     {{day1, "To A/C 87654321 , MONTHLY SAVE", -20'000}},
-     0, 1},
-    {"CreditCsvThenPdf",
-     {{day1, "Northgate Engineering SALARY", 215'000}},
-     {{day1, "Bank credit NORTHGATE ENGINEERING", 215'000}},
-     0, 1},
-    {"ContactlessPaymentPdfThenCsv",
-     {{day1, "Contactless Payment to Lidl Gb", -1'875}},
-     {{day1, "LIDL GB, SHIPLEY", -1'875}},
-     0, 1},
+     {{day1, "OnLine Transaction To A/C 87654321 Via Mobile Xfer", "To A/C 87654321 , MONTHLY SAVE", -20'000}}},
+    {"Credit", {{day1, "Bank credit NORTHGATE ENGINEERING", "Northgate Engineering SALARY", 215'000}}},
+    {"ContactlessPayment", {{day1, "Contactless Payment to Lidl Gb", "LIDL GB, SHIPLEY", -1'875}}},
     {"CardRefundAndCashWithdrawal",
-     {{day1, "Card Refund AMAZON.CO.UK 4417 01SEP25", 1'500}, {day1, "Cash Withdrawal LLOYDS BANK LEEDS 4417", -2'000}},
-     {{day1, "AMAZON.CO.UK REFUND CD 4417", 1'500}, {day1, "LNK LLOYDS BANK 4417 CD", -2'000}},
-     0, 2},
-    // Set-aside words are no payee: boilerplate alone in common keeps two
-    // payees apart, and so does a masked card number both lines print.
+     {{day1, "Card Refund AMAZON.CO.UK 4417 01SEP25", "AMAZON.CO.UK REFUND CD 4417", 1'500},
+      {day1, "Cash Withdrawal LLOYDS BANK LEEDS 4417", "LNK LLOYDS BANK 4417 CD", -2'000}}},
+    // Two payees paid alike on one day, each file adding a town to both.
+    {"TwoPayeesTheSecondFileGivesATown",
+     {{day1, "CO-OP FOOD", "CO-OP FOOD CARDIFF", -850}, {day1, "HOLLAND BARRETT", "HOLLAND BARRETT CARDIFF", -850}}},
+    {"ThreePayeesWordedDifferentlyInEachFile",
+     {{day1, "Card Payment to Co-op Food On 03 Nov", "CO-OP FOOD CARDIFF CD 4417", -850},
+      {day1, "Card Payment to Holland & Barrett On 03 Nov", "HOLLAND & BARRETT CARDIFF CD 4417", -850},
+      {day1, "Card Payment to Boots On 03 Nov", "BOOTS 1123 CARDIFF CD 4417", -850}}},
+    // The row naming the saved payment more closely stands for it, even
+    // when a row naming it loosely comes first.
+    {"TheLikestRowStandsForTheSavedPayment",
+     {{day1, nullptr, "HOLLAND PARK CAFE LONDON", -850}, {day1, "HOLLAND BARRETT", "HOLLAND BARRETT CARDIFF", -850}}},
+    // Set-aside words are no payee: a town, a trading word, boilerplate or
+    // a masked card number in common keeps two payees apart.
+    {"TownInCommon", {{day1, "GREGGS LEEDS GB", nullptr, -450}, {day1, nullptr, "PUREGYM LEEDS GB", -450}}},
+    {"ServicesInCommon",
+     {{day1, "ANGLIAN WATER SERVICES", nullptr, -4'200}, {day1, nullptr, "CAPITA SERVICES", -4'200}}},
+    {"StoresInCommon", {{day1, "TESCO STORES 3341", nullptr, -1'250}, {day1, nullptr, "ALDI STORES 5521", -1'250}}},
+    {"MarketLeadingOnePayee", {{day1, "GRAINGER MARKET", nullptr, -600}, {day1, nullptr, "MARKET TAVERN", -600}}},
     {"BoilerplateInCommonKeepsTwoPayees",
-     {{day1, "Card Payment TESCO STORES 4417 02SEP25 GB", -1'000},
-      {day1, "Card Refund AMAZON.COM 543484******5254", 500}},
-     {{day1, "SHELL ALWOODLEY CD 4417 02SEP25 GB POS", -1'000},
-      {day1, "EBAY.COM REFUND 543484******5254", 500}},
-     2, 0},
+     {{day1, "Card Payment TESCO STORES 4417 02SEP25 GB", nullptr, -1'000},
+      {day1, "Card Refund AMAZON.COM 543484******5254", nullptr, 500},
+      {day1, nullptr, "SHELL ALWOODLEY CD 4417 02SEP25 GB POS", -1'000},
+      {day1, nullptr, "EBAY.COM REFUND 543484******5254", 500}}},
     // A word in common with one saved payment stands for one row only.
     {"OneSavedPaymentIsTakenForOneRowOnly",
-     {{day1, "Card Payment TESCO LEEDS", -1'000}},
-     {{day1, "TESCO STORES", -1'000}, {day1, "LEEDS CITY COUNCIL", -1'000}},
-     1, 1},
+     {{day1, "Card Payment TESCO LEEDS", "TESCO STORES", -1'000}, {day1, nullptr, "LEEDS CITY COUNCIL", -1'000}}},
 };
+
+std::vector<OtherFileOrder> otherFileOrders()
+{
+    std::vector<OtherFileOrder> orders;
+    for (const OtherFileCase &c : otherFileCases) {
+        orders.push_back({&c, true});
+        orders.push_back({&c, false});
+    }
+    return orders;
+}
+
+// A stored transaction's fields but its id, as one line.
+std::string storedFields(const QJsonObject &transaction)
+{
+    QJsonObject fields = transaction;
+    fields.remove("id");
+    return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
+}
 
 } // namespace
 
-// Each second file is committed twice, as a retry after a lost reply would:
-// the second time everything is already saved.
+// The second file adds exactly the payments the first does not hold, each
+// stored as the second file prints it, and leaves every saved row as it
+// was, field for field. Committed twice, as a retry after a lost reply
+// would, the second time it adds nothing.
 TEST_P(OtherFileRows, AreSavedOncePerPaymentWhateverTheFormat)
 {
-    const OtherFileCase &c = GetParam();
-    ASSERT_EQ(m_engine.post("statement-commit", commitBody(fileRows(c.saved, hashA))).json(),
-              counts(qint64(c.saved.size()), 0));
-    const QJsonObject body = commitBody(fileRows(c.second, hashB));
+    const OtherFileCase &c = *GetParam().c;
+    std::vector<Line> first;
+    std::vector<Line> second;
+    for (const Payment &p : c.payments) {
+        const char *earlier = GetParam().firstFileFirst ? p.first : p.second;
+        const char *later = GetParam().firstFileFirst ? p.second : p.first;
+        if (earlier)
+            first.push_back({p.date, QString::fromUtf8(earlier), p.amount});
+        if (later)
+            second.push_back({p.date, QString::fromUtf8(later), p.amount});
+    }
+    std::vector<std::string> expectedNew;
+    for (const Payment &p : c.payments) {
+        const char *earlier = GetParam().firstFileFirst ? p.first : p.second;
+        const char *later = GetParam().firstFileFirst ? p.second : p.first;
+        if (!earlier) {
+            expectedNew.push_back(storedFields(QJsonObject{{"account", bills}, {"date", p.date},
+                                                           {"description", QString::fromUtf8(later)},
+                                                           {"amount", p.amount}, {"file_hash", hashB}}));
+        }
+    }
+    std::sort(expectedNew.begin(), expectedNew.end());
+
+    ASSERT_EQ(m_engine.post("statement-commit", commitBody(fileRows(first, hashA))).json(),
+              counts(qint64(first.size()), 0));
+    const QJsonArray before = m_engine.state().json().value("transactions").toArray();
+    const QJsonObject body = commitBody(fileRows(second, hashB));
     HttpReply reply = m_engine.post("statement-commit", body);
     EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(reply.json(), counts(c.added, c.duplicates));
+    const qint64 added = qint64(expectedNew.size());
+    EXPECT_EQ(reply.json(), counts(added, qint64(second.size()) - added));
     reply = m_engine.post("statement-commit", body);
-    EXPECT_EQ(reply.json(), counts(0, qint64(c.second.size())));
+    EXPECT_EQ(reply.json(), counts(0, qint64(second.size())));
+
     const QJsonObject snapshot = m_engine.state().json();
-    EXPECT_EQ(snapshot.value("transactions").toArray().size(), qsizetype(c.saved.size()) + c.added);
+    QHash<qint64, QJsonObject> saved;
+    for (const QJsonValue &value : before)
+        saved.insert(value.toObject().value("id").toInteger(), value.toObject());
+    std::vector<std::string> stored;
+    qsizetype kept = 0;
+    for (const QJsonValue &value : snapshot.value("transactions").toArray()) {
+        const QJsonObject transaction = value.toObject();
+        const auto earlier = saved.constFind(transaction.value("id").toInteger());
+        if (earlier == saved.cend()) {
+            stored.push_back(storedFields(transaction));
+        } else {
+            EXPECT_EQ(transaction, *earlier);
+            ++kept;
+        }
+    }
+    std::sort(stored.begin(), stored.end());
+    EXPECT_EQ(kept, before.size());
+    EXPECT_EQ(stored, expectedNew);
     // Both files are listed, the second with its whole period.
     EXPECT_EQ(snapshot.value("statements").toArray().size(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, OtherFileRows, ::testing::ValuesIn(otherFileCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Statements, OtherFileRows, ::testing::ValuesIn(otherFileOrders()),
+                         [](const auto &info) {
+                             return std::string(info.param.c->name) + (info.param.firstFileFirst ? "" : "Reversed");
+                         });
 
 namespace {
 

@@ -4,7 +4,9 @@
 
 #include "engine_process.h"
 
+#include "../statements/app_bank_statements.h"
 #include "../statements/drawn_pdf.h"
+#include "../statements/passbook_statements.h"
 #include "../statements/reference_line_statements.h"
 #include "../statements/type_column_statements.h"
 #include "../statements/type_line_statements.h"
@@ -13,6 +15,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 
@@ -470,3 +473,267 @@ TEST_F(StatementImport, TypeColumnStatementsGiveEveryRegularPayment)
                          {"bill", 1099, "monthly", 3, "Netflix"},
                      }));
 }
+
+namespace {
+
+// A generated household's month at one bank: its PDF statement prints each
+// payment in mixed case after its type phrase ("Card Payment to Holland &
+// Barrett On 03 Sep", "Direct Debit to Octopus Energy Ref: 5012345678"); its
+// CSV export prints the same payment in capitals, the payee cut to 18
+// characters, a card payment with the town and the card ending ("HOLLAND &
+// BARRETT CARDIFF CD 4417"). Several payees are paid the same amount on one
+// day, among them payees that share a town or a trading word.
+struct HouseholdPayee {
+    const char *name;
+    bool card; // else a direct debit
+};
+
+const HouseholdPayee householdPayees[] = {
+    {"Holland & Barrett", true}, {"Co-op Food", true},      {"Boots", true},         {"Greggs", true},
+    {"Puregym", true},           {"Tesco Stores", true},    {"Aldi Stores", true},   {"Grainger Market", true},
+    {"Market Tavern", true},     {"Sainsburys S/mkts", true}, {"Costa Coffee", true}, {"Caffe Nero", true},
+    {"Farmfoods Food", true},    {"Lidl", true},            {"Anglian Water Services", false},
+    {"Capita Services", false},  {"Leeds City Council", false}, {"Octopus Energy", false},
+    {"Virgin Media", false},     {"Northern Gas Networks", false},
+};
+
+const char *const householdTowns[] = {"LEEDS", "CARDIFF", "BRADFORD", "YORK"};
+
+constexpr int csvPayeeWidth = 18;
+// The export runs on past the statement's last day: those payments are in
+// the CSV only.
+constexpr int statementLastDay = 27;
+
+struct HouseholdMonth {
+    std::vector<PrintedPayment> payments; // by day
+    qint64 statementRows = 0;             // those up to the statement's last day
+};
+
+HouseholdMonth householdMonth(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    const int payees = int(std::size(householdPayees));
+    std::vector<PrintedPayment> payments;
+    const auto add = [&](int day, int payee, Pence amount) {
+        const HouseholdPayee &p = householdPayees[payee];
+        const QString name = QString::fromUtf8(p.name);
+        const QString month = QLocale::c().toString(QDate(bankYear, bankMonth, day), QStringLiteral("dd MMM"));
+        QString csv = name.toUpper().left(csvPayeeWidth).trimmed();
+        QString pdf;
+        if (p.card) {
+            pdf = QStringLiteral("Card Payment to %1 On %2").arg(name, month);
+            // Mostly the household's own town, now and then another or none.
+            const int place = random.bounded(8);
+            if (place == 0)
+                csv += QStringLiteral(" CD 4417");
+            else
+                csv += QStringLiteral(" %1 CD 4417").arg(QLatin1String(householdTowns[place < 6 ? 0 : place - 5]));
+        } else {
+            pdf = QStringLiteral("Direct Debit to %1 Ref: %2").arg(name).arg(50'012'345 + payee);
+        }
+        payments.push_back({day, keptText(pdf), keptText(csv), p.card ? "DEB" : "DD", amount});
+    };
+    // Days with two or three payees paid one amount.
+    for (int clash = 0; clash < 3; ++clash) {
+        const int day = 1 + random.bounded(30);
+        const Pence amount = -(100 + random.bounded(3'000));
+        const int first = random.bounded(payees);
+        const int step = 1 + random.bounded(3);
+        const int count = 2 + random.bounded(2);
+        for (int i = 0; i < count; ++i)
+            add(day, (first + i * step) % payees, amount);
+    }
+    for (int i = 0; i < 18; ++i)
+        add(1 + random.bounded(30), random.bounded(payees), -(100 + random.bounded(8'000)));
+    std::stable_sort(payments.begin(), payments.end(),
+                     [](const PrintedPayment &a, const PrintedPayment &b) { return a.day < b.day; });
+    HouseholdMonth month;
+    month.payments = payments;
+    month.statementRows = std::count_if(payments.begin(), payments.end(),
+                                        [](const PrintedPayment &p) { return p.day <= statementLastDay; });
+    return month;
+}
+
+struct HouseholdOrder {
+    quint32 seed;
+    bool pdfFirst;
+};
+
+void PrintTo(const HouseholdOrder &order, std::ostream *out)
+{
+    *out << "seed " << order.seed << (order.pdfFirst ? " pdf first" : " csv first");
+}
+
+class ImportGeneratedHousehold : public StatementImport, public ::testing::WithParamInterface<HouseholdOrder> {};
+
+std::vector<HouseholdOrder> householdOrders()
+{
+    std::vector<HouseholdOrder> orders;
+    for (quint32 seed = 1; seed <= 5; ++seed) {
+        orders.push_back({seed, true});
+        orders.push_back({seed, false});
+    }
+    return orders;
+}
+
+// "date|amount" of each payment, or of each stored transaction.
+std::vector<std::string> paymentDays(const std::vector<PrintedPayment> &payments)
+{
+    std::vector<std::string> days;
+    for (const PrintedPayment &p : payments)
+        days.push_back(bankDate(p, "yyyy-MM-dd").toStdString() + '|' + std::to_string(p.amount));
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+std::vector<std::string> storedDays(const QJsonArray &transactions)
+{
+    std::vector<std::string> days;
+    for (const QJsonValue &value : transactions) {
+        const QJsonObject t = value.toObject();
+        days.push_back(t.value("date").toString().toStdString() + '|' + std::to_string(t.value("amount").toInteger()));
+    }
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+} // namespace
+
+// Imported in either order, every payment of the household is stored once:
+// the second file adds only the days the first does not cover, and every row
+// the first saved stays as it was, field for field.
+TEST_P(ImportGeneratedHousehold, EveryPaymentIsSavedOnce)
+{
+    const HouseholdMonth month = householdMonth(GetParam().seed);
+    const std::vector<PrintedPayment> statementPayments(month.payments.begin(),
+                                                        month.payments.begin() + month.statementRows);
+    const StatementFile pdf{"pdf", drawnPdf(bankPdf(statementPayments)), QStringLiteral("statement.pdf")};
+    const StatementFile csv{"csv", lloydsCsv(month.payments), QStringLiteral("export.csv")};
+    const qint64 all = qint64(month.payments.size());
+    const qint64 firstRows = GetParam().pdfFirst ? month.statementRows : all;
+    EXPECT_EQ(importAll({GetParam().pdfFirst ? pdf : csv}), std::make_pair(firstRows, qint64(0)));
+    const QJsonArray before = m_engine.state().json().value("transactions").toArray();
+    const qint64 secondRows = GetParam().pdfFirst ? all : month.statementRows;
+    EXPECT_EQ(importAll({GetParam().pdfFirst ? csv : pdf}), std::make_pair(all - firstRows, secondRows - (all - firstRows)));
+    const QJsonArray after = m_engine.state().json().value("transactions").toArray();
+    EXPECT_EQ(storedDays(after), paymentDays(month.payments));
+    for (const QJsonValue &saved : before)
+        EXPECT_TRUE(after.contains(saved)) << QJsonDocument(saved.toObject()).toJson().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedHousehold, ::testing::ValuesIn(householdOrders()),
+                         [](const auto &info) {
+                             return "Seed" + std::to_string(info.param.seed) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
+                         });
+
+namespace {
+
+// A layout whose three monthly PDF statements and CSV export of the same
+// months hold the same payments, and the regular payments among them.
+struct PublishedLayout {
+    const char *name;
+    std::vector<PageLayout> (*statement)(int month);
+    qint64 (*rows)();
+    QByteArray (*csv)(int firstMonth, int lastMonth);
+    std::vector<FoundCandidate> regular; // payee: a word the found name holds
+};
+
+template <class Entry>
+qint64 rowsOfMonths(std::vector<Entry> (*entries)(int))
+{
+    qint64 count = 0;
+    for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month)
+        count += qint64(entries(month).size());
+    return count;
+}
+
+const PublishedLayout publishedLayouts[] = {
+    {"AppBank", appBankStatement, [] { return rowsOfMonths(appBankEntries); }, appBankCsv,
+     {{"income", 215000, "monthly", 3, "Northgate"},
+      {"bill", 72500, "monthly", 3, "Holbeck"},
+      {"bill", 15800, "monthly", 3, "Leeds"},
+      {"bill", 8800, "monthly", 3, "Octopus"},
+      {"bill", 2499, "monthly", 3, "Puregym"},
+      {"bill", 1199, "monthly", 3, "Spotify"},
+      {"bill", 1000, "monthly", 3, "Giffgaff"}}},
+    {"Passbook", passbookStatement, [] { return rowsOfMonths(passbookEntries); }, passbookCsv,
+     {{"income", 198000, "monthly", 3, "Northgate"},
+      {"bill", 65000, "monthly", 3, "Harris"},
+      {"bill", 14200, "monthly", 3, "Bradford"},
+      {"bill", 4120, "monthly", 3, "Yorkshire"},
+      {"bill", 3500, "monthly", 3, "Virgin"},
+      {"bill", 1825, "monthly", 3, "Legal"},
+      {"bill", 1099, "monthly", 3, "Netflix"}}},
+};
+
+std::vector<StatementFile> publishedFiles(const PublishedLayout &layout, bool pdf)
+{
+    if (!pdf)
+        return {{"csv", layout.csv(typeLineFirstMonth, typeLineFirstMonth + 2), QStringLiteral("export.csv")}};
+    std::vector<StatementFile> files;
+    for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month)
+        files.push_back({"pdf", drawnPdf(layout.statement(month)), QStringLiteral("statement-%1.pdf").arg(month)});
+    return files;
+}
+
+struct PublishedOrder {
+    const PublishedLayout *layout;
+    bool pdfFirst;
+};
+
+void PrintTo(const PublishedOrder &order, std::ostream *out)
+{
+    *out << order.layout->name << (order.pdfFirst ? " pdf first" : " csv first");
+}
+
+std::vector<PublishedOrder> publishedOrders()
+{
+    std::vector<PublishedOrder> orders;
+    for (const PublishedLayout &layout : publishedLayouts) {
+        orders.push_back({&layout, true});
+        orders.push_back({&layout, false});
+    }
+    return orders;
+}
+
+class ImportPublishedLayouts : public StatementImport, public ::testing::WithParamInterface<PublishedOrder> {};
+
+} // namespace
+
+// Three months as PDF statements and as the CSV export: whichever comes
+// second adds nothing and the stored history is the first one's, field for
+// field; the regular payments are found from the months either way.
+TEST_P(ImportPublishedLayouts, TheSecondFormatAddsNothingAndEveryRegularPaymentIsFound)
+{
+    const PublishedLayout &layout = *GetParam().layout;
+    const qint64 rows = layout.rows();
+    EXPECT_EQ(importAll(publishedFiles(layout, GetParam().pdfFirst)), std::make_pair(rows, qint64(0)));
+    const QJsonArray before = m_engine.state().json().value("transactions").toArray();
+    EXPECT_EQ(before.size(), rows);
+
+    const HttpReply reply = m_engine.post("discover-plan", QJsonObject{{"account", bills}});
+    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+    std::vector<FoundCandidate> found;
+    for (const QJsonValue &value : reply.json().value("candidates").toArray()) {
+        const QJsonObject candidate = value.toObject();
+        const QString name = candidate.value("name").toString();
+        std::string payee = name.toStdString();
+        for (const FoundCandidate &regular : layout.regular) {
+            const QString word = QString::fromStdString(regular.payee);
+            if (name.startsWith(word, Qt::CaseInsensitive) || name.contains(QLatin1Char(' ') + word, Qt::CaseInsensitive))
+                payee = regular.payee;
+        }
+        found.push_back({candidate.value("kind").toString().toStdString(), candidate.value("amount").toInteger(),
+                         candidate.value("frequency").toString().toStdString(), candidate.value("count").toInteger(),
+                         payee});
+    }
+    EXPECT_EQ(found, layout.regular);
+
+    EXPECT_EQ(importAll(publishedFiles(layout, !GetParam().pdfFirst)), std::make_pair(qint64(0), rows));
+    EXPECT_EQ(m_engine.state().json().value("transactions").toArray(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ImportPublishedLayouts, ::testing::ValuesIn(publishedOrders()),
+                         [](const auto &info) {
+                             return std::string(info.param.layout->name) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
+                         });

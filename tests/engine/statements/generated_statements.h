@@ -206,16 +206,43 @@ struct GeneratedLayout {
     }
 };
 
+// The column families a generated PDF statement is drawn in.
+struct GeneratedFamily {
+    bool signedColumn = false; // one "Amount" column, "−12.34" / "12.34"
+    bool category = false;     // a "Category" column the payee never takes
+    bool shorthand = false;    // "BALANCE B/F" / "BALANCE C/F" (or BFWD / CFWD)
+    bool dayGrouped = false;   // a date only on its day's first line
+};
+
+inline GeneratedFamily generatedFamily(QRandomGenerator &random)
+{
+    GeneratedFamily family;
+    family.signedColumn = random.bounded(2) == 0;
+    family.category = random.bounded(3) == 0;
+    family.shorthand = random.bounded(3) == 0;
+    family.dayGrouped = random.bounded(3) == 0;
+    return family;
+}
+
 // Every row on its own line, wrapped with its amount on the first or the
 // last line, or opened by a payment type code; balances printed "DR" when
 // overdrawn; pages of a header or none, breaking inside an entry now and
-// then.
+// then. The columns are money out and in, or one signed amount column,
+// with a category column or without; the forward balances are worded out
+// or shortened; dates stand on every entry or on a day's first only.
 inline GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32 seed)
 {
     QRandomGenerator random(seed);
     GeneratedLayout layout;
+    const GeneratedFamily family = generatedFamily(random);
     auto money = [&random, &layout](Pence amount) {
         return layout.keep(printedPounds(amount, random.bounded(2) == 0));
+    };
+    auto signedMoney = [&random, &layout](Pence amount) {
+        const QString pounds = printedPounds(amount, random.bounded(2) == 0);
+        if (amount > 0)
+            return layout.keep(pounds);
+        return layout.keep((random.bounded(2) ? QString(QChar(0x2212)) : QStringLiteral("-")) + pounds);
     };
     auto balance = [&random, &layout](Pence amount) {
         const QString pounds = printedPounds(amount, false);
@@ -223,12 +250,21 @@ inline GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32
             return layout.keep(pounds);
         return layout.keep(random.bounded(2) ? QString(pounds + QStringLiteral(" DR")) : QString(QLatin1Char('-') + pounds));
     };
-    const LineLayout header = {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true},
-                                      {470, "Paid in", true}, {550, "Balance", true}}};
+    static const char *const categories[] = {"Bills", "Groceries", "Transfers", "Eating out", "General", "Income"};
+    LineLayout header = {150, {{40, "Date"}, {110, "Description"}}};
+    if (family.category)
+        header.cells.push_back({300, "Category"});
+    if (family.signedColumn)
+        header.cells.push_back({440, "(GBP) Amount", true});
+    else
+        header.cells.insert(header.cells.end(), {{400, "Paid out", true}, {470, "Paid in", true}});
+    header.cells.push_back({560, "Balance", true});
+    const char *opening = family.shorthand ? (random.bounded(2) ? "BALANCE B/F" : "BALANCE BFWD") : "Balance brought forward";
+    const char *closing = family.shorthand ? (random.bounded(2) ? "BALANCE C/F" : "BALANCE CFWD") : "Balance carried forward";
     PageLayout page = {{55, {{40, layout.keep(statement.first.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" to ")
                                               + statement.last.toString(QStringLiteral("dd/MM/yyyy")))}}},
                        header,
-                       {165, {{110, "Balance brought forward"}, {550, balance(statement.opening)}}}};
+                       {165, {{110, opening}, {560, balance(statement.opening)}}}};
     double y = 180;
     // A full page breaks before the next line, inside an entry too.
     auto nextLine = [&] {
@@ -243,39 +279,71 @@ inline GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32
             y += 15;
         }
     };
+    QDate previousDate;
+    int previousForm = 0;
     for (const GeneratedRow &row : statement.rows) {
         const char *date = layout.keep(row.date.toString(QStringLiteral("dd/MM/yyyy")));
-        const double amountX = row.amount < 0 ? 400 : 470;
-        const CellLayout amount{amountX, money(row.amount), true};
-        const CellLayout runningBalance{550, balance(row.balance), true};
+        const CellLayout amount = family.signedColumn ? CellLayout{440, signedMoney(row.amount), true}
+                                                      : CellLayout{row.amount < 0 ? 400.0 : 470.0, money(row.amount), true};
+        const CellLayout runningBalance{560, balance(row.balance), true};
         const QStringList words = row.description.split(QLatin1Char(' '));
         const qsizetype half = (words.size() + 1) / 2;
         const char *head = layout.keep(words.mid(0, half).join(QLatin1Char(' ')));
         const char *tail = layout.keep(words.mid(half).join(QLatin1Char(' ')));
-        switch (words.size() > 1 ? random.bounded(4) : 0) {
+        const int form = words.size() > 1 ? random.bounded(4) : 0;
+        // Lines that carry the amount may leave out a date their day has
+        // already printed; a line without its amount keeps the date, as an
+        // undated text line would carry on the row above.
+        // An undated "TOTAL" or "BALANCE …" line with an amount is a
+        // summary by design, so those keep their date too.
+        const bool summaryLike = row.description.startsWith(QLatin1String("TOTAL"))
+            || row.description.startsWith(QLatin1String("BALANCE"));
+        // After a row whose text goes on below its amount, an undated line
+        // would make that text ("SO") read as the next entry's type, so the
+        // date is printed.
+        const bool dated = !family.dayGrouped || row.date != previousDate || form == 1 || form == 3 || summaryLike
+            || previousForm == 2;
+        previousDate = row.date;
+        previousForm = form;
+        std::vector<CellLayout> first;
+        if (dated)
+            first.push_back({40, date});
+        auto withCategory = [&](std::vector<CellLayout> cells) {
+            if (family.category)
+                cells.push_back({300, categories[random.bounded(int(std::size(categories)))]});
+            return cells;
+        };
+        switch (form) {
         case 0:
-            page.push_back({y, {{40, date}, {110, layout.keep(row.description)}, amount, runningBalance}});
+            first.push_back({110, layout.keep(row.description)});
+            first = withCategory(first);
+            first.insert(first.end(), {amount, runningBalance});
+            page.push_back({y, first});
             break;
         case 1: // amount on the last line
-            page.push_back({y, {{40, date}, {110, head}}});
+            first.push_back({110, head});
+            page.push_back({y, withCategory(first)});
             nextLine();
             page.push_back({y, {{110, tail}, amount, runningBalance}});
             break;
         case 2: // amount on the first line
-            page.push_back({y, {{40, date}, {110, head}, amount, runningBalance}});
+            first.push_back({110, head});
+            first = withCategory(first);
+            first.insert(first.end(), {amount, runningBalance});
+            page.push_back({y, first});
             nextLine();
             page.push_back({y, {{110, tail}}});
             break;
         default: // the first word stands as a code in a cell of its own
-            page.push_back({y, {{40, date}, {110, layout.keep(words.front())}}});
+            first.push_back({110, layout.keep(words.front())});
+            page.push_back({y, withCategory(first)});
             nextLine();
             page.push_back({y, {{110, layout.keep(words.mid(1).join(QLatin1Char(' ')))}, amount, runningBalance}});
             break;
         }
         nextLine();
     }
-    page.push_back({y, {{110, "Balance carried forward"}, {550, balance(statement.rows.back().balance)}}});
+    page.push_back({y, {{110, closing}, {560, balance(statement.rows.back().balance)}}});
     layout.pages.push_back(page);
     return layout;
 }
-

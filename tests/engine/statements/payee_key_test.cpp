@@ -178,7 +178,7 @@ struct SameCase {
 
 class SamePayee : public testing::TestWithParam<SameCase> {};
 
-TEST_P(SamePayee, NeedsADistinctiveWordInCommon)
+TEST_P(SamePayee, NeedsALeadingPayeeWordANumberOrTheChequeInCommon)
 {
     const PayeeMarks first = payeeMarks(QString::fromUtf8(GetParam().first));
     const PayeeMarks second = payeeMarks(QString::fromUtf8(GetParam().second));
@@ -200,9 +200,60 @@ const SameCase sameCases[] = {
     {"masked_card_number", "AMAZON.COM 543484******5254", "EBAY.COM 543484******5254", false},
     {"short_numbers", "CHQ 4417", "4417", false},
     {"six_digit_reference", "CHQ 100234", "100234", true},
+    // A town, a country or a trading word names no payee on its own.
+    {"town_in_common", "GREGGS LEEDS GB", "PUREGYM LEEDS GB", false},
+    {"town_without_a_country", "GREGGS LEEDS", "Card Payment to Puregym Leeds On 03 Sep", false},
+    {"services", "ANGLIAN WATER SERVICES", "CAPITA SERVICES", false},
+    {"stores", "TESCO STORES 3341", "ALDI STORES 5521", false},
+    {"market_leading_one_payee", "GRAINGER MARKET", "MARKET TAVERN", false},
+    {"payee_named_by_trading_words_alone", "Card Payment to Market Tavern On 03 Sep", "MARKET TAVERN LEEDS CD 4417 DEB",
+     true},
+    {"food", "CO-OP FOOD", "FARMFOODS FOOD CARDIFF", false},
+    {"street_leading_neither", "GREGGS BRIGGATE", "BOOTS BRIGGATE", false},
+    {"town_added_by_one_file", "HOLLAND BARRETT", "HOLLAND BARRETT CARDIFF", true},
+    {"hyphenated_payee", "CO-OP FOOD", "CO-OP FOOD CARDIFF", true},
+    {"payee_after_a_network_code", "LNK LLOYDS BANK CD 4417", "Cash withdrawal LLOYDS BANK LEEDS GB CARD 4417 09SEP",
+     true},
+    // A cheque is its number, whatever else the lines share.
+    {"cheques_with_other_numbers", "CHEQUE 100244", "CHEQUE 100245", false},
+    {"short_cheque_numbers", "CHQ 000412", "CHEQUE 413", false},
+    {"one_cheque_printed_two_ways", "CHQ 000412", "CHEQUE 412", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SamePayee, testing::ValuesIn(sameCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+struct LikenessCase {
+    const char *name;
+    const char *saved;
+    const char *likelier;
+    const char *lessLike;
+};
+
+class PayeeLikeness : public testing::TestWithParam<LikenessCase> {};
+
+// Where two rows could stand for one saved payment, the one naming it more
+// closely is paired with it; both still name it, and either order agrees.
+TEST_P(PayeeLikeness, OrdersTwoRowsThatBothNameOnePayee)
+{
+    const PayeeMarks saved = payeeMarks(QString::fromUtf8(GetParam().saved));
+    const PayeeMarks likelier = payeeMarks(QString::fromUtf8(GetParam().likelier));
+    const PayeeMarks lessLike = payeeMarks(QString::fromUtf8(GetParam().lessLike));
+    EXPECT_GT(payeeLikeness(lessLike, saved), 0);
+    EXPECT_GT(payeeLikeness(likelier, saved), payeeLikeness(lessLike, saved));
+    EXPECT_EQ(payeeLikeness(likelier, saved), payeeLikeness(saved, likelier));
+    EXPECT_EQ(payeeLikeness(lessLike, saved), payeeLikeness(saved, lessLike));
+}
+
+const LikenessCase likenessCases[] = {
+    {"more_words_in_common", "HOLLAND BARRETT", "HOLLAND BARRETT CARDIFF", "HOLLAND PARK CAFE"},
+    {"account_number_over_a_word", "To A/C 87654321 , MONTHLY SAVE",
+     "OnLine Transaction To A/C 87654321 Via Mobile Xfer", "MONTHLY SAVE PLAN"},
+    {"equal_key_over_a_word", "VIRGIN MEDIA", "Direct Debit VIRGIN MEDIA VM30551234", "VIRGIN ACTIVE"},
+    {"leading_word_over_a_later_one", "LLOYDS PHARMACY", "LLOYDS CD 4417", "LNK LLOYDS BANK"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PayeeLikeness, testing::ValuesIn(likenessCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

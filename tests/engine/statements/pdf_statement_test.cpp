@@ -2,13 +2,16 @@
 #include "pdftext/pdf_text_process.h"
 #include "statements/file_hash.h"
 #include "statements/pdf_statement.h"
+#include "app_bank_statements.h"
 #include "drawn_pdf.h"
 #include "generated_statements.h"
+#include "passbook_statements.h"
 #include "type_column_statements.h"
 #include "type_line_statements.h"
 #include "statement_test_support.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QDate>
 #include <QFile>
 #include <QFont>
@@ -450,14 +453,21 @@ struct MonthlyLayoutCase {
     const char *name;
     std::vector<PageLayout> (*statement)(int month);
     Strings (*rows)(int month);
+    Pence (*opening)(int month);
 };
 
 const MonthlyLayoutCase monthlyLayoutCases[] = {
     // A type line opens each entry; the payee and the amount follow below.
-    {"type_line_first", typeLineStatement, typeLineRows},
+    {"type_line_first", typeLineStatement, typeLineRows, typeLineOpeningOf},
     // A payment type column in words; the payee on an entry's first line,
     // the amount on its last.
-    {"type_column", typeColumnStatement, typeColumnRows},
+    {"type_column", typeColumnStatement, typeColumnRows, typeColumnOpeningOf},
+    // One signed amount column, then a category column beside it, then
+    // beside money out and money in: the category is never the payee's.
+    {"app_bank_signed_amounts", appBankStatement, appBankRows, appBankOpeningOf},
+    // "BALANCE B/F" and "BALANCE C/F" (or "BFWD" and "CFWD") are the
+    // statement's opening and closing balances, not rows.
+    {"passbook_forward_balances", passbookStatement, passbookRows, passbookOpeningOf},
 };
 
 class PdfMonthlyLayout : public testing::TestWithParam<MonthlyLayoutCase> {};
@@ -467,18 +477,19 @@ TEST_P(PdfMonthlyLayout, EveryEntryKeepsItsOwnLines)
     const MonthlyLayoutCase &c = GetParam();
     for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month) {
         SCOPED_TRACE(month);
-        const ReadResult result = assemblePdfStatement(syntheticWords(c.statement(month)), testToday);
-        ASSERT_TRUE(result.ok()) << result.error.toStdString();
-        const Strings rows = rowTexts(result.statement.rows);
-        EXPECT_EQ(rows, c.rows(month)) << firstDifference(rows, c.rows(month));
-        EXPECT_TRUE(result.statement.reconciled);
-        EXPECT_EQ(result.statement.unread_amounts, std::nullopt);
+        // As word boxes, and drawn through Poppler and the reader process.
+        const ReadResult boxes = assemblePdfStatement(syntheticWords(c.statement(month)), testToday);
+        const ReadResult drawn = readPdfStatement(drawnPdf(c.statement(month)), testToday);
+        for (const ReadResult *result : {&boxes, &drawn}) {
+            ASSERT_TRUE(result->ok()) << result->error.toStdString() << " / " << result->detail.toStdString();
+            const Strings rows = rowTexts(result->statement.rows);
+            EXPECT_EQ(rows, c.rows(month)) << firstDifference(rows, c.rows(month));
+            EXPECT_EQ(result->statement.opening, c.opening(month));
+            EXPECT_EQ(result->statement.closing, c.opening(month + 1));
+            EXPECT_TRUE(result->statement.reconciled);
+            EXPECT_EQ(result->statement.unread_amounts, std::nullopt);
+        }
     }
-    const ReadResult drawn = readPdfStatement(drawnPdf(c.statement(11)), testToday);
-    ASSERT_TRUE(drawn.ok()) << drawn.error.toStdString() << " / " << drawn.detail.toStdString();
-    const Strings rows = rowTexts(drawn.statement.rows);
-    EXPECT_EQ(rows, c.rows(11)) << firstDifference(rows, c.rows(11));
-    EXPECT_TRUE(drawn.statement.reconciled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PdfMonthlyLayout, testing::ValuesIn(monthlyLayoutCases),
@@ -533,6 +544,18 @@ const PageBreakCase pageBreakCases[] = {
       {{100, {{110, "TOTAL"}}}, {115, {{110, "FITNESS"}, {400, "45.00", true}, {550, "955.00", true}}},
        {130, {{40, "4 Nov"}, {110, "GROCER"}, {400, "12.34", true}, {550, "942.66", true}}}}},
      {"2026-11-03|CAFE TOTAL FITNESS|-4500", "2026-11-04|GROCER|-1234"}, true},
+    // An entry's type line is the page's last line, without a footer; its
+    // payee and amount open the next page.
+    {"type_line_ends_the_page_then_a_repeated_header",
+     {{breakPeriod, breakHeader, breakOpening, {180, {{40, "3 Nov"}, {110, "NORTHERN WATER"}, {400, "45.00", true}, {550, "955.00", true}}},
+       {195, {{110, "Direct Debit"}}}},
+      {breakHeader, {165, {{110, "OCTOPUS ENERGY"}, {400, "90.00", true}, {550, "865.00", true}}}}},
+     {"2026-11-03|NORTHERN WATER|-4500", "2026-11-03|Direct Debit OCTOPUS ENERGY|-9000"}, false},
+    {"type_line_ends_the_page_then_no_header",
+     {{breakPeriod, breakHeader, breakOpening, {180, {{40, "3 Nov"}, {110, "NORTHERN WATER"}, {400, "45.00", true}, {550, "955.00", true}}},
+       {195, {{110, "Card Payment to Netflix.com"}}}},
+      {{100, {{110, "On 01 Nov"}, {400, "10.99", true}, {550, "944.01", true}}}}},
+     {"2026-11-03|NORTHERN WATER|-4500", "2026-11-03|Card Payment to Netflix.com On 01 Nov|-1099"}, false},
 };
 
 class PdfPageBreak : public testing::TestWithParam<PageBreakCase> {};
@@ -625,6 +648,111 @@ TEST_P(PdfUnplaced, IsARowWithANoteAndTheStatementSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(Lines, PdfUnplaced, testing::ValuesIn(unplacedCases),
                          [](const testing::TestParamInfo<UnplacedCase> &info) { return info.param.name; });
+
+// ---- Never a quiet success ----
+
+// Twenty rows in two halves side by side under repeated headings, the
+// balance carried forward at the foot of the right half.
+std::vector<PageLayout> twoHalvesPage()
+{
+    const LineLayout header = {150, {{20, "Date"}, {60, "Description"}, {185, "Paid out", true},
+                                     {228, "Paid in", true}, {282, "Balance", true},
+                                     {305, "Date"}, {348, "Description"}, {470, "Paid out", true},
+                                     {513, "Paid in", true}, {575, "Balance", true}}};
+    PageLayout page = {{55, {{20, "1 November 2026 to 30 November 2026"}}}, header,
+                       {165, {{60, "Brought forward"}, {282, "1,000.00", true}}}};
+    Pence balance = 100'000;
+    std::vector<LineLayout> halves[2];
+    for (int i = 0; i < 20; ++i) {
+        const bool rightHalf = i >= 10;
+        const double x = rightHalf ? 285 : 0;
+        const double right = rightHalf ? 293 : 0; // the right half's balance stands further out
+        const Pence amount = i % 4 == 3 ? 12'000 + i * 100 : -(1'000 + i * 137);
+        balance += amount;
+        halves[rightHalf].push_back(
+            {180.0 + 15 * (i % 10),
+             {{20 + x, keptText(QStringLiteral("%1 Nov").arg(i + 1))},
+              {rightHalf ? 348.0 : 60.0, keptText(QStringLiteral("PAYEE %1").arg(QChar('A' + i)))},
+              {(amount < 0 ? 185 : 228) + x, keptText(typeLineMoney(amount)), true},
+              {282 + right, keptText(typeLineMoney(balance)), true}}});
+    }
+    halves[1].push_back({330, {{348, "Carried forward"}, {575, keptText(typeLineMoney(balance)), true}}});
+    // Both halves' lines share the page's lines.
+    for (const std::vector<LineLayout> &half : halves) {
+        for (const LineLayout &line : half) {
+            auto same = std::find_if(page.begin(), page.end(), [&line](const LineLayout &l) { return l.y == line.y; });
+            if (same == page.end())
+                page.push_back(line);
+            else
+                same->cells.insert(same->cells.end(), line.cells.begin(), line.cells.end());
+        }
+    }
+    return {page};
+}
+
+TEST(PdfNeverQuiet, ATableInTwoHalvesIsReadHalfByHalf)
+{
+    for (const bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "drawn" : "word boxes");
+        const ReadResult result = drawn ? readPdfStatement(drawnPdf(twoHalvesPage()), testToday)
+                                        : assemblePdfStatement(syntheticWords(twoHalvesPage()), testToday);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        const Strings rows = rowTexts(result.statement.rows);
+        ASSERT_EQ(rows.size(), 20u) << testing::PrintToString(rows);
+        EXPECT_EQ(rows.front(), "2026-11-01|PAYEE A|-1000");
+        EXPECT_EQ(rows[10], "2026-11-11|PAYEE K|-2370");
+        EXPECT_EQ(rows.back(), "2026-11-20|PAYEE T|13900");
+        EXPECT_EQ(result.statement.opening, 100'000);
+        EXPECT_EQ(result.statement.closing, 132'005);
+        EXPECT_TRUE(result.statement.reconciled);
+        EXPECT_EQ(result.statement.unread_amounts, std::nullopt);
+    }
+}
+
+// Lines the reader cannot place: their amounts are counted, and the
+// statement never says it reconciles.
+struct UnplacedAmountCase {
+    const char *name;
+    std::vector<LineLayout> lines;
+    qint64 unread;
+    Strings notes;
+};
+
+const UnplacedAmountCase unplacedAmountCases[] = {
+    // A cleared and an available balance on one line: which one runs on
+    // cannot be told.
+    {"a_line_with_two_balances",
+     {{165, {{110, "Balance brought forward"}, {550, "100.00", true}}},
+      {180, {{40, "2 Nov"}, {110, "SHOP"}, {400, "10.00", true}, {550, "90.00", true}}},
+      {195, {{40, "3 Nov"}, {110, "CAFE"}, {400, "5.00", true}, {550, "85.00", true}, {590, "60.00", true}}},
+      {210, {{110, "Balance carried forward"}, {550, "85.00", true}}}},
+     2,
+     {"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026.",
+      "2 amounts could not be placed in a transaction, so the balances cannot be checked."}},
+    // The printed closing balance is not where the rows lead.
+    {"rows_short_of_the_printed_closing",
+     {{165, {{110, "Balance brought forward"}, {550, "100.00", true}}},
+      {180, {{40, "2 Nov"}, {110, "SHOP"}, {400, "10.00", true}}},
+      {195, {{110, "Balance carried forward"}, {550, "2,441.44", true}}}},
+     0,
+     {"Year taken from the statement period 1 Nov 2026 to 30 Nov 2026.",
+      "The transactions do not add up to the closing balance."}},
+};
+
+class PdfUnplacedAmount : public testing::TestWithParam<UnplacedAmountCase> {};
+
+TEST_P(PdfUnplacedAmount, IsCountedAndTheStatementDoesNotReconcile)
+{
+    const UnplacedAmountCase &c = GetParam();
+    const ReadResult result = assemblePdfStatement(syntheticWords({withPlainHeader(c.lines)}), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_FALSE(result.statement.reconciled);
+    EXPECT_EQ(result.statement.unread_amounts.value_or(0), c.unread);
+    EXPECT_EQ(stdStrings(result.statement.notes), c.notes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PdfUnplacedAmount, testing::ValuesIn(unplacedAmountCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PdfAssembly, TensOfThousandsOfWrappedLinesAreJoinedQuicklyAndCut)
 {
@@ -759,6 +887,33 @@ QByteArray blankPages(int count, bool withText)
     return drawnPdf(pages);
 }
 
+// More lines than any statement holds, in small print on every page the
+// reader accepts: a few hundred kilobytes that are no statement.
+QByteArray manyLinesPdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(1.2);
+    painter.setFont(font);
+    constexpr int pages = 190;
+    constexpr int linesPerPage = 560;
+    for (int p = 0; p < pages; ++p) {
+        if (p > 0)
+            writer.newPage();
+        for (int i = 0; i < linesPerPage; ++i)
+            painter.drawText(QPointF(40, 2 + 1.5 * i), QStringLiteral("01/11/2026 SHOP 1.00"));
+    }
+    painter.end();
+    return bytes;
+}
+
 struct PdfErrorCase {
     const char *name;
     QByteArray (*bytes)();
@@ -793,6 +948,21 @@ TEST_P(PdfError, RefusesWithTheUsersText)
 
 INSTANTIATE_TEST_SUITE_P(Files, PdfError, testing::ValuesIn(pdfErrorCases),
                          [](const testing::TestParamInfo<PdfErrorCase> &info) { return info.param.name; });
+
+// A 700 KB file of more than 100,000 lines is refused before its pages
+// are all read: reading them took the reader some twenty seconds.
+TEST(PdfReader, MoreLinesThanAnyStatementAreRefusedEarly)
+{
+    const QByteArray pdf = manyLinesPdf();
+    QElapsedTimer timer;
+    timer.start();
+    const ReadResult result = readPdfStatement(pdf, testToday);
+    EXPECT_EQ(result.error.toStdString(), "This PDF could not be read. Try a CSV export from your bank.");
+    EXPECT_TRUE(result.statement.rows.empty());
+    // A generous bound: a checked build on a loaded machine stays well
+    // inside it once the reader stops early.
+    EXPECT_LT(timer.elapsed(), 8'000);
+}
 
 // ---- The reader process misbehaving ----
 

@@ -8,6 +8,8 @@
 
 #include <QMap>
 
+#include <functional>
+
 class FakeStore final : public StoreApi {
 public:
     using StoreApi::StoreApi;
@@ -56,6 +58,8 @@ public:
     QMap<QString, QByteArray> callReplies;
     // The id a new record receives when saved.
     qint64 nextId = 100;
+    // Runs inside each refresh, to publish what the engine would answer.
+    std::function<void()> onRefresh;
 
     QCoro::Task<> connectService() override
     {
@@ -70,6 +74,8 @@ public:
     {
         ++refreshes;
         throwIfFailing();
+        if (onRefresh)
+            onRefresh();
         co_return;
     }
 
