@@ -1,9 +1,13 @@
 #include "http/item_validation.h"
 
+#include "item_fields.h"
+
 #include <QDate>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -87,6 +91,54 @@ qsizetype characters(const QString &text)
     return count;
 }
 
+// The date fields the user fills, as a message names them.
+constexpr std::pair<std::string_view, const char *> dateLabels[] = {
+    {"start", "start date"},
+    {"end", "end date"},
+    {"balance_date", "balance date"},
+    {"paid_through", "paid-through date"},
+    {"future_from", "date of the new amount"},
+    {"review_date", "review date"},
+    {"bill_date", "bill date"},
+    {"deadline", "deadline"},
+};
+
+constexpr const char *dateLabel(std::string_view key)
+{
+    for (const auto &[name, label] : dateLabels) {
+        if (name == key)
+            return label;
+    }
+    return nullptr;
+}
+
+constexpr bool everyUserDateHasALabel()
+{
+    bool all = true;
+    forEachItemField([&all](const auto &field) {
+        if (field.kind == FieldKind::Date && field.owner == FieldOwner::User)
+            all = all && dateLabel(field.key) != nullptr;
+    });
+    return all;
+}
+static_assert(everyUserDateHasALabel(), "a date field the user fills has no label for its message");
+
+// The first problem `check` finds among the user's own fields held as M
+// whose kind is one of `kinds`, in the table's order.
+template <class M, class Check>
+std::optional<QString> firstUserFieldProblem(const Item &item, std::initializer_list<FieldKind> kinds, Check check)
+{
+    std::optional<QString> problem;
+    forEachItemField([&](const auto &field) {
+        using Member = std::remove_cvref_t<decltype(item.*field.member)>;
+        if constexpr (std::is_same_v<Member, M>) {
+            if (!problem && field.owner == FieldOwner::User && std::ranges::find(kinds, field.kind) != kinds.end())
+                problem = check(field.key, item.*field.member);
+        }
+    });
+    return problem;
+}
+
 QString notValid(const char *field)
 {
     return QStringLiteral("This record could not be saved: %1 is not valid.").arg(QLatin1String(field));
@@ -105,20 +157,14 @@ bool isKnownKind(const QString &kind)
 
 std::optional<QString> itemFieldProblem(const Item &item)
 {
-    const std::pair<const char *, const std::optional<QString> *> dates[] = {
-        {"start date", &item.start},
-        {"end date", &item.end},
-        {"balance date", &item.balance_date},
-        {"paid-through date", &item.paid_through},
-        {"date of the new amount", &item.future_from},
-        {"review date", &item.review_date},
-        {"bill date", &item.bill_date},
-        {"deadline", &item.deadline},
-    };
-    for (const auto &[label, value] : dates) {
-        if (*value && !isRealDate(**value))
-            return QStringLiteral("Check the dates: the %1 is not a real date.").arg(QLatin1String(label));
-    }
+    const std::optional<QString> badDate = firstUserFieldProblem<std::optional<QString>>(
+        item, {FieldKind::Date}, [](const char *key, const std::optional<QString> &value) -> std::optional<QString> {
+            if (value && !isRealDate(*value))
+                return QStringLiteral("Check the dates: the %1 is not a real date.").arg(QLatin1String(dateLabel(key)));
+            return std::nullopt;
+        });
+    if (badDate)
+        return badDate;
     if (!monthKeysValid(item.monthly_paid) || !monthKeysValid(item.monthly_payment_notes)
         || !monthKeysValid(item.monthly_amounts))
         return QStringLiteral("Check the month entries of this record.");
@@ -139,11 +185,14 @@ std::optional<QString> itemFieldProblem(const Item &item)
         }
     }
 
-    for (const auto *money : {&item.amount, &item.total, &item.paid, &item.balance, &item.target, &item.buffer,
-                              &item.future_amount}) {
-        if (tooLarge(*money))
-            return QStringLiteral("That amount is too large.");
-    }
+    const std::optional<QString> largeAmount = firstUserFieldProblem<std::optional<Pence>>(
+        item, {FieldKind::Money}, [](const char *, const std::optional<Pence> &value) -> std::optional<QString> {
+            if (tooLarge(value))
+                return QStringLiteral("That amount is too large.");
+            return std::nullopt;
+        });
+    if (largeAmount)
+        return largeAmount;
     if (anyValue(item.monthly_paid, tooLarge) || anyValue(item.monthly_amounts, tooLarge))
         return QStringLiteral("That amount is too large.");
     if (negative(item.amount) || negative(item.future_amount) || anyValue(item.monthly_amounts, negative))
@@ -166,28 +215,6 @@ std::optional<QString> itemFieldProblem(const Item &item)
         }
     }
 
-    const std::pair<const char *, const std::optional<QString> *> texts[] = {
-        {"name", &item.name},
-        {"frequency", &item.frequency},
-        {"start", &item.start},
-        {"end", &item.end},
-        {"balance_date", &item.balance_date},
-        {"paid_through", &item.paid_through},
-        {"supplier_reference", &item.supplier_reference},
-        {"supplier_contact", &item.supplier_contact},
-        {"supplier_notes", &item.supplier_notes},
-        {"balance_mode", &item.balance_mode},
-        {"payment_account", &item.payment_account},
-        {"payment_method", &item.payment_method},
-        {"bill_type", &item.bill_type},
-        {"pot_bank", &item.pot_bank},
-        {"checklist_key", &item.checklist_key},
-        {"future_from", &item.future_from},
-        {"review_date", &item.review_date},
-        {"bill_date", &item.bill_date},
-        {"deadline", &item.deadline},
-        {"category", &item.category},
-    };
     bool tooLong = false;
     auto checkText = [&tooLong](const QString &text, int limit) -> bool {
         if (text.contains(QChar(u'\0')))
@@ -198,13 +225,18 @@ std::optional<QString> itemFieldProblem(const Item &item)
     };
     if (item.kind.contains(QChar(u'\0')))
         return notValid("kind");
-    for (const auto &[field, value] : texts) {
-        if (!value || !*value)
-            continue;
-        const int limit = QLatin1String(field) == QLatin1String("supplier_notes") ? notesLimit : textLimit;
-        if (!checkText(**value, limit))
-            return notValid(field);
-    }
+    const std::optional<QString> badText = firstUserFieldProblem<std::optional<QString>>(
+        item, {FieldKind::Text, FieldKind::Date},
+        [&checkText](const char *key, const std::optional<QString> &value) -> std::optional<QString> {
+            if (!value)
+                return std::nullopt;
+            const int limit = QLatin1String(key) == QLatin1String("supplier_notes") ? notesLimit : textLimit;
+            if (!checkText(*value, limit))
+                return notValid(key);
+            return std::nullopt;
+        });
+    if (badText)
+        return badText;
     if (item.monthly_payment_notes) {
         for (auto it = item.monthly_payment_notes->begin(); it != item.monthly_payment_notes->end(); ++it) {
             if (!checkText(it.value(), textLimit))

@@ -1,31 +1,33 @@
 #include "storage/item_document.h"
 
+#include "item_fields.h"
 #include "records_json.h"
 
 #include <QRegularExpression>
 
+namespace {
+
+QSet<QString> itemKeys(bool engineOwnedOnly)
+{
+    QSet<QString> keys;
+    forEachItemField([&](const auto &field) {
+        if (!engineOwnedOnly || field.owner == FieldOwner::Engine)
+            keys.insert(QString::fromLatin1(field.key));
+    });
+    return keys;
+}
+
+} // namespace
+
 const QSet<QString> &itemFieldNames()
 {
-    static const QSet<QString> names = {
-        "id", "kind", "name", "amount", "day", "active", "essential", "frequency", "total", "paid",
-        "balance", "target", "buffer", "start", "end", "date", "balance_date", "subscription",
-        "monthly_paid", "monthly_payment_notes", "monthly_amounts", "statement_paid", "paid_through",
-        "obligation", "payment_progress", "amount_from", "supplier_reference", "supplier_contact",
-        "supplier_notes", "balance_source", "balance_anchor_date", "balance_anchor_amount",
-        "balance_transaction_count", "balance_mode", "payment_account", "payment_method", "bill_type",
-        "switch_to_primary", "statement_keys", "is_primary", "pot_bank", "checklist_key",
-        "home_checklist", "contribution_for", "document_paths", "future_amount", "future_from",
-        "review_date", "bill_date", "deadline", "funding_bill", "category",
-    };
+    static const QSet<QString> names = itemKeys(false);
     return names;
 }
 
 const QSet<QString> &engineOwnedFieldNames()
 {
-    static const QSet<QString> names = {
-        "statement_paid", "obligation", "payment_progress", "balance_source", "balance_anchor_date",
-        "balance_anchor_amount", "balance_transaction_count", "statement_keys", "date", "amount_from",
-    };
+    static const QSet<QString> names = itemKeys(true);
     return names;
 }
 

@@ -9,9 +9,9 @@
 #include <QSet>
 #include <QString>
 
-// The 52 keys the record type names.
+// The keys of Item's field table (item_fields.h).
 const QSet<QString> &itemFieldNames();
-// Keys only the engine fills: never taken from input, computed on read.
+// The table's keys the engine owns: never taken from input, computed on read.
 const QSet<QString> &engineOwnedFieldNames();
 
 // A key the application does not know yet that may be kept:

@@ -1,6 +1,7 @@
 #include "displayed_month.h"
 
 #include "dates.h"
+#include "month_bounds.h"
 #include "stored_values.h"
 
 std::optional<QDate> monthFromPlanText(const QString &text)
@@ -35,7 +36,7 @@ QDate displayedMonth(const std::optional<MonthPlan> &plan, QDate storeMonth)
 
 QDate presentMonth(QDate today)
 {
-    return QDate(today.year(), today.month(), 1);
+    return firstOfMonth(today);
 }
 
 int periodRelation(QDate displayed, QDate present)

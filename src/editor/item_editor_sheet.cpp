@@ -3,28 +3,16 @@
 #include "bill_document_paths.h"
 #include "planner_context.h"
 #include "item_editor.h"
-#include "store.h"
+#include "store_api.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QProcessEnvironment>
 #include <QUrl>
-
-namespace {
-
-// Worked out once, like the Store's: the folder the engine keeps its records in.
-const QString &dataDirectory()
-{
-    static const QString path = dataDirectoryFrom(QProcessEnvironment::systemEnvironment()).path;
-    return path;
-}
-
-} // namespace
 
 QWidget *itemEditorSheet(PlannerContext &context, const EditTarget &target, const QString &monthKey, bool onboarding)
 {
     ItemEditorOptions options;
-    options.dataDirectory = dataDirectory();
+    options.dataDirectory = context.store().dataDirectory().path;
     options.today = [&context] { return context.today(); };
     options.documents.chooseFiles = [](QWidget *parent) {
         return QFileDialog::getOpenFileNames(parent, QStringLiteral("Add a bill document"), QString(),

@@ -3,9 +3,7 @@
 #include "bill_row_model.h"
 #include "counted_noun.h"
 #include "dates.h"
-#include "ledger_paint.h"
 #include "ledger_sections.h"
-#include "ledger_totals.h"
 #include "money.h"
 
 namespace {
@@ -242,25 +240,6 @@ std::vector<ExampleStoryLine> exampleExplanation(const ExampleMonth &month, cons
     return lines;
 }
 
-ExampleTotals exampleTotals(const ExampleMonth &month, const std::vector<ExampleBill> &bills)
-{
-    const ExampleRecords records = exampleRecords(month);
-    std::vector<PlanRow> rows;
-    for (const ExampleBill &bill : bills) {
-        for (const PlanRow &row : records.plan.rows) {
-            if (row.id == billNumber(bill))
-                rows.push_back(row);
-        }
-    }
-    const LedgerTotals figures = ledgerTotals(rows, {}, &records.snapshot, records.month);
-    ExampleTotals totals;
-    totals.due = figures.due.value.value_or(0);
-    totals.paid = figures.recorded.value.value_or(0);
-    totals.left = figures.stillToPay.value.value_or(0);
-    totals.overall = figures.instalmentsLeft.value;
-    return totals;
-}
-
 QString exampleIncomeLabel(const ExampleMonth &month)
 {
     switch (month.index()) {
@@ -273,12 +252,3 @@ QString exampleIncomeLabel(const ExampleMonth &month)
     }
 }
 
-ExampleCellLook exampleAmountLook(ExampleColumn column, bool billAtRisk)
-{
-    // The row passes the risk to its Due and Left cells only.
-    const bool risk = billAtRisk && column != ExampleColumn::Paid;
-    const QString name = column == ExampleColumn::Due ? QStringLiteral("Due")
-        : column == ExampleColumn::Paid             ? QStringLiteral("Paid")
-                                                    : QStringLiteral("Left to pay");
-    return {risk ? palette::coral : palette::green, monthColumnOpacity(name), risk ? palette::coral : palette::ink};
-}

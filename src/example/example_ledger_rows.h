@@ -9,13 +9,11 @@
 #include "bill_row.h"
 #include "example_plan.h"
 #include "ledger_insights.h"
-#include "palette.h"
 #include "records.h"
 
 #include <QDate>
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 // One plan row and one bill record per bill of the month. A bill's id is its
@@ -54,21 +52,6 @@ struct ExampleSection {
 std::vector<ExampleSection> exampleSections(const ExampleMonth &month, const ExampleRecords &records);
 std::vector<ExampleSection> exampleSections(const ExampleMonth &month);
 
-// The money columns of a bill row.
-enum class ExampleColumn { Due, Paid, Left };
-
-// A money cell's fill (at `fillOpacity`) and text colour, as the ledger's
-// row paints it. A bill at risk warns in what is due and what is left; what
-// it has paid is money already gone, so the Paid cell stays green whatever
-// the risk.
-struct ExampleCellLook {
-    PaletteColour fill;
-    double fillOpacity;
-    PaletteColour text;
-};
-
-ExampleCellLook exampleAmountLook(ExampleColumn column, bool billAtRisk);
-
 QString exampleStatusText(const ExampleMonth &month, const ExampleBill &bill);
 QString exampleStatusHelp(const ExampleMonth &month, const ExampleBill &bill);
 QString exampleOverallHelp(const ExampleMonth &month, const ExampleBill &bill);
@@ -85,17 +68,6 @@ struct ExampleStoryLine {
 // The lines of an opened bill's story card, top to bottom. The evidence line
 // carries its first label; the paperwork label beside it is fixed.
 std::vector<ExampleStoryLine> exampleExplanation(const ExampleMonth &month, const ExampleBill &bill);
-
-struct ExampleTotals {
-    Pence due = 0;
-    Pence paid = 0;
-    Pence left = 0;
-    // Absent when no bill of the row has an overall balance.
-    std::optional<Pence> overall;
-};
-
-// The ledger's totals over the bills.
-ExampleTotals exampleTotals(const ExampleMonth &month, const std::vector<ExampleBill> &bills);
 
 // The label of the income band under the ledger.
 QString exampleIncomeLabel(const ExampleMonth &month);

@@ -11,14 +11,13 @@
 #include "planner_context.h"
 #include "planner_page.h"
 #include "sheet_host.h"
-#include "store.h"
+#include "store_api.h"
 #include "welcome_page.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QProcessEnvironment>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTimeZone>
@@ -107,9 +106,7 @@ std::unique_ptr<HouseholdSettings> householdSettingsFor(const StoreApi &store, c
 {
     if (options.settings)
         return nullptr;
-    const auto *real = dynamic_cast<const Store *>(&store);
-    return std::make_unique<HouseholdSettings>(real ? real->dataDirectory()
-                                                    : dataDirectoryFrom(QProcessEnvironment::systemEnvironment()));
+    return std::make_unique<HouseholdSettings>(store.dataDirectory());
 }
 
 } // namespace

@@ -36,8 +36,8 @@ QCoro::Task<> runBackup(StoreApi *store)
     co_await store->backup();
 }
 
-// Until the money insights provide their own tiles, the header shows what it
-// can read directly.
+// The second tile when the header is given no insight tile for it (view
+// tests build the header without one): what it can read directly.
 FigureTileText primaryFallback(const StoreApi &store)
 {
     const std::optional<Item> primary = store.primaryAccount();

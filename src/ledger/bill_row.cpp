@@ -346,7 +346,7 @@ void BillRow::paintEvent(QPaintEvent *)
     if (m_model.detailed)
         value(currency(m_model.previousPaid), qColor(palette::mist, 0.45), QStringLiteral("Last month"));
     month(currency(row.planned), QStringLiteral("Due"), atRisk);
-    month(currency(row.paid), QStringLiteral("Paid"), false);
+    month(currency(row.paid), QStringLiteral("Paid"), atRisk);
     month(currency(row.left), QStringLiteral("Left to pay"), atRisk);
     if (m_model.detailed) {
         value(currency(m_model.yearPaid), qColor(palette::parchment, 0.7), QStringLiteral("This year"));

@@ -22,7 +22,7 @@
 #include "planner_bill_header.h"
 #include "planner_context.h"
 #include "shell_look.h"
-#include "store.h"
+#include "store_api.h"
 
 #include <QComboBox>
 #include <QDrag>
@@ -505,9 +505,7 @@ std::function<QWidget *(PlannerContext &, const MonthPlan &)> ledgerBillCards(st
 {
     return [ledger](PlannerContext &context, const MonthPlan &plan) -> QWidget * {
         LedgerCardOptions options;
-        QString dataDirectory;
-        if (const auto *store = dynamic_cast<const Store *>(&context.store()))
-            dataDirectory = store->dataDirectory().path;
+        const QString dataDirectory = context.store().dataDirectory().path;
         options.openDocument = [dataDirectory](const QString &path) { openBillDocument(dataDirectory, path); };
         return new LedgerCard(context, ledger, plan, std::move(options));
     };

@@ -52,14 +52,20 @@ void paintFigure(QPainter &painter, const QRectF &box, const QString &text, cons
     paintImportFigure(painter, box, QFontMetricsF(fitted).elidedText(text, Qt::ElideRight, box.width()), alignment, roll);
 }
 
+MonthCellLook monthCellLook(const QString &column, bool billAtRisk)
+{
+    const bool warn = billAtRisk && column != QLatin1String("Paid");
+    return {warn ? palette::coral : palette::green, monthColumnOpacity(column), warn ? palette::coral : palette::ink};
+}
+
 void paintMonthCell(QPainter &painter, const QRectF &cell, const QString &text, const QString &column, bool atRisk,
                     const FigureRoll *roll)
 {
-    const PaletteColour &tone = atRisk ? palette::coral : palette::green;
-    painter.fillRect(cell, qColor(tone, monthColumnOpacity(column)));
+    const MonthCellLook look = monthCellLook(column, atRisk);
+    painter.fillRect(cell, qColor(look.fill, look.fillOpacity));
     painter.fillRect(QRectF(cell.left(), cell.top(), 1, cell.height()), qColor(palette::ink, 0.18));
-    paintFigure(painter, cell.adjusted(4, 0, -6, 0), text, LedgerType::figure(),
-                atRisk ? qColor(palette::coral) : qColor(palette::ink), Qt::AlignRight | Qt::AlignVCenter, roll);
+    paintFigure(painter, cell.adjusted(4, 0, -6, 0), text, LedgerType::figure(), qColor(look.text),
+                Qt::AlignRight | Qt::AlignVCenter, roll);
 }
 
 void paintValueCell(QPainter &painter, const QRectF &cell, const QString &text, const QColor &fill,

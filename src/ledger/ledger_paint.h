@@ -3,6 +3,8 @@
 // Drawing shared by the ledger's painted rows and headings: text in a box,
 // a symbol, the money cells with their column washes, and the focus ring.
 
+#include "palette.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -26,7 +28,17 @@ double monthColumnOpacity(const QString &column);
 void paintFigure(QPainter &painter, const QRectF &box, const QString &text, const QFont &font, const QColor &colour,
                  int alignment, const FigureRoll *roll);
 
-// A displayed-month money cell: its wash (coral when at risk) and a rule
+// A displayed-month money cell's wash (at `fillOpacity`) and text colour. A
+// bill at risk warns in what is due and what is left; what it has paid is
+// money already gone, so the "Paid" cell stays green whatever the risk.
+struct MonthCellLook {
+    PaletteColour fill;
+    double fillOpacity;
+    PaletteColour text;
+};
+MonthCellLook monthCellLook(const QString &column, bool billAtRisk);
+
+// A displayed-month money cell: its look for the bill's risk and a rule
 // along the leading edge.
 void paintMonthCell(QPainter &painter, const QRectF &cell, const QString &text, const QString &column, bool atRisk,
                     const FigureRoll *roll = nullptr);

@@ -37,11 +37,6 @@ QString billSymbol(const QString &name)
     return QStringLiteral("creditcard.fill");
 }
 
-PaletteColour billAccent(const QString &name)
-{
-    return symbolAccent(billSymbol(name));
-}
-
 PaletteColour symbolAccent(const QString &symbol)
 {
     if (symbol == QLatin1String("drop.fill"))

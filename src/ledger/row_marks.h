@@ -18,9 +18,8 @@
 using Shortfalls = QHash<qint64, Pence>;
 
 // A symbol chosen from words in the lower-cased name (first match wins, so
-// "Credit Card" is a car and "Parent Loan" a house), and its colour.
+// "Credit Card" is a car and "Parent Loan" a house).
 QString billSymbol(const QString &name);
-PaletteColour billAccent(const QString &name);
 // The colour that goes with a row's symbol, whoever chose it.
 PaletteColour symbolAccent(const QString &symbol);
 

@@ -23,6 +23,8 @@ struct Obligation {
     std::optional<qint64> payments_left;
     std::optional<QString> expected_final;
     bool needs_baseline_date = false;
+
+    friend bool operator==(const Obligation &, const Obligation &) = default;
 };
 
 struct BillProgress {
@@ -31,10 +33,14 @@ struct BillProgress {
     std::optional<Pence> initial_total;
     bool opening_complete = false;
     QString as_of;
+
+    friend bool operator==(const BillProgress &, const BillProgress &) = default;
 };
 
 // One household record of any kind: "account", "bill", "income", "goal",
-// "allocation" or "settings". Fields are in the wire declaration order.
+// "allocation" or "settings". Fields are in the wire declaration order; each
+// has its line in the field table (item_fields.h), from which the JSON codec
+// and the engine's lists of keys are derived.
 struct Item {
     std::optional<qint64> id;
     QString kind;
@@ -93,6 +99,10 @@ struct Item {
     QString title() const { return name ? *name : QStringLiteral("Untitled"); }
     // `active` when present; else true.
     bool current() const { return active.value_or(true); }
+
+    // Member by member, so it sees every field whether or not the field
+    // table names it.
+    friend bool operator==(const Item &, const Item &) = default;
 };
 
 struct Transaction {

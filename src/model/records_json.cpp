@@ -1,5 +1,6 @@
 #include "records_json.h"
 
+#include "item_fields.h"
 #include "json_text.h"
 
 #include <QJsonArray>
@@ -54,64 +55,15 @@ struct Record<BillProgress> {
     }
 };
 
+// Item's fields come from its table (item_fields.h), which the engine's
+// storage and checks walk too.
 template <>
 struct Record<Item> {
     static constexpr const char *name = "Item";
     template <class V, class R>
     static void fields(V &v, R &r)
     {
-        v("id", r.id);
-        v("kind", r.kind);
-        v("name", r.name);
-        v("amount", r.amount);
-        v("day", r.day);
-        v("active", r.active);
-        v("essential", r.essential);
-        v("frequency", r.frequency);
-        v("total", r.total);
-        v("paid", r.paid);
-        v("balance", r.balance);
-        v("target", r.target);
-        v("buffer", r.buffer);
-        v("start", r.start);
-        v("end", r.end);
-        v("date", r.date);
-        v("balance_date", r.balance_date);
-        v("subscription", r.subscription);
-        v("monthly_paid", r.monthly_paid);
-        v("monthly_payment_notes", r.monthly_payment_notes);
-        v("monthly_amounts", r.monthly_amounts);
-        v("statement_paid", r.statement_paid);
-        v("paid_through", r.paid_through);
-        v("obligation", r.obligation);
-        v("payment_progress", r.payment_progress);
-        v("amount_from", r.amount_from);
-        v("supplier_reference", r.supplier_reference);
-        v("supplier_contact", r.supplier_contact);
-        v("supplier_notes", r.supplier_notes);
-        v("balance_source", r.balance_source);
-        v("balance_anchor_date", r.balance_anchor_date);
-        v("balance_anchor_amount", r.balance_anchor_amount);
-        v("balance_transaction_count", r.balance_transaction_count);
-        v("balance_mode", r.balance_mode);
-        v("payment_account", r.payment_account);
-        v("payment_method", r.payment_method);
-        v("bill_type", r.bill_type);
-        v("switch_to_primary", r.switch_to_primary);
-        v("statement_keys", r.statement_keys);
-        v("is_primary", r.is_primary);
-        v("pot_bank", r.pot_bank);
-        v("checklist_key", r.checklist_key);
-        v("home_checklist", r.home_checklist);
-        v("contribution_for", r.contribution_for);
-        v("document_paths", r.document_paths);
-        v("future_amount", r.future_amount);
-        v("future_from", r.future_from);
-        v("review_date", r.review_date);
-        v("bill_date", r.bill_date);
-        v("deadline", r.deadline);
-        v("funding_bill", r.funding_bill);
-        v("category", r.category);
+        forEachItemField([&v, &r](const auto &field) { v(field.key, r.*field.member); });
     }
 };
 
@@ -730,23 +682,8 @@ DecodeError::DecodeError(const QString &record, const QString &key, const QStrin
 }
 
 Item itemFromJson(const QJsonObject &object) { return decodeRecord<Item>(object); }
-Obligation obligationFromJson(const QJsonObject &object) { return decodeRecord<Obligation>(object); }
-BillProgress billProgressFromJson(const QJsonObject &object) { return decodeRecord<BillProgress>(object); }
 Transaction transactionFromJson(const QJsonObject &object) { return decodeRecord<Transaction>(object); }
-SavedStatement savedStatementFromJson(const QJsonObject &object) { return decodeRecord<SavedStatement>(object); }
-Snapshot snapshotFromJson(const QJsonObject &object) { return decodeRecord<Snapshot>(object); }
-PlanRow planRowFromJson(const QJsonObject &object) { return decodeRecord<PlanRow>(object); }
-Totals totalsFromJson(const QJsonObject &object) { return decodeRecord<Totals>(object); }
-HouseholdSummary householdSummaryFromJson(const QJsonObject &object) { return decodeRecord<HouseholdSummary>(object); }
 MonthPlan monthPlanFromJson(const QJsonObject &object) { return decodeRecord<MonthPlan>(object); }
-Point pointFromJson(const QJsonObject &object) { return decodeRecord<Point>(object); }
-Forecast forecastFromJson(const QJsonObject &object) { return decodeRecord<Forecast>(object); }
-RecurringCandidate recurringCandidateFromJson(const QJsonObject &object) { return decodeRecord<RecurringCandidate>(object); }
-DiscoveredPlan discoveredPlanFromJson(const QJsonObject &object) { return decodeRecord<DiscoveredPlan>(object); }
-Response responseFromJson(const QJsonObject &object) { return decodeRecord<Response>(object); }
-ParsedRow parsedRowFromJson(const QJsonObject &object) { return decodeRecord<ParsedRow>(object); }
-ParsedStatement parsedStatementFromJson(const QJsonObject &object) { return decodeRecord<ParsedStatement>(object); }
-BeforePaydayResult beforePaydayResultFromJson(const QJsonObject &object) { return decodeRecord<BeforePaydayResult>(object); }
 
 QJsonObject toJson(const Item &value) { return encodeRecord(value); }
 QJsonObject toJson(const Obligation &value) { return encodeRecord(value); }

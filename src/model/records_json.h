@@ -33,23 +33,8 @@ private:
 };
 
 Item itemFromJson(const QJsonObject &object);
-Obligation obligationFromJson(const QJsonObject &object);
-BillProgress billProgressFromJson(const QJsonObject &object);
 Transaction transactionFromJson(const QJsonObject &object);
-SavedStatement savedStatementFromJson(const QJsonObject &object);
-Snapshot snapshotFromJson(const QJsonObject &object);
-PlanRow planRowFromJson(const QJsonObject &object);
-Totals totalsFromJson(const QJsonObject &object);
-HouseholdSummary householdSummaryFromJson(const QJsonObject &object);
 MonthPlan monthPlanFromJson(const QJsonObject &object);
-Point pointFromJson(const QJsonObject &object);
-Forecast forecastFromJson(const QJsonObject &object);
-RecurringCandidate recurringCandidateFromJson(const QJsonObject &object);
-DiscoveredPlan discoveredPlanFromJson(const QJsonObject &object);
-Response responseFromJson(const QJsonObject &object);
-ParsedRow parsedRowFromJson(const QJsonObject &object);
-ParsedStatement parsedStatementFromJson(const QJsonObject &object);
-BeforePaydayResult beforePaydayResultFromJson(const QJsonObject &object);
 
 QJsonObject toJson(const Item &value);
 QJsonObject toJson(const Obligation &value);

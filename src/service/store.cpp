@@ -2,6 +2,7 @@
 
 #include "dates.h"
 #include "device_clock.h"
+#include "month_bounds.h"
 #include "store_detail.h"
 
 #include <QCoreApplication>

@@ -74,10 +74,6 @@ qint64 enginePortFrom(const QProcessEnvironment &environment);
 // The data folder: `TALLOWMERE_DATA_DIR` when set, else the usual per-user
 // data folder + "/Tallowmere". Set but empty or relative, it is refused with a
 // message for the user rather than resolved against the working folder.
-struct DataDirectory {
-    QString path;
-    std::optional<QString> problem;
-};
 DataDirectory dataDirectoryFrom(const QProcessEnvironment &environment);
 
 // The data folder used when `TALLOWMERE_DATA_DIR` is not set.
@@ -102,7 +98,7 @@ public:
     // "http://127.0.0.1:<port>".
     QString url() const;
     qint64 port() const { return m_port; }
-    const DataDirectory &dataDirectory() const { return m_dataDirectory; }
+    const DataDirectory &dataDirectory() const override { return m_dataDirectory; }
 
     QCoro::Task<> connectService() override;
     QCoro::Task<> refresh(bool useCache = false) override;

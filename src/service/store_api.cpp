@@ -1,8 +1,10 @@
 #include "store_api.h"
 
+#include "month_bounds.h"
+
 void StoreApi::setMonth(QDate date)
 {
-    publishMonth(QDate(date.year(), date.month(), 1));
+    publishMonth(firstOfMonth(date));
 }
 
 std::vector<Item> StoreApi::items(const QString &kind) const

@@ -48,6 +48,14 @@ private:
     Item m_saved;
 };
 
+// The household's data folder, where its records, bill documents and
+// preferences live. A folder refused at start-up (set but empty or relative)
+// keeps the text that says why in `problem`.
+struct DataDirectory {
+    QString path;
+    std::optional<QString> problem;
+};
+
 class StoreApi : public QObject {
     Q_OBJECT
 
@@ -83,6 +91,9 @@ public:
     // The file the last successful backup operation made or checked.
     const std::optional<QString> &lastBackupPath() const { return m_lastBackupPath; }
     bool backupBusy() const { return !m_backupActivity.isEmpty(); }
+
+    // The household's data folder, fixed for the Store's life.
+    virtual const DataDirectory &dataDirectory() const = 0;
 
     // The current records of one kind (`active` absent or true), in snapshot
     // order; empty before the first snapshot.

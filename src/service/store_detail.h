@@ -8,7 +8,6 @@
 #include "records_json.h"
 #include "store_api.h"
 
-#include <QDate>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -215,11 +214,6 @@ OwnedFuture<std::invoke_result_t<Work &>> offThread(QObject *owner, Work work)
         }
     });
     return OwnedFuture<T>(owner, std::move(future));
-}
-
-inline QDate firstOfMonth(QDate date)
-{
-    return QDate(date.year(), date.month(), 1);
 }
 
 } // namespace store_detail

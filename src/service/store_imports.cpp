@@ -5,6 +5,7 @@
 #include "store.h"
 
 #include "dates.h"
+#include "month_bounds.h"
 #include "platform_words.h"
 #include "statement_file.h"
 #include "statement_import.h"

@@ -5,6 +5,7 @@
 #include "store.h"
 
 #include "dates.h"
+#include "month_bounds.h"
 #include "prior_funding.h"
 #include "store_detail.h"
 
@@ -40,11 +41,6 @@ QCoro::Task<> settle(QCoro::Task<T> &task)
         // The refresh already failed with an earlier error, which is the one
         // reported.
     }
-}
-
-int monthsBetween(QDate from, QDate to)
-{
-    return (to.year() - from.year()) * 12 + (to.month() - from.month());
 }
 
 } // namespace

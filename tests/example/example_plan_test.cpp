@@ -4,6 +4,8 @@
 #include "example_ledger_rows.h"
 #include "example_plan.h"
 #include "example_story.h"
+#include "ledger_paint.h"
+#include "ledger_totals.h"
 #include "money.h"
 
 #include <gtest/gtest.h>
@@ -209,23 +211,28 @@ TEST(ExampleLedger, SectionsAndTotalsByMonth)
     const Totals grand[] = {{"Total outgoings", 160000, 160000, 0, 133000},
                             {"Total outgoings", 120000, 90000, 30000, 118000},
                             {"Total outgoings", 121000, 0, 121000, 114000}};
+    // The totals as the preview draws them: the ledger's own, over the rows
+    // of each section and over all of them.
     for (int m = 0; m < exampleMonthCount; ++m) {
         const ExampleMonth month(m);
-        const auto sections = exampleSections(month);
+        const ExampleRecords records = exampleRecords(month);
+        const auto sections = exampleSections(month, records);
         ASSERT_EQ(sections.size(), expected[m].size()) << m;
+        std::vector<PlanRow> allRows;
         for (size_t i = 0; i < sections.size(); ++i) {
-            const ExampleTotals totals = exampleTotals(month, sections[i].bills);
+            const LedgerTotals totals = ledgerTotals(sections[i].rows, {}, &records.snapshot, records.month);
             EXPECT_EQ(s(sections[i].name), expected[m][i].title);
-            EXPECT_EQ(totals.due, expected[m][i].due);
-            EXPECT_EQ(totals.paid, expected[m][i].paid);
-            EXPECT_EQ(totals.left, expected[m][i].left);
-            EXPECT_EQ(totals.overall, expected[m][i].overall);
+            EXPECT_EQ(totals.due.value.value_or(0), expected[m][i].due);
+            EXPECT_EQ(totals.recorded.value.value_or(0), expected[m][i].paid);
+            EXPECT_EQ(totals.stillToPay.value.value_or(0), expected[m][i].left);
+            EXPECT_EQ(totals.instalmentsLeft.value, expected[m][i].overall);
+            allRows.insert(allRows.end(), sections[i].rows.begin(), sections[i].rows.end());
         }
-        const ExampleTotals all = exampleTotals(month, month.plan().bills);
-        EXPECT_EQ(all.due, grand[m].due);
-        EXPECT_EQ(all.paid, grand[m].paid);
-        EXPECT_EQ(all.left, grand[m].left);
-        EXPECT_EQ(all.overall, grand[m].overall);
+        const LedgerTotals all = ledgerTotals(allRows, {}, &records.snapshot, records.month);
+        EXPECT_EQ(all.due.value.value_or(0), grand[m].due);
+        EXPECT_EQ(all.recorded.value.value_or(0), grand[m].paid);
+        EXPECT_EQ(all.stillToPay.value.value_or(0), grand[m].left);
+        EXPECT_EQ(all.instalmentsLeft.value, grand[m].overall);
     }
     const auto october = exampleSections(ExampleMonth(0));
     EXPECT_EQ(s(october[0].count), "7 bills");
@@ -285,9 +292,11 @@ TEST(ExampleStory, DetailCardsFollowTheMonth)
 
 namespace {
 
+// The example's rows are the ledger's own, so their money cells look as the
+// ledger paints them.
 struct CellCase {
     const char *name;
-    ExampleColumn column;
+    const char *column;
     bool atRisk;
     bool coral;
     double opacity;
@@ -300,7 +309,7 @@ class ExampleAmountCells : public ::testing::TestWithParam<CellCase> {};
 TEST_P(ExampleAmountCells, WarnInDueAndLeftButNeverInPaid)
 {
     const CellCase &c = GetParam();
-    const ExampleCellLook look = exampleAmountLook(c.column, c.atRisk);
+    const MonthCellLook look = monthCellLook(QString::fromLatin1(c.column), c.atRisk);
     const PaletteColour fill = c.coral ? palette::coral : palette::green;
     const PaletteColour text = c.coral ? palette::coral : palette::ink;
     EXPECT_EQ(look.fill.red, fill.red);
@@ -311,12 +320,12 @@ TEST_P(ExampleAmountCells, WarnInDueAndLeftButNeverInPaid)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, ExampleAmountCells,
-                         ::testing::Values(CellCase{"DueAtRisk", ExampleColumn::Due, true, true, 0.08},
-                                           CellCase{"DueSafe", ExampleColumn::Due, false, false, 0.08},
-                                           CellCase{"PaidAtRisk", ExampleColumn::Paid, true, false, 0.14},
-                                           CellCase{"PaidSafe", ExampleColumn::Paid, false, false, 0.14},
-                                           CellCase{"LeftAtRisk", ExampleColumn::Left, true, true, 0.22},
-                                           CellCase{"LeftSafe", ExampleColumn::Left, false, false, 0.22}),
+                         ::testing::Values(CellCase{"DueAtRisk", "Due", true, true, 0.08},
+                                           CellCase{"DueSafe", "Due", false, false, 0.08},
+                                           CellCase{"PaidAtRisk", "Paid", true, false, 0.14},
+                                           CellCase{"PaidSafe", "Paid", false, false, 0.14},
+                                           CellCase{"LeftAtRisk", "Left to pay", true, true, 0.22},
+                                           CellCase{"LeftSafe", "Left to pay", false, false, 0.22}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

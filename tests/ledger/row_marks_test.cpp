@@ -32,17 +32,20 @@ INSTANTIATE_TEST_SUITE_P(Ledger, BillSymbol,
                                          SymbolCase{"noWord", "Council Tax", "creditcard.fill"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A row's accent as the ledger draws it: the colour of the symbol its name
+// chose.
 TEST(BillAccent, FollowsTheSymbol)
 {
     const PaletteColour purple{0.48, 0.34, 0.58, 1.0};
     const auto same = [](const PaletteColour &a, const PaletteColour &b) {
         return a.red == b.red && a.green == b.green && a.blue == b.blue;
     };
-    EXPECT_TRUE(same(billAccent(QStringLiteral("Netflix")), purple));
-    EXPECT_TRUE(same(billAccent(QStringLiteral("zzoom broadband")), purple));
-    EXPECT_TRUE(same(billAccent(QStringLiteral("Council Tax")), palette::green));
-    EXPECT_TRUE(same(billAccent(QStringLiteral("Rent")), palette::green));
-    EXPECT_TRUE(same(billAccent(QStringLiteral("Water")), PaletteColour{0.2, 0.43, 0.65, 1.0}));
+    const auto accent = [](const char *name) { return symbolAccent(billSymbol(QString::fromUtf8(name))); };
+    EXPECT_TRUE(same(accent("Netflix"), purple));
+    EXPECT_TRUE(same(accent("zzoom broadband"), purple));
+    EXPECT_TRUE(same(accent("Council Tax"), palette::green));
+    EXPECT_TRUE(same(accent("Rent"), palette::green));
+    EXPECT_TRUE(same(accent("Water"), PaletteColour{0.2, 0.43, 0.65, 1.0}));
 }
 
 struct DueCase {

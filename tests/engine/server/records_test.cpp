@@ -2,6 +2,11 @@
 // make a save more than a plain replacement.
 
 #include "engine_process.h"
+#include "every_field_item.h"
+#include "item_fields.h"
+#include "qt_print.h"
+#include "records_json.h"
+#include "storage/item_document.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -145,6 +150,50 @@ TEST_F(EngineRecords, EngineOwnedFieldsOnInputAreIgnoredEvenWhenMistyped)
                             "statement_keys", "date", "amount_from"})
         EXPECT_FALSE(saved.contains(key)) << key;
     EXPECT_EQ(saved.value("amount").toInteger(), 3000);
+}
+
+// Every field the user fills, as the field table lists them, is kept by a
+// save and comes back after a restart, from the stored record; none is
+// mistaken for an unknown key or for one the engine computes.
+TEST_F(EngineRecords, EveryUserFieldOfAFullRecordIsStoredAndReadBack)
+{
+    Item full = everyFieldItem();
+    full.id.reset();
+    const QJsonObject sent = toJson(full);
+    const qint64 id = save(sent).value("id").toInteger();
+    ASSERT_GT(id, 1);
+    ASSERT_EQ(engine.stop(), 0);
+    ASSERT_TRUE(engine.start());
+    const QJsonObject stored = itemWithId(itemsOf(engine.state()), id);
+    ASSERT_FALSE(stored.isEmpty());
+    int compared = 0;
+    forEachItemField([&](const auto &field) {
+        const QString key = QString::fromLatin1(field.key);
+        if (field.owner != FieldOwner::User || key == QLatin1String("id"))
+            return;
+        ++compared;
+        EXPECT_EQ(QJsonDocument(QJsonArray{stored.value(key)}).toJson(QJsonDocument::Compact),
+                  QJsonDocument(QJsonArray{sent.value(key)}).toJson(QJsonDocument::Compact))
+            << field.key;
+    });
+    EXPECT_GT(compared, 0);
+}
+
+// A key the engine did not know would be kept as an unknown key and still
+// come back, so the test above alone would not see it.
+TEST(ItemDocument, EveryKeyOfAFullRecordIsKnownAndOnlyTheUsersOwnAreStored)
+{
+    const Item full = everyFieldItem();
+    EXPECT_EQ(unknownKeysOf(toJson(full)).keys(), QStringList{});
+    QStringList userKeys;
+    forEachItemField([&userKeys](const auto &field) {
+        const QString key = QString::fromLatin1(field.key);
+        // The id and kind have columns of their own.
+        if (field.owner == FieldOwner::User && key != QLatin1String("id") && key != QLatin1String("kind"))
+            userKeys.append(key);
+    });
+    userKeys.sort();
+    EXPECT_EQ(itemDocument(full, {}).keys(), userKeys);
 }
 
 TEST_F(EngineRecords, IdsGrowAcrossKindsDeletionsAndRestartsAndAreNeverReused)

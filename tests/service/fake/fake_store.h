@@ -29,6 +29,11 @@ public:
     using StoreApi::publishSafetyPlans;
     using StoreApi::publishSnapshot;
 
+    // No folder unless a test gives one: refused, so that nothing a view
+    // does on a stand-in Store writes preferences or documents anywhere.
+    DataDirectory dataFolder{QString(), QStringLiteral("A test Store has no data folder.")};
+    const DataDirectory &dataDirectory() const override { return dataFolder; }
+
     // What the operations were asked.
     int connects = 0;
     int refreshes = 0;

@@ -15,6 +15,11 @@ public:
     using StoreApi::publishPlan;
     using StoreApi::publishSnapshot;
 
+    // No folder unless a test gives one: refused, so that nothing a view
+    // does on a stand-in Store writes preferences or documents anywhere.
+    DataDirectory dataFolder{QString(), QStringLiteral("A test Store has no data folder.")};
+    const DataDirectory &dataDirectory() const override { return dataFolder; }
+
     QCoro::Task<> connectService() override { co_return; }
     QCoro::Task<> refresh(bool = false) override { co_return; }
     void moveMonth(int) override {}

@@ -1,8 +1,8 @@
 #pragma once
 
-// The application's named colours, as sRGB components between 0 and 1. Kept
-// free of Qt Gui so the engine can link this library; views convert with
-// QColor::fromRgbF.
+// The application's named colours, as sRGB components between 0 and 1: plain
+// numbers, so the rules that pick a colour stay free of Qt Gui and are tested
+// without a screen; views convert with QColor::fromRgbF.
 
 struct PaletteColour {
     double red;

@@ -7,6 +7,11 @@ namespace {
 const QString earliestMonthKey = QStringLiteral("2000-01");
 } // namespace
 
+QDate firstOfMonth(QDate date)
+{
+    return QDate(date.year(), date.month(), 1);
+}
+
 bool monthAllowed(QDate month)
 {
     return month.isValid() && monthKey(month) >= earliestMonthKey;

@@ -1,13 +1,16 @@
 #pragma once
 
-// Month arithmetic shared by the month wheel and the period navigator. Months
-// are QDates on the first of the month; the planner keeps nothing before
-// January 2000.
+// Month arithmetic shared by the Store, the month wheel and the period
+// navigator. Months are QDates on the first of the month; the planner keeps
+// nothing before January 2000.
 
 #include <QDate>
 #include <QString>
 
 #include <optional>
+
+// The first day of `date`'s month.
+QDate firstOfMonth(QDate date);
 
 // False for a month whose key sorts before "2000-01" (and for no date at all).
 bool monthAllowed(QDate month);
