@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <typeinfo>
 
 namespace {
 
@@ -519,7 +520,10 @@ Reply transactionMatchRoute(const Request &request, EngineContext &context)
         // the next "state" to meet and report.
         try {
             cachedSnapshot(context, after, request.today);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            logLine(QStringLiteral("transaction-match: the snapshot after the match could not be built (%1); "
+                                   "the next state request rebuilds it")
+                        .arg(QString::fromLatin1(typeid(error).name())));
         }
     }
     return jsonReply(QJsonObject{});
