@@ -7,22 +7,24 @@
 
 namespace {
 
+QSet<QString> wordSet(std::initializer_list<const char *> words)
+{
+    QSet<QString> set;
+    for (const char *word : words)
+        set.insert(QString::fromLatin1(word));
+    return set;
+}
+
 // Month abbreviations, payment codes and filler words: they vary from line to
 // line for one payee, so keeping them would split its payments apart.
 const QSet<QString> &droppedTokens()
 {
-    static const QSet<QString> dropped = [] {
-        QSet<QString> set;
-        const char *const words[] = {
+    static const QSet<QString> dropped = wordSet({
             "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC",
             "DD", "SO", "STO", "DEB", "FPI", "FPO", "BGC", "BP", "BACS", "CPT", "POS", "TFR",
             "CHQ", "COR", "PAY", "PMT", "DR", "CR", "VIS", "VISA", "CARD", "CONTACTLESS", "CLP",
             "BCC", "PAYMENT", "PAYMENTS", "FASTER", "DIRECT", "DEBIT", "STANDING", "ORDER", "REF",
-            "REFERENCE", "ON", "AT", "TO", "FROM", "GBP", "TRANSACTION", "TRANSACTIONS"};
-        for (const char *word : words)
-            set.insert(QString::fromLatin1(word));
-        return set;
-    }();
+            "REFERENCE", "ON", "AT", "TO", "FROM", "GBP", "TRANSACTION", "TRANSACTIONS"});
     return dropped;
 }
 
@@ -84,17 +86,11 @@ bool hasAnyToken(const QStringList &tokens, std::initializer_list<const char *> 
 // web boilerplate, company forms. Sharing one says nothing about the payee.
 const QSet<QString> &commonWords()
 {
-    static const QSet<QString> common = [] {
-        QSet<QString> set = droppedTokens();
-        const char *const words[] = {
+    static const QSet<QString> common = droppedTokens() + wordSet({
             "GBR", "COM", "WWW", "NET", "ORG", "LTD", "PLC", "LIMITED", "THE", "AND", "BANK", "CREDIT",
             "GIRO", "AUTOMATED", "BILL", "CASH", "WITHDRAWAL", "ATM", "ONLINE", "MOBILE", "INTERNET",
             "BANKING", "APP", "XFER", "VIA", "TRANSFER", "PURCHASE", "REFUND", "RECEIVED", "THANK", "YOU",
-            "SALARY", "WAGES", "CHEQUE"};
-        for (const char *word : words)
-            set.insert(QString::fromLatin1(word));
-        return set;
-    }();
+            "SALARY", "WAGES", "CHEQUE"});
     return common;
 }
 
@@ -104,9 +100,7 @@ const QSet<QString> &commonWords()
 // one.
 const QSet<QString> &tradeWords()
 {
-    static const QSet<QString> trade = [] {
-        QSet<QString> set;
-        const char *const words[] = {
+    static const QSet<QString> trade = wordSet({
             "SERVICE", "SERVICES", "SVCS", "STORE", "STORES", "SUPERSTORE", "SUPERMARKET", "SUPERMARKETS", "MARKET",
             "MARKETS", "SHOPS", "FOOD", "FOODS", "FOODSTORE", "FOODHALL", "CAFE", "COFFEE", "RESTAURANT", "BAR",
             "PUB", "INN", "TAVERN", "HOTEL", "KITCHEN", "BAKERY", "BUTCHERS", "PIZZA", "TAKEAWAY", "GARAGE",
@@ -116,11 +110,7 @@ const QSet<QString> &tradeWords()
             "CARS", "MOTORS", "TRAVEL", "INSURANCE", "ENERGY", "WATER", "GAS", "ELECTRIC", "ELECTRICITY",
             "TELECOM", "BROADBAND", "COUNCIL", "CITY", "BOROUGH", "COUNTY", "DISTRICT", "PAYROLL", "PENSION",
             "PENSIONS", "CHEQUES", "DEPOSIT", "SAVINGS", "ACCOUNT", "LOAN", "MORTGAGE", "STREET", "ROAD", "LANE",
-            "SQUARE", "RETAILPARK", "AIRPORT", "KINGDOM", "BRITAIN", "UPON"};
-        for (const char *word : words)
-            set.insert(QString::fromLatin1(word));
-        return set;
-    }();
+            "SQUARE", "RETAILPARK", "AIRPORT", "KINGDOM", "BRITAIN", "UPON"});
     return trade;
 }
 
@@ -128,17 +118,11 @@ const QSet<QString> &tradeWords()
 // lines print where a card was used.
 const QSet<QString> &countryNames()
 {
-    static const QSet<QString> set = [] {
-        QSet<QString> countries;
-        const char *const words[] = {
+    static const QSet<QString> set = wordSet({
             "ENGLAND", "SCOTLAND", "WALES", "IRELAND", "GBR", "IRL", "LUX", "NLD", "DEU", "FRA", "ESP", "USA",
             "NETHERLANDS", "PARIS", "FRANCE", "BERLIN", "GERMANY", "MADRID", "SPAIN", "BARCELONA", "LISBON",
             "PORTUGAL", "ROME", "ITALY", "BRUSSELS", "BELGIUM", "SWEDEN", "STOCKHOLM", "SEATTLE", "CALIFORNIA",
-            "SUNNYVALE", "CUPERTINO", "AMERICA"};
-        for (const char *word : words)
-            countries.insert(QString::fromLatin1(word));
-        return countries;
-    }();
+            "SUNNYVALE", "CUPERTINO", "AMERICA"});
     return set;
 }
 
