@@ -7,6 +7,7 @@
 #include "home.h"
 #include "ledger_card.h"
 #include "ledger_state.h"
+#include "plain_header_parts.h"
 #include "task_wait.h"
 
 #include <QDropEvent>
@@ -57,6 +58,7 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     qint64 netflix = 0;
     {
         HomeOptions options;
+        addPlainHeaderParts(options.parts);
         options.settings = &settings;
         options.clock = storeOptions.clock;
         Home home(*store, std::move(options));
@@ -105,6 +107,7 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     EXPECT_EQ(moved->amount, 1099); // the rest of the record is kept
 
     HomeOptions options;
+    addPlainHeaderParts(options.parts);
     options.settings = &settings;
     options.clock = storeOptions.clock;
     Home home(*again, std::move(options));

@@ -7,6 +7,7 @@
 #include "home.h"
 #include "ledger_state.h"
 #include "ledger_card.h"
+#include "plain_header_parts.h"
 #include "shell_look.h"
 #include "task_wait.h"
 #include "shot_support.h"
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
     awaitTask(saveHousehold(&store, household));
 
     HomeOptions options;
+    addPlainHeaderParts(options.parts);
     options.settings = &settings;
     auto ledger = std::make_shared<LedgerState>(settings);
     options.parts.billCard = ledgerBillCards(ledger);
