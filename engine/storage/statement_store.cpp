@@ -496,3 +496,12 @@ void matchTransaction(SQLite::Database &db, qint64 transaction, std::optional<qi
         }
     }
 }
+
+std::optional<qint64> transactionMatch(SQLite::Database &db, qint64 transaction)
+{
+    SQLite::Statement current(db, "SELECT match FROM transactions WHERE id = ?");
+    current.bind(1, static_cast<int64_t>(transaction));
+    if (!current.executeStep() || current.getColumn(0).isNull())
+        return std::nullopt;
+    return current.getColumn(0).getInt64();
+}
