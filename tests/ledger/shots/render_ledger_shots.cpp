@@ -53,8 +53,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
     settings.setValue(QStringLiteral("setupComplete"), true);
-    Store store(engineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")),
-                                   freeLoopbackPort()));
+    const QString data = dir.filePath(QStringLiteral("data"));
+    Store store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, data));
     awaitTask(store.connectService());
     std::vector<Item> household = engineHousehold(QDate::currentDate());
     // The longest names the views must show: a 20-character supplier and a
