@@ -354,16 +354,6 @@ qint64 accountOf(const QJsonObject &body)
     return *account;
 }
 
-// The match a transaction has now; absent when unmatched or unknown.
-std::optional<qint64> matchOf(SQLite::Database &db, qint64 transaction)
-{
-    SQLite::Statement current(db, "SELECT match FROM transactions WHERE id = ?");
-    current.bind(1, static_cast<int64_t>(transaction));
-    if (!current.executeStep() || current.getColumn(0).isNull())
-        return std::nullopt;
-    return current.getColumn(0).getInt64();
-}
-
 // The cached records with one transaction matched anew, read inside the
 // write: the transaction's match and the statement keys of the bill or
 // income it left and the one it joined. Null when the cache does not hold
@@ -507,7 +497,7 @@ Reply transactionMatchRoute(const Request &request, EngineContext &context)
     }
     const QString updatedAt = request.now.toString(Qt::ISODate);
     const std::shared_ptr<const StoredRecords> after = context.storage().write([&](SQLite::Database &db) {
-        const std::optional<qint64> old = matchOf(db, *id);
+        const std::optional<qint64> old = transactionMatch(db, *id);
         matchTransaction(db, *id, match, updatedAt);
         return recordsAfterMatch(context, db, *id, match, old);
     });

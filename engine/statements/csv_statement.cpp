@@ -833,6 +833,205 @@ void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, const 
 
 namespace {
 
+// What the records read so far hold, beside the rows they gave.
+struct CsvRead {
+    std::vector<ReadLine> lines;
+    std::vector<SignCells> signs; // beside `lines`, where a card's signs may need turning
+    qsizetype pending = 0;
+    StatementFacts facts;
+    std::vector<QSet<QString>> accountValues; // by account column
+};
+
+// The cells of one record that decide what it is.
+struct RecordCells {
+    QString dateText;
+    bool startedOnly = false; // the date is the started one: the completed date is empty
+    QDate date;
+    AmountCells amount;
+    std::optional<Pence> balance;
+
+    bool noMoney() const { return !amount.present || amount.amount == Pence(0); }
+};
+
+// No header found. An unclosed quote can hide every header; say so rather
+// than blaming the columns.
+ReadResult noLayoutFailure(const QString &text)
+{
+    CsvScanner scanner(text, QLatin1Char(','));
+    std::vector<QString> cells;
+    while (scanner.next(cells)) {
+    }
+    if (scanner.unclosedQuote())
+        return ReadResult::failure(QString::fromUtf8(StatementText::unclosedQuote), QStringLiteral("csv: quote"));
+    return ReadResult::failure(QString::fromUtf8(StatementText::noColumns), QStringLiteral("csv: no columns"));
+}
+
+// Keeps the record's account cells; false once an account column has held
+// two values.
+bool keepAccountCells(const std::vector<QString> &cells, const Columns &columns,
+                      std::vector<QSet<QString>> &accountValues)
+{
+    for (size_t a = 0; a < columns.accounts.size(); ++a) {
+        const QString value = cellAt(cells, columns.accounts[a]).trimmed();
+        if (!value.isEmpty())
+            accountValues[a].insert(value);
+        if (accountValues[a].size() > 1)
+            return false;
+    }
+    return true;
+}
+
+RecordCells recordCells(const std::vector<QString> &cells, const Columns &columns)
+{
+    RecordCells record;
+    record.dateText = cellAt(cells, columns.date).trimmed();
+    if (record.dateText.isEmpty() && columns.startedDate >= 0) {
+        record.dateText = cellAt(cells, columns.startedDate).trimmed();
+        record.startedOnly = !record.dateText.isEmpty();
+    }
+    record.date = csvDate(record.dateText);
+    record.amount = readAmount(cells, columns);
+    const QString balanceText = cellAt(cells, columns.balance).trimmed();
+    record.balance = balanceText.isEmpty() ? std::nullopt : parseStatementAmount(balanceText);
+    return record;
+}
+
+// Balance lines: undated, or dated with no or a zero amount (some banks
+// date "balance brought forward" or list an "Opening Balance" of 0.00);
+// either way not a transaction. Limits and "balance as at" lines are never
+// transactions, whatever they carry.
+SummaryKind recordSummary(const std::vector<QString> &cells, const Columns &columns, const RecordCells &record)
+{
+    const bool undated = std::none_of(record.dateText.cbegin(), record.dateText.cend(),
+                                      [](QChar c) { return c.isDigit(); });
+    if (undated || (record.date.isValid() && record.noMoney()))
+        return summaryKind(cells);
+    if (!record.date.isValid() && cellSummary(record.dateText) != SummaryKind::None) {
+        // "Balance as at 19 Jun 2023" in the date column.
+        return cellSummary(record.dateText);
+    }
+    if (const SummaryKind named = cellSummary(cellAt(cells, columns.description)); summaryEvenWithAmount(named))
+        return named;
+    return SummaryKind::None;
+}
+
+void takeStatedBalance(SummaryKind summary, const RecordCells &record, CsvRead &read)
+{
+    const std::optional<Pence> value = record.balance ? record.balance
+                                                      : (record.noMoney() ? std::nullopt : record.amount.amount);
+    SummaryKind kind = summary;
+    if (kind == SummaryKind::BalanceAt)
+        kind = read.lines.empty() ? SummaryKind::Opening : SummaryKind::Closing;
+    if (kind == SummaryKind::Opening && value && !read.facts.statedOpening)
+        read.facts.statedOpening = value;
+    else if (kind == SummaryKind::Closing && value)
+        read.facts.statedClosing = value;
+}
+
+// Without an amount, only a date cell that starts like a date makes a line
+// a transaction (one whose amount could not be read): other text there
+// ("Statement total", a note) is no row, and must not get the whole file
+// refused as one that could not be read.
+bool isTransactionRecord(const RecordCells &record)
+{
+    return record.amount.present || record.date.isValid() || startsLikeADate(record.dateText);
+}
+
+ReadLine transactionLine(const std::vector<QString> &cells, const Columns &columns, const RecordCells &record)
+{
+    ReadLine line;
+    line.row.source = QStringLiteral("csv");
+    if (record.date.isValid())
+        line.row.date = isoDate(record.date);
+    else
+        line.row.notes.append(QString::fromUtf8(StatementNotes::dateUnreadable));
+    line.row.amount = record.amount.amount;
+    if (!record.amount.present)
+        line.row.notes.append(QString::fromUtf8(StatementNotes::amountMissing));
+    else if (!record.amount.amount)
+        line.row.notes.append(QString::fromUtf8(StatementNotes::amountUnreadable));
+    if (record.startedOnly)
+        line.row.notes.append(QString::fromUtf8(startedDateNote));
+    line.row.description = descriptionOf(cells, columns, record.amount.amount);
+    line.balance = record.balance;
+    return line;
+}
+
+// Takes one data record into `read`; a failure when the file must be
+// refused.
+std::optional<ReadResult> takeRecord(const std::vector<QString> &cells, const Columns &columns, CsvRead &read)
+{
+    if (!keepAccountCells(cells, columns, read.accountValues))
+        return ReadResult::failure(QString::fromUtf8(StatementText::severalAccounts),
+                                   QStringLiteral("csv: several accounts"));
+    const RecordCells record = recordCells(cells, columns);
+    // Not yet processed: the bank may still change or drop it.
+    if (record.dateText.compare(QLatin1String("pending"), Qt::CaseInsensitive) == 0 && record.amount.present) {
+        ++read.pending;
+        return std::nullopt;
+    }
+    if (const SummaryKind summary = recordSummary(cells, columns, record); summary != SummaryKind::None) {
+        takeStatedBalance(summary, record, read);
+        return std::nullopt;
+    }
+    if (!isTransactionRecord(record))
+        return std::nullopt;
+    ReadLine line = transactionLine(cells, columns, record);
+    if (columns.signedAmount >= 0)
+        read.signs.push_back({cellAt(cells, columns.type), signMark(cellAt(cells, columns.signedAmount), cells)});
+    read.lines.push_back(std::move(line));
+    if (qsizetype(read.lines.size()) > StatementLimits::maxRows)
+        return ReadResult::failure(QString::fromUtf8(StatementText::tooManyRows), QStringLiteral("csv: rows"));
+    return std::nullopt;
+}
+
+// Reads every record after the header; a failure when the file must be
+// refused.
+std::optional<ReadResult> readRecords(const QString &text, const Layout &layout, CsvRead &read)
+{
+    CsvScanner scanner(text, layout.delimiter);
+    std::vector<QString> cells;
+    for (qsizetype index = 0; scanner.next(cells); ++index) {
+        if (index <= layout.headerIndex || isBlankRecord(cells))
+            continue;
+        if (std::optional<ReadResult> failure = takeRecord(cells, layout.columns, read))
+            return failure;
+    }
+    if (scanner.unclosedQuote())
+        return ReadResult::failure(QString::fromUtf8(StatementText::unclosedQuote), QStringLiteral("csv: quote"));
+    return std::nullopt;
+}
+
+void addFileNotes(const Columns &columns, CsvRead &read)
+{
+    if (read.pending > 0)
+        read.facts.notes.append(read.pending == 1
+                                    ? QStringLiteral("1 pending transaction was left out until the bank completes it.")
+                                    : QStringLiteral("%1 pending transactions were left out until the bank "
+                                                     "completes them.").arg(read.pending));
+    if (columns.startedDate >= 0)
+        read.facts.notes.append(QString::fromUtf8(completedDatesNote));
+}
+
+bool holdsMaskedCardNumber(const std::vector<QSet<QString>> &accountValues)
+{
+    return std::any_of(accountValues.begin(), accountValues.end(), [](const QSet<QString> &values) {
+        return std::any_of(values.begin(), values.end(), [](const QString &value) { return isMaskedCardCell(value); });
+    });
+}
+
+ReadResult statementResult(const QByteArray &bytes, CsvRead read)
+{
+    ReadResult result;
+    result.statement = finishStatement(std::move(read.lines), std::move(read.facts));
+    result.statement.file_hash = fileHash(bytes);
+    QStringList accountCells;
+    for (const QSet<QString> &values : read.accountValues)
+        accountCells.append(values.values());
+    result.statement.account_ending = accountEndingFromCells(accountCells);
+    return result;
+}
+
 ReadResult readCsv(const QByteArray &bytes)
 {
     if (hasPdfSignature(bytes))
@@ -840,142 +1039,24 @@ ReadResult readCsv(const QByteArray &bytes)
     const std::optional<QString> text = decodeText(bytes);
     if (!text)
         return ReadResult::failure(QString::fromUtf8(StatementText::notCsv), QStringLiteral("csv: NUL bytes in text"));
-
     const std::optional<Layout> layout = findLayout(*text);
-    if (!layout) {
-        // An unclosed quote can hide every header; say so rather than
-        // blaming the columns.
-        CsvScanner scanner(*text, QLatin1Char(','));
-        std::vector<QString> cells;
-        while (scanner.next(cells)) {
-        }
-        if (scanner.unclosedQuote())
-            return ReadResult::failure(QString::fromUtf8(StatementText::unclosedQuote), QStringLiteral("csv: quote"));
-        return ReadResult::failure(QString::fromUtf8(StatementText::noColumns), QStringLiteral("csv: no columns"));
-    }
+    if (!layout)
+        return noLayoutFailure(*text);
     const Columns &columns = layout->columns;
 
-    std::vector<ReadLine> lines;
-    std::vector<SignCells> signs; // beside `lines`, where a card's signs may need turning
-    qsizetype pending = 0;
-    StatementFacts facts;
-    facts.hasBalanceColumn = columns.balance >= 0;
-    std::vector<QSet<QString>> accountValues(columns.accounts.size());
-
-    CsvScanner scanner(*text, layout->delimiter);
-    std::vector<QString> cells;
-    for (qsizetype index = 0; scanner.next(cells); ++index) {
-        if (index <= layout->headerIndex || isBlankRecord(cells))
-            continue;
-        for (size_t a = 0; a < columns.accounts.size(); ++a) {
-            const QString value = cellAt(cells, columns.accounts[a]).trimmed();
-            if (!value.isEmpty())
-                accountValues[a].insert(value);
-            if (accountValues[a].size() > 1)
-                return ReadResult::failure(QString::fromUtf8(StatementText::severalAccounts),
-                                           QStringLiteral("csv: several accounts"));
-        }
-
-        QString dateText = cellAt(cells, columns.date).trimmed();
-        bool startedOnly = false;
-        if (dateText.isEmpty() && columns.startedDate >= 0) {
-            dateText = cellAt(cells, columns.startedDate).trimmed();
-            startedOnly = !dateText.isEmpty();
-        }
-        const QDate date = csvDate(dateText);
-        const AmountCells amount = readAmount(cells, columns);
-        const QString balanceText = cellAt(cells, columns.balance).trimmed();
-        const std::optional<Pence> balance = balanceText.isEmpty() ? std::nullopt
-                                                                   : parseStatementAmount(balanceText);
-
-        // Balance lines: undated, or dated with no or a zero amount (some
-        // banks date "balance brought forward" or list an "Opening Balance"
-        // of 0.00); either way not a transaction. Limits and "balance as
-        // at" lines are never transactions, whatever they carry.
-        const bool undated = std::none_of(dateText.cbegin(), dateText.cend(), [](QChar c) { return c.isDigit(); });
-        const bool noMoney = !amount.present || amount.amount == Pence(0);
-        // Not yet processed: the bank may still change or drop it.
-        if (dateText.compare(QLatin1String("pending"), Qt::CaseInsensitive) == 0 && amount.present) {
-            ++pending;
-            continue;
-        }
-        SummaryKind summary = SummaryKind::None;
-        if (undated || (date.isValid() && noMoney)) {
-            summary = summaryKind(cells);
-        } else if (!date.isValid() && cellSummary(dateText) != SummaryKind::None) {
-            // "Balance as at 19 Jun 2023" in the date column.
-            summary = cellSummary(dateText);
-        } else if (const SummaryKind named = cellSummary(cellAt(cells, columns.description));
-                   summaryEvenWithAmount(named)) {
-            summary = named;
-        }
-        if (summary != SummaryKind::None) {
-            const std::optional<Pence> value = balance ? balance : (noMoney ? std::nullopt : amount.amount);
-            SummaryKind kind = summary;
-            if (kind == SummaryKind::BalanceAt)
-                kind = lines.empty() ? SummaryKind::Opening : SummaryKind::Closing;
-            if (kind == SummaryKind::Opening && value && !facts.statedOpening)
-                facts.statedOpening = value;
-            else if (kind == SummaryKind::Closing && value)
-                facts.statedClosing = value;
-            continue;
-        }
-        // Without an amount, only a date cell that starts like a date makes
-        // a line a transaction (one whose amount could not be read): other
-        // text there ("Statement total", a note) is no row, and must not get
-        // the whole file refused as one that could not be read.
-        if (!amount.present && !date.isValid() && !startsLikeADate(dateText))
-            continue;
-
-        ReadLine line;
-        line.row.source = QStringLiteral("csv");
-        if (date.isValid())
-            line.row.date = isoDate(date);
-        else
-            line.row.notes.append(QString::fromUtf8(StatementNotes::dateUnreadable));
-        line.row.amount = amount.amount;
-        if (!amount.present)
-            line.row.notes.append(QString::fromUtf8(StatementNotes::amountMissing));
-        else if (!amount.amount)
-            line.row.notes.append(QString::fromUtf8(StatementNotes::amountUnreadable));
-        if (startedOnly)
-            line.row.notes.append(QString::fromUtf8(startedDateNote));
-        line.row.description = descriptionOf(cells, columns, amount.amount);
-        line.balance = balance;
-        if (columns.signedAmount >= 0)
-            signs.push_back({cellAt(cells, columns.type), signMark(cellAt(cells, columns.signedAmount), cells)});
-        lines.push_back(std::move(line));
-        if (qsizetype(lines.size()) > StatementLimits::maxRows)
-            return ReadResult::failure(QString::fromUtf8(StatementText::tooManyRows), QStringLiteral("csv: rows"));
-    }
-    if (scanner.unclosedQuote())
-        return ReadResult::failure(QString::fromUtf8(StatementText::unclosedQuote), QStringLiteral("csv: quote"));
-
+    CsvRead read;
+    read.facts.hasBalanceColumn = columns.balance >= 0;
+    read.accountValues.resize(columns.accounts.size());
+    if (std::optional<ReadResult> failure = readRecords(*text, *layout, read))
+        return std::move(*failure);
     // Lines that look like transactions but gave no row: the columns were
     // not what they seemed, and an empty success would lose them silently.
-    if (lines.empty() && holdsTransactionLines(*text))
+    if (read.lines.empty() && holdsTransactionLines(*text))
         return ReadResult::failure(QString::fromUtf8(StatementText::noColumns),
                                    QStringLiteral("csv: transaction lines but no rows"));
-
-    if (pending > 0)
-        facts.notes.append(pending == 1 ? QStringLiteral("1 pending transaction was left out until the bank completes it.")
-                                        : QStringLiteral("%1 pending transactions were left out until the bank "
-                                                         "completes them.").arg(pending));
-    if (columns.startedDate >= 0)
-        facts.notes.append(QString::fromUtf8(completedDatesNote));
-    const bool maskedCardNumber = std::any_of(accountValues.begin(), accountValues.end(), [](const QSet<QString> &values) {
-        return std::any_of(values.begin(), values.end(), [](const QString &value) { return isMaskedCardCell(value); });
-    });
-    applyCardSigns(lines, columns, signs, maskedCardNumber, facts);
-
-    ReadResult result;
-    result.statement = finishStatement(std::move(lines), std::move(facts));
-    result.statement.file_hash = fileHash(bytes);
-    QStringList accountCells;
-    for (const QSet<QString> &values : accountValues)
-        accountCells.append(values.values());
-    result.statement.account_ending = accountEndingFromCells(accountCells);
-    return result;
+    addFileNotes(columns, read);
+    applyCardSigns(read.lines, columns, read.signs, holdsMaskedCardNumber(read.accountValues), read.facts);
+    return statementResult(bytes, std::move(read));
 }
 
 } // namespace

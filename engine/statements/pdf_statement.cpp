@@ -545,6 +545,19 @@ struct LineMoney {
     bool balanceUnplaced() const { return balances > 1; }
 };
 
+// One table line, read once: its leading date, money and texts.
+struct TableLineParts {
+    std::optional<LeadingDate> leading;
+    int firstWord = 0;
+    LineMoney found;
+    QString allText; // amounts included
+    QString text;    // amounts left out
+    bool coded = false; // opens an entry by its payment type
+    bool moves = false; // takes a payment row
+    std::optional<Pence> amount;
+    std::optional<Pence> balance;
+};
+
 enum class YearSource { Period, StatementDate, YearLine, Today };
 
 const char *const crowdedNote = "Two amounts were printed in one column, so the amount could not be read.";
@@ -1060,31 +1073,59 @@ private:
     bool tableLine(const Line &line, bool paymentAhead, const Line *next)
     {
         m_amountWords.clear();
-        const std::optional<LeadingDate> leading = leadingDate(line, m_columns);
-        const int firstWord = leading ? leading->words : 0;
-        const LineMoney found = money(line, firstWord);
-        const QString allText = textWithout(line, firstWord, true, true);
-        const QString text = textWithout(line, firstWord, false, true);
-        // A payment type code in a cell of its own opens an entry ("VIS",
-        // ")))"), as does a payment type column's text; the payee follows on
-        // this line or the next.
-        bool coded = typeCellAt(line, firstWord);
+        const TableLineParts parts = tableLineParts(line, next);
+        if (takeTableSummary(line, parts))
+            return true;
+        if (parts.moves) {
+            addPaymentRow(parts);
+            return true;
+        }
+        if (opensEntry(parts, next))
+            return true;
+        return continuesTable(line, parts, paymentAhead);
+    }
+
+    TableLineParts tableLineParts(const Line &line, const Line *next)
+    {
+        TableLineParts parts;
+        parts.leading = leadingDate(line, m_columns);
+        parts.firstWord = parts.leading ? parts.leading->words : 0;
+        parts.found = money(line, parts.firstWord);
+        parts.allText = textWithout(line, parts.firstWord, true, true);
+        parts.text = textWithout(line, parts.firstWord, false, true);
+        parts.coded = opensWithCode(line, parts, next);
+        takeLineAmounts(parts);
+        return parts;
+    }
+
+    // A payment type code in a cell of its own opens an entry ("VIS",
+    // ")))"), as does a payment type column's text; the payee follows on
+    // this line or the next.
+    bool opensWithCode(const Line &line, const TableLineParts &parts, const Line *next) const
+    {
+        bool coded = typeCellAt(line, parts.firstWord);
         // A code that is the line's only text completes an open entry ("…
         // TFR 12.00") rather than opening one.
-        const bool codeOnly = coded && text.size() == line.words[size_t(firstWord)].text.size();
-        if (codeOnly && m_entry && !leading)
+        const bool codeOnly = coded && parts.text.size() == line.words[size_t(parts.firstWord)].text.size();
+        if (codeOnly && m_entry && !parts.leading)
             coded = false;
         // A code alone on its line opens an entry only when the entry's
         // lines follow; before a dated, coded or summary line it is the last
         // word of the row above ("… TFR").
-        if (coded && line.cells.back().firstWord == firstWord && !leading && (!next || standsApart(*next)))
+        if (coded && line.cells.back().firstWord == parts.firstWord && !parts.leading && (!next || standsApart(*next)))
             coded = false;
+        return coded;
+    }
 
-        bool moves = found.moves();
-        std::optional<Pence> amount;
-        std::optional<Pence> balance = found.balance;
-        if (moves && !found.crowded)
-            amount = found.out.value_or(0) + found.in.value_or(0) + found.signedAmount.value_or(0);
+    // The line's amount and balance, from its columns or, without them, from
+    // the change in balance.
+    void takeLineAmounts(TableLineParts &parts)
+    {
+        const LineMoney &found = parts.found;
+        parts.moves = found.moves();
+        parts.balance = found.balance;
+        if (parts.moves && !found.crowded)
+            parts.amount = found.out.value_or(0) + found.in.value_or(0) + found.signedAmount.value_or(0);
         // Every balance on a line with two stays unread: the rows can then
         // never be taken to reach the printed closing balance unseen.
         if (found.balanceUnplaced())
@@ -1092,112 +1133,136 @@ private:
         if (!m_columns.known() && !found.amounts.empty()) {
             // Without columns, a dated line with a single amount may still
             // be a balance summary; two or more make it a payment.
-            moves = true;
+            parts.moves = true;
             std::optional<Pence> looseBalance;
-            amount = signLoose(found.amounts, &looseBalance);
-            balance = looseBalance;
+            parts.amount = signLoose(found.amounts, &looseBalance);
+            parts.balance = looseBalance;
         }
-        if (balance)
+        if (parts.balance)
             m_sawBalance = true;
+    }
 
-        // Summaries: only undated lines or lines that move no money, so a
-        // dated payment whose text names a balance stays a payment; limits
-        // and dated balances are never payments.
-        // An open entry's amount line is its last line, whatever its text.
+    // Summaries: only undated lines or lines that move no money, so a dated
+    // payment whose text names a balance stays a payment; limits and dated
+    // balances are never payments. An open entry's amount line is its last
+    // line, whatever its text. True when the line was a summary.
+    bool takeTableSummary(const Line &line, const TableLineParts &parts)
+    {
+        const LineMoney &found = parts.found;
         const bool movesMoney = m_columns.known() ? found.moves() : found.amounts.size() > 1;
-        if (!coded && !(m_entry && !leading && movesMoney)) {
-            const SummaryKind summary = summaryPhrase(text);
-            // A totals line without a figure is a payee ("TOTAL" on an
-            // entry's first line), not a total.
-            const bool figureless = summary == SummaryKind::Total && found.amounts.empty();
-            if (summary != SummaryKind::None && !figureless
-                && (!leading || !movesMoney || summaryEvenWithAmount(summary))) {
-                if (summary != SummaryKind::Total && summary != SummaryKind::Info && !found.amounts.empty())
-                    takeSummary(summary, summaryValue(found.amounts), line);
-                if (leading)
-                    m_lastDate = resolve(leading->date);
-                m_lastRow = -1;
-                return true;
-            }
-        }
+        if (parts.coded || (m_entry && !parts.leading && movesMoney))
+            return false;
+        const SummaryKind summary = summaryPhrase(parts.text);
+        // A totals line without a figure is a payee ("TOTAL" on an entry's
+        // first line), not a total.
+        const bool figureless = summary == SummaryKind::Total && found.amounts.empty();
+        if (summary == SummaryKind::None || figureless
+            || (parts.leading && movesMoney && !summaryEvenWithAmount(summary)))
+            return false;
+        if (summary != SummaryKind::Total && summary != SummaryKind::Info && !found.amounts.empty())
+            takeSummary(summary, summaryValue(found.amounts), line);
+        if (parts.leading)
+            m_lastDate = resolve(parts.leading->date);
+        m_lastRow = -1;
+        return true;
+    }
 
-        if (moves) {
-            std::optional<QString> date;
-            TextParts description;
-            if (leading) {
-                flushEntry();
-                date = resolve(leading->date);
-                description.add(m_pending);
-                m_pending.clear();
-            } else if (coded) {
-                flushEntry();
-                date = m_lastDate;
-                description.add(m_pending);
-                m_pending.clear();
-            } else if (m_entry) {
-                date = m_entryDate;
-                description.add(m_pending);
-                m_entry = false;
-                m_entryDate.reset();
-                m_pending.clear();
-            } else {
-                date = m_lastDate;
-                description.add(m_pending);
-                m_pending.clear();
-            }
-            description.add(text);
-            m_lastRow = addRow(date, amount, std::move(description), balance);
-            ReadLine &row = m_lines[size_t(m_lastRow)];
-            if (found.crowded)
-                row.row.notes.append(QString::fromUtf8(crowdedNote));
-            else if (!amount)
-                row.row.notes.append(QString::fromUtf8(StatementNotes::amountUnreadable));
-            m_lastDate = date;
-            return true;
-        }
+    void addPaymentRow(const TableLineParts &parts)
+    {
+        TextParts description;
+        const std::optional<QString> date = closeEntryForPayment(parts, description);
+        description.add(parts.text);
+        m_lastRow = addRow(date, parts.amount, std::move(description), parts.balance);
+        ReadLine &row = m_lines[size_t(m_lastRow)];
+        if (parts.found.crowded)
+            row.row.notes.append(QString::fromUtf8(crowdedNote));
+        else if (!parts.amount)
+            row.row.notes.append(QString::fromUtf8(StatementNotes::amountUnreadable));
+        m_lastDate = date;
+    }
 
-        if (leading) {
-            const std::optional<QString> date = resolve(leading->date);
-            startEntry(date, text);
+    // The date of the payment on this line, its pending text moved into
+    // `description`: a dated or coded line ends an open entry and starts its
+    // own; an amount line completes the open entry.
+    std::optional<QString> closeEntryForPayment(const TableLineParts &parts, TextParts &description)
+    {
+        std::optional<QString> date;
+        if (parts.leading) {
+            flushEntry();
+            date = resolve(parts.leading->date);
+            description.add(m_pending);
+            m_pending.clear();
+        } else if (parts.coded) {
+            flushEntry();
+            date = m_lastDate;
+            description.add(m_pending);
+            m_pending.clear();
+        } else if (m_entry) {
+            date = m_entryDate;
+            description.add(m_pending);
+            m_entry = false;
+            m_entryDate.reset();
+            m_pending.clear();
+        } else {
+            date = m_lastDate;
+            description.add(m_pending);
+            m_pending.clear();
+        }
+        return date;
+    }
+
+    // A line that moves no money but opens an entry: dated, coded, or a type
+    // line the entry's lines follow. True when it did.
+    bool opensEntry(const TableLineParts &parts, const Line *next)
+    {
+        if (parts.leading) {
+            const std::optional<QString> date = resolve(parts.leading->date);
+            startEntry(date, parts.text);
             m_lastDate = date;
             m_lastRow = -1;
             return true;
         }
-        if (coded) {
+        if (parts.coded) {
             // A date on a line of its own, then the coded line: one entry.
             if (m_entry && m_pending.empty())
-                m_pending.add(text);
+                m_pending.add(parts.text);
             else
-                startEntry(m_lastDate, text);
+                startEntry(m_lastDate, parts.text);
             m_lastRow = -1;
             return true;
         }
-
         // A type line right after a row opens the next entry rather than
         // trailing the row above, when that entry's lines follow it.
-        if (!m_entry && m_pending.empty() && m_lastRow >= 0 && isTypeLine(allText) && next
+        if (!m_entry && m_pending.empty() && m_lastRow >= 0 && isTypeLine(parts.allText) && next
             && !standsApart(*next)) {
-            startEntry(m_lastDate, text);
+            startEntry(m_lastDate, parts.text);
             m_lastRow = -1;
             return true;
         }
+        return false;
+    }
 
-        if (isYearLine(allText)) {
-            m_yearLine = allText.toInt();
+    // A line that neither moves money nor opens an entry: a year, page
+    // furniture, or more of the row above; false when it ends the table.
+    bool continuesTable(const Line &line, const TableLineParts &parts, bool paymentAhead)
+    {
+        if (isYearLine(parts.allText)) {
+            m_yearLine = parts.allText.toInt();
             return true;
         }
-        if (allText.isEmpty() || isPageFurniture(allText))
+        if (parts.allText.isEmpty() || isPageFurniture(parts.allText))
             return true;
-        if (balance && !m_entry && m_pending.empty() && m_lastRow >= 0 && !m_lines[size_t(m_lastRow)].balance) {
+        if (parts.balance && !m_entry && m_pending.empty() && m_lastRow >= 0
+            && !m_lines[size_t(m_lastRow)].balance) {
             // The running balance printed on a wrapped line below its row.
-            m_lines[size_t(m_lastRow)].balance = balance;
+            m_lines[size_t(m_lastRow)].balance = parts.balance;
         }
         // Text starting in the date column is not a description: the table
         // has ended (notes and page footers follow), unless payments follow.
-        if (m_columns.known() && m_columns.has(ColumnKind::Date) && found.amounts.empty() && !paymentAhead
+        if (m_columns.known() && m_columns.has(ColumnKind::Date) && parts.found.amounts.empty() && !paymentAhead
             && line.words.front().left < m_columns.dateLimit())
             return false;
-        continueRow(text.isEmpty() ? allText : text);
+        continueRow(parts.text.isEmpty() ? parts.allText : parts.text);
         return true;
     }
 

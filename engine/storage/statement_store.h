@@ -78,5 +78,8 @@ PlanCounts buildPlan(SQLite::Database &db, const PlanRequest &request, const QSt
 void matchTransaction(SQLite::Database &db, qint64 transaction, std::optional<qint64> match,
                       const QString &updatedAt);
 
+// The match a transaction has now; absent when unmatched or unknown.
+std::optional<qint64> transactionMatch(SQLite::Database &db, qint64 transaction);
+
 // Whether `id` names an item of kind "account" (deleted ones included).
 bool isAccountItem(SQLite::Database &db, qint64 id);
