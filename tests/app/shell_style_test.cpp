@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QMessageBox>
+#include <QStyle>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -257,7 +258,9 @@ TEST(FrameAlert, ShowsOurSymbolAndABorder)
     EXPECT_EQ(box->property(alertKindProperty).toInt(), int(QMessageBox::Warning));
     const QImage symbol = box->iconPixmap().toImage();
     EXPECT_GT(pixelsNear(symbol, qColor(palette::coral), 30), 50);
-    EXPECT_NE(symbol, QMessageBox::standardIcon(QMessageBox::Warning).toImage());
+    const int stockSize = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+    const QIcon stock = box->style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, box);
+    EXPECT_NE(symbol, stock.pixmap(stockSize, stockSize).toImage());
 
     // Every side has a line that stands apart from the white it opens over.
     const QImage picture = box->grab().toImage();

@@ -201,8 +201,9 @@ TEST_P(ImportRoll, AChangedFigureRollsOnceWhenTheFeedbackIsReleased)
     store.publishImportFeedbackPending(false);
     EXPECT_EQ(place.roll->rolling(), row.changed);
     // (A still figure may share its widget with one that glows.)
-    if (row.changed)
+    if (row.changed) {
         EXPECT_GT(goldPixels(place.widget) - goldBefore, 30) << "the glow is drawn behind the figure";
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !place.roll->rolling(); }, 5000));
     EXPECT_EQ(finished.count(), row.changed ? 1 : 0);
 
