@@ -14,6 +14,7 @@
 #include "ledger_card.h"
 #include "ledger_sections.h"
 #include "ledger_totals.h"
+#include "plain_header_parts.h"
 #include "plans/plan_book.h"
 #include "row_marks.h"
 #include "shell_look.h"
@@ -53,6 +54,7 @@ struct Fixture {
         store.publishNextPlan(book.monthPlan(month.plus(1)));
         store.publishLoading(false);
         HomeOptions options;
+        addPlainHeaderParts(options.parts);
         options.settings = &settings;
         options.today = [] { return benchToday; };
         home = std::make_unique<Home>(store, std::move(options));

@@ -215,11 +215,6 @@ void installKeyboardFocus()
     qApp->installEventFilter(filter);
 }
 
-bool keyboardFocusMode()
-{
-    return keyboardMode;
-}
-
 void setKeyboardFocusMode(bool keyboard)
 {
     if (keyboardMode == keyboard)

@@ -35,10 +35,9 @@ class QWidget;
 // times. The shared controls call it, so every view that uses them has it.
 void installKeyboardFocus();
 
-// True while the last thing the user did was a key press rather than a
-// pointer press.
-bool keyboardFocusMode();
-// The mode is normally followed from input; tests and the opening set it.
+// Whether the last thing the user did was a key press rather than a pointer
+// press. The mode is normally followed from input; tests and the opening set
+// it.
 void setKeyboardFocusMode(bool keyboard);
 
 // Whether `widget` should draw its focus ring now: it holds the focus and the

@@ -56,7 +56,6 @@ QString periodDetail(int relation)
 
 int monthsToPresent(QDate storeMonth, QDate present)
 {
-    if (!storeMonth.isValid() || !present.isValid())
-        return 0;
-    return (present.year() - storeMonth.year()) * 12 + (present.month() - storeMonth.month());
+    // Month to month, whatever the days: both are taken to their firsts.
+    return monthsBetween(firstOfMonth(storeMonth), firstOfMonth(present));
 }

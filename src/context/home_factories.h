@@ -2,9 +2,11 @@
 
 // The pieces of the home screen that other parts of the planner build: the
 // entry editor, the side panels, the plan review, the month overview, the
-// cards of the planner page and the insight tiles of the header. Each is a
-// factory the application fills in as those parts land; one left empty shows
-// nothing (a panel or editor request then opens no sheet).
+// cards of the planner page and the insight tiles of the header. The
+// application fills every one. The header's tiles and values are required,
+// as the header is built from them; any other left empty shows nothing (a
+// panel or editor request then opens no sheet), so a test hands in only the
+// pieces it drives.
 
 #include "panel_routes.h"
 #include "sheet_targets.h"
@@ -44,7 +46,8 @@ struct HomeFactories {
     std::function<QWidget *(PlannerContext &)> accountsCard;
     std::function<QWidget *(PlannerContext &)> savingsCard;
 
-    // Insight tiles and values of the header.
+    // Insight tiles and values of the header (required; each tile factory
+    // returns its widget).
     std::function<QWidget *(PlannerContext &)> primaryHeadline;
     std::function<QWidget *(PlannerContext &)> weeklyHeadline;
     std::function<QWidget *(PlannerContext &)> selectedPrimaryHeadline;

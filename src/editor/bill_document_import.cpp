@@ -24,6 +24,8 @@ const QString tooMany = QStringLiteral("Keep up to 30 documents per bill.");
 const QString tooLarge = QStringLiteral("Choose a document under 20 MB.");
 const QString wrongType = QStringLiteral("Choose a PDF, PNG or JPEG file.");
 const QString notAFile = QStringLiteral("Choose a saved PDF, PNG or JPEG file, not a folder, link or device.");
+const QString noDataFolder =
+    QStringLiteral("Documents cannot be kept while Tallowmere has no usable data folder. Nothing was added.");
 
 QString systemMessage(const QString &what, int error)
 {
@@ -184,6 +186,12 @@ QString cleanDocumentBaseName(const QString &fileName)
 BillDocumentImport importBillDocuments(const QString &dataDirectory, QStringList paths, const QStringList &files)
 {
     BillDocumentImport result{std::move(paths), QString()};
+    // A refused data folder arrives empty or relative; copying there would
+    // leave the documents wherever Tallowmere was started from.
+    if (!files.isEmpty() && !QDir::isAbsolutePath(dataDirectory)) {
+        result.issue = noDataFolder;
+        return result;
+    }
     for (const QString &file : files) {
         if (result.paths.size() >= maxBillDocuments) {
             result.issue = tooMany;

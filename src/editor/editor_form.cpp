@@ -3,6 +3,7 @@
 #include "app_error.h"
 #include "bill_rules.h"
 #include "dates.h"
+#include "month_bounds.h"
 #include "money.h"
 #include "regular_amount.h"
 #include "text_trim.h"
@@ -43,7 +44,7 @@ QDate paymentDateFor(std::optional<qint64> day, const QString &month, QDate toda
 {
     QDate start = firstOfMonth(month);
     if (!start.isValid())
-        start = QDate(today.year(), today.month(), 1);
+        start = firstOfMonth(today);
     const qint64 wanted = day.value_or(today.day());
     const int length = start.daysInMonth() > 0 ? start.daysInMonth() : 28;
     const QDate result(start.year(), start.month(), int(std::clamp<qint64>(std::min<qint64>(wanted, length), 1, 31)));

@@ -1,6 +1,7 @@
 #include "regular_amount.h"
 
 #include "dates.h"
+#include "month_bounds.h"
 
 #include <QMap>
 
@@ -103,7 +104,7 @@ void setRegularAmountFrom(Item &record, const Item &item, const QString &month, 
     } else {
         if (change) {
             // Months the old announced price covered keep it.
-            for (QDate m = QDate(change->from.year(), change->from.month(), 1); m < first; m = m.addMonths(1)) {
+            for (QDate m = firstOfMonth(change->from); m < first; m = m.addMonths(1)) {
                 const QString key = monthKey(m);
                 const std::optional<QDate> date = monthlyPaymentDate(item, key);
                 pin(key, change->amount, date && *date >= change->from);

@@ -42,11 +42,11 @@ OtherMonthValues otherMonthValues(int relation, QDate displayedMonth, const std:
     return values;
 }
 
-OtherMonthTiles otherMonthTiles(int relation, const OtherMonthValues &values, const std::optional<MonthPlan> &plan,
-                                const OtherMonthInsights &insights)
+MonthTiles otherMonthTiles(int relation, const OtherMonthValues &values, const std::optional<MonthPlan> &plan,
+                           const OtherMonthInsights &insights)
 {
     const QString firstTitle = QStringLiteral("1 · ") + values.monthName + QStringLiteral(" bills");
-    OtherMonthTiles tiles;
+    MonthTiles tiles;
     if (relation < 0) {
         tiles.first = {firstTitle, currency(values.moneyOut), QStringLiteral("Recorded cash out · ") + values.monthName,
                        QStringLiteral("bill-insights")};
@@ -70,6 +70,18 @@ OtherMonthTiles otherMonthTiles(int relation, const OtherMonthValues &values, co
                        + QStringLiteral(" − ") + currency(billsLeft),
                    QStringLiteral("monthly-gap")};
     return tiles;
+}
+
+std::vector<HeaderTile> headerTiles(int relation, const MonthTiles &texts)
+{
+    const InsightTileFactory balance =
+        relation == 0 ? &HomeFactories::primaryHeadline : &HomeFactories::selectedPrimaryHeadline;
+    return {
+        {0.23, texts.first},
+        {0.31, texts.second ? HeaderTile::Content(*texts.second) : HeaderTile::Content(balance)},
+        {0.25, texts.third},
+        {0.21, &HomeFactories::weeklyHeadline},
+    };
 }
 
 QString headerTitle(QDate displayedMonth)

@@ -36,17 +36,17 @@ QCoro::Task<> runBackup(StoreApi *store)
     co_await store->backup();
 }
 
-// The second tile when the header is given no insight tile for it (view
-// tests build the header without one): what it can read directly.
-FigureTileText primaryFallback(const StoreApi &store)
+// Tiles 1 to 3 of the displayed month, with the insight values they quote.
+MonthTiles monthTiles(Home &home, int relation)
 {
-    const std::optional<Item> primary = store.primaryAccount();
-    FigureTileText texts{QStringLiteral("2 · Bills account balance"),
-                         currency(primary ? primary->balance : std::nullopt), QString(),
-                         QStringLiteral("month-funding")};
-    if (primary && primary->balance_date)
-        texts.detail = QStringLiteral("Statement balance · ") + displayRecordDate(primary->balance_date);
-    return texts;
+    const HomeFactories &parts = home.parts();
+    if (relation == 0) {
+        const MonthEndProjection projection = parts.monthEndPrimary(home.context());
+        return {billsStillToPayTile(projection), std::nullopt, monthEndForecastTile(projection)};
+    }
+    const StoreApi &store = home.store();
+    const OtherMonthValues values = otherMonthValues(relation, home.displayedMonth(), store.snapshot(), store.plan());
+    return otherMonthTiles(relation, values, store.plan(), parts.otherMonthInsights(home.context()));
 }
 
 } // namespace
@@ -54,12 +54,20 @@ FigureTileText primaryFallback(const StoreApi &store)
 HomeHeader::HomeHeader(Home &home, QWidget *parent) : QWidget(parent), m_home(home)
 {
     setObjectName(QStringLiteral("homeHeader"));
-    StoreApi &store = home.store();
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(14, 12, 14, 10);
     column->setSpacing(10);
+    buildTitleRow(column);
+    buildBanner(column);
+    buildFigures(column);
+    connectControls();
+    followChanges();
+    refresh();
+}
 
-    // Title row.
+// The app's mark, the title, the compact drop zone and the toolbar.
+void HomeHeader::buildTitleRow(QVBoxLayout *column)
+{
     auto *titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(4, 0, 4, 0);
     titleRow->setSpacing(8);
@@ -112,8 +120,11 @@ HomeHeader::HomeHeader(Home &home, QWidget *parent) : QWidget(parent), m_home(ho
     titleBox->setLayout(titleRow);
     titleBox->setFixedHeight(titleRowHeight);
     column->addWidget(titleBox);
+}
 
-    // Backup banner.
+// The backup banner under the title row, shown while a backup runs and after.
+void HomeHeader::buildBanner(QVBoxLayout *column)
+{
     m_banner = new RoundedPanel(qColor(palette::green, 0.7), 8, this);
     m_banner->setObjectName(QStringLiteral("backupBanner"));
     m_banner->setBorder(whiteAt(0.25));
@@ -139,8 +150,12 @@ HomeHeader::HomeHeader(Home &home, QWidget *parent) : QWidget(parent), m_home(ho
     bannerOuter->setContentsMargins(4, 0, 4, 0);
     bannerOuter->addWidget(m_banner);
     column->addWidget(m_bannerBox);
+}
 
-    // Loading indicator, or figures and navigation.
+// The loading indicator, or the figure tiles (built once the plan is there)
+// and the month navigation.
+void HomeHeader::buildFigures(QVBoxLayout *column)
+{
     m_loadingBox = new QWidget(this);
     m_loadingBox->setObjectName(QStringLiteral("headerLoading"));
     m_loadingBox->setFixedHeight(loadingHeight);
@@ -156,13 +171,18 @@ HomeHeader::HomeHeader(Home &home, QWidget *parent) : QWidget(parent), m_home(ho
     m_tiles->setContentsMargins(0, 0, 0, 0);
     m_tiles->setSpacing(0);
     column->addWidget(m_figures);
-    m_navigation = new NavigationRow(home, this);
+    m_navigation = new NavigationRow(m_home, this);
     m_navigationBox = new QWidget(this);
     auto *navigationOuter = new QVBoxLayout(m_navigationBox);
     navigationOuter->setContentsMargins(0, 2, 0, 0);
     navigationOuter->addWidget(m_navigation);
     column->addWidget(m_navigationBox);
+}
 
+void HomeHeader::connectControls()
+{
+    Home &home = m_home;
+    StoreApi &store = home.store();
     connect(m_dropZone, &StatementDropZone::chooseRequested, &home, &Home::chooseStatements);
     connect(m_dropZone, &StatementDropZone::targetedChanged, &home, &Home::setHomeDropTarget);
     connect(m_dropZone, &StatementDropZone::filesDropped, this, &HomeHeader::filesDropped);
@@ -174,14 +194,17 @@ HomeHeader::HomeHeader(Home &home, QWidget *parent) : QWidget(parent), m_home(ho
     connect(m_backup, &QPushButton::clicked, &store, [&store] { runBackup(&store); });
     connect(m_reveal, &QPushButton::clicked, &store, &StoreApi::showLastBackup);
     connect(m_dismiss, &QPushButton::clicked, &store, &StoreApi::clearBackupResult);
+}
 
+void HomeHeader::followChanges()
+{
+    StoreApi &store = m_home.store();
     for (auto signal : {&StoreApi::snapshotChanged, &StoreApi::planChanged, &StoreApi::monthChanged,
                         &StoreApi::importingChanged, &StoreApi::importActivityChanged, &StoreApi::backupChanged,
                         &StoreApi::changingMonthChanged, &StoreApi::priorFundingChanged,
                         &StoreApi::safetyPlansChanged})
         connect(&store, signal, this, &HomeHeader::refresh);
-    connect(&home, &Home::stateChanged, this, &HomeHeader::refresh);
-    refresh();
+    connect(&m_home, &Home::stateChanged, this, &HomeHeader::refresh);
 }
 
 void HomeHeader::showEvent(QShowEvent *event)
@@ -231,32 +254,17 @@ void HomeHeader::refreshFigures()
         return;
     const int relation = m_home.periodRelation();
     const int kind = relation == 0 ? 0 : (relation < 0 ? -1 : 1);
+    const std::vector<HeaderTile> tiles = headerTiles(kind, monthTiles(m_home, kind));
     if (kind != m_tilesRelation)
-        rebuildTiles(kind);
-
-    const HomeFactories &parts = m_home.parts();
-    if (kind == 0) {
-        const MonthEndProjection projection = parts.monthEndPrimary ? parts.monthEndPrimary(m_home.context()) : MonthEndProjection{};
-        m_first->setTexts(billsStillToPayTile(projection));
-        m_third->setTexts(monthEndForecastTile(projection));
-        if (m_second)
-            m_second->setTexts(primaryFallback(store));
-        return;
+        rebuildTiles(kind, tiles);
+    for (std::size_t place = 0; place < tiles.size(); ++place) {
+        const auto *texts = std::get_if<FigureTileText>(&tiles[place].content);
+        if (texts && m_figureTiles[place])
+            m_figureTiles[place]->setTexts(*texts);
     }
-    const OtherMonthValues values =
-        otherMonthValues(kind, m_home.displayedMonth(), store.snapshot(), store.plan());
-    const OtherMonthInsights insights = parts.otherMonthInsights ? parts.otherMonthInsights(m_home.context()) : OtherMonthInsights{};
-    const OtherMonthTiles tiles = otherMonthTiles(kind, values, store.plan(), insights);
-    m_first->setTexts(tiles.first);
-    m_third->setTexts(tiles.third);
-    if (m_second && tiles.second)
-        m_second->setTexts(*tiles.second);
-    else if (m_second)
-        m_second->setTexts({QStringLiteral("2 · Bills account balance"), QStringLiteral("—"), QString(),
-                            QStringLiteral("selected-deposit")});
 }
 
-void HomeHeader::rebuildTiles(int relation)
+void HomeHeader::rebuildTiles(int relation, const std::vector<HeaderTile> &tiles)
 {
     while (QLayoutItem *item = m_tiles->takeAt(0)) {
         // Hidden at once, deleted later: a tile's own click may have led here.
@@ -269,40 +277,27 @@ void HomeHeader::rebuildTiles(int relation)
     m_tilesRelation = relation;
     Home &home = m_home;
     const HomeFactories &parts = home.parts();
-    auto makeTile = [this, &home] {
-        auto *tile = new FigureTile(m_figures);
-        connect(tile, &FigureTile::panelRequested, &home, &Home::openPanel);
-        followImportFeedback(home.store(), tile);
-        return tile;
-    };
-    m_first = makeTile();
-    m_third = makeTile();
-    m_second = nullptr;
-    QWidget *second = nullptr;
-    if (relation == 0 && parts.primaryHeadline)
-        second = parts.primaryHeadline(home.context());
-    else if (relation > 0 && parts.selectedPrimaryHeadline)
-        second = parts.selectedPrimaryHeadline(home.context());
-    if (!second) {
-        m_second = makeTile();
-        second = m_second;
-    }
-    QWidget *fourth = parts.weeklyHeadline ? parts.weeklyHeadline(home.context()) : nullptr;
-    if (!fourth) {
-        FigureTile *weekly = makeTile();
-        weekly->setTexts({QStringLiteral("4 · Going out"), QStringLiteral("—"), QString(),
-                          QStringLiteral("weekly-outgoings")});
-        fourth = weekly;
-    }
-    QWidget *tiles[] = {m_first, second, m_third, fourth};
-    for (int i = 0; i < 4; ++i) {
-        tiles[i]->setParent(m_figures);
-        tiles[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-        m_tiles->addWidget(tiles[i], int(figureTileShares[size_t(i)] * 100));
+    m_figureTiles.assign(tiles.size(), nullptr);
+    std::vector<QWidget *> built;
+    for (std::size_t place = 0; place < tiles.size(); ++place) {
+        QWidget *tile = nullptr;
+        if (const auto *factory = std::get_if<InsightTileFactory>(&tiles[place].content)) {
+            tile = (parts.*(*factory))(home.context());
+        } else {
+            auto *figure = new FigureTile(m_figures);
+            connect(figure, &FigureTile::panelRequested, &home, &Home::openPanel);
+            followImportFeedback(home.store(), figure);
+            m_figureTiles[place] = figure;
+            tile = figure;
+        }
+        tile->setParent(m_figures);
+        tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+        m_tiles->addWidget(tile, int(tiles[place].share * 100));
+        built.push_back(tile);
     }
     // The old tiles went in this same step; shown now (not from the queued
     // call a layout makes) the new ones are in their place by the next paint.
-    for (QWidget *tile : tiles)
+    for (QWidget *tile : built)
         tile->show();
 }
 

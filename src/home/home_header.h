@@ -2,11 +2,13 @@
 
 // The dark green band at the top of the planner page: the title with the
 // compact statement drop zone and the toolbar, the backup banner, and once
-// the month's plan has loaded the four figure tiles and the month navigation.
+// the month's plan has loaded the figure tiles and the month navigation.
 // It keeps no state of its own: everything is read from the Store and Home.
 
 #include <QPointer>
 #include <QWidget>
+
+#include <vector>
 
 class BusySpinner;
 class FigureTile;
@@ -16,8 +18,10 @@ class NavigationRow;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class RoundedPanel;
 class StatementDropZone;
+struct HeaderTile;
 
 class HomeHeader : public QWidget
 {
@@ -35,9 +39,15 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildTitleRow(QVBoxLayout *column);
+    void buildBanner(QVBoxLayout *column);
+    void buildFigures(QVBoxLayout *column);
+    void connectControls();
+    void followChanges();
+
     void refreshBanner();
     void refreshFigures();
-    void rebuildTiles(int relation);
+    void rebuildTiles(int relation, const std::vector<HeaderTile> &tiles);
     void filesDropped(const QList<QUrl> &files);
 
     Home &m_home;
@@ -62,9 +72,8 @@ private:
     QWidget *m_figures;
     QHBoxLayout *m_tiles;
     int m_tilesRelation = 2; // none built yet
-    QPointer<FigureTile> m_first;
-    QPointer<FigureTile> m_second;
-    QPointer<FigureTile> m_third;
+    // The header's own figure tiles by place; null where an insight tile stands.
+    std::vector<QPointer<FigureTile>> m_figureTiles;
     QWidget *m_navigationBox;
     NavigationRow *m_navigation;
 };

@@ -36,9 +36,27 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
 {
     setObjectName(QStringLiteral("manualSetupPage"));
     fillBackground(this, qColor(palette::canvas));
-    StoreApi &store = home.store();
-    const QColor green = qColor(palette::green);
 
+    QWidget *columnBox = buildColumnBox();
+    auto *column = new QVBoxLayout(columnBox);
+    column->setContentsMargins(32, 32, 32, 32);
+    column->setSpacing(24);
+    buildTitleRow(columnBox, column);
+    buildStepsCard(columnBox, column);
+    buildExampleInvitation(columnBox, column);
+    column->addWidget(new HomeSupportBar(home, columnBox));
+    buildStatementsRoute(columnBox, column);
+    buildFinishBlock(columnBox, column);
+    buildErrorLine(columnBox, column);
+    column->addStretch(1);
+    connectControls();
+    connectStore();
+    refresh();
+}
+
+// The scrolling page with a column of limited width centred in it.
+QWidget *ManualSetupPage::buildColumnBox()
+{
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
@@ -55,11 +73,12 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
     centre->addStretch(1);
     centre->addWidget(columnBox, 100);
     centre->addStretch(1);
-    auto *column = new QVBoxLayout(columnBox);
-    column->setContentsMargins(32, 32, 32, 32);
-    column->setSpacing(24);
+    return columnBox;
+}
 
-    // 1. Title row.
+void ManualSetupPage::buildTitleRow(QWidget *columnBox, QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     auto *icon = new QLabel(columnBox);
@@ -72,8 +91,13 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
                                 green, false, columnBox));
     titleRow->addLayout(titles, 1);
     column->addLayout(titleRow);
+}
 
-    // 2. The welcome card with the three steps.
+// The welcome card with the three steps; the step cards themselves are made
+// by rebuildSteps(), after the card's other controls.
+void ManualSetupPage::buildStepsCard(QWidget *columnBox, QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
     auto *welcome = new RoundedPanel(qColor(palette::mint), 16, columnBox);
     welcome->setObjectName(QStringLiteral("welcomeCard"));
     auto *welcomeColumn = new QVBoxLayout(welcome);
@@ -98,15 +122,17 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
                                        uiFont(13), green, true, welcome));
     column->addWidget(welcome);
     rebuildSteps();
+}
 
-    // 3. The example invitation.
+void ManualSetupPage::buildExampleInvitation(QWidget *columnBox, QVBoxLayout *column)
+{
     auto *invitation = new RoundedPanel(qColor(palette::gold, 0.24), 16, columnBox);
     invitation->setObjectName(QStringLiteral("examplePreviewInvitation"));
     auto *invitationRow = new QHBoxLayout(invitation);
     invitationRow->setContentsMargins(22, 22, 22, 22);
     invitationRow->setSpacing(16);
     auto *sparkles = new QLabel(invitation);
-    sparkles->setPixmap(symbolPixmap(QStringLiteral("sparkles"), 28, green, devicePixelRatioF()));
+    sparkles->setPixmap(symbolPixmap(QStringLiteral("sparkles"), 28, qColor(palette::green), devicePixelRatioF()));
     invitationRow->addWidget(sparkles);
     auto *invitationText = new QVBoxLayout;
     invitationText->setSpacing(5);
@@ -124,11 +150,14 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
     applyButtonStyle(preview, ButtonStyle::Primary);
     invitationRow->addWidget(preview);
     column->addWidget(invitation);
+    connect(preview, &QPushButton::clicked, &m_home,
+            [&home = m_home] { home.openPanel(QStringLiteral("example-preview")); });
+}
 
-    // 4. The support bar.
-    column->addWidget(new HomeSupportBar(home, columnBox));
-
-    // 5. The statements alternative.
+// The statements alternative: the easier road, with its own drop zone.
+void ManualSetupPage::buildStatementsRoute(QWidget *columnBox, QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
     auto *statements = new QVBoxLayout;
     statements->setSpacing(12);
     statements->addWidget(homeLabel(QStringLiteral("Or take the easiest route: add your bank statements"),
@@ -146,8 +175,11 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
                                                    "where available. You review the suggestions before creating your plan."),
                                     uiFont(12), textColour(TextRole::Secondary), true, columnBox));
     column->addLayout(statements);
+}
 
-    // 6. The finish block.
+void ManualSetupPage::buildFinishBlock(QWidget *columnBox, QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
     auto *finish = new RoundedPanel(qColor(palette::mint), 16, columnBox);
     finish->setObjectName(QStringLiteral("finishBlock"));
     auto *finishRow = new QHBoxLayout(finish);
@@ -166,25 +198,31 @@ ManualSetupPage::ManualSetupPage(Home &home, QWidget *parent) : QWidget(parent),
     applyButtonStyle(m_finish, ButtonStyle::Primary);
     finishRow->addWidget(m_finish);
     column->addWidget(finish);
+}
 
-    // 7. The last error.
+void ManualSetupPage::buildErrorLine(QWidget *columnBox, QVBoxLayout *column)
+{
     m_error = homeLabel(QString(), uiFont(13), qColor(palette::coral), true, columnBox);
     m_error->setObjectName(QStringLiteral("setupError"));
     column->addWidget(m_error);
-    column->addStretch(1);
+}
 
+void ManualSetupPage::connectControls()
+{
+    Home &home = m_home;
     connect(m_noIncome, &QCheckBox::toggled, &home, &Home::setNoRegularIncome);
-    connect(preview, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("example-preview")); });
     connect(m_dropZone, &StatementDropZone::chooseRequested, &home, &Home::chooseStatements);
     connect(m_dropZone, &StatementDropZone::targetedChanged, &home, &Home::setHomeDropTarget);
     connect(m_dropZone, &StatementDropZone::filesDropped, &home, &Home::importStatements);
     connect(m_finish, &QPushButton::clicked, &home, &Home::finishSetup);
+}
 
+void ManualSetupPage::connectStore()
+{
     for (auto signal : {&StoreApi::snapshotChanged, &StoreApi::importingChanged, &StoreApi::importActivityChanged,
                         &StoreApi::errorChanged})
-        connect(&store, signal, this, &ManualSetupPage::refresh);
-    connect(&home, &Home::stateChanged, this, &ManualSetupPage::refresh);
-    refresh();
+        connect(&m_home.store(), signal, this, &ManualSetupPage::refresh);
+    connect(&m_home, &Home::stateChanged, this, &ManualSetupPage::refresh);
 }
 
 void ManualSetupPage::rebuildSteps()

@@ -13,6 +13,7 @@ class Home;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class SetupStepCard;
 class StatementDropZone;
 
@@ -28,6 +29,15 @@ public:
     StatementDropZone *dropZone() const { return m_dropZone; }
 
 private:
+    QWidget *buildColumnBox();
+    void buildTitleRow(QWidget *columnBox, QVBoxLayout *column);
+    void buildStepsCard(QWidget *columnBox, QVBoxLayout *column);
+    void buildExampleInvitation(QWidget *columnBox, QVBoxLayout *column);
+    void buildStatementsRoute(QWidget *columnBox, QVBoxLayout *column);
+    void buildFinishBlock(QWidget *columnBox, QVBoxLayout *column);
+    void buildErrorLine(QWidget *columnBox, QVBoxLayout *column);
+    void connectControls();
+    void connectStore();
     void stepClicked(int index);
     void rebuildSteps();
 

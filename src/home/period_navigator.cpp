@@ -132,7 +132,7 @@ PeriodNavigator::PeriodNavigator(QDate presentMonth, bool onGreen, QWidget *pare
 {
     setObjectName(QStringLiteral("periodNavigator"));
     setFixedSize(fixedSize);
-    m_present = QDate(m_present.year(), m_present.month(), 1);
+    m_present = firstOfMonth(m_present);
     m_displayed = m_present;
 
     const NavigatorButton::Look stepLook =
@@ -184,7 +184,7 @@ void PeriodNavigator::setChangingMonth(bool changing)
 
 void PeriodNavigator::setPresentMonth(QDate month)
 {
-    m_present = QDate(month.year(), month.month(), 1);
+    m_present = firstOfMonth(month);
 }
 
 QDate PeriodNavigator::shown() const

@@ -49,18 +49,25 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
 {
     setObjectName(QStringLiteral("plannerPage"));
     fillBackground(this, qColor(palette::canvas));
-    StoreApi &store = home.store();
-    const QColor green = qColor(palette::green);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     m_header = new HomeHeader(home, this);
     outer->addWidget(m_header);
+    buildErrorLine(outer);
+    QWidget *content = buildScroll(outer);
+    buildReconnectingLine(content);
+    buildLoadingLine(content);
+    buildPlanner(content);
+    connectStore();
+    refresh();
+}
 
-    // A′. Error line: pinned under the header rather than at the top of the
-    // scrolling column, so it stays in sight however far the page is
-    // scrolled.
+// Pinned under the header rather than at the top of the scrolling column, so
+// it stays in sight however far the page is scrolled.
+void PlannerPage::buildErrorLine(QVBoxLayout *outer)
+{
     m_errorLine = new QWidget(this);
     m_errorLine->setObjectName(QStringLiteral("errorLine"));
     fillBackground(m_errorLine, qColor(palette::peach, 0.55));
@@ -74,8 +81,13 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     applyButtonStyle(reconnectButton, ButtonStyle::Secondary);
     errorRow->addWidget(reconnectButton);
     outer->addWidget(m_errorLine);
+    StoreApi &store = m_home.store();
     connect(reconnectButton, &QPushButton::clicked, &store, [&store] { reconnect(&store); });
+}
 
+// The scrolling column under the error line; returns the widget it scrolls.
+QWidget *PlannerPage::buildScroll(QVBoxLayout *outer)
+{
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("plannerScroll"));
     scroll->setWidgetResizable(true);
@@ -89,8 +101,12 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(14, 14, 14, 24);
     m_column->setSpacing(14);
+    return content;
+}
 
-    // A. Reconnecting line.
+void PlannerPage::buildReconnectingLine(QWidget *content)
+{
+    const QColor green = qColor(palette::green);
     m_reconnecting = new QWidget(content);
     m_reconnecting->setObjectName(QStringLiteral("reconnectingLine"));
     auto *reconnectingRow = new QHBoxLayout(m_reconnecting);
@@ -100,8 +116,11 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
                                          m_reconnecting));
     reconnectingRow->addStretch(1);
     m_column->addWidget(m_reconnecting);
+}
 
-    // B. Loading line.
+void PlannerPage::buildLoadingLine(QWidget *content)
+{
+    const QColor green = qColor(palette::green);
     m_loading = new QWidget(content);
     m_loading->setObjectName(QStringLiteral("loadingIndicator"));
     m_loading->setMinimumHeight(300);
@@ -113,8 +132,12 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     loadingColumn->addWidget(opening);
     loadingColumn->addStretch(1);
     m_column->addWidget(m_loading);
+}
 
-    // C. The planner.
+// The month's planner, top to bottom. The household answer and the bill
+// ledger are placed into this column later, by refresh().
+void PlannerPage::buildPlanner(QWidget *content)
+{
     m_planner = new QWidget(content);
     m_planner->setObjectName(QStringLiteral("plannerPieces"));
     m_plannerColumn = new QVBoxLayout(m_planner);
@@ -123,22 +146,37 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     m_column->addWidget(m_planner);
     m_column->addStretch(1);
 
+    buildImportBanner();
+    m_supportBar = new HomeSupportBar(m_home, m_planner);
+    m_plannerColumn->addWidget(m_supportBar);
+    buildEverydayRow();
+    buildAccountCards();
+    m_yearHistory = new YearHistoryCard(m_home, m_planner);
+    m_plannerColumn->addWidget(m_yearHistory);
+    buildFooter();
+}
+
+void PlannerPage::buildImportBanner()
+{
     m_importBanner = new RoundedPanel(qColor(palette::mint), 10, m_planner);
     m_importBanner->setObjectName(QStringLiteral("importBanner"));
     auto *bannerRow = new QHBoxLayout(m_importBanner);
     bannerRow->setContentsMargins(12, 12, 12, 12);
     bannerRow->addWidget(homeLabel(QStringLiteral("Statements saved. Build or update your regular bill plan."),
-                                   uiFont(13), green, true, m_importBanner), 1);
+                                   uiFont(13), qColor(palette::green), true, m_importBanner), 1);
     auto *review = new QPushButton(QStringLiteral("Review regular payments"), m_importBanner);
     review->setObjectName(QStringLiteral("reviewPaymentsButton"));
     applyButtonStyle(review, ButtonStyle::Primary);
     bannerRow->addWidget(review);
+    StoreApi &store = m_home.store();
     connect(review, &QPushButton::clicked, &store, [&store] { reviewPlan(&store); });
     m_plannerColumn->addWidget(m_importBanner);
+}
 
-    m_supportBar = new HomeSupportBar(home, m_planner);
-    m_plannerColumn->addWidget(m_supportBar);
-
+// One row that opens the everyday spending: its count and total beside the
+// title, the whole row a single button.
+void PlannerPage::buildEverydayRow()
+{
     auto *everydayBox = new RoundedPanel(qColor(palette::mist), 12, m_planner);
     everydayBox->setObjectName(QStringLiteral("everydayRow"));
     auto *everydayOuter = new QHBoxLayout(everydayBox);
@@ -171,27 +209,32 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     for (QLabel *label : m_everyday->findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
     everydayOuter->addWidget(m_everyday);
-    connect(m_everyday, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("everyday")); });
+    connect(m_everyday, &QPushButton::clicked, &m_home, [&home = m_home] { home.openPanel(QStringLiteral("everyday")); });
     m_plannerColumn->addWidget(everydayBox);
+}
 
-    const HomeFactories &parts = home.parts();
-    if (parts.accountsCard || parts.savingsCard) {
-        auto *cards = new QHBoxLayout;
-        cards->setSpacing(18);
-        if (parts.accountsCard) {
-            if (QWidget *card = parts.accountsCard(home.context()))
-                cards->addWidget(card, 1, Qt::AlignTop);
-        }
-        if (parts.savingsCard) {
-            if (QWidget *card = parts.savingsCard(home.context()))
-                cards->addWidget(card, 1, Qt::AlignTop);
-        }
-        m_plannerColumn->addLayout(cards);
+// The accounts and savings cards side by side, from the factories the
+// application hands the home screen.
+void PlannerPage::buildAccountCards()
+{
+    const HomeFactories &parts = m_home.parts();
+    if (!parts.accountsCard && !parts.savingsCard)
+        return;
+    auto *cards = new QHBoxLayout;
+    cards->setSpacing(18);
+    if (parts.accountsCard) {
+        if (QWidget *card = parts.accountsCard(m_home.context()))
+            cards->addWidget(card, 1, Qt::AlignTop);
     }
+    if (parts.savingsCard) {
+        if (QWidget *card = parts.savingsCard(m_home.context()))
+            cards->addWidget(card, 1, Qt::AlignTop);
+    }
+    m_plannerColumn->addLayout(cards);
+}
 
-    m_yearHistory = new YearHistoryCard(home, m_planner);
-    m_plannerColumn->addWidget(m_yearHistory);
-
+void PlannerPage::buildFooter()
+{
     auto *footer = new QHBoxLayout;
     const QColor grey = textColour(TextRole::Secondary);
     footer->addWidget(symbolLabel(QStringLiteral("lock.fill"), 11, grey, m_planner));
@@ -201,12 +244,14 @@ PlannerPage::PlannerPage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     footer->addWidget(homeLabel(QStringLiteral("Select a name or figure to change it."), uiFont(11), grey, false,
                                 m_planner));
     m_plannerColumn->addLayout(footer);
+}
 
+void PlannerPage::connectStore()
+{
     for (auto signal : {&StoreApi::snapshotChanged, &StoreApi::planChanged, &StoreApi::monthChanged,
                         &StoreApi::errorChanged, &StoreApi::loadingChanged, &StoreApi::reconnectingChanged})
-        connect(&store, signal, this, &PlannerPage::refresh);
-    connect(&home, &Home::stateChanged, this, &PlannerPage::refresh);
-    refresh();
+        connect(&m_home.store(), signal, this, &PlannerPage::refresh);
+    connect(&m_home, &Home::stateChanged, this, &PlannerPage::refresh);
 }
 
 void PlannerPage::showEvent(QShowEvent *event)

@@ -32,6 +32,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildErrorLine(QVBoxLayout *outer);
+    QWidget *buildScroll(QVBoxLayout *outer);
+    void buildReconnectingLine(QWidget *content);
+    void buildLoadingLine(QWidget *content);
+    void buildPlanner(QWidget *content);
+    void buildImportBanner();
+    void buildEverydayRow();
+    void buildAccountCards();
+    void buildFooter();
+    void connectStore();
     void placeCard(QPointer<QWidget> &slot, QWidget *card, QWidget *before);
 
     Home &m_home;

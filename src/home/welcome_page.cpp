@@ -66,10 +66,24 @@ QFrame *dividerLine(const QColor &colour, QWidget *parent)
 WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(home)
 {
     setObjectName(QStringLiteral("welcomePage"));
-    StoreApi &store = home.store();
-    const QColor green = qColor(palette::green);
-
     m_backdrop = new WelcomeBackdrop(this);
+    QWidget *card = buildStartCard();
+    auto *column = new QVBoxLayout(card);
+    column->setContentsMargins(22, 22, 22, 22);
+    column->setSpacing(12);
+    buildHeading(card, column);
+    buildStatementsOption(card, column);
+    buildDivider(card, column);
+    buildManualOption(card, column);
+    buildErrorLine(card, column);
+    buildFoot(card, column);
+    connectStore();
+    refresh();
+}
+
+// The scrolling page and, centred in it, the card that holds everything else.
+QWidget *WelcomePage::buildStartCard()
+{
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("welcomeScroll"));
     scroll->setWidgetResizable(true);
@@ -97,12 +111,12 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     centre->addStretch(1);
     centre->addWidget(card, 100);
     centre->addStretch(1);
+    return card;
+}
 
-    auto *column = new QVBoxLayout(card);
-    column->setContentsMargins(22, 22, 22, 22);
-    column->setSpacing(12);
-
-    // Group 1: heading.
+void WelcomePage::buildHeading(QWidget *card, QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
     auto *icon = new QLabel(card);
     icon->setPixmap(appArtwork(48, devicePixelRatioF()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
@@ -114,8 +128,12 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     column->addWidget(headline);
     column->addWidget(homeLabel(QStringLiteral("Choose how you’d like to start your plan."), uiFont(16), green,
                                 false, card), 0, Qt::AlignHCenter);
+}
 
-    // Group 2: option 1.
+// Option 1: the statement drop, with the three things it does.
+void WelcomePage::buildStatementsOption(QWidget *card, QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
     auto *tagRow = new QHBoxLayout;
     tagRow->setSpacing(10);
     tagRow->addWidget(optionTag(QStringLiteral("OPTION 1"), card));
@@ -145,7 +163,15 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     steps->addStretch(1);
     column->addLayout(steps);
 
-    // Group 3: divider.
+    connect(m_dropZone, &StatementDropZone::chooseRequested, &m_home, &Home::chooseStatements);
+    connect(m_dropZone, &StatementDropZone::targetedChanged, &m_home, &Home::setHomeDropTarget);
+    // Here an empty list goes to the import too, which reports it.
+    connect(m_dropZone, &StatementDropZone::filesDropped, &m_home, &Home::importStatements);
+}
+
+void WelcomePage::buildDivider(QWidget *card, QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
     auto *divider = new QWidget(card);
     divider->setAccessibleName(QStringLiteral("Or choose option two"));
     auto *dividerRow = new QHBoxLayout(divider);
@@ -155,8 +181,12 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     dividerRow->addWidget(homeLabel(QStringLiteral("OR"), uiFont(23, QFont::ExtraBold), green, false, divider));
     dividerRow->addWidget(dividerLine(green, divider), 1);
     column->addWidget(divider);
+}
 
-    // Group 4: option 2.
+// Option 2: entering the details by hand, as one large button.
+void WelcomePage::buildManualOption(QWidget *card, QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
     auto *tag2Row = new QHBoxLayout;
     tag2Row->addWidget(optionTag(QStringLiteral("OPTION 2"), card));
     tag2Row->addStretch(1);
@@ -177,6 +207,18 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
                                            "QPushButton:disabled { background: %4; }")
                                 .arg(cssColour(green), cssColour(QColor(5, 71, 46)), cssColour(focusRingColour(Surface::Dark)),
                                      cssColour(qColor(palette::green, 0.5))));
+    fillManualButton();
+    column->addWidget(m_manual);
+    column->addWidget(homeLabel(QStringLiteral("Start manually and add statements whenever you like."), uiFont(12),
+                                green, false, card), 0, Qt::AlignHCenter);
+
+    connect(m_manual, &QPushButton::clicked, &m_home, [&home = m_home] { home.setManualStart(true); });
+}
+
+// The manual button's face: a pencil, its two lines and an arrow, none of
+// which takes the pointer from the button.
+void WelcomePage::fillManualButton()
+{
     auto *manualRow = new QHBoxLayout(m_manual);
     manualRow->setContentsMargins(25, 12, 25, 12);
     manualRow->setSpacing(18);
@@ -197,17 +239,19 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
     manualRow->addWidget(arrow);
     for (QLabel *label : m_manual->findChildren<QLabel *>())
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    column->addWidget(m_manual);
-    column->addWidget(homeLabel(QStringLiteral("Start manually and add statements whenever you like."), uiFont(12),
-                                green, false, card), 0, Qt::AlignHCenter);
+}
 
-    // Group 5: error line.
+void WelcomePage::buildErrorLine(QWidget *card, QVBoxLayout *column)
+{
     m_error = homeLabel(QString(), uiFont(13), qColor(palette::coral), true, card);
     m_error->setObjectName(QStringLiteral("welcomeError"));
     m_error->setAlignment(Qt::AlignCenter);
     column->addWidget(m_error);
+}
 
-    // Group 6: foot.
+// The foot: links to the example planner and the help, and the privacy line.
+void WelcomePage::buildFoot(QWidget *card, QVBoxLayout *column)
+{
     auto *links = new QHBoxLayout;
     links->setSpacing(30);
     links->addStretch(1);
@@ -226,18 +270,16 @@ WelcomePage::WelcomePage(Home &home, QWidget *parent) : QWidget(parent), m_home(
                                  uiFont(12), qColor(palette::green, 0.8), card),
                       0, Qt::AlignHCenter);
 
-    connect(m_dropZone, &StatementDropZone::chooseRequested, &home, &Home::chooseStatements);
-    connect(m_dropZone, &StatementDropZone::targetedChanged, &home, &Home::setHomeDropTarget);
-    // Here an empty list goes to the import too, which reports it.
-    connect(m_dropZone, &StatementDropZone::filesDropped, &home, &Home::importStatements);
-    connect(m_manual, &QPushButton::clicked, &home, [&home] { home.setManualStart(true); });
-    connect(example, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("example-preview")); });
-    connect(help, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("help")); });
+    connect(example, &QPushButton::clicked, &m_home,
+            [&home = m_home] { home.openPanel(QStringLiteral("example-preview")); });
+    connect(help, &QPushButton::clicked, &m_home, [&home = m_home] { home.openPanel(QStringLiteral("help")); });
+}
 
+void WelcomePage::connectStore()
+{
     for (auto signal : {&StoreApi::importingChanged, &StoreApi::importActivityChanged, &StoreApi::errorChanged})
-        connect(&store, signal, this, &WelcomePage::refresh);
-    connect(&home, &Home::stateChanged, this, &WelcomePage::refresh);
-    refresh();
+        connect(&m_home.store(), signal, this, &WelcomePage::refresh);
+    connect(&m_home, &Home::stateChanged, this, &WelcomePage::refresh);
 }
 
 void WelcomePage::resizeEvent(QResizeEvent *event)

@@ -10,6 +10,7 @@
 class Home;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 class StatementDropZone;
 
 class WelcomePage : public QWidget
@@ -27,6 +28,16 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QWidget *buildStartCard();
+    void buildHeading(QWidget *card, QVBoxLayout *column);
+    void buildStatementsOption(QWidget *card, QVBoxLayout *column);
+    void buildDivider(QWidget *card, QVBoxLayout *column);
+    void buildManualOption(QWidget *card, QVBoxLayout *column);
+    void fillManualButton();
+    void buildErrorLine(QWidget *card, QVBoxLayout *column);
+    void buildFoot(QWidget *card, QVBoxLayout *column);
+    void connectStore();
+
     Home &m_home;
     QWidget *m_backdrop;
     QWidget *m_scroll;

@@ -18,7 +18,8 @@ std::optional<QString> openableBillDocument(const QString &dataDirectory, const 
     static const QRegularExpression shape(
         QRegularExpression::anchoredPattern(QStringLiteral("bill-documents/([A-Za-z0-9_.-]+)")));
     const QRegularExpressionMatch match = shape.match(storedPath);
-    if (dataDirectory.isEmpty() || !match.hasMatch())
+    // A relative folder would be read from wherever Tallowmere was started.
+    if (!QDir::isAbsolutePath(dataDirectory) || !match.hasMatch())
         return std::nullopt;
     const QString name = match.captured(1);
     if (name == QLatin1String(".") || name == QLatin1String(".."))

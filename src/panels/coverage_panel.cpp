@@ -64,7 +64,17 @@ CoveragePanel::CoveragePanel(StoreApi &store, Figures figures, std::function<QDa
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
+    column->addWidget(buildAccountsList());
+    buildNotes(column);
+    connectControls();
+    connectStore();
+    refresh();
+}
 
+// The scrolling list: the bank accounts, then the savings pots under their
+// heading, and the form that adds a pot.
+QWidget *CoveragePanel::buildAccountsList()
+{
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("accountsList"));
     scroll->setFixedHeight(listHeight);
@@ -83,6 +93,18 @@ CoveragePanel::CoveragePanel(StoreApi &store, Figures figures, std::function<QDa
     listColumn->addLayout(m_bankRows);
 
     listColumn->addSpacing(8);
+    buildSavingsHeading(list, listColumn);
+    m_potRows = new QVBoxLayout;
+    m_potRows->setSpacing(8);
+    listColumn->addLayout(m_potRows);
+    listColumn->addWidget(buildAddForm(list));
+    listColumn->addStretch(1);
+    scroll->setWidget(list);
+    return scroll;
+}
+
+void CoveragePanel::buildSavingsHeading(QWidget *list, QVBoxLayout *listColumn)
+{
     auto *heading = new QHBoxLayout;
     auto *icon = new QLabel(list);
     icon->setPixmap(symbolPixmap(QStringLiteral("building.columns.fill"), 16, qColor(palette::green)));
@@ -97,10 +119,11 @@ CoveragePanel::CoveragePanel(StoreApi &store, Figures figures, std::function<QDa
     listColumn->addWidget(panelLabel(QStringLiteral("Enter the money in each pot once. These amounts are separate "
                                                     "from the bank balance above."),
                                      11, textColour(TextRole::Secondary), QFont::Normal, true, list));
-    m_potRows = new QVBoxLayout;
-    m_potRows->setSpacing(8);
-    listColumn->addLayout(m_potRows);
+}
 
+// The form a new pot is entered in, hidden until "Add pot" opens it.
+QWidget *CoveragePanel::buildAddForm(QWidget *list)
+{
     m_addForm = new QFrame(list);
     m_addForm->setObjectName(QStringLiteral("addPotForm"));
     m_addForm->setStyleSheet(QStringLiteral("QFrame#addPotForm { background: %1; border-radius: 10px; }")
@@ -134,20 +157,22 @@ CoveragePanel::CoveragePanel(StoreApi &store, Figures figures, std::function<QDa
     purposeRow->addWidget(m_newPurpose, 1);
     form->addLayout(purposeRow);
     auto *formButtons = new QHBoxLayout;
-    auto *cancelAdd = borderedButton(QStringLiteral("Cancel"), m_addForm);
-    cancelAdd->setObjectName(QStringLiteral("cancelAddPotButton"));
+    m_cancelAdd = borderedButton(QStringLiteral("Cancel"), m_addForm);
+    m_cancelAdd->setObjectName(QStringLiteral("cancelAddPotButton"));
     m_addPot = prominentButton(QStringLiteral("Add pot"), m_addForm);
     m_addPot->setObjectName(QStringLiteral("addPotButton"));
-    formButtons->addWidget(cancelAdd);
+    formButtons->addWidget(m_cancelAdd);
     formButtons->addStretch(1);
     formButtons->addWidget(m_addPot);
     form->addLayout(formButtons);
     m_addForm->hide();
-    listColumn->addWidget(m_addForm);
-    listColumn->addStretch(1);
-    scroll->setWidget(list);
-    column->addWidget(scroll);
+    return m_addForm;
+}
 
+// Under the list: the save status, the money needed beyond the pots and how
+// it is worked out.
+void CoveragePanel::buildNotes(QVBoxLayout *column)
+{
     m_status = panelLabel(QString(), 11, qColor(palette::green), QFont::Normal, true, this);
     m_status->setObjectName(QStringLiteral("statusLine"));
     column->addWidget(m_status);
@@ -166,25 +191,34 @@ CoveragePanel::CoveragePanel(StoreApi &store, Figures figures, std::function<QDa
                        "bills. Update balances after spending. Undated payments, overdue bills and other spending "
                        "may need additional money. + means the estimate is incomplete."),
         12, qColor(palette::green), QFont::Normal, true, this));
+}
 
+void CoveragePanel::connectControls()
+{
     connect(m_showAdd, &QPushButton::clicked, this, [this] {
         m_adding = !m_adding;
         m_addForm->setVisible(m_adding);
     });
-    connect(cancelAdd, &QPushButton::clicked, this, [this] {
-        m_adding = false;
-        m_addForm->hide();
-        m_newName->clear();
-        m_newAmount->clear();
-        updateEnabled();
-    });
+    connect(m_cancelAdd, &QPushButton::clicked, this, &CoveragePanel::cancelAdding);
     connect(m_newName, &QLineEdit::textChanged, this, &CoveragePanel::updateEnabled);
     connect(m_addPot, &QPushButton::clicked, this, [this] { addPot(); });
     connect(qApp, &QApplication::focusChanged, this, &CoveragePanel::focusChanged);
+}
+
+void CoveragePanel::connectStore()
+{
     connect(&m_store, &StoreApi::snapshotChanged, this, &CoveragePanel::refresh);
     connect(&m_store, &StoreApi::planChanged, this, &CoveragePanel::refresh);
     connect(&m_store, &StoreApi::safetyPlansChanged, this, &CoveragePanel::refresh);
-    refresh();
+}
+
+void CoveragePanel::cancelAdding()
+{
+    m_adding = false;
+    m_addForm->hide();
+    m_newName->clear();
+    m_newAmount->clear();
+    updateEnabled();
 }
 
 CoveragePanel::~CoveragePanel()
@@ -248,11 +282,10 @@ void CoveragePanel::rebuildRows()
 
 QWidget *CoveragePanel::accountRow(const Item &account)
 {
-    const qint64 id = *account.id;
     const bool pot = isPot(account);
     auto *row = new QFrame;
     row->setObjectName(pot ? QStringLiteral("potRow") : QStringLiteral("bankRow"));
-    row->setProperty("accountId", id);
+    row->setProperty("accountId", *account.id);
     row->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
                            .arg(row->objectName(), cssColour(qColor(pot ? palette::mint : palette::canvas))));
     auto *layout = new QHBoxLayout(row);
@@ -262,42 +295,7 @@ QWidget *CoveragePanel::accountRow(const Item &account)
     auto *left = new QVBoxLayout;
     left->setSpacing(3);
     if (pot) {
-        auto *name = new QLineEdit(potNameText(account, m_drafts), row);
-        name->setObjectName(QStringLiteral("potName"));
-        name->setPlaceholderText(QStringLiteral("Pot name"));
-        name->setAccessibleName(QStringLiteral("Pot name"));
-        name->setFont(uiFont(14, QFont::DemiBold));
-        name->setFrame(false);
-        name->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid transparent;"
-                                           " border-radius: 4px; }"
-                                           "QLineEdit:focus { border: 2px solid %1; background: white; }")
-                                .arg(cssColour(qColor(palette::green))));
-        name->setProperty(focusKeyProperty, -id);
-        claimReturnKey(name);
-        connect(name, &QLineEdit::textEdited, this, [this, id](const QString &text) {
-            m_drafts.names[id] = text;
-            m_saved.clear();
-            updateStatus();
-        });
-        connect(name, &QLineEdit::returnPressed, this, [this] { startSave(std::nullopt); });
-        left->addWidget(name);
-
-        auto *purposeRow = new QHBoxLayout;
-        purposeRow->addWidget(panelLabel(QStringLiteral("Use for"), 11, qColor(palette::green), QFont::Normal, false, row));
-        auto *purpose = new QComboBox(row);
-        purpose->setObjectName(QStringLiteral("potPurpose"));
-        purpose->setAccessibleName(QStringLiteral("Use for"));
-        purpose->setFont(uiFont(11));
-        purpose->setMaximumWidth(purposePickerMaxWidth);
-        fillPurposes(purpose, m_store.items(QStringLiteral("bill")),
-                     m_drafts.purposes.contains(id) ? std::optional<qint64>(m_drafts.purposes.value(id))
-                                                    : account.funding_bill);
-        connect(purpose, &QComboBox::activated, this, [this, id, purpose](int index) {
-            m_drafts.purposes[id] = purpose->itemData(index).toLongLong();
-            startSave(std::nullopt);
-        });
-        purposeRow->addWidget(purpose, 1);
-        left->addLayout(purposeRow);
+        buildPotFields(row, left, account);
     } else {
         auto *title = panelLabel(account.title(), 14, qColor(palette::green), QFont::DemiBold, false, row);
         title->setObjectName(QStringLiteral("accountTitle"));
@@ -309,59 +307,114 @@ QWidget *CoveragePanel::accountRow(const Item &account)
     layout->addLayout(left, 1);
     layout->addSpacing(6);
 
-    if (readOnlyBalance(account)) {
-        auto *figure = panelLabel(currency(account.balance), 19, qColor(palette::green), QFont::DemiBold, false, row);
-        figure->setObjectName(QStringLiteral("balanceFigure"));
-        figure->setToolTip(QStringLiteral("Latest reconciled PDF closing balance plus subsequent imported transactions. "
-                                          "Not a live bank connection."));
-        layout->addWidget(figure);
-    } else {
-        auto *box = new QFrame(row);
-        box->setObjectName(QStringLiteral("balanceBox"));
-        box->setStyleSheet(QStringLiteral("QFrame#balanceBox { background: white; border: 1px solid %1; border-radius: 6px; }")
-                               .arg(cssColour(qColor(palette::green, 0.3))));
-        auto *boxLayout = new QHBoxLayout(box);
-        boxLayout->setContentsMargins(8, 8, 8, 8);
-        boxLayout->setSpacing(3);
-        boxLayout->addWidget(panelLabel(QStringLiteral("£"), 19, qColor(palette::green), QFont::DemiBold, false, box));
-        auto *field = new QLineEdit(balanceText(account, m_drafts), box);
-        field->setObjectName(QStringLiteral("balanceField"));
-        field->setPlaceholderText(QStringLiteral("0.00"));
-        field->setAlignment(Qt::AlignRight);
-        field->setFixedWidth(balanceFieldWidth);
-        field->setFont(uiFont(19, QFont::DemiBold));
-        field->setFrame(false);
-        field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid transparent;"
-                                            " border-radius: 3px; }"
-                                            "QLineEdit:focus { border: 2px solid %1; }")
-                                 .arg(cssColour(qColor(palette::green))));
-        field->setAccessibleName(account.title() + QStringLiteral(" balance in pounds"));
-        field->setProperty(focusKeyProperty, id);
-        claimReturnKey(field);
-        connect(field, &QLineEdit::textEdited, this, [this, id](const QString &text) {
-            m_drafts.balances[id] = text;
-            m_saved.clear();
-            updateStatus();
-        });
-        // Return confirms this balance: it is re-dated even when unchanged.
-        connect(field, &QLineEdit::returnPressed, this, [this, id] { startSave(id); });
-        boxLayout->addWidget(field);
-        layout->addWidget(box);
-    }
-
-    if (pot) {
-        auto *remove = new QPushButton(row);
-        remove->setObjectName(QStringLiteral("removePotButton"));
-        remove->setIcon(symbolIcon(QStringLiteral("trash")));
-        remove->setToolTip(QStringLiteral("Remove pot · restore later in Settings"));
-        remove->setAccessibleName(QStringLiteral("Remove pot"));
-        styleRowButton(remove);
-        const Item stored = account;
-        connect(remove, &QPushButton::clicked, this, [this, stored] { removePot(stored); });
-        m_removeButtons.push_back(remove);
-        layout->addWidget(remove);
-    }
+    layout->addWidget(readOnlyBalance(account) ? balanceFigure(row, account) : balanceBox(row, account));
+    if (pot)
+        layout->addWidget(removePotButton(row, account));
     return row;
+}
+
+// A pot's name and what it is kept for, both changed in place.
+void CoveragePanel::buildPotFields(QWidget *row, QVBoxLayout *left, const Item &account)
+{
+    const qint64 id = *account.id;
+    auto *name = new QLineEdit(potNameText(account, m_drafts), row);
+    name->setObjectName(QStringLiteral("potName"));
+    name->setPlaceholderText(QStringLiteral("Pot name"));
+    name->setAccessibleName(QStringLiteral("Pot name"));
+    name->setFont(uiFont(14, QFont::DemiBold));
+    name->setFrame(false);
+    name->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid transparent;"
+                                       " border-radius: 4px; }"
+                                       "QLineEdit:focus { border: 2px solid %1; background: white; }")
+                            .arg(cssColour(qColor(palette::green))));
+    name->setProperty(focusKeyProperty, -id);
+    claimReturnKey(name);
+    connect(name, &QLineEdit::textEdited, this, [this, id](const QString &text) {
+        m_drafts.names[id] = text;
+        m_saved.clear();
+        updateStatus();
+    });
+    connect(name, &QLineEdit::returnPressed, this, [this] { startSave(std::nullopt); });
+    left->addWidget(name);
+
+    auto *purposeRow = new QHBoxLayout;
+    purposeRow->addWidget(panelLabel(QStringLiteral("Use for"), 11, qColor(palette::green), QFont::Normal, false, row));
+    auto *purpose = new QComboBox(row);
+    purpose->setObjectName(QStringLiteral("potPurpose"));
+    purpose->setAccessibleName(QStringLiteral("Use for"));
+    purpose->setFont(uiFont(11));
+    purpose->setMaximumWidth(purposePickerMaxWidth);
+    fillPurposes(purpose, m_store.items(QStringLiteral("bill")),
+                 m_drafts.purposes.contains(id) ? std::optional<qint64>(m_drafts.purposes.value(id))
+                                                : account.funding_bill);
+    connect(purpose, &QComboBox::activated, this, [this, id, purpose](int index) {
+        m_drafts.purposes[id] = purpose->itemData(index).toLongLong();
+        startSave(std::nullopt);
+    });
+    purposeRow->addWidget(purpose, 1);
+    left->addLayout(purposeRow);
+}
+
+// A balance worked out from statements: shown, not typed.
+QWidget *CoveragePanel::balanceFigure(QWidget *row, const Item &account)
+{
+    auto *figure = panelLabel(currency(account.balance), 19, qColor(palette::green), QFont::DemiBold, false, row);
+    figure->setObjectName(QStringLiteral("balanceFigure"));
+    figure->setToolTip(QStringLiteral("Latest reconciled PDF closing balance plus subsequent imported transactions. "
+                                      "Not a live bank connection."));
+    return figure;
+}
+
+// A hand-entered balance: a pounds field that saves on Return and when the
+// focus leaves it.
+QWidget *CoveragePanel::balanceBox(QWidget *row, const Item &account)
+{
+    const qint64 id = *account.id;
+    auto *box = new QFrame(row);
+    box->setObjectName(QStringLiteral("balanceBox"));
+    box->setStyleSheet(QStringLiteral("QFrame#balanceBox { background: white; border: 1px solid %1; border-radius: 6px; }")
+                           .arg(cssColour(qColor(palette::green, 0.3))));
+    auto *boxLayout = new QHBoxLayout(box);
+    boxLayout->setContentsMargins(8, 8, 8, 8);
+    boxLayout->setSpacing(3);
+    boxLayout->addWidget(panelLabel(QStringLiteral("£"), 19, qColor(palette::green), QFont::DemiBold, false, box));
+    auto *field = new QLineEdit(balanceText(account, m_drafts), box);
+    field->setObjectName(QStringLiteral("balanceField"));
+    field->setPlaceholderText(QStringLiteral("0.00"));
+    field->setAlignment(Qt::AlignRight);
+    field->setFixedWidth(balanceFieldWidth);
+    field->setFont(uiFont(19, QFont::DemiBold));
+    field->setFrame(false);
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid transparent;"
+                                        " border-radius: 3px; }"
+                                        "QLineEdit:focus { border: 2px solid %1; }")
+                             .arg(cssColour(qColor(palette::green))));
+    field->setAccessibleName(account.title() + QStringLiteral(" balance in pounds"));
+    field->setProperty(focusKeyProperty, id);
+    claimReturnKey(field);
+    connect(field, &QLineEdit::textEdited, this, [this, id](const QString &text) {
+        m_drafts.balances[id] = text;
+        m_saved.clear();
+        updateStatus();
+    });
+    // Return confirms this balance: it is re-dated even when unchanged.
+    connect(field, &QLineEdit::returnPressed, this, [this, id] { startSave(id); });
+    boxLayout->addWidget(field);
+    return box;
+}
+
+QWidget *CoveragePanel::removePotButton(QWidget *row, const Item &account)
+{
+    auto *remove = new QPushButton(row);
+    remove->setObjectName(QStringLiteral("removePotButton"));
+    remove->setIcon(symbolIcon(QStringLiteral("trash")));
+    remove->setToolTip(QStringLiteral("Remove pot · restore later in Settings"));
+    remove->setAccessibleName(QStringLiteral("Remove pot"));
+    styleRowButton(remove);
+    const Item stored = account;
+    connect(remove, &QPushButton::clicked, this, [this, stored] { removePot(stored); });
+    m_removeButtons.push_back(remove);
+    return remove;
 }
 
 void CoveragePanel::updateStatus()

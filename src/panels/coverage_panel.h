@@ -50,9 +50,20 @@ public:
     static PanelFrame *framed(StoreApi &store, Figures figures, std::function<QDate()> today);
 
 private:
+    QWidget *buildAccountsList();
+    void buildSavingsHeading(QWidget *list, QVBoxLayout *listColumn);
+    QWidget *buildAddForm(QWidget *list);
+    void buildNotes(QVBoxLayout *column);
+    void connectControls();
+    void connectStore();
+    void cancelAdding();
     void refresh();
     void rebuildRows();
     QWidget *accountRow(const Item &account);
+    void buildPotFields(QWidget *row, QVBoxLayout *left, const Item &account);
+    QWidget *balanceFigure(QWidget *row, const Item &account);
+    QWidget *balanceBox(QWidget *row, const Item &account);
+    QWidget *removePotButton(QWidget *row, const Item &account);
     void updateStatus();
     void updateEnabled();
     void focusChanged(QWidget *old, QWidget *now);
@@ -81,6 +92,7 @@ private:
     QLineEdit *m_newName;
     QLineEdit *m_newAmount;
     QComboBox *m_newPurpose;
+    QPushButton *m_cancelAdd;
     QPushButton *m_addPot;
     QLabel *m_status;
     QLabel *m_extra;

@@ -122,8 +122,27 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(22, 29, 22, 14);
     m_column->setSpacing(14);
+    // The header and footer stay for the page's life; only the cards between
+    // them are rebuilt.
+    buildHeader(content);
+    buildFooter(content);
 
-    // The header stays for the page's life; only the cards are rebuilt.
+    scroll->setWidget(content);
+    // setWidget turns the fill on; the page's own wash shows through instead.
+    content->setAutoFillBackground(false);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+
+    connect(&m_store, &StoreApi::snapshotChanged, this, &MonthOverviewPage::refresh);
+    connect(&m_store, &StoreApi::planChanged, this, &MonthOverviewPage::refresh);
+    connect(&m_store, &StoreApi::monthChanged, this, &MonthOverviewPage::refresh);
+    rebuild();
+}
+
+// The title, the month wheel and the way back to the bills.
+void MonthOverviewPage::buildHeader(QWidget *content)
+{
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
     auto *leaf = new QLabel(content);
@@ -155,7 +174,10 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
     connect(back, &QAbstractButton::clicked, this, &MonthOverviewPage::closeRequested);
     header->addWidget(back);
     m_column->addLayout(header);
+}
 
+void MonthOverviewPage::buildFooter(QWidget *content)
+{
     auto *footer = new QHBoxLayout;
     auto *lock = new QLabel(content);
     lock->setPixmap(symbolPixmap(QStringLiteral("lock.fill"), 11, textColour(TextRole::Secondary), devicePixelRatioF()));
@@ -170,18 +192,6 @@ MonthOverviewPage::MonthOverviewPage(StoreApi &store, std::function<QDate()> dev
     footer->addWidget(estimates);
     m_column->addLayout(footer);
     m_column->addStretch(0);
-
-    scroll->setWidget(content);
-    // setWidget turns the fill on; the page's own wash shows through instead.
-    content->setAutoFillBackground(false);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scroll);
-
-    connect(&m_store, &StoreApi::snapshotChanged, this, &MonthOverviewPage::refresh);
-    connect(&m_store, &StoreApi::planChanged, this, &MonthOverviewPage::refresh);
-    connect(&m_store, &StoreApi::monthChanged, this, &MonthOverviewPage::refresh);
-    rebuild();
 }
 
 void MonthOverviewPage::refresh()
@@ -236,152 +246,185 @@ void MonthOverviewPage::rebuild()
 
 QWidget *MonthOverviewPage::buildCards()
 {
-    const OverviewFigures &f = m_figures;
     auto *holder = new QWidget;
     holder->setObjectName(QStringLiteral("overviewCards"));
     auto *rows = new QVBoxLayout(holder);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(14);
-    const QColor ink = qColor(palette::ink);
 
-    // First row: coverage, position, recorded.
     auto *first = new QHBoxLayout;
     first->setSpacing(14);
-    DepthSurface *surface = nullptr;
-    {
-        QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("coverageCard"), 0, holder);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(16);
-        auto *ring = new MonthOverviewRing(surface);
-        ring->setFigures(f.coverage, f.percent);
-        row->addWidget(ring, 0, Qt::AlignVCenter);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(8);
-        texts->addWidget(text(QStringLiteral("Bill coverage"), 17, QFont::Bold, QString(), surface));
-        texts->addWidget(text(f.incomeLine, 14, QFont::DemiBold, QStringLiteral("incomeLine"), surface));
-        texts->addWidget(text(f.billsLine, 12, QFont::Normal, QStringLiteral("billsLine"), surface, QColor(), true));
-        texts->addWidget(caption(QStringLiteral("Known income / known bills"), QString(), surface));
-        row->addLayout(texts, 1);
-        column->addStretch(1);
-        column->addLayout(row);
-        column->addStretch(1);
-        first->addWidget(surface, 1);
-    }
-    {
-        QVBoxLayout *column = card(surface, qColor(palette::parchment), 16, false, QStringLiteral("positionCard"), 9, holder);
-        column->addStretch(1);
-        column->addWidget(cardTitle(f.positionTitle, f.positionSymbol, surface, ink, QStringLiteral("positionTitle")));
-        column->addWidget(text(f.positionAmount, 35, QFont::Bold, QStringLiteral("positionAmount"), surface,
-                               qColor(f.positionShort ? palette::coral : palette::green)));
-        column->addWidget(text(f.positionText, 12, QFont::Normal, QStringLiteral("positionText"), surface, QColor(), true));
-        column->addWidget(text(f.unconfirmedLine, 11, QFont::DemiBold, QStringLiteral("unconfirmedLine"), surface,
-                               qColor(palette::coral)));
-        column->addStretch(1);
-        first->addWidget(surface, 1);
-    }
-    {
-        QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("recordedCard"), 10, holder);
-        column->addStretch(1);
-        column->addWidget(text(QStringLiteral("Recorded this month"), 17, QFont::Bold, QString(), surface));
-        for (std::size_t i = 0; i < f.recorded.size(); ++i) {
-            if (i == 2) {
-                column->addWidget(divider(surface));
-            }
-            column->addWidget(amountLine(f.recorded[i], surface));
-        }
-        column->addWidget(caption(f.recordedNote, QStringLiteral("recordedNote"), surface));
-        column->addStretch(1);
-        first->addWidget(surface, 1);
-    }
+    first->addWidget(buildCoverageCard(holder), 1);
+    first->addWidget(buildPositionCard(holder), 1);
+    first->addWidget(buildRecordedCard(holder), 1);
     rows->addLayout(first);
 
-    // Second row: payments, year, records.
     auto *second = new QHBoxLayout;
     second->setSpacing(14);
-    {
-        QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("upcomingCard"), 10, holder);
-        column->addWidget(cardTitle(f.upcomingTitle, QStringLiteral("calendar.badge.clock"), surface, ink,
-                                    QStringLiteral("upcomingTitle")));
-        for (const UpcomingLine &line : f.upcomingLines) {
-            auto *row = new QWidget(surface);
-            row->setObjectName(QStringLiteral("upcomingLine"));
-            auto *layout = new QHBoxLayout(row);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(8);
-            layout->addWidget(new MonthOverviewDateTile(line.date, row));
-            QLabel *name = text(line.name, 12, QFont::Medium, QStringLiteral("upcomingName"), row);
-            name->setWordWrap(false);
-            layout->addWidget(name, 1);
-            layout->addWidget(text(line.amount, 13, QFont::DemiBold, QStringLiteral("upcomingAmount"), row));
-            column->addWidget(row);
-        }
-        if (f.upcomingEmpty)
-            column->addWidget(text(QStringLiteral("No further scheduled payments in this month"), 13, QFont::Normal,
-                                   QStringLiteral("upcomingEmpty"), surface, textColour(TextRole::Secondary)));
-        column->addStretch(1);
-        column->addWidget(caption(f.upcomingCaption, QStringLiteral("upcomingCaption"), surface));
-        second->addWidget(surface, 1);
-    }
-    {
-        QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("yearCard"), 9, holder);
-        column->addWidget(cardTitle(QStringLiteral("Year in perspective"), QStringLiteral("chart.bar.fill"), surface, ink));
-        column->addWidget(caption(QStringLiteral("Monthly net movement"), QString(), surface));
-        auto *bars = new MonthOverviewBars(surface);
-        bars->setBars(f.bars);
-        column->addWidget(bars);
-        for (const OverviewLine &line : f.yearLines)
-            column->addWidget(amountLine(line, surface));
-        column->addStretch(1);
-        column->addWidget(caption(f.yearCaption, QStringLiteral("yearCaption"), surface));
-        second->addWidget(surface, 1);
-    }
-    {
-        QVBoxLayout *column = card(surface, qColor(palette::mist), 16, false, QStringLiteral("recordsCard"), 10, holder);
-        surface->setFixedWidth(recordsCardWidth + surface->contentsMargins().left() + surface->contentsMargins().right());
-        column->addWidget(cardTitle(QStringLiteral("Your records"), QStringLiteral("building.columns.fill"), surface, ink));
-        for (const AccountEntry &account : f.accounts) {
-            auto *entry = new QWidget(surface);
-            entry->setObjectName(QStringLiteral("accountEntry"));
-            auto *layout = new QVBoxLayout(entry);
-            layout->setContentsMargins(0, 0, 0, 0);
-            layout->setSpacing(3);
-            layout->addWidget(text(account.title, 12, QFont::DemiBold, QStringLiteral("accountTitle"), entry));
-            layout->addWidget(text(account.balance, 24, QFont::Bold, QStringLiteral("accountBalance"), entry));
-            layout->addWidget(caption(account.note, QStringLiteral("accountNote"), entry));
-            column->addWidget(entry);
-        }
-        column->addWidget(divider(surface));
-        column->addWidget(text(f.statementsLine, 12, QFont::DemiBold, QStringLiteral("statementsLine"), surface));
-        column->addWidget(text(f.transactionsLine, 11, QFont::Normal, QStringLiteral("transactionsLine"), surface));
-        column->addStretch(1);
-        column->addWidget(caption(QStringLiteral("Bills account from statements \u00B7 pots entered manually"), QString(), surface));
-        second->addWidget(surface, 0);
-    }
+    second->addWidget(buildUpcomingCard(holder), 1);
+    second->addWidget(buildYearCard(holder), 1);
+    second->addWidget(buildRecordsCard(holder), 0);
     rows->addLayout(second);
 
-    // The attention card, full width, dark.
-    {
-        QVBoxLayout *column = card(surface, ink, 14, true, QStringLiteral("attentionCard"), 0, holder);
-        auto *row = new QHBoxLayout;
-        row->setSpacing(14);
-        auto *icon = new QLabel(surface);
-        icon->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.circle.fill"), 23, qColor(palette::gold),
-                                     devicePixelRatioF()));
-        row->addWidget(icon, 0, Qt::AlignTop);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(5);
-        texts->addWidget(text(QStringLiteral("Worth checking"), 17, QFont::Bold, QString(), surface, Qt::white));
-        texts->addWidget(text(f.billAmountsLine, 12, QFont::Normal, QStringLiteral("billAmountsLine"), surface, Qt::white, true));
-        if (f.incomeDatesLine)
-            texts->addWidget(text(*f.incomeDatesLine, 12, QFont::Normal, QStringLiteral("incomeDatesLine"), surface, Qt::white, true));
-        texts->addWidget(text(QStringLiteral("Original bill totals are still needed to calculate payoff balances. "
-                                             "Monthly estimates are not guaranteed amounts."),
-                              captionSize, QFont::Normal, QString(), surface, whiteAt(0.8), true));
-        row->addLayout(texts, 1);
-        column->addLayout(row);
-        rows->addWidget(surface);
-    }
+    rows->addWidget(buildAttentionCard(holder));
     return holder;
+}
+
+QWidget *MonthOverviewPage::buildCoverageCard(QWidget *holder) const
+{
+    const OverviewFigures &f = m_figures;
+    DepthSurface *surface = nullptr;
+    QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("coverageCard"), 0, holder);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto *ring = new MonthOverviewRing(surface);
+    ring->setFigures(f.coverage, f.percent);
+    row->addWidget(ring, 0, Qt::AlignVCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    texts->addWidget(text(QStringLiteral("Bill coverage"), 17, QFont::Bold, QString(), surface));
+    texts->addWidget(text(f.incomeLine, 14, QFont::DemiBold, QStringLiteral("incomeLine"), surface));
+    texts->addWidget(text(f.billsLine, 12, QFont::Normal, QStringLiteral("billsLine"), surface, QColor(), true));
+    texts->addWidget(caption(QStringLiteral("Known income / known bills"), QString(), surface));
+    row->addLayout(texts, 1);
+    column->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    return surface;
+}
+
+QWidget *MonthOverviewPage::buildPositionCard(QWidget *holder) const
+{
+    const OverviewFigures &f = m_figures;
+    DepthSurface *surface = nullptr;
+    QVBoxLayout *column = card(surface, qColor(palette::parchment), 16, false, QStringLiteral("positionCard"), 9, holder);
+    column->addStretch(1);
+    column->addWidget(cardTitle(f.positionTitle, f.positionSymbol, surface, qColor(palette::ink),
+                                QStringLiteral("positionTitle")));
+    column->addWidget(text(f.positionAmount, 35, QFont::Bold, QStringLiteral("positionAmount"), surface,
+                           qColor(f.positionShort ? palette::coral : palette::green)));
+    column->addWidget(text(f.positionText, 12, QFont::Normal, QStringLiteral("positionText"), surface, QColor(), true));
+    column->addWidget(text(f.unconfirmedLine, 11, QFont::DemiBold, QStringLiteral("unconfirmedLine"), surface,
+                           qColor(palette::coral)));
+    column->addStretch(1);
+    return surface;
+}
+
+QWidget *MonthOverviewPage::buildRecordedCard(QWidget *holder) const
+{
+    const OverviewFigures &f = m_figures;
+    DepthSurface *surface = nullptr;
+    QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("recordedCard"), 10, holder);
+    column->addStretch(1);
+    column->addWidget(text(QStringLiteral("Recorded this month"), 17, QFont::Bold, QString(), surface));
+    for (std::size_t i = 0; i < f.recorded.size(); ++i) {
+        if (i == 2) {
+            column->addWidget(divider(surface));
+        }
+        column->addWidget(amountLine(f.recorded[i], surface));
+    }
+    column->addWidget(caption(f.recordedNote, QStringLiteral("recordedNote"), surface));
+    column->addStretch(1);
+    return surface;
+}
+
+QWidget *MonthOverviewPage::buildUpcomingCard(QWidget *holder) const
+{
+    const OverviewFigures &f = m_figures;
+    DepthSurface *surface = nullptr;
+    QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("upcomingCard"), 10, holder);
+    column->addWidget(cardTitle(f.upcomingTitle, QStringLiteral("calendar.badge.clock"), surface, qColor(palette::ink),
+                                QStringLiteral("upcomingTitle")));
+    for (const UpcomingLine &line : f.upcomingLines) {
+        auto *row = new QWidget(surface);
+        row->setObjectName(QStringLiteral("upcomingLine"));
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(new MonthOverviewDateTile(line.date, row));
+        QLabel *name = text(line.name, 12, QFont::Medium, QStringLiteral("upcomingName"), row);
+        name->setWordWrap(false);
+        layout->addWidget(name, 1);
+        layout->addWidget(text(line.amount, 13, QFont::DemiBold, QStringLiteral("upcomingAmount"), row));
+        column->addWidget(row);
+    }
+    if (f.upcomingEmpty)
+        column->addWidget(text(QStringLiteral("No further scheduled payments in this month"), 13, QFont::Normal,
+                               QStringLiteral("upcomingEmpty"), surface, textColour(TextRole::Secondary)));
+    column->addStretch(1);
+    column->addWidget(caption(f.upcomingCaption, QStringLiteral("upcomingCaption"), surface));
+    return surface;
+}
+
+QWidget *MonthOverviewPage::buildYearCard(QWidget *holder) const
+{
+    const OverviewFigures &f = m_figures;
+    DepthSurface *surface = nullptr;
+    QVBoxLayout *column = card(surface, Qt::white, 16, false, QStringLiteral("yearCard"), 9, holder);
+    column->addWidget(cardTitle(QStringLiteral("Year in perspective"), QStringLiteral("chart.bar.fill"), surface,
+                                qColor(palette::ink)));
+    column->addWidget(caption(QStringLiteral("Monthly net movement"), QString(), surface));
+    auto *bars = new MonthOverviewBars(surface);
+    bars->setBars(f.bars);
+    column->addWidget(bars);
+    for (const OverviewLine &line : f.yearLines)
+        column->addWidget(amountLine(line, surface));
+    column->addStretch(1);
+    column->addWidget(caption(f.yearCaption, QStringLiteral("yearCaption"), surface));
+    return surface;
+}
+
+QWidget *MonthOverviewPage::buildRecordsCard(QWidget *holder) const
+{
+    const OverviewFigures &f = m_figures;
+    DepthSurface *surface = nullptr;
+    QVBoxLayout *column = card(surface, qColor(palette::mist), 16, false, QStringLiteral("recordsCard"), 10, holder);
+    surface->setFixedWidth(recordsCardWidth + surface->contentsMargins().left() + surface->contentsMargins().right());
+    column->addWidget(cardTitle(QStringLiteral("Your records"), QStringLiteral("building.columns.fill"), surface,
+                                qColor(palette::ink)));
+    for (const AccountEntry &account : f.accounts) {
+        auto *entry = new QWidget(surface);
+        entry->setObjectName(QStringLiteral("accountEntry"));
+        auto *layout = new QVBoxLayout(entry);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(3);
+        layout->addWidget(text(account.title, 12, QFont::DemiBold, QStringLiteral("accountTitle"), entry));
+        layout->addWidget(text(account.balance, 24, QFont::Bold, QStringLiteral("accountBalance"), entry));
+        layout->addWidget(caption(account.note, QStringLiteral("accountNote"), entry));
+        column->addWidget(entry);
+    }
+    column->addWidget(divider(surface));
+    column->addWidget(text(f.statementsLine, 12, QFont::DemiBold, QStringLiteral("statementsLine"), surface));
+    column->addWidget(text(f.transactionsLine, 11, QFont::Normal, QStringLiteral("transactionsLine"), surface));
+    column->addStretch(1);
+    column->addWidget(caption(QStringLiteral("Bills account from statements \u00B7 pots entered manually"), QString(), surface));
+    return surface;
+}
+
+// Full width and dark, under the two rows.
+QWidget *MonthOverviewPage::buildAttentionCard(QWidget *holder) const
+{
+    const OverviewFigures &f = m_figures;
+    DepthSurface *surface = nullptr;
+    QVBoxLayout *column = card(surface, qColor(palette::ink), 14, true, QStringLiteral("attentionCard"), 0, holder);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(14);
+    auto *icon = new QLabel(surface);
+    icon->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.circle.fill"), 23, qColor(palette::gold),
+                                 devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    texts->addWidget(text(QStringLiteral("Worth checking"), 17, QFont::Bold, QString(), surface, Qt::white));
+    texts->addWidget(text(f.billAmountsLine, 12, QFont::Normal, QStringLiteral("billAmountsLine"), surface, Qt::white, true));
+    if (f.incomeDatesLine)
+        texts->addWidget(text(*f.incomeDatesLine, 12, QFont::Normal, QStringLiteral("incomeDatesLine"), surface, Qt::white, true));
+    texts->addWidget(text(QStringLiteral("Original bill totals are still needed to calculate payoff balances. "
+                                         "Monthly estimates are not guaranteed amounts."),
+                          captionSize, QFont::Normal, QString(), surface, whiteAt(0.8), true));
+    row->addLayout(texts, 1);
+    column->addLayout(row);
+    return surface;
 }
 
 QWidget *monthOverview(PlannerContext &context, QDate)

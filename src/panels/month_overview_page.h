@@ -41,8 +41,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void buildHeader(QWidget *content);
+    void buildFooter(QWidget *content);
     void rebuild();
     QWidget *buildCards();
+    QWidget *buildCoverageCard(QWidget *holder) const;
+    QWidget *buildPositionCard(QWidget *holder) const;
+    QWidget *buildRecordedCard(QWidget *holder) const;
+    QWidget *buildUpcomingCard(QWidget *holder) const;
+    QWidget *buildYearCard(QWidget *holder) const;
+    QWidget *buildRecordsCard(QWidget *holder) const;
+    QWidget *buildAttentionCard(QWidget *holder) const;
 
     StoreApi &m_store;
     std::function<QDate()> m_deviceToday;

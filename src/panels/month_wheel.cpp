@@ -61,7 +61,7 @@ MonthWheel::MonthWheel(QDate today, bool light, bool compact, QWidget *parent)
     setFixedSize(fixedSize);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Month"));
-    m_month = m_anchor = QDate(today.year(), today.month(), 1);
+    m_month = m_anchor = firstOfMonth(today);
 
     m_turn = new QVariantAnimation(this);
     QEasingCurve curve(QEasingCurve::BezierSpline);

@@ -170,12 +170,12 @@ void Store::moveMonth(int months)
 {
     if (changingMonth())
         return;
-    const QDate target = month().addMonths(months);
-    if (!target.isValid() || monthKey(target) < QLatin1String("2000-01"))
+    const std::optional<QDate> target = monthsAfter(month(), months);
+    if (!target || !monthAllowed(*target))
         return;
     const QDate previous = month();
     publishChangingMonth(true);
-    publishMonth(target);
+    publishMonth(*target);
     runMonthMove(previous);
 }
 

@@ -81,6 +81,24 @@ TEST_F(DocumentImport, CopiesInOrderOwnerOnlyWithCleanNames)
     EXPECT_EQ(mode(data.filePath(QStringLiteral("bill-documents"))), 0700u);
 }
 
+TEST_F(DocumentImport, WithoutAFullDataFolderNothingIsCopied)
+{
+    const QString file = chosen(QStringLiteral("bill.pdf"));
+    const QString started = QDir::currentPath();
+    QTemporaryDir workingFolder;
+    ASSERT_TRUE(QDir::setCurrent(workingFolder.path()));
+    for (const QString &folder : {QString(), QStringLiteral("Tallowmere"), QStringLiteral("./data")}) {
+        const BillDocumentImport result =
+            importBillDocuments(folder, {QStringLiteral("bill-documents/old.pdf")}, {file});
+        EXPECT_EQ(result.issue, QStringLiteral("Documents cannot be kept while Tallowmere has no usable data folder. "
+                                               "Nothing was added."))
+            << folder.toStdString();
+        EXPECT_EQ(result.paths, QStringList{QStringLiteral("bill-documents/old.pdf")});
+    }
+    EXPECT_TRUE(QDir(workingFolder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QDir::setCurrent(started);
+}
+
 TEST_F(DocumentImport, CleansBaseNames)
 {
     EXPECT_EQ(cleanDocumentBaseName(QString(100, u'a') + QStringLiteral(".pdf")), QString(70, u'a'));

@@ -7,6 +7,7 @@
 #include "item_editor.h"
 #include "item_editor_sheet.h"
 #include "payment_date_chooser.h"
+#include "plain_header_parts.h"
 #include "sheet_host.h"
 #include "dates.h"
 #include "item_of.h"
@@ -78,6 +79,7 @@ protected:
     std::unique_ptr<Home> shownHome(QSettings &settings)
     {
         HomeOptions options;
+        addPlainHeaderParts(options.parts);
         options.settings = &settings;
         options.clock = clock;
         options.parts.editor = itemEditorSheet;

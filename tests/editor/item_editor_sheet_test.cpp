@@ -7,6 +7,7 @@
 #include "fake_store.h"
 #include "home.h"
 #include "labelled_entry.h"
+#include "plain_header_parts.h"
 #include "sheet_host.h"
 
 #include <QLabel>
@@ -25,6 +26,7 @@ TEST(ItemEditorSheet, ASetupStepOpensTheEditorAndItsSaveReturnsToTheSetup)
     FakeStore store;
     store.publishMonth(QDate(2026, 3, 1));
     HomeOptions options;
+    addPlainHeaderParts(options.parts);
     options.settings = &settings;
     options.today = [] { return QDate(2026, 3, 10); };
     options.parts.editor = itemEditorSheet;

@@ -9,6 +9,7 @@
 #include "home_guide.h"
 #include "keyboard_focus.h"
 #include "panel_routes.h"
+#include "plain_header_parts.h"
 #include "sheet_host.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ protected:
         store.callReplies.insert(QStringLiteral("before-payday"),
                                  R"({"ready":true,"safe":12345,"reserved":1000,"buffer":0,"reasons":[]})");
         HomeOptions options;
+        addPlainHeaderParts(options.parts);
         options.settings = &settings;
         options.today = [] { return QDate(2026, 11, 14); };
         options.parts.editor = [this](PlannerContext &, const EditTarget &target, const QString &, bool) -> QWidget * {
@@ -274,6 +276,7 @@ TEST(HomeGuideOverlap, OnlyTheNewestCheckIsShownAndCheckingEndsWithTheLast)
     HeldStore store;
     store.holdCalls = true;
     HomeOptions options;
+    addPlainHeaderParts(options.parts);
     options.settings = &settings;
     Home home(store, std::move(options));
     HomeGuide guide(home.context(), QStringLiteral("spend"));

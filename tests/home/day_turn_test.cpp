@@ -14,6 +14,7 @@
 #include "item_editor_sheet.h"
 #include "ledger_card.h"
 #include "ledger_state.h"
+#include "plain_header_parts.h"
 #include "planning_panels.h"
 #include "sheet_host.h"
 #include "wait_for_change.h"
@@ -281,6 +282,7 @@ TEST(DayTurnTimer, LooksWithinOneDayReloadNothing)
     store.publishLoading(false);
     QDateTime now(QDate(2026, 6, 10), QTime(23, 59, 59));
     HomeOptions options;
+    addPlainHeaderParts(options.parts);
     options.settings = &settings;
     options.clock = [&now] { return now; };
     Home home(store, std::move(options));

@@ -68,7 +68,7 @@ TEST(OtherMonthTiles, PastMonthShowsRecordedCashAndNetChange)
     OtherMonthInsights insights;
     insights.coverageBalance = 150'000;
     insights.coverageDate = QStringLiteral("28 Feb 2026");
-    const OtherMonthTiles tiles = otherMonthTiles(-1, {QStringLiteral("March"), 1'000, 4'000}, std::nullopt, insights);
+    const MonthTiles tiles = otherMonthTiles(-1, {QStringLiteral("March"), 1'000, 4'000}, std::nullopt, insights);
     EXPECT_EQ(tiles.first.title, QStringLiteral("1 · March bills"));
     EXPECT_EQ(tiles.first.value, QStringLiteral("£40.00"));
     EXPECT_EQ(tiles.first.detail, QStringLiteral("Recorded cash out · March"));
@@ -100,7 +100,7 @@ TEST_P(FutureMonthTiles, StarMissingBillsAndNeverShowNegativeOtherBanks)
     plan.bills.missing = c.missing;
     OtherMonthInsights insights;
     insights.depositBills = c.depositBills;
-    const OtherMonthTiles tiles = otherMonthTiles(1, {QStringLiteral("June"), 0, 80'000}, plan, insights);
+    const MonthTiles tiles = otherMonthTiles(1, {QStringLiteral("June"), 0, 80'000}, plan, insights);
     EXPECT_EQ(tiles.first.value, c.value);
     EXPECT_EQ(tiles.first.detail, c.detail);
     EXPECT_EQ(tiles.first.panelId, QStringLiteral("bill-insights"));
@@ -125,13 +125,13 @@ TEST(OtherMonthTiles, FutureMonthEndForecastQuotesCarryIncomeAndBillsLeft)
     insights.allClosing = 123'400;
     insights.allCarry = 10'000;
     insights.depositIncome = 250'000;
-    const OtherMonthTiles tiles = otherMonthTiles(1, {QStringLiteral("June"), 0, 0}, plan, insights);
+    const MonthTiles tiles = otherMonthTiles(1, {QStringLiteral("June"), 0, 0}, plan, insights);
     EXPECT_EQ(tiles.third.title, QStringLiteral("3 · Month-end forecast"));
     EXPECT_EQ(tiles.third.value, QStringLiteral("£1,234.00"));
     EXPECT_EQ(tiles.third.detail, QStringLiteral("£100.00 + £2,500.00 − £400.00"));
     EXPECT_EQ(tiles.third.panelId, QStringLiteral("monthly-gap"));
 
-    const OtherMonthTiles noPlan = otherMonthTiles(1, {QStringLiteral("June"), 0, 0}, std::nullopt, {});
+    const MonthTiles noPlan = otherMonthTiles(1, {QStringLiteral("June"), 0, 0}, std::nullopt, {});
     EXPECT_EQ(noPlan.third.value, QStringLiteral("—"));
     EXPECT_EQ(noPlan.third.detail, QStringLiteral("— + £0.00 − —"));
 }

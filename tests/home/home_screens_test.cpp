@@ -1,6 +1,7 @@
 #include "home.h"
 
 #include "fake_store.h"
+#include "plain_header_parts.h"
 #include "record_builders.h"
 #include "qt_print.h"
 
@@ -47,6 +48,7 @@ protected:
         store.publishMonth(QDate(2026, 3, 1));
         store.publishLoading(false);
         HomeOptions options;
+        addPlainHeaderParts(options.parts);
         options.settings = &settings;
         options.today = [] { return QDate(2026, 3, 14); };
         m_home = std::make_unique<Home>(store, std::move(options));

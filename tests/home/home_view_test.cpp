@@ -1,6 +1,7 @@
 #include "home.h"
 #include "home_header.h"
 #include "manual_setup_page.h"
+#include "plain_header_parts.h"
 #include "planner_page.h"
 #include "statement_drop_zone.h"
 #include "welcome_page.h"
@@ -73,6 +74,7 @@ protected:
     HomeOptions baseOptions()
     {
         HomeOptions options;
+        addPlainHeaderParts(options.parts);
         options.settings = &settings;
         options.today = [] { return today; };
         return options;
@@ -81,6 +83,7 @@ protected:
     Home &makeHome(bool withPanels = true)
     {
         HomeOptions options;
+        addPlainHeaderParts(options.parts);
         options.parts.billCard = [this](PlannerContext &, const MonthPlan &plan) -> QWidget * {
             ++billCardsBuilt;
             auto *card = new QLabel(plan.month);

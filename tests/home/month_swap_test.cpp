@@ -7,6 +7,7 @@
 
 #include "fake_store.h"
 #include "figure_tile.h"
+#include "plain_header_parts.h"
 #include "record_builders.h"
 
 #include <QLabel>
@@ -30,6 +31,7 @@ protected:
         store.publishMonth(QDate(2026, 3, 1));
         store.publishLoading(false);
         HomeOptions options;
+        addPlainHeaderParts(options.parts);
         options.settings = &settings;
         options.today = [] { return QDate(2026, 3, 14); };
         options.parts.billCard = [](PlannerContext &, const MonthPlan &plan) -> QWidget * {

@@ -9,20 +9,10 @@
 #include "store.h"
 
 #include <QDate>
-#include <QHostAddress>
-#include <QTcpServer>
 
 #include <QCoroTask>
 
 #include <vector>
-
-// On a given port, so a restarted engine answers where the first one did.
-inline StoreOptions engineStoreOptions(const QString &engine, const QString &dataDir, quint16 port)
-{
-    StoreOptions options = realEngineStoreOptions(engine, dataDir, dataDir);
-    options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
-    return options;
-}
 
 struct HouseholdBill {
     const char *name;

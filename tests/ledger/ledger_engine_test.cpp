@@ -7,6 +7,7 @@
 #include "home.h"
 #include "ledger_card.h"
 #include "ledger_state.h"
+#include "plain_header_parts.h"
 #include "task_wait.h"
 
 #include <QDropEvent>
@@ -44,13 +45,12 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
     const QString data = dir.filePath(QStringLiteral("data"));
-    const quint16 port = freeLoopbackPort();
-    // The engine, the Store and the home screen live on the pinned day.
-    StoreOptions storeOptions = engineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, port);
+    // The engine, the Store and the home screen live on the pinned day. Each
+    // start moves to another free port should another program take its own.
+    StoreOptions storeOptions = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, data);
     pinEngineClock(storeOptions);
     const QDate today = engineTestMoment().date();
-    auto store = std::make_unique<Store>(storeOptions);
-    awaitTask(store->connectService());
+    auto store = connectedRealEngineStore(storeOptions);
     ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
     awaitTask(saveHousehold(store.get(), engineHousehold(today)));
     ASSERT_TRUE(store->plan());
@@ -58,6 +58,7 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     qint64 netflix = 0;
     {
         HomeOptions options;
+        addPlainHeaderParts(options.parts);
         options.settings = &settings;
         options.clock = storeOptions.clock;
         Home home(*store, std::move(options));
@@ -98,8 +99,7 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !store->launchedEngineRunning(); }, 10'000));
     store.reset();
 
-    auto again = std::make_unique<Store>(storeOptions);
-    awaitTask(again->connectService());
+    auto again = connectedRealEngineStore(storeOptions);
     ASSERT_TRUE(again->error().isEmpty()) << again->error().toStdString();
     const Item *moved = named(*again, QStringLiteral("Netflix"));
     ASSERT_NE(moved, nullptr);
@@ -107,6 +107,7 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     EXPECT_EQ(moved->amount, 1099); // the rest of the record is kept
 
     HomeOptions options;
+    addPlainHeaderParts(options.parts);
     options.settings = &settings;
     options.clock = storeOptions.clock;
     Home home(*again, std::move(options));

@@ -67,6 +67,11 @@ TEST_F(OpenableDocument, RefusesEverythingElse)
     for (const char *stored : refused)
         EXPECT_FALSE(openableBillDocument(data.path(), QString::fromUtf8(stored))) << stored;
     EXPECT_FALSE(openableBillDocument(QString(), QStringLiteral("bill-documents/letter.pdf")));
+    // The same folder named relative to where Tallowmere happens to run.
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QFileInfo(data.path()).path()));
+    EXPECT_FALSE(openableBillDocument(QFileInfo(data.path()).fileName(), QStringLiteral("bill-documents/letter.pdf")));
+    QDir::setCurrent(started);
 }
 
 // The canonical paths of the folder and the file agree through a link, so

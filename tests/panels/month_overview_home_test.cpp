@@ -5,6 +5,7 @@
 #include "home.h"
 #include "month_overview_page.h"
 #include "month_wheel.h"
+#include "plain_header_parts.h"
 
 #include <QAbstractButton>
 #include <QSettings>
@@ -33,6 +34,7 @@ TEST(OverviewFromHome, ReplacesThePlannerLeavesAndOpensTheMonthChooser)
 
     QStringList panels;
     HomeOptions options;
+    addPlainHeaderParts(options.parts);
     options.settings = &settings;
     options.parts.overview = monthOverview;
     options.parts.panel = [&panels](PlannerContext &, const QString &id, const PanelRoute &) -> QWidget * {

@@ -8,6 +8,7 @@
 #include "forecast_chart.h"
 #include "forecast_panel.h"
 #include "month_chooser.h"
+#include "plain_header_parts.h"
 #include "planning_panels.h"
 
 #include "fake_planner_context.h"
@@ -92,6 +93,7 @@ TEST_P(PanelRoutes, EachIdOpensItsPanelInOneSheet)
     store.publishLoading(false);
     store.publishSnapshot(snapshotWith({account(1, QStringLiteral("Main"), 120000)}));
     HomeOptions options;
+    addPlainHeaderParts(options.parts);
     options.settings = &settings;
     options.today = [] { return today; };
     options.parts.panel = planningPanel;

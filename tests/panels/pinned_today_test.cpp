@@ -9,6 +9,7 @@
 #include "month_overview_page.h"
 #include "month_wheel.h"
 #include "period_navigator.h"
+#include "plain_header_parts.h"
 #include "plan_review.h"
 #include "planning_panels.h"
 #include "sheet_host.h"
@@ -60,6 +61,7 @@ protected:
 
         // The home screen as the entry builds it, with the day pinned.
         HomeOptions options;
+        addPlainHeaderParts(options.parts);
         options.settings = &settings;
         options.today = [] { return pinnedToday; };
         options.parts.editor = itemEditorSheet;

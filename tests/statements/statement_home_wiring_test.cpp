@@ -5,6 +5,7 @@
 #include "history_model.h"
 #include "history_panel.h"
 #include "home.h"
+#include "plain_header_parts.h"
 #include "plan_review.h"
 #include "sheet_host.h"
 #include "statement_panels.h"
@@ -49,6 +50,7 @@ protected:
         store.publishLoading(false);
 
         HomeOptions options;
+        addPlainHeaderParts(options.parts);
         options.settings = &settings;
         options.today = [] { return QDate(2026, 3, 18); };
         options.parts.panel = statementPanel;

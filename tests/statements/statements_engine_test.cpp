@@ -53,7 +53,7 @@ class StatementsWithEngine : public testing::Test {
 protected:
     StatementsWithEngine()
     {
-        StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")));
+        options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")));
         options.preferences = [] { return QVariantMap{}; };
         pinEngineClock(options);
         store = std::make_unique<Store>(options);
@@ -78,7 +78,8 @@ protected:
     // Imports both statements and asks for the regular payments.
     void importTwoStatements()
     {
-        run(store->connectService());
+        // Started again on another port should another program take this one first.
+        store = connectedRealEngineStore(options);
         ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
         run(store->importStatements({writeStatement(QStringLiteral("Jan-Mar.csv"), 1, 100000)}));
         store->dismissNotice();
@@ -104,6 +105,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    StoreOptions options;
     std::unique_ptr<Store> store;
     QWidget window;
     SheetHost *host;

@@ -3,6 +3,7 @@
 // engine on a scratch data folder:
 //   guide_shots <engine> <directory> [width height]
 
+#include "plain_header_parts.h"
 #include "real_engine_store.h"
 #include "dates.h"
 #include "example_preview.h"
@@ -109,6 +110,7 @@ int main(int argc, char **argv)
     }
 
     HomeOptions homeOptions;
+    addPlainHeaderParts(homeOptions.parts);
     homeOptions.parts.panel = [](PlannerContext &home, const QString &id, const PanelRoute &route) -> QWidget * {
         if (QWidget *guide = guidePanel(home, id, route))
             return guide;

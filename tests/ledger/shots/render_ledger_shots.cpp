@@ -7,6 +7,7 @@
 #include "home.h"
 #include "ledger_state.h"
 #include "ledger_card.h"
+#include "plain_header_parts.h"
 #include "shell_look.h"
 #include "task_wait.h"
 #include "shot_support.h"
@@ -53,8 +54,8 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
     settings.setValue(QStringLiteral("setupComplete"), true);
-    Store store(engineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data")),
-                                   freeLoopbackPort()));
+    const QString data = dir.filePath(QStringLiteral("data"));
+    Store store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, data));
     awaitTask(store.connectService());
     std::vector<Item> household = engineHousehold(QDate::currentDate());
     // The longest names the views must show: a 20-character supplier and a
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
     awaitTask(saveHousehold(&store, household));
 
     HomeOptions options;
+    addPlainHeaderParts(options.parts);
     options.settings = &settings;
     auto ledger = std::make_shared<LedgerState>(settings);
     options.parts.billCard = ledgerBillCards(ledger);

@@ -3,6 +3,7 @@
 // window's default and minimum sizes, one PNG each:
 //   panel_shots <engine executable> <directory>
 
+#include "plain_header_parts.h"
 #include "real_engine_store.h"
 #include "dates.h"
 #include "home.h"
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
     QSettings settings(prefs.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
     settings.setValue(QStringLiteral("setupComplete"), true);
     HomeOptions homeOptions;
+    addPlainHeaderParts(homeOptions.parts);
     homeOptions.settings = &settings;
     homeOptions.parts.panel = planningPanel;
     Home home(store, std::move(homeOptions));
