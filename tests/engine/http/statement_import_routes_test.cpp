@@ -4,12 +4,12 @@
 
 #include "engine_process.h"
 
-#include "../statements/app_bank_statements.h"
-#include "../statements/drawn_pdf.h"
-#include "../statements/passbook_statements.h"
-#include "../statements/reference_line_statements.h"
-#include "../statements/type_column_statements.h"
-#include "../statements/type_line_statements.h"
+#include "app_bank_statements.h"
+#include "drawn_pdf.h"
+#include "passbook_statements.h"
+#include "reference_line_statements.h"
+#include "type_column_statements.h"
+#include "type_line_statements.h"
 
 #include <gtest/gtest.h>
 
