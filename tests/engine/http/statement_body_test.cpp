@@ -162,7 +162,7 @@ QByteArray csvWithSlashInBase64()
 {
     for (int i = 0;; ++i) {
         const QByteArray csv = "Date,Description,Amount,Balance\r\n01/05/2026,SHOP " + QByteArray::number(i)
-            + " ???>>>,-5.00,95.00\r\n02/05/2026,CAFE,-1.50,93.50\r\n";
+            + " ?\?\?>>>,-5.00,95.00\r\n02/05/2026,CAFE,-1.50,93.50\r\n";
         const QByteArray text = csv.toBase64();
         if (text.contains('/') && text.contains('+'))
             return csv;
