@@ -34,9 +34,6 @@ constexpr int recordsDamagedExit = 6;
 constexpr int diskFullExit = 7;
 constexpr int readOnlyExit = 8;
 
-const char *const readOnlyText = "Your records file cannot be written to, so nothing was saved. Check that your "
-                                 "user can write to it and to its folder, then try again.";
-
 struct CommandResult {
     int exitCode = -1;
     QString output;
@@ -997,24 +994,29 @@ TEST(ReadOnly, AFolderThatCannotBeWrittenExitsWithItsOwnCode)
     EXPECT_EQ(process.exitCode(), readOnlyExit) << process.readAll().toStdString();
 }
 
-TEST(ReadOnly, SavingToARecordsFileThatCannotBeWrittenSaysSo)
+// The file alone is made read-only in a way the superuser cannot write
+// through either (tests run as root, which file modes do not stop): a
+// read-only bind mount of it over itself. Every save would fail, so the
+// start is refused, naming the file, and changes nothing.
+TEST(ReadOnly, ARecordsFileOnAReadOnlyMountIsRefusedAtStart)
 {
     EngineProcess engine;
     ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}}).status, 200);
     ASSERT_EQ(engine.stop(), 0);
-    // The file alone is made read-only (root ignores file modes): a
-    // read-only bind mount of it over itself.
     const QByteArray records = QFile::encodeName(engine.dataDir() + "/records.sqlite3");
     if (::mount(records.constData(), records.constData(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "this machine does not let the test mount a file";
-    const bool readOnly = ::mount(nullptr, records.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    if (readOnly && engine.start()) {
-        const HttpReply reply = engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}});
-        EXPECT_EQ(reply.status, 500);
-        EXPECT_EQ(reply.json().value("error").toString(), readOnlyText);
-        engine.stop();
+    if (::mount(nullptr, records.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
+        const std::map<QString, QByteArray> before = folderFiles(engine.dataDir());
+        EXPECT_FALSE(engine.start());
+        EXPECT_EQ(engine.waitForExit(), readOnlyExit);
+        EXPECT_TRUE(engine.log().trimmed().split('\n').last().contains(
+            "not started: records.sqlite3 in the data folder cannot be written: it lies on a read-only disk"))
+            << engine.log().toStdString();
+        EXPECT_EQ(folderFiles(engine.dataDir()), before);
     } else {
-        ADD_FAILURE() << "the read-only records file could not be served: " << engine.log().toStdString();
+        ADD_FAILURE() << "the records file could not be made read-only";
     }
     ::umount2(records.constData(), MNT_DETACH);
 }
