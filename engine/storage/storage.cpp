@@ -413,6 +413,20 @@ StorageOpenError openFailure(const SQLite::Exception &error)
     return StorageOpenError(openFailureKind(error.getErrorCode()), error.what());
 }
 
+// The opening failure the exception being handled stands for.
+[[noreturn]] void throwAsOpenError()
+{
+    try {
+        throw;
+    } catch (const StorageOpenError &) {
+        throw;
+    } catch (const SQLite::Exception &error) {
+        throw openFailure(error);
+    } catch (const std::exception &error) {
+        throw StorageOpenError(StorageOpenError::Kind::Failed, error.what());
+    }
+}
+
 } // namespace
 
 RecordsInspection Storage::inspect(const QString &readPath, bool fileAlone, const std::function<void()> &alongsideCheck)
@@ -444,12 +458,8 @@ RecordsInspection Storage::inspect(const QString &readPath, bool fileAlone, cons
         }
         if (inspected.version < schemaVersion)
             refuseVersionBehindTables(*db, int(inspected.version));
-    } catch (const StorageOpenError &) {
-        throw;
-    } catch (const SQLite::Exception &error) {
-        throw openFailure(error);
-    } catch (const std::exception &error) {
-        throw StorageOpenError(StorageOpenError::Kind::Failed, error.what());
+    } catch (...) {
+        throwAsOpenError();
     }
     return inspected;
 }
@@ -475,12 +485,8 @@ Storage::Storage(const QString &path, const QString &backupsDir, const RecordsIn
             migrate(*m_writer, int(inspected.version), backupsDir, clock.stamp());
         tightenModes(path);
         m_generation.store(readGeneration(*m_writer));
-    } catch (const StorageOpenError &) {
-        throw;
-    } catch (const SQLite::Exception &error) {
-        throw openFailure(error);
-    } catch (const std::exception &error) {
-        throw StorageOpenError(StorageOpenError::Kind::Failed, error.what());
+    } catch (...) {
+        throwAsOpenError();
     }
 }
 

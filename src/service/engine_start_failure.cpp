@@ -71,25 +71,36 @@ QString damagedRecordsMessage(const EngineSetting &setting, bool engineRunning)
         + restoreAdvice(setting, engineRunning);
 }
 
+namespace {
+
+// A journal the engine kept aside and would not replay this once: `what`
+// happened to it, and how the user goes on without it.
+QString journalKeptAsideMessage(const EngineSetting &setting, const QString &what, const QString &without)
+{
+    return what.arg(native(setting.dataDirectory + QStringLiteral("/records.sqlite3")))
+        + QStringLiteral(" Nothing was changed, and a copy of the journal and the records was kept beside them. ")
+        + restoreAdvice(setting, false)
+        + QStringLiteral(" To go on with your records as they are, without %1, choose View \u2192 Reload.").arg(without);
+}
+
+} // namespace
+
 QString damagedJournalMessage(const EngineSetting &setting)
 {
-    return QStringLiteral("The journal of recent changes beside your records file %1 is damaged, so your most "
-                          "recent changes may be missing. Nothing was changed, and a copy of the journal and the "
-                          "records was kept beside them. ")
-               .arg(native(setting.dataDirectory + QStringLiteral("/records.sqlite3")))
-        + restoreAdvice(setting, false)
-        + QStringLiteral(" To go on with your records as they are, without those changes, choose View \u2192 Reload.");
+    return journalKeptAsideMessage(setting,
+                                   QStringLiteral("The journal of recent changes beside your records file %1 is "
+                                                  "damaged, so your most recent changes may be missing."),
+                                   QStringLiteral("those changes"));
 }
 
 QString foreignJournalMessage(const EngineSetting &setting)
 {
-    return QStringLiteral("The journal of recent changes beside your records file %1 belongs to another records "
-                          "file (it was probably copied in with other files), so Tallowmere did not fold it into "
-                          "yours, and your most recent changes may be missing. Nothing was changed, and a copy of "
-                          "the journal and the records was kept beside them. ")
-               .arg(native(setting.dataDirectory + QStringLiteral("/records.sqlite3")))
-        + restoreAdvice(setting, false)
-        + QStringLiteral(" To go on with your records as they are, without that journal, choose View \u2192 Reload.");
+    return journalKeptAsideMessage(setting,
+                                   QStringLiteral("The journal of recent changes beside your records file %1 belongs "
+                                                  "to another records file (it was probably copied in with other "
+                                                  "files), so Tallowmere did not fold it into yours, and your most "
+                                                  "recent changes may be missing."),
+                                   QStringLiteral("that journal"));
 }
 
 QString leftoverJournalMessage(const EngineSetting &setting)
