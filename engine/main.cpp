@@ -21,6 +21,7 @@
 #include "storage/storage.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <chrono>
 #include <csignal>
@@ -61,62 +62,114 @@ QString stopReason(int signal)
 
 constexpr int opened = -1;
 
-// Opens the records into `storage`: `opened`, or the exit code of the
-// refusal (logged). Damage in indexes alone is mended once, by rebuilding
-// the file from its tables, the damaged file kept aside.
+// The exit code of a refused inspection or opening, logged.
+int refusal(const StorageOpenError &error, const QString &dataDir)
+{
+    const QString backup = newestBackupNote(dataDir + QStringLiteral("/backups"));
+    switch (error.kind) {
+    case StorageOpenError::Kind::NewerSchema:
+        logLine(QStringLiteral("not started: the records were written by a newer engine"));
+        return newerRecords;
+    case StorageOpenError::Kind::ForeignFile:
+        logLine(QStringLiteral("not started: records.sqlite3 is not a Tallowmere records file; %1").arg(backup));
+        return runtimeFailure;
+    case StorageOpenError::Kind::DamagedIndexes:
+    case StorageOpenError::Kind::Damaged:
+        break;
+    case StorageOpenError::Kind::DiskFull:
+        logLine(QStringLiteral("not started: the disk is full"));
+        return diskFull;
+    case StorageOpenError::Kind::ReadOnly:
+        logLine(QStringLiteral("not started: the records cannot be written"));
+        return dataReadOnly;
+    case StorageOpenError::Kind::Failed:
+        logLine(QStringLiteral("not started: the records could not be opened"));
+        return runtimeFailure;
+    }
+    logLine(QStringLiteral("not started: records.sqlite3 is damaged (%1); %2")
+                .arg(QString::fromStdString(error.what()), backup));
+    return recordsDamaged;
+}
+
+// Checks the records as they would be opened without writing anything to
+// them (a refused start leaves every file as it was), then opens them into
+// `storage`: `opened`, or the exit code of the refusal (logged). Damage in
+// indexes alone is mended once, by rebuilding the file from its tables, the
+// damaged file kept aside with its journal, byte for byte.
 int openRecords(const QString &dataDir, const EngineClock &clock, std::unique_ptr<Storage> &storage,
-                const std::function<void()> &alongsideCheck)
+                const std::function<void(const QString &, bool)> &alongsideCheck)
 {
     const QString path = dataDir + QStringLiteral("/records.sqlite3");
-    for (bool rebuilt = false;;) {
+    const JournalAtStart journal = examineJournal(dataDir, clock.stamp());
+    if (journal.refused)
+        return *journal.refused;
+    StartCopy copy;
+    if (journal.replayed) {
+        if (const std::optional<int> refused = copy.make(dataDir))
+            return *refused;
+    }
+    // Replayed, the journal is read in the private copy; otherwise there is
+    // none to replay, or it is not to be replayed, and the file is read alone.
+    const QString readPath = journal.replayed ? copy.records() : path;
+    const bool fileAlone = !journal.replayed;
+    bool rebuilt = false;
+    RecordsInspection inspected;
+    for (;;) {
+        // Rebuilt, the records file in place is a new one, without a journal.
+        const QString subject = rebuilt ? path : readPath;
+        const bool alone = fileAlone || rebuilt;
         try {
-            storage = std::make_unique<Storage>(path, dataDir + QStringLiteral("/backups"), alongsideCheck, clock);
-            return opened;
+            inspected = Storage::inspect(subject, alone, [&] { alongsideCheck(subject, alone); });
+            break;
         } catch (const StorageOpenError &error) {
-            switch (error.kind) {
-            case StorageOpenError::Kind::NewerSchema:
-                logLine(QStringLiteral("not started: the records were written by a newer engine"));
-                return newerRecords;
-            case StorageOpenError::Kind::ForeignFile:
-                logLine(QStringLiteral("not started: records.sqlite3 is not a Tallowmere records file"));
-                return runtimeFailure;
-            case StorageOpenError::Kind::DamagedIndexes: {
-                if (rebuilt)
-                    break;
-                const QString indexes = QString::fromStdString(error.what());
-                const IndexRebuild rebuild = rebuildDamagedIndexes(dataDir, clock.stamp());
-                if (rebuild.problem) {
-                    logLine(QStringLiteral("not started: records.sqlite3 is damaged in its indexes (%1), and "
-                                           "rebuilding them failed: %2; %3")
-                                .arg(indexes, *rebuild.problem, newestBackupNote(dataDir + QStringLiteral("/backups"))));
-                    return recordsDamaged;
-                }
-                logLine(QStringLiteral("records.sqlite3 was damaged in its indexes (%1) alone: they were rebuilt "
-                                       "from the tables, the rebuilt records passed their check, and the damaged "
-                                       "file was kept as %2")
-                            .arg(indexes, rebuild.keptName));
-                rebuilt = true;
-                continue;
-            }
-            case StorageOpenError::Kind::Damaged:
-                logLine(QStringLiteral("not started: records.sqlite3 is damaged (%1); %2")
-                            .arg(QString::fromStdString(error.what()), newestBackupNote(dataDir + QStringLiteral("/backups"))));
+            if (error.kind != StorageOpenError::Kind::DamagedIndexes || rebuilt)
+                return refusal(error, dataDir);
+            const QString indexes = QString::fromStdString(error.what());
+            const IndexRebuild rebuild = rebuildDamagedIndexes(dataDir, clock.stamp(), readPath, fileAlone);
+            if (rebuild.problem) {
+                logLine(QStringLiteral("not started: records.sqlite3 is damaged in its indexes (%1), and "
+                                       "rebuilding them failed: %2; %3")
+                            .arg(indexes, *rebuild.problem, newestBackupNote(dataDir + QStringLiteral("/backups"))));
                 return recordsDamaged;
-            case StorageOpenError::Kind::DiskFull:
-                logLine(QStringLiteral("not started: the disk is full"));
-                return diskFull;
-            case StorageOpenError::Kind::ReadOnly:
-                logLine(QStringLiteral("not started: the records cannot be written"));
-                return dataReadOnly;
-            case StorageOpenError::Kind::Failed:
-                logLine(QStringLiteral("not started: the records could not be opened"));
-                return runtimeFailure;
             }
-            logLine(QStringLiteral("not started: records.sqlite3 is damaged; %1")
-                        .arg(newestBackupNote(dataDir + QStringLiteral("/backups"))));
-            return recordsDamaged;
+            logLine(QStringLiteral("records.sqlite3 was damaged in its indexes (%1) alone: they were rebuilt "
+                                   "from the tables, the rebuilt records passed their check, and the damaged "
+                                   "file was kept as %2")
+                        .arg(indexes, rebuild.keptName));
+            rebuilt = true;
         }
     }
+    // Decided: the start goes on. The rebuild kept the file and its journal
+    // aside as they were; otherwise a journal met for the first time is kept
+    // with its file before anything is written.
+    if (journal.keepBeforeWriting && !rebuilt) {
+        const std::optional<QString> kept = copy.keep(dataDir, clock.stamp());
+        if (!kept) {
+            logLine(QStringLiteral("not started: records.sqlite3 and its write-ahead journal could not be kept as "
+                                   "they were before this start; nothing was changed"));
+            return runtimeFailure;
+        }
+        logLine(QStringLiteral("records.sqlite3 and its write-ahead journal were kept as they were before this "
+                               "start as backups/%1 with its -wal")
+                    .arg(*kept));
+    }
+    if (journal.dropOnceGoingOn && !rebuilt) {
+        for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+    }
+    try {
+        storage = std::make_unique<Storage>(path, dataDir + QStringLiteral("/backups"), inspected, clock);
+        if (journal.emptyOnceOpened && !rebuilt)
+            storage->checkpoint();
+    } catch (const StorageOpenError &error) {
+        return refusal(error, dataDir);
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("not started: the records could not be opened"));
+        return runtimeFailure;
+    }
+    if (!journal.goingOnNote.isEmpty())
+        logLine(journal.goingOnNote);
+    return opened;
 }
 
 // The first state reply is what the application waits for at start, and
@@ -124,12 +177,10 @@ int openRecords(const QString &dataDir, const EngineClock &clock, std::unique_pt
 // JSON) costs about as much as the full check of the records: it is built
 // while they are checked. Nothing listens before the check has passed, and
 // the reply is used only for the very records that passed it.
-std::optional<PreparedState> prepareFirstState(const QString &dataDir, const QDate &today)
+std::optional<PreparedState> prepareFirstState(const QString &readPath, bool fileAlone, const QDate &today)
 {
     try {
-        return prepareState(std::make_shared<const StoredRecords>(
-                                Storage::readRecordsFile(dataDir + QStringLiteral("/records.sqlite3"))),
-                            today);
+        return prepareState(std::make_shared<const StoredRecords>(Storage::readRecordsFile(readPath, fileAlone)), today);
     } catch (const std::exception &) {
         // Damaged or of an older schema: the check or the migration decides,
         // and the first request builds its reply.
@@ -202,12 +253,16 @@ int runEngine()
                                "the records were not changed")
                     .arg(copy));
     }
-    if (const std::optional<int> refused = keepDamagedJournalAside(config.dataDir, clock->stamp()))
-        return *refused;
+    if (const auto error = refuseUnwritableRecords(config.dataDir)) {
+        logLine(error->message);
+        return error->exitCode;
+    }
 
     std::unique_ptr<Storage> storage;
     std::optional<PreparedState> firstState;
-    const auto prepare = [&firstState, &config, &clock] { firstState = prepareFirstState(config.dataDir, clock->today()); };
+    const auto prepare = [&firstState, &clock](const QString &readPath, bool fileAlone) {
+        firstState = prepareFirstState(readPath, fileAlone, clock->today());
+    };
     if (const int refused = openRecords(config.dataDir, *clock, storage, prepare); refused != opened)
         return refused;
 

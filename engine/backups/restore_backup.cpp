@@ -176,7 +176,8 @@ InterruptedRestore finishInterruptedRestore(const QString &dataDir)
     return result;
 }
 
-IndexRebuild rebuildDamagedIndexes(const QString &dataDir, const QString &stamp)
+IndexRebuild rebuildDamagedIndexes(const QString &dataDir, const QString &stamp, const QString &readFrom,
+                                   bool fileAlone)
 {
     const QString records = dataDir + QLatin1Char('/') + recordsName;
     const QString copy = dataDir + QStringLiteral("/.restore-") + randomSuffix() + QStringLiteral(".sqlite3");
@@ -185,7 +186,7 @@ IndexRebuild rebuildDamagedIndexes(const QString &dataDir, const QString &stamp)
         return IndexRebuild{why, {}};
     };
     try {
-        rebuildFromTables(records, copy);
+        rebuildFromTables(readFrom, copy, fileAlone);
     } catch (const std::exception &) {
         return failed(QStringLiteral("its tables could not be read whole"));
     }

@@ -51,8 +51,11 @@ struct IndexRebuild {
 // With the data folder locked, for a records file whose damage lies in
 // indexes alone: rebuilds it from its tables into a checked copy and puts
 // that in place as a restore does, the damaged file kept aside with its
-// journal files under "records.sqlite3.damaged-<stamp>".
-IndexRebuild rebuildDamagedIndexes(const QString &dataDir, const QString &stamp);
+// journal files under "records.sqlite3.damaged-<stamp>". The tables are read
+// from `readFrom` as rebuildFromTables() reads its source: the records file
+// alone, or a private copy of it with its journal.
+IndexRebuild rebuildDamagedIndexes(const QString &dataDir, const QString &stamp, const QString &readFrom,
+                                   bool fileAlone);
 
 // The suffix of a free name "records.sqlite3.damaged-<suffix>" for a file
 // kept aside: `stamp`, numbered "-2", "-3"… while that name, one of its

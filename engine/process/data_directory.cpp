@@ -17,6 +17,8 @@
 namespace {
 
 constexpr qint64 logRollBytes = 5 * 1000 * 1000;
+// A journal this short holds its header at most, and no change.
+constexpr qint64 writeAheadLogHeaderBytes = 32;
 
 // A file-system refusal by its cause: the application tells a full disk and a
 // read-only folder apart from other failures.
@@ -123,8 +125,22 @@ std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir)
     // A first start has neither; once either exists, a household was kept
     // here and a new empty one would hide it (and, five backups later, the
     // pruning would delete its last copy).
+    // Changes that never reached the records file may still be in its
+    // journal: on its own it holds the latest saves, and a new household
+    // would reset it.
+    struct stat journal;
+    if (::lstat(QFile::encodeName(dataDir + QStringLiteral("/records.sqlite3-wal")).constData(), &journal) == 0
+        && (!S_ISREG(journal.st_mode) || journal.st_size > writeAheadLogHeaderBytes)) {
+        return SetupError{recordsMissing,
+                          QStringLiteral("not started: records.sqlite3 is %1, but its write-ahead journal "
+                                         "records.sqlite3-wal is still beside it and may hold your latest saves; it "
+                                         "was kept as it is; put the records file back as records.sqlite3, or "
+                                         "restore a backup, which keeps the journal aside")
+                              .arg(present ? QStringLiteral("empty") : QStringLiteral("missing"))};
+    }
     const bool backups = holdsRegularFile(dataDir + QStringLiteral("/backups"),
-                                          {QStringLiteral("records-*.sqlite3"), QStringLiteral("pre-migration-*.sqlite3")});
+                                          {QStringLiteral("records-*.sqlite3"), QStringLiteral("pre-migration-*.sqlite3"),
+                                           QStringLiteral("before-start-*.sqlite3")});
     const bool documents = holdsRegularFile(dataDir + QStringLiteral("/bill-documents"), {});
     // A records file kept aside or the copy of a restore that could not be
     // finished: the restore is run again rather than a household started.
@@ -142,4 +158,35 @@ std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir)
     return SetupError{recordsMissing,
                       present ? QStringLiteral("not started: records.sqlite3 is empty, but this data folder holds earlier records")
                               : QStringLiteral("not started: records.sqlite3 is missing, but this data folder holds earlier records")};
+}
+
+std::optional<SetupError> refuseUnwritableRecords(const QString &dataDir)
+{
+    for (const QString &name : {QStringLiteral("records.sqlite3"), QStringLiteral("records.sqlite3-wal")}) {
+        const QByteArray path = QFile::encodeName(dataDir + QLatin1Char('/') + name);
+        struct stat info;
+        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        QString why;
+        if (info.st_uid != ::geteuid()) {
+            why = QStringLiteral("it belongs to another user");
+        } else if (!(info.st_mode & S_IWUSR)) {
+            why = QStringLiteral("it is read-only (mode %1)").arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
+        } else {
+            // Opened for writing and closed at once: nothing is written.
+            const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            if (fd >= 0) {
+                ::close(fd);
+                continue;
+            }
+            if (errno != EROFS && errno != EACCES && errno != EPERM)
+                continue;
+            why = errno == EROFS ? QStringLiteral("it lies on a read-only disk") : QStringLiteral("it cannot be opened for writing");
+        }
+        return SetupError{dataReadOnly,
+                          QStringLiteral("not started: %1 in the data folder cannot be written: %2; every save would "
+                                         "fail; make it writable for your user, then start again; nothing was changed")
+                              .arg(name, why)};
+    }
+    return std::nullopt;
 }

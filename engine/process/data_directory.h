@@ -23,9 +23,16 @@ std::optional<SetupError> preparePrivateSubfolder(const QString &path);
 
 // Refuses (exit code recordsMissing) when the records file is missing or empty
 // but the folder holds backups, bill documents (neither through a link), a
-// records file kept aside by a restore or a restore's copy: the household is not
-// silently replaced by a new one; the user restores a backup instead.
+// records file kept aside by a restore or a restore's copy, or the records
+// file's write-ahead journal holding changes: the household is not silently
+// replaced by a new one; the user restores a backup instead.
 std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir);
+
+// Refuses (exit code dataReadOnly, the log line naming the file) a records
+// file or journal that this user cannot write: not theirs, without its
+// owner's write permission (which the superuser would pass over), or on a
+// read-only mount. Every save would fail otherwise.
+std::optional<SetupError> refuseUnwritableRecords(const QString &dataDir);
 
 // Takes the exclusive lock on <data>/engine.lock for the life of the process
 // (the descriptor is kept open on purpose). Exit code 3 when another engine

@@ -4,6 +4,7 @@
 #include "storage/storage.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include <algorithm>
 #include <stdexcept>
@@ -72,14 +73,19 @@ bool databaseFileDamaged(const QString &path)
     }
 }
 
-void rebuildFromTables(const QString &source, const QString &target)
+void rebuildFromTables(const QString &source, const QString &target, bool sourceAlone)
 {
     if (QFile::exists(target))
         throw std::runtime_error("the rebuilt file already exists");
-    SQLite::Database db(target.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOFOLLOW);
+    SQLite::Database db(target.toStdString(),
+                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOFOLLOW | SQLite::OPEN_URI);
     db.exec("PRAGMA synchronous=FULL");
+    // Attached read-write, the damaged file's journal would be folded into
+    // it when it is detached.
     SQLite::Statement attach(db, "ATTACH DATABASE ? AS damaged");
-    attach.bind(1, source.toStdString());
+    const QString uri = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(source, "/"))
+        + (sourceAlone ? QStringLiteral("?immutable=1") : QStringLiteral("?mode=ro"));
+    attach.bind(1, uri.toStdString());
     attach.exec();
     if (db.execAndGet("PRAGMA damaged.user_version").getInt64() != Storage::schemaVersion)
         throw std::runtime_error("not of the current schema");

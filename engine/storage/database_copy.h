@@ -22,9 +22,12 @@ std::optional<QString> databaseFileProblem(const QString &path);
 // into the new file `target`: the current schema, created empty, takes every
 // row of every table (read from the tables themselves, never through an
 // index) and the id sequences, so the indexes are built afresh. `source` is
-// only read. Throws when a table cannot be read whole, or when `source` is
-// not of the current schema with exactly our tables and indexes.
-void rebuildFromTables(const QString &source, const QString &target);
+// only read, and nothing beside it is written: with `sourceAlone` its
+// write-ahead journal is left unread, else `source` is a private copy whose
+// journal is replayed there. Throws when a table cannot be read whole, or
+// when `source` is not of the current schema with exactly our tables and
+// indexes.
+void rebuildFromTables(const QString &source, const QString &target, bool sourceAlone);
 
 // Whether the database file at `path` fails PRAGMA quick_check (or cannot be
 // read for damage). Opens it read-only.

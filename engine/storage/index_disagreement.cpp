@@ -189,3 +189,31 @@ std::optional<QStringList> indexesHoldingDisagreements(SQLite::Database &db, con
     }
     return disagreeing;
 }
+
+std::optional<QString> tableShortOfItsIndexes(SQLite::Database &db, const QStringList &unreadable)
+{
+    for (const KnownIndex &index : knownIndexes) {
+        if (!index.holdsEveryRow() || unreadable.contains(QLatin1String(index.name)))
+            continue;
+        try {
+            if (!matchesFile(db, index))
+                continue;
+            // Only names of this schema's own go into the SQL.
+            const qint64 rows = db.execAndGet(std::string("SELECT count(*) FROM ") + index.table + " NOT INDEXED")
+                                    .getInt64();
+            const qint64 entries = db.execAndGet(std::string("SELECT count(*) FROM ") + index.table + " INDEXED BY "
+                                                 + index.name)
+                                       .getInt64();
+            if (entries > rows) {
+                return QStringLiteral("the table %1 holds %2 rows and its index %3 %4 entries")
+                    .arg(QLatin1String(index.table))
+                    .arg(rows)
+                    .arg(QLatin1String(index.name))
+                    .arg(entries);
+            }
+        } catch (const SQLite::Exception &) {
+            // An index that cannot be counted is no witness either way.
+        }
+    }
+    return std::nullopt;
+}

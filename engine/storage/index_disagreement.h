@@ -46,3 +46,9 @@ IntegrityFindings splitIntegrityFindings(const QStringList &findings);
 // through an index.
 std::optional<QStringList> indexesHoldingDisagreements(SQLite::Database &db, const IntegrityFindings &findings,
                                                        const QStringList &unreadable);
+
+// A table holding fewer rows than one of its indexes that holds every row
+// has entries for (the indexes in `unreadable` aside), named with both
+// counts: then the table lost rows, and rebuilding the indexes from it would
+// serve fewer records than the file held. Nothing when none does.
+std::optional<QString> tableShortOfItsIndexes(SQLite::Database &db, const QStringList &unreadable);

@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
@@ -23,6 +24,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <string_view>
 #include <functional>
 #include <future>
 
@@ -350,6 +352,8 @@ void checkOnOpening(SQLite::Database &db)
     const std::optional<QStringList> disagreeing = indexesHoldingDisagreements(db, split, damaged);
     if (!disagreeing)
         refuseDamaged(findings);
+    if (const std::optional<QString> lost = tableShortOfItsIndexes(db, damaged))
+        throw StorageOpenError(StorageOpenError::Kind::Damaged, lost->toStdString());
     for (const QString &index : *disagreeing) {
         if (!damaged.contains(index))
             damaged << index;
@@ -357,16 +361,23 @@ void checkOnOpening(SQLite::Database &db)
     throw StorageOpenError(StorageOpenError::Kind::DamagedIndexes, damaged.join(QStringLiteral(", ")).toStdString());
 }
 
-// The check runs on a connection of its own, closed after: the pages it
-// reads would otherwise stay in the writer's page cache (up to 32 MB, kept
-// for large writes) for as long as the engine runs. Mapped, they leave the
-// engine's resident memory when the connection closes.
-void checkRecordsFile(const QString &path)
+// A connection that only reads. The file alone is opened immutable: SQLite
+// then neither reads its journal nor touches a file beside it.
+std::unique_ptr<SQLite::Database> openForReading(const QString &path, bool fileAlone)
 {
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
-    db.setBusyTimeout(busyTimeoutMs);
-    db.exec("PRAGMA mmap_size=268435456");
-    checkOnOpening(db);
+    std::unique_ptr<SQLite::Database> db;
+    if (fileAlone) {
+        const QString uri = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(path, "/"))
+            + QStringLiteral("?immutable=1");
+        db = std::make_unique<SQLite::Database>(uri.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+    } else {
+        db = std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
+    }
+    db->setBusyTimeout(busyTimeoutMs);
+    // Mapped pages leave the resident memory with the connection; a page
+    // cache would stay in the heap.
+    db->exec("PRAGMA mmap_size=268435456");
+    return db;
 }
 
 // The cause of an opening failure, by SQLite's primary result code.
@@ -394,9 +405,72 @@ std::optional<QString> optionalText(const SQLite::Column &column)
     return exactUtf8Text(QByteArray::fromStdString(column.getString()));
 }
 
+StorageOpenError openFailure(const SQLite::Exception &error)
+{
+    // A schema format number SQLite does not know lies in a damaged header.
+    if (std::string_view(error.what()).find("unsupported file format") != std::string_view::npos)
+        return StorageOpenError(StorageOpenError::Kind::Damaged, "its schema format number is damaged");
+    return StorageOpenError(openFailureKind(error.getErrorCode()), error.what());
+}
+
+// The opening failure the exception being handled stands for.
+[[noreturn]] void throwAsOpenError()
+{
+    try {
+        throw;
+    } catch (const StorageOpenError &) {
+        throw;
+    } catch (const SQLite::Exception &error) {
+        throw openFailure(error);
+    } catch (const std::exception &error) {
+        throw StorageOpenError(StorageOpenError::Kind::Failed, error.what());
+    }
+}
+
 } // namespace
 
+RecordsInspection Storage::inspect(const QString &readPath, bool fileAlone, const std::function<void()> &alongsideCheck)
+{
+    RecordsInspection inspected;
+    struct stat info;
+    if (::stat(QFile::encodeName(readPath).constData(), &info) != 0 || info.st_size == 0) {
+        inspected.fresh = true;
+        return inspected;
+    }
+    try {
+        const std::unique_ptr<SQLite::Database> db = openForReading(readPath, fileAlone);
+        const qint64 appId = pragmaInteger(*db, "PRAGMA application_id");
+        inspected.version = pragmaInteger(*db, "PRAGMA user_version");
+        const qint64 objects = pragmaInteger(*db, "SELECT count(*) FROM sqlite_master");
+        inspected.fresh = appId == 0 && inspected.version == 0 && objects == 0;
+        if (inspected.fresh)
+            return inspected;
+        if (appId != applicationId)
+            throw StorageOpenError(StorageOpenError::Kind::ForeignFile, "not a records database");
+        if (inspected.version > schemaVersion)
+            throw StorageOpenError(StorageOpenError::Kind::NewerSchema, "records from a newer engine");
+        {
+            // The future's destructor waits for the work, on every way out.
+            std::future<void> alongside;
+            if (alongsideCheck)
+                alongside = std::async(std::launch::async, alongsideCheck);
+            checkOnOpening(*db);
+        }
+        if (inspected.version < schemaVersion)
+            refuseVersionBehindTables(*db, int(inspected.version));
+    } catch (...) {
+        throwAsOpenError();
+    }
+    return inspected;
+}
+
 Storage::Storage(const QString &path, const QString &backupsDir, const std::function<void()> &alongsideCheck,
+                 const EngineClock &clock)
+    : Storage(path, backupsDir, inspect(path, false, alongsideCheck), clock)
+{
+}
+
+Storage::Storage(const QString &path, const QString &backupsDir, const RecordsInspection &inspected,
                  const EngineClock &clock)
     : m_path(path)
 {
@@ -404,34 +478,15 @@ Storage::Storage(const QString &path, const QString &backupsDir, const std::func
         m_writer = std::make_unique<SQLite::Database>(path.toStdString(),
                                                       SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOFOLLOW);
         configure(*m_writer);
-        const qint64 appId = pragmaInteger(*m_writer, "PRAGMA application_id");
-        const qint64 version = pragmaInteger(*m_writer, "PRAGMA user_version");
-        const qint64 objects = pragmaInteger(*m_writer, "SELECT count(*) FROM sqlite_master");
-        const bool fresh = appId == 0 && version == 0 && objects == 0;
-        if (!fresh && appId != applicationId)
-            throw StorageOpenError(StorageOpenError::Kind::ForeignFile, "not a records database");
-        if (version > schemaVersion)
-            throw StorageOpenError(StorageOpenError::Kind::NewerSchema, "records from a newer engine");
-        if (!fresh) {
-            // The future's destructor waits for the work, on every way out.
-            std::future<void> alongside;
-            if (alongsideCheck)
-                alongside = std::async(std::launch::async, alongsideCheck);
-            checkRecordsFile(path);
-        }
         m_writer->exec("PRAGMA journal_mode=WAL");
-        if (fresh)
+        if (inspected.fresh)
             createSchema(*m_writer, clock.isoNow());
-        else if (version < schemaVersion)
-            migrate(*m_writer, int(version), backupsDir, clock.stamp());
+        else if (inspected.version < schemaVersion)
+            migrate(*m_writer, int(inspected.version), backupsDir, clock.stamp());
         tightenModes(path);
         m_generation.store(readGeneration(*m_writer));
-    } catch (const StorageOpenError &) {
-        throw;
-    } catch (const SQLite::Exception &error) {
-        throw StorageOpenError(openFailureKind(error.getErrorCode()), error.what());
-    } catch (const std::exception &error) {
-        throw StorageOpenError(StorageOpenError::Kind::Failed, error.what());
+    } catch (...) {
+        throwAsOpenError();
     }
 }
 
@@ -544,20 +599,16 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
     return records;
 }
 
-StoredRecords Storage::readRecordsFile(const QString &path)
+StoredRecords Storage::readRecordsFile(const QString &path, bool fileAlone)
 {
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
-    db.setBusyTimeout(busyTimeoutMs);
-    // Mapped pages leave the resident memory with the connection; a page
-    // cache would stay in the heap.
-    db.exec("PRAGMA mmap_size=268435456");
-    db.exec("BEGIN");
+    const std::unique_ptr<SQLite::Database> db = openForReading(path, fileAlone);
+    db->exec("BEGIN");
     // A file of an older schema is migrated before it is used: its records
     // are read afterwards.
-    if (pragmaInteger(db, "PRAGMA user_version") != schemaVersion)
+    if (pragmaInteger(*db, "PRAGMA user_version") != schemaVersion)
         throw std::runtime_error("not of the current schema");
-    StoredRecords records = readRecords(db);
-    db.exec("COMMIT");
+    StoredRecords records = readRecords(*db);
+    db->exec("COMMIT");
     return records;
 }
 

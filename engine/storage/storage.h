@@ -46,6 +46,13 @@ public:
     Kind kind;
 };
 
+// What reading the records before opening them found.
+struct RecordsInspection {
+    // Missing, empty, or a database without tables: created afresh.
+    bool fresh = false;
+    qint64 version = 0;
+};
+
 class Storage {
 public:
     static constexpr int schemaVersion = 2;
@@ -61,6 +68,19 @@ public:
     // `clock` dates the new file's creation and names the copy.
     Storage(const QString &path, const QString &backupsDir, const std::function<void()> &alongsideCheck = {},
             const EngineClock &clock = {});
+    // Opens the records at `path` read-write once inspect() found `inspected`,
+    // creating or migrating them. Throws StorageOpenError.
+    Storage(const QString &path, const QString &backupsDir, const RecordsInspection &inspected, const EngineClock &clock);
+
+    // Reads the records at `readPath` as they would be opened, and writes
+    // nothing to them or beside them: the header, application id, version,
+    // tables against the version number, and the full check. `fileAlone`:
+    // the file is read without its write-ahead journal; else `readPath` is a
+    // private copy of the file with its journal, which SQLite replays there
+    // (a read-only connection still writes the journal's shared index).
+    // `alongsideCheck` as above. Throws StorageOpenError.
+    static RecordsInspection inspect(const QString &readPath, bool fileAlone,
+                                     const std::function<void()> &alongsideCheck = {});
     ~Storage();
     Storage(const Storage &) = delete;
     Storage &operator=(const Storage &) = delete;
@@ -101,7 +121,8 @@ public:
     // connection of its own, closed after: for the first state reply, built
     // while the file is still being checked and used only once it passed.
     // Throws when the file cannot be read as records of this schema.
-    static StoredRecords readRecordsFile(const QString &path);
+    // `fileAlone` as for inspect().
+    static StoredRecords readRecordsFile(const QString &path, bool fileAlone = false);
 
     // Hands back the writer connection's page cache (up to 32 MB after a
     // large statement) unless a write is running; the next write fills it

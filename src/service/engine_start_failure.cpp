@@ -71,14 +71,47 @@ QString damagedRecordsMessage(const EngineSetting &setting, bool engineRunning)
         + restoreAdvice(setting, engineRunning);
 }
 
+namespace {
+
+// A journal the engine kept aside and would not replay this once: `what`
+// happened to it, and how the user goes on without it.
+QString journalKeptAsideMessage(const EngineSetting &setting, const QString &what, const QString &without)
+{
+    return what.arg(native(setting.dataDirectory + QStringLiteral("/records.sqlite3")))
+        + QStringLiteral(" Nothing was changed, and a copy of the journal and the records was kept beside them. ")
+        + restoreAdvice(setting, false)
+        + QStringLiteral(" To go on with your records as they are, without %1, choose View \u2192 Reload.").arg(without);
+}
+
+} // namespace
+
 QString damagedJournalMessage(const EngineSetting &setting)
 {
-    return QStringLiteral("The journal of recent changes beside your records file %1 is damaged, so your most "
-                          "recent changes may be missing. Nothing was changed, and a copy of the journal and the "
-                          "records was kept beside them. ")
-               .arg(native(setting.dataDirectory + QStringLiteral("/records.sqlite3")))
-        + restoreAdvice(setting, false)
-        + QStringLiteral(" To go on with your records as they are, without those changes, choose View \u2192 Reload.");
+    return journalKeptAsideMessage(setting,
+                                   QStringLiteral("The journal of recent changes beside your records file %1 is "
+                                                  "damaged, so your most recent changes may be missing."),
+                                   QStringLiteral("those changes"));
+}
+
+QString foreignJournalMessage(const EngineSetting &setting)
+{
+    return journalKeptAsideMessage(setting,
+                                   QStringLiteral("The journal of recent changes beside your records file %1 belongs "
+                                                  "to another records file (it was probably copied in with other "
+                                                  "files), so Tallowmere did not fold it into yours, and your most "
+                                                  "recent changes may be missing."),
+                                   QStringLiteral("that journal"));
+}
+
+QString leftoverJournalMessage(const EngineSetting &setting)
+{
+    const QString records = native(setting.dataDirectory + QStringLiteral("/records.sqlite3"));
+    return QStringLiteral("Your records file %1 is missing or empty, but the journal of its most recent changes "
+                          "(%1-wal) is still beside it, so Tallowmere did not start a new, empty household, and the "
+                          "journal was kept as it is. If you moved or renamed the records file, put it back as %1 "
+                          "and choose View \u2192 Reload. Otherwise put a backup back; the journal is then kept aside. ")
+               .arg(records)
+        + restoreAdvice(setting, false);
 }
 
 QString engineStartFailureMessage(int exitCode, const QString &lastLine, const EngineSetting &setting)
@@ -105,6 +138,9 @@ QString engineStartFailureMessage(int exitCode, const QString &lastLine, const E
                               "cannot open them. Nothing was changed. Open them with that newer version.")
             .arg(folder);
     case EngineExitCode::recordsMissing:
+        // The engine names a journal left without its records file.
+        if (lastLine.contains(QStringLiteral("records.sqlite3-wal")))
+            return leftoverJournalMessage(setting);
         return QStringLiteral("Your records file %1 is missing or empty, but this data folder holds earlier "
                               "records, so Tallowmere did not start a new, empty household over them. ")
                    .arg(native(setting.dataDirectory + QStringLiteral("/records.sqlite3")))
@@ -112,6 +148,8 @@ QString engineStartFailureMessage(int exitCode, const QString &lastLine, const E
     case EngineExitCode::recordsDamaged:
         // The engine names a damaged journal in its log line: the records
         // themselves open, but their latest saves may not be in them.
+        if (lastLine.contains(QStringLiteral("write-ahead journal")) && lastLine.contains(QStringLiteral("does not belong")))
+            return foreignJournalMessage(setting);
         if (lastLine.contains(QStringLiteral("write-ahead journal")))
             return damagedJournalMessage(setting);
         return damagedRecordsMessage(setting, false);
@@ -120,6 +158,15 @@ QString engineStartFailureMessage(int exitCode, const QString &lastLine, const E
                               "Free some space, then choose View \u2192 Reload.")
             .arg(folder);
     case EngineExitCode::dataReadOnly:
+        // The engine names a records file it cannot write.
+        for (const char *name : {"records.sqlite3-wal", "records.sqlite3"}) {
+            if (lastLine.contains(QLatin1String(name) + QStringLiteral(" in the data folder cannot be written"))) {
+                return QStringLiteral("Your local records service could not start because your records file %1 "
+                                      "cannot be written to, so no change could be saved. Nothing was changed. Make "
+                                      "sure your user owns it and can write to it, then choose View \u2192 Reload.")
+                    .arg(native(setting.dataDirectory + QLatin1Char('/') + QLatin1String(name)));
+            }
+        }
         return QStringLiteral("Your local records service could not start because your data folder %1 cannot "
                               "be written to. Make sure your user can write to it, then choose View \u2192 Reload.")
             .arg(folder);

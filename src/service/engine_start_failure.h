@@ -49,5 +49,12 @@ QString damagedRecordsMessage(const EngineSetting &setting, bool engineRunning);
 // aside and would not start this once; its latest saves may be missing.
 QString damagedJournalMessage(const EngineSetting &setting);
 
+// The journal beside the records file belongs to another records file: the
+// engine kept it aside, did not fold it in, and would not start this once.
+QString foreignJournalMessage(const EngineSetting &setting);
+
+// The records file is missing or empty, and its journal is still beside it.
+QString leftoverJournalMessage(const EngineSetting &setting);
+
 // The last non-empty line of the log file, read from its end only.
 QString lastLogLine(const QString &logPath);

@@ -58,6 +58,27 @@ INSTANTIATE_TEST_SUITE_P(
                          "View \u2192 Reload: \"/opt/tallowmere/tallowmere-engine\" restore --data \"%1\" --from "
                          "\"<that file>\". To go on with your records as they are, without those changes, choose "
                          "View \u2192 Reload."},
+        StartFailureCase{"foreignJournal", 6,
+                         "2026-12-01T10:00:00Z tallowmere-engine: not started: the write-ahead journal of "
+                         "records.sqlite3 does not belong to it (its saves run from generation 4 to 9, and "
+                         "records.sqlite3 is at generation 40), so it was not folded in, and recent changes may be "
+                         "missing; nothing was changed",
+                         "The journal of recent changes beside your records file %1/records.sqlite3 belongs to "
+                         "another records file",
+                         "To go on with your records as they are, without that journal, choose View \u2192 Reload."},
+        StartFailureCase{"journalWithoutItsRecords", 5,
+                         "2026-12-01T10:00:00Z tallowmere-engine: not started: records.sqlite3 is missing, but its "
+                         "write-ahead journal records.sqlite3-wal is still beside it and may hold your latest saves",
+                         "Your records file %1/records.sqlite3 is missing or empty, but the journal of its most recent "
+                         "changes (%1/records.sqlite3-wal) is still beside it",
+                         "put it back as %1/records.sqlite3 and choose View \u2192 Reload. Otherwise put a backup "
+                         "back; the journal is then kept aside. There is no local backup in %1/backups"},
+        StartFailureCase{"recordsFileReadOnly", 8,
+                         "2026-12-01T10:00:00Z tallowmere-engine: not started: records.sqlite3 in the data folder "
+                         "cannot be written: it is read-only (mode 0400); every save would fail",
+                         "Your local records service could not start because your records file %1/records.sqlite3 "
+                         "cannot be written to",
+                         "Make sure your user owns it and can write to it"},
         StartFailureCase{"diskFull", 7, "", "Your local records service could not start because the disk holding %1 is full",
                          "Free some space"},
         StartFailureCase{"readOnly", 8, "", "Your local records service could not start because your data folder %1 cannot be written to",

@@ -25,6 +25,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,9 +33,6 @@ constexpr int recordsMissingExit = 5;
 constexpr int recordsDamagedExit = 6;
 constexpr int diskFullExit = 7;
 constexpr int readOnlyExit = 8;
-
-const char *const readOnlyText = "Your records file cannot be written to, so nothing was saved. Check that your "
-                                 "user can write to it and to its folder, then try again.";
 
 struct CommandResult {
     int exitCode = -1;
@@ -996,24 +994,29 @@ TEST(ReadOnly, AFolderThatCannotBeWrittenExitsWithItsOwnCode)
     EXPECT_EQ(process.exitCode(), readOnlyExit) << process.readAll().toStdString();
 }
 
-TEST(ReadOnly, SavingToARecordsFileThatCannotBeWrittenSaysSo)
+// The file alone is made read-only in a way the superuser cannot write
+// through either (tests run as root, which file modes do not stop): a
+// read-only bind mount of it over itself. Every save would fail, so the
+// start is refused, naming the file, and changes nothing.
+TEST(ReadOnly, ARecordsFileOnAReadOnlyMountIsRefusedAtStart)
 {
     EngineProcess engine;
     ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}}).status, 200);
     ASSERT_EQ(engine.stop(), 0);
-    // The file alone is made read-only (root ignores file modes): a
-    // read-only bind mount of it over itself.
     const QByteArray records = QFile::encodeName(engine.dataDir() + "/records.sqlite3");
     if (::mount(records.constData(), records.constData(), nullptr, MS_BIND, nullptr) != 0)
         GTEST_SKIP() << "this machine does not let the test mount a file";
-    const bool readOnly = ::mount(nullptr, records.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    if (readOnly && engine.start()) {
-        const HttpReply reply = engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}});
-        EXPECT_EQ(reply.status, 500);
-        EXPECT_EQ(reply.json().value("error").toString(), readOnlyText);
-        engine.stop();
+    if (::mount(nullptr, records.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
+        const std::map<QString, QByteArray> before = folderFiles(engine.dataDir());
+        EXPECT_FALSE(engine.start());
+        EXPECT_EQ(engine.waitForExit(), readOnlyExit);
+        EXPECT_TRUE(engine.log().trimmed().split('\n').last().contains(
+            "not started: records.sqlite3 in the data folder cannot be written: it lies on a read-only disk"))
+            << engine.log().toStdString();
+        EXPECT_EQ(folderFiles(engine.dataDir()), before);
     } else {
-        ADD_FAILURE() << "the read-only records file could not be served: " << engine.log().toStdString();
+        ADD_FAILURE() << "the records file could not be made read-only";
     }
     ::umount2(records.constData(), MNT_DETACH);
 }
@@ -1185,7 +1188,16 @@ quint32 bigEndianAt(const QByteArray &bytes, qint64 at)
 constexpr qint64 logHeaderBytes = 32;
 constexpr qint64 frameHeaderBytes = 24;
 
-enum class LogDamage { none, byteInFirstFrame, byteInLastFrame, middleFrameZeroed, garbledHeader, lastFrameCut };
+enum class LogDamage {
+    none,
+    byteInFirstFrame,
+    byteInLastFrame,
+    middleFrameZeroed,
+    garbledHeader,
+    lastFrameCut,
+    lastFrameHeaderOnly,
+    commitFrameDropped
+};
 
 // The log as a bad disk block or a cut-off copy leaves it.
 QByteArray damaged(QByteArray log, LogDamage damage)
@@ -1212,6 +1224,14 @@ QByteArray damaged(QByteArray log, LogDamage damage)
     case LogDamage::lastFrameCut:
         log.chop(frame / 2);
         break;
+    case LogDamage::lastFrameHeaderOnly:
+        // A kill between a frame's header and its page.
+        log.chop(frame - frameHeaderBytes);
+        break;
+    case LogDamage::commitFrameDropped:
+        // A save that never reached its commit frame: a full disk.
+        log.chop(frame);
+        break;
     }
     return log;
 }
@@ -1222,11 +1242,20 @@ QStringList keptJournals(const QString &data)
     return QDir(data).entryList({"records.sqlite3.damaged-*-wal"}, QDir::Files, QDir::Name);
 }
 
+// Records files kept with their journal as they were before a start.
+QStringList startCopies(const QString &data)
+{
+    return QDir(data + "/backups").entryList({"before-start-*.sqlite3"}, QDir::Files, QDir::Name);
+}
+
 } // namespace
 
 struct DamagedLogCase {
     const char *name;
     LogDamage damage;
+    // The trace of a save that never completed, not damage: the start goes
+    // on without that save.
+    bool torn;
     // After the 50 rows, a small statement: the log is restarted by it, so
     // frames of the larger one are left behind it, older than its header.
     bool restartedBehind;
@@ -1280,11 +1309,15 @@ TEST_P(DamagedLog, IsKeptAsideAndReportedNeverDroppedSilently)
     const QByteArray records = readAll(data + "/records.sqlite3");
     const std::map<QString, QByteArray> before = folderFiles(data);
 
-    if (c.damage == LogDamage::none) {
+    if (c.damage == LogDamage::none || c.torn) {
         ASSERT_TRUE(engine.start()) << engine.log().toStdString();
-        EXPECT_EQ(transactionCount(engine), expectedRows);
-        EXPECT_FALSE(engine.log().contains("write-ahead journal")) << engine.log().toStdString();
+        EXPECT_EQ(transactionCount(engine), c.torn ? 100 : expectedRows);
+        EXPECT_FALSE(engine.log().contains("not started")) << engine.log().toStdString();
+        EXPECT_EQ(engine.log().contains("the trace of a save that never completed"), c.torn) << engine.log().toStdString();
         EXPECT_TRUE(keptJournals(data).isEmpty());
+        // The file and its journal as they were before the start.
+        EXPECT_EQ(readAll(data + "/backups/" + startCopies(data).value(0)), records);
+        EXPECT_EQ(readAll(data + "/backups/" + startCopies(data).value(0) + "-wal"), log);
         EXPECT_EQ(engine.stop(), 0);
         return;
     }
@@ -1322,11 +1355,294 @@ TEST_P(DamagedLog, IsKeptAsideAndReportedNeverDroppedSilently)
 
 INSTANTIATE_TEST_SUITE_P(
     Recovery, DamagedLog,
-    ::testing::Values(DamagedLogCase{"soundLog", LogDamage::none, false},
-                      DamagedLogCase{"soundLogRestartedOverOlderFrames", LogDamage::none, true},
-                      DamagedLogCase{"byteInTheFirstFrame", LogDamage::byteInFirstFrame, false},
-                      DamagedLogCase{"byteInTheLastFrame", LogDamage::byteInLastFrame, false},
-                      DamagedLogCase{"middleFrameZeroed", LogDamage::middleFrameZeroed, false},
-                      DamagedLogCase{"garbledHeader", LogDamage::garbledHeader, false},
-                      DamagedLogCase{"lastFrameCut", LogDamage::lastFrameCut, false}),
+    ::testing::Values(DamagedLogCase{"soundLog", LogDamage::none, false, false},
+                      DamagedLogCase{"soundLogRestartedOverOlderFrames", LogDamage::none, false, true},
+                      DamagedLogCase{"byteInTheFirstFrame", LogDamage::byteInFirstFrame, false, false},
+                      // A whole commit frame that fails its checksum may be
+                      // an acknowledged save.
+                      DamagedLogCase{"byteInTheLastFrame", LogDamage::byteInLastFrame, false, false},
+                      DamagedLogCase{"middleFrameZeroed", LogDamage::middleFrameZeroed, false, false},
+                      DamagedLogCase{"garbledHeader", LogDamage::garbledHeader, false, false},
+                      DamagedLogCase{"lastFrameCut", LogDamage::lastFrameCut, true, false},
+                      DamagedLogCase{"lastFrameHeaderOnly", LogDamage::lastFrameHeaderOnly, true, false},
+                      DamagedLogCase{"commitFrameDropped", LogDamage::commitFrameDropped, true, false}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// ---- A start that is refused changes nothing -------------------------------
+
+namespace {
+
+// Our household: the bill "Rent" and 600 transactions (stopped), then a
+// local backup and the bill "Water" saved and the engine killed, so that
+// save lives in the journal alone. Returns the backup's name.
+QString householdWithSavesInTheJournal(EngineProcess &engine)
+{
+    householdOf600Transactions(engine);
+    EXPECT_TRUE(engine.start());
+    const HttpReply backup = engine.post("backup", QByteArray("{}"));
+    EXPECT_EQ(backup.status, 200);
+    EXPECT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Water"}}).status, 200);
+    engine.kill();
+    EXPECT_GT(QFileInfo(engine.dataDir() + "/records.sqlite3-wal").size(), 32);
+    return backup.json().value("file").toString();
+}
+
+// Folds the journal into the records file and removes it, as a clean stop does.
+void foldJournal(const QString &path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+// The first leaf of `tree` in the records file alone, its header zeroed.
+void damageFirstLeaf(const QString &path, const char *tree)
+{
+    qint64 page = 0;
+    {
+        const std::string uri = "file:" + path.toStdString() + "?immutable=1";
+        SQLite::Database db(uri, SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+        SQLite::Statement query(db, "SELECT min(pageno) FROM dbstat WHERE name = ? AND pagetype = 'leaf'");
+        query.bind(1, tree);
+        ASSERT_TRUE(query.executeStep());
+        page = query.getColumn(0).getInt64();
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek((page - 1) * 4096);
+    file.write(QByteArray(8, '\0'));
+}
+
+bool setHeaderBytes(const QString &path, qint64 at, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(at) && file.write(bytes) == bytes.size();
+}
+
+enum class StartFault {
+    damagedTableWithSavesInTheJournal,
+    journalWithoutItsRecords,
+    journalWithEmptiedRecords,
+    schemaFormatByte,
+    foreignApplicationId,
+    readOnlyMode,
+    anotherOwner,
+    tableShortOfItsIndex,
+};
+
+struct StartFaultCase {
+    const char *name;
+    StartFault fault;
+    int exitCode;
+    // The last log line says this.
+    const char *logged;
+    // And names the newest backup.
+    bool namesBackup;
+};
+
+void PrintTo(const StartFaultCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RefusedStart : public ::testing::TestWithParam<StartFaultCase> {};
+
+} // namespace
+
+// Each refusal leaves every file of the data folder (records, journal, its
+// shared index, backups) byte for byte as it was, however often it starts,
+// and its log line says why.
+TEST_P(RefusedStart, ChangesNothing)
+{
+    const StartFaultCase &c = GetParam();
+    EngineProcess engine;
+    const QString backup = householdWithSavesInTheJournal(engine);
+    ASSERT_FALSE(HasFailure());
+    const QString data = engine.dataDir();
+    const QString path = data + "/records.sqlite3";
+    switch (c.fault) {
+    case StartFault::damagedTableWithSavesInTheJournal:
+        damageFirstLeaf(path, "transactions");
+        break;
+    case StartFault::journalWithoutItsRecords:
+        ASSERT_TRUE(QFile::remove(path));
+        QDir(data + "/backups").removeRecursively();
+        break;
+    case StartFault::journalWithEmptiedRecords:
+        ASSERT_TRUE(writeFile(path, QByteArray()));
+        QDir(data + "/backups").removeRecursively();
+        break;
+    case StartFault::schemaFormatByte:
+        foldJournal(path);
+        ASSERT_TRUE(setHeaderBytes(path, 44, QByteArray(4, char(0x7f))));
+        break;
+    case StartFault::foreignApplicationId:
+        foldJournal(path);
+        ASSERT_TRUE(setHeaderBytes(path, 68, "ABCD"));
+        break;
+    case StartFault::readOnlyMode:
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0400), 0);
+        break;
+    case StartFault::anotherOwner:
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), ::geteuid() + 1, ::getegid()), 0);
+        break;
+    case StartFault::tableShortOfItsIndex: {
+        // The table loses rows its statement-hash index still holds: two
+        // other indexes count right, so it looked like damage in one index.
+        foldJournal(path);
+        SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
+        const std::string index = db.execAndGet("SELECT sql FROM sqlite_schema WHERE name = 'tx_hash'").getString();
+        const int root = db.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'tx_hash'").getInt();
+        db.exec("PRAGMA writable_schema = ON");
+        db.exec("DELETE FROM sqlite_schema WHERE name = 'tx_hash'");
+        db.exec("PRAGMA writable_schema = RESET");
+        db.exec("DELETE FROM transactions WHERE id > 590");
+        db.exec("PRAGMA writable_schema = ON");
+        SQLite::Statement insert(db, "INSERT INTO sqlite_schema VALUES ('index', 'tx_hash', 'transactions', ?, ?)");
+        insert.bind(1, root);
+        insert.bind(2, index);
+        insert.exec();
+        db.exec("PRAGMA writable_schema = RESET");
+        break;
+    }
+    }
+    const std::map<QString, QByteArray> before = folderFiles(data);
+    struct stat modeBefore;
+    ::stat(QFile::encodeName(path).constData(), &modeBefore);
+
+    for (int start = 0; start < 2; ++start) {
+        EXPECT_FALSE(engine.start());
+        EXPECT_EQ(engine.waitForExit(), c.exitCode) << engine.log().toStdString();
+        EXPECT_EQ(folderFiles(data), before);
+    }
+    const QString last = QString::fromUtf8(engine.log().trimmed().split('\n').last());
+    EXPECT_TRUE(last.contains(QLatin1String(c.logged))) << last.toStdString();
+    if (c.namesBackup) {
+        EXPECT_TRUE(last.contains("the newest local backup is backups/" + backup)) << last.toStdString();
+    }
+    struct stat modeAfter;
+    if (::stat(QFile::encodeName(path).constData(), &modeAfter) == 0) {
+        EXPECT_EQ(modeAfter.st_mode, modeBefore.st_mode);
+        EXPECT_EQ(modeAfter.st_uid, modeBefore.st_uid);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, RefusedStart,
+    ::testing::Values(
+        StartFaultCase{"damagedTableWithSavesInTheJournal", StartFault::damagedTableWithSavesInTheJournal,
+                       recordsDamagedExit, "not started: records.sqlite3 is damaged", true},
+        StartFaultCase{"journalWithoutItsRecords", StartFault::journalWithoutItsRecords, recordsMissingExit,
+                       "records.sqlite3 is missing, but its write-ahead journal records.sqlite3-wal is still beside it",
+                       false},
+        StartFaultCase{"journalWithEmptiedRecords", StartFault::journalWithEmptiedRecords, recordsMissingExit,
+                       "records.sqlite3 is empty, but its write-ahead journal records.sqlite3-wal is still beside it",
+                       false},
+        StartFaultCase{"schemaFormatByte", StartFault::schemaFormatByte, recordsDamagedExit,
+                       "records.sqlite3 is damaged (its schema format number is damaged)", true},
+        StartFaultCase{"foreignApplicationId", StartFault::foreignApplicationId, 1,
+                       "records.sqlite3 is not a Tallowmere records file", true},
+        StartFaultCase{"readOnlyMode", StartFault::readOnlyMode, readOnlyExit,
+                       "records.sqlite3 in the data folder cannot be written: it is read-only (mode 0400)", false},
+        StartFaultCase{"anotherOwner", StartFault::anotherOwner, readOnlyExit,
+                       "records.sqlite3 in the data folder cannot be written: it belongs to another user", false},
+        StartFaultCase{"tableShortOfItsIndex", StartFault::tableShortOfItsIndex, recordsDamagedExit,
+                       "records.sqlite3 is damaged (the table transactions holds 590 rows and its index", true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A journal copied in from another household is never replayed into ours:
+// kept aside and reported once, with nothing in place changed; the next start
+// serves our records as they are, field for field, without it.
+TEST(Recovery, AJournalOfAnotherHouseholdIsKeptAsideNeverReplayed)
+{
+    EngineProcess other;
+    other.setEnv("TALLOWMERE_TEST_NOW", "2026-03-01T09:00:00Z");
+    ASSERT_TRUE(other.start());
+    for (const char *name : {"Their rent", "Their water"})
+        ASSERT_EQ(other.post("item", QJsonObject{{"kind", "bill"}, {"name", name}}).status, 200);
+    commitStatement(other, 300, 'e');
+    other.kill();
+
+    EngineProcess engine;
+    engine.setEnv("TALLOWMERE_TEST_NOW", "2026-04-01T09:00:00Z");
+    const QJsonObject ours = householdOf600Transactions(engine);
+    ASSERT_FALSE(HasFailure());
+    const QString data = engine.dataDir();
+    const QByteArray theirs = readAll(other.dataDir() + "/records.sqlite3-wal");
+    ASSERT_TRUE(writeFile(data + "/records.sqlite3-wal", theirs));
+    const std::map<QString, QByteArray> before = folderFiles(data);
+
+    EXPECT_FALSE(engine.start());
+    EXPECT_EQ(engine.waitForExit(), recordsDamagedExit);
+    const QString last = QString::fromUtf8(engine.log().trimmed().split('\n').last());
+    EXPECT_TRUE(last.contains("the write-ahead journal of records.sqlite3 does not belong to it")) << last.toStdString();
+    std::map<QString, QByteArray> after = folderFiles(data);
+    const QStringList kept = keptJournals(data);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(after[kept.first()], theirs);
+    EXPECT_EQ(after[kept.first().chopped(4)], before.at("records.sqlite3"));
+    after.erase(kept.first());
+    after.erase(kept.first().chopped(4));
+    EXPECT_EQ(after, before);
+
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(recordsOf(engine), ours);
+    EXPECT_EQ(engine.stop(), 0);
+    EXPECT_EQ(readAll(data + "/" + kept.first()), theirs);
+}
+
+// The journal after a kill is ours, whatever the saves in it did (a first
+// save after creation, a statement that grew the file, a settings change):
+// it replays, and every acknowledged save is served.
+TEST(Recovery, OurOwnJournalAfterAKillStillReplays)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}}).status, 200);
+    engine.kill();
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_TRUE(holdsBill(engine, "Rent"));
+    commitStatement(engine, 400, 'f');
+    ASSERT_EQ(engine.post("item", QByteArray(R"({"kind":"settings","buffer":100})")).status, 200);
+    const QJsonObject acknowledged = recordsOf(engine);
+    engine.kill();
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(recordsOf(engine), acknowledged);
+    EXPECT_FALSE(engine.log().contains("not started"));
+    EXPECT_EQ(engine.stop(), 0);
+    // Each start after a kill kept the file and journal it found.
+    EXPECT_EQ(startCopies(engine.dataDir()).size(), 2);
+}
+
+// A save that failed on a full disk (nothing acknowledged), then a kill: the
+// journal ends in the trace of that save. The next start, still without
+// room to keep the records as they were, says the disk is full and changes
+// nothing; with room again it goes on with every acknowledged save.
+TEST(FullDisk, AStartAfterAFailedSaveSaysTheDiskIsFullNotDamaged)
+{
+    SmallDisk disk("16m");
+    if (!disk.mounted)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    EngineProcess engine(disk.path() + "/data");
+    ASSERT_TRUE(engine.start());
+    commitStatement(engine, 2000, 'a');
+    ASSERT_EQ(engine.stop(), 0);
+    ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}}).status, 200);
+    const QJsonObject acknowledged = recordsOf(engine);
+    // Room for the log's lines, not for a copy of the records.
+    disk.fillLeaving(64 * 1024);
+    const HttpReply failed = engine.post("statement-commit", QJsonObject{{"rows", statementRows(2000, 'b')}});
+    ASSERT_EQ(failed.status, 500) << failed.body.toStdString();
+    engine.kill();
+    const std::map<QString, QByteArray> before = folderFiles(engine.dataDir());
+
+    EXPECT_FALSE(engine.start());
+    EXPECT_EQ(engine.waitForExit(), diskFullExit) << engine.log().toStdString();
+    EXPECT_TRUE(engine.log().trimmed().split('\n').last().contains("not started: the disk is full"));
+    EXPECT_EQ(folderFiles(engine.dataDir()), before);
+
+    QFile::remove(disk.path() + "/filler");
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(recordsOf(engine), acknowledged);
+    EXPECT_EQ(engine.stop(), 0);
+}
