@@ -199,10 +199,10 @@ const Phrase placeQualifiers = {"ROYAL", "GREATER", "GREAT", "NEW", "OLD", "NORT
                                 "UPPER", "LOWER", "LITTLE", "MID", "METROPOLITAN"};
 
 // Countries a card line abroad prints after the town of use. Three-letter
-// codes end such a line whatever town comes before; two-letter ones are
-// too often words of their own ("IT", "NO"), so they count only after a
-// known town ("LUXEMBOURG LU").
-// Codes that are as often a payee's word ("INS POL", "FIN") are left out.
+// codes end such a line whatever town comes before, but those as often a
+// payee's word ("INS POL", "FIN") are left out; two-letter ones are too
+// often words of their own ("IT", "NO"), so they count only after a known
+// town ("LUXEMBOURG LU").
 const Phrase countryCodesAbroad = {"GBR", "IRL", "LUX", "NLD", "DEU", "FRA", "ESP", "PRT", "BEL", "CHE",
                                    "AUT", "SWE", "DNK", "USA", "NZL", "JPN", "HKG", "SGP", "CZE", "GRC",
                                    "ISL", "MLT", "CYP"};

@@ -27,6 +27,7 @@ inline QJsonObject importThroughRoutes(const EngineProcess &engine, const char *
     QJsonArray rows;
     for (const QJsonValue &value : statement.value("rows").toArray()) {
         const QJsonObject row = value.toObject();
+        EXPECT_TRUE(row.contains("date") && row.contains("amount")) << fileName.toStdString();
         const QString key = row.value("date").toString() + '|' + row.value("description").toString() + '|'
             + QString::number(row.value("amount").toInteger());
         rows.append(QJsonObject{{"account", account},
