@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -187,8 +188,31 @@ const Phrase companyForms = {"LTD", "LIMITED", "PLC"};
 constexpr int wordsLeftBesideTheForm = 2;
 
 // Short words before a town that make it part of the payee's name
-// ("TRANSPORT FOR LONDON", "UNIVERSITY OF LEEDS").
-const Phrase placeJoins = {"OF", "FOR", "UPON", "ON", "IN", "AT", "THE", "AND", "&", "DE"};
+// ("TRANSPORT FOR LONDON", "UNIVERSITY OF LEEDS", "HOTEL DU LAC").
+const Phrase placeJoins = {"OF", "FOR", "UPON", "ON", "IN", "AT", "THE", "AND", "&", "DE", "DU", "LA", "LE",
+                           "DES", "DEL", "DI", "VAN", "VON"};
+
+// Words that name no payee without the place after them: "ROYAL LONDON"
+// and "GREATER MANCHESTER" are payees where "ROYAL" and "GREATER" are not.
+const Phrase placeQualifiers = {"ROYAL", "GREATER", "GREAT", "NEW", "OLD", "NORTH", "SOUTH", "EAST", "WEST",
+                                "CENTRAL", "NORTHERN", "SOUTHERN", "EASTERN", "WESTERN", "INNER", "OUTER",
+                                "UPPER", "LOWER", "LITTLE", "MID", "METROPOLITAN"};
+
+// Countries a card line abroad prints after the town of use. Three-letter
+// codes end such a line whatever town comes before, but those as often a
+// payee's word ("INS POL", "FIN") are left out; two-letter ones are too
+// often words of their own ("IT", "NO"), so they count only after a known
+// town ("LUXEMBOURG LU").
+const Phrase countryCodesAbroad = {"GBR", "IRL", "LUX", "NLD", "DEU", "FRA", "ESP", "PRT", "BEL", "CHE",
+                                   "AUT", "SWE", "DNK", "USA", "NZL", "JPN", "HKG", "SGP", "CZE", "GRC",
+                                   "ISL", "MLT", "CYP"};
+const Phrase shortCountryCodes = {"LU", "IE", "NL", "DE", "FR", "ES", "IT", "PT", "BE", "CH", "AT", "SE",
+                                  "DK", "FI", "NO", "PL", "US", "AU", "JP", "SG", "HK"};
+
+// Currencies a card line abroad prints beside the amount it was charged in.
+const Phrase currencyCodes = {"USD", "EUR", "GBP", "CHF", "JPY", "CNY", "HKD", "SGD", "AUD", "NZD",
+                              "CAD", "SEK", "NOK", "DKK", "PLN", "CZK", "HUF", "RON", "BGN", "ISK",
+                              "TRY", "ZAR", "AED", "INR", "THB", "MXN", "BRL", "ILS"};
 
 // Country codes that read wrongly in title case ("Audible UK").
 const Phrase countryCodes = {"UK", "GB", "EU", "USA"};
@@ -224,6 +248,19 @@ const QSet<QString> &townNames()
             set.insert(QString::fromLatin1(name));
         return set;
     }();
+    return towns;
+}
+
+// Cities abroad that card lines print after the merchant. Only a name
+// loses them: as words of a payee they tell two payees apart as well as
+// any other word ("ZURICH INSURANCE").
+const QSet<QString> &townsAbroad()
+{
+    static const QSet<QString> towns = wordSet({
+            "SAN FRANCISCO", "NEW YORK", "LOS ANGELES", "MOUNTAIN VIEW", "PALO ALTO", "SAN JOSE", "SEATTLE",
+            "SUNNYVALE", "CUPERTINO", "MENLO PARK", "BOSTON", "CHICAGO", "TORONTO", "SINGAPORE", "STOCKHOLM",
+            "BERLIN", "MUNICH", "PARIS", "MADRID", "BARCELONA", "LISBON", "ROME", "MILAN", "BRUSSELS", "ZURICH",
+            "GENEVA", "VIENNA", "COPENHAGEN", "OSLO", "HELSINKI", "PRAGUE", "WARSAW", "TALLINN", "LIMASSOL"});
     return towns;
 }
 constexpr int longestTownWords = 2;
@@ -286,17 +323,73 @@ bool isReferenceMark(const QString &upper)
     return among(upper, {"REF", "REFERENCE"}) || upper.startsWith(QLatin1String("REF."));
 }
 
-// The town the last words of `kept` name, as a number of words, or 0. A
-// payee word must stay before it.
+// Whether the words of `kept` before its last `n` name the payee without
+// them: a word must stay, and not one that leans on what follows it
+// ("TRANSPORT FOR", "ROYAL").
+bool standsWithout(const QStringList &kept, qsizetype n)
+{
+    if (kept.size() <= n)
+        return false;
+    const QString before = comparable(kept[kept.size() - n - 1]);
+    return !among(before, placeJoins) && !among(before, placeQualifiers);
+}
+
+// The town the last words of `kept` name, as a number of words, or 0 when
+// they name none or the payee does not stand without it.
 qsizetype trailingTown(const QStringList &kept)
 {
     for (qsizetype n = longestTownWords; n >= 1; --n) {
-        if (kept.size() <= n || among(comparable(kept[kept.size() - n - 1]), placeJoins))
+        if (!standsWithout(kept, n))
             continue;
         QStringList last;
         for (qsizetype i = kept.size() - n; i < kept.size(); ++i)
             last.append(comparable(kept[i]));
-        if (townNames().contains(last.join(QLatin1Char(' '))))
+        const QString town = last.join(QLatin1Char(' '));
+        if (townNames().contains(town) || townsAbroad().contains(town))
+            return n;
+    }
+    return 0;
+}
+
+// The town of use a card line prints before its country: a known town,
+// or else the last word, as a number of words; 0 when the payee would
+// not stand without it.
+qsizetype townBeforeCountry(const QStringList &kept)
+{
+    if (const qsizetype n = trailingTown(kept))
+        return n;
+    return standsWithout(kept, 1) && !hasDigit(kept.last()) ? 1 : 0;
+}
+
+// The country code and town of use that end `kept`, as a number of words,
+// or 0.
+qsizetype trailingCountry(const QStringList &kept)
+{
+    if (kept.size() < 2)
+        return 0;
+    const QString last = comparable(kept.last());
+    const QStringList before = kept.mid(0, kept.size() - 1);
+    if (among(last, countryCodesAbroad))
+        return 1 + townBeforeCountry(before);
+    if (among(last, shortCountryCodes)) {
+        const qsizetype town = trailingTown(before);
+        return town > 0 ? 1 + town : 0;
+    }
+    return 0;
+}
+
+// A type phrase the statement prints after the payee, as from a type
+// column ("WEST HERTS HOSPITALS NHS Bank credit"), as a number of words,
+// or 0. Single codes are trailingCodes' part.
+qsizetype trailingTypePhrase(const QStringList &kept)
+{
+    QStringList upper;
+    upper.reserve(kept.size());
+    for (const QString &word : kept)
+        upper.append(comparable(word));
+    for (const Phrase &phrase : leadingTypePhrases) {
+        const qsizetype n = qsizetype(phrase.size());
+        if (n > 1 && upper.size() > n && phraseAt(upper, upper.size() - n, {phrase}) == n)
             return n;
     }
     return 0;
@@ -315,10 +408,115 @@ void dropTrailingWords(QStringList &kept)
             n = 1;
         else if (kept.size() > wordsLeftBesideTheForm && among(last, companyForms))
             n = 1;
+        else if (const qsizetype phrase = trailingTypePhrase(kept))
+            n = phrase;
+        else if (const qsizetype country = trailingCountry(kept))
+            n = country;
         else
             n = trailingTown(kept);
         kept.remove(kept.size() - n, n);
         dropped = n > 0;
+    }
+}
+
+// "5.00", "1,250.00", "3000": an amount as a card line abroad prints it.
+bool isAmountText(const QString &word)
+{
+    if (word.isEmpty() || !word.front().isDigit() || !word.back().isDigit())
+        return false;
+    return std::all_of(word.cbegin(), word.cend(),
+                       [](QChar c) { return c.isDigit() || c == QLatin1Char('.') || c == QLatin1Char(','); });
+}
+
+// Whether the foreign amount of a card payment abroad, its currency or its
+// rate starts at `at` of `upper`: "5.00 USD", "CHF 45.50", "RATE 0.7769",
+// "@ 1.2871", "FX RATE 0.86". None of it names the payee, and what follows
+// it is the card's details.
+bool foreignAmountAt(const QStringList &upper, qsizetype at)
+{
+    const QString &word = upper[at];
+    const auto numberAt = [&upper](qsizetype i) { return i >= 0 && i < upper.size() && hasDigit(upper[i]); };
+    if (among(word, currencyCodes))
+        return (at > 0 && isAmountText(upper[at - 1])) || (at + 1 < upper.size() && isAmountText(upper[at + 1]));
+    if (word == QLatin1String("RATE"))
+        return numberAt(at + 1);
+    if (word.startsWith(QLatin1Char('@')))
+        return hasDigit(word) || numberAt(at + 1);
+    if (among(word, {"FX", "EXCHANGE", "CONVERSION"}))
+        return at + 1 < upper.size() && upper[at + 1] == QLatin1String("RATE") && numberAt(at + 2);
+    return false;
+}
+
+// "O2", "3": a payee named by a digit, or by a letter and a digit. Card
+// numbers, days, dates and references are longer, or two digits.
+bool isShortDigitName(const QString &upper)
+{
+    if (upper.size() > 2 || !hasDigit(upper))
+        return false;
+    const bool letter = std::any_of(upper.cbegin(), upper.cend(), [](QChar c) { return c.isLetter(); });
+    return std::all_of(upper.cbegin(), upper.cend(), [](QChar c) { return c.isLetterOrNumber(); })
+        && (letter || upper.size() == 1);
+}
+
+bool isAllDigits(const QString &word)
+{
+    return std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// "NETFLIX.COM", "APPLE.COM/BILL", "WWW.EASYJET.COM": a web address, which
+// names its owner whole.
+bool isWebAddress(const QString &upper)
+{
+    const QString host = upper.section(QLatin1Char('/'), 0, 0);
+    const qsizetype dot = host.indexOf(QLatin1Char('.'));
+    if (dot < 1)
+        return false;
+    if (host.startsWith(QLatin1String("WWW.")))
+        return true;
+    static const char *const endings[] = {".COM", ".CO.UK", ".ORG.UK", ".GOV.UK", ".UK", ".NET", ".ORG", ".IO",
+                                          ".TV", ".EU", ".IE", ".APP", ".CO"};
+    return std::any_of(std::begin(endings), std::end(endings),
+                       [&host](const char *ending) { return host.endsWith(QLatin1String(ending)); });
+}
+
+// A word as the payee's letters and digits alone: "Sainsbury's" and
+// "SAINSBURYS" are one word, and "NETFLIX.COM" names "Netflix".
+QString payeeLetters(const QString &word)
+{
+    QString letters;
+    for (const QChar c : word.section(QLatin1Char('.'), 0, 0)) {
+        if (c.isLetterOrNumber())
+            letters.append(c.toUpper());
+    }
+    return letters;
+}
+
+// An app bank prints its tidy name of the payee before the card line it
+// came from ("Netflix NETFLIX.COM AMSTERDAM NLD"): the tidy name is the
+// payee, and where the line repeats it the rest is that line.
+void dropRepeatedName(QStringList &kept)
+{
+    if (kept.size() < 2 || among(comparable(kept.first()), placeJoins))
+        return;
+    const QString first = payeeLetters(kept.first());
+    if (first.size() < 2)
+        return;
+    for (qsizetype i = 1; i < kept.size(); ++i) {
+        if (payeeLetters(kept[i]) == first) {
+            kept.resize(i);
+            return;
+        }
+    }
+}
+
+// What a card line prints after a web address is where the card was used.
+void dropAfterWebAddress(QStringList &kept)
+{
+    for (qsizetype i = 0; i + 1 < kept.size(); ++i) {
+        if (isWebAddress(comparable(kept[i]))) {
+            kept.resize(i + 1);
+            return;
+        }
     }
 }
 
@@ -337,15 +535,20 @@ QStringList payeeWords(const QStringList &part, PartEnd *end)
     upper.reserve(words.size());
     for (const QString &word : words)
         upper.append(comparable(word));
-    // Leading type phrases, card numbers and date stamps.
+    std::vector<bool> foreign(size_t(words.size()));
+    for (qsizetype i = 0; i < upper.size(); ++i)
+        foreign[size_t(i)] = foreignAmountAt(upper, i);
+    // Leading type phrases, card numbers, date stamps and foreign amounts.
     for (bool dropped = true; dropped && !words.isEmpty();) {
         qsizetype n = 0;
-        if (hasDigit(words.first()) || !hasLetterOrDigit(words.first()) || upper.first() == QLatin1String("A/C"))
+        if ((hasDigit(words.first()) && !isShortDigitName(upper.first())) || !hasLetterOrDigit(words.first())
+            || upper.first() == QLatin1String("A/C") || foreign.front())
             n = 1;
         else
             n = phraseAt(upper, 0, leadingTypePhrases);
         words.remove(0, n);
         upper.remove(0, n);
+        foreign.erase(foreign.begin(), foreign.begin() + n);
         dropped = n > 0;
     }
     QStringList kept;
@@ -368,6 +571,13 @@ QStringList payeeWords(const QStringList &part, PartEnd *end)
         }
         if (isReferenceMark(word) || among(word, payeeEnds))
             break;
+        if (foreign[size_t(i)]) {
+            if (!kept.isEmpty()) {
+                *end = PartEnd::Closed;
+                break;
+            }
+            continue;
+        }
         // "MANDATE NO 0012" closes a direct debit's or standing order's line.
         if (word == QLatin1String("MANDATE") && i + 1 < upper.size() && upper[i + 1] == QLatin1String("NO")) {
             *end = PartEnd::Closed;
@@ -387,16 +597,25 @@ QStringList payeeWords(const QStringList &part, PartEnd *end)
             break;
         if ((word == QLatin1String("GB") || word == QLatin1String("GBR")) && !kept.isEmpty()) {
             *end = PartEnd::Closed;
-            // The town before the country, when a payee word is left.
-            if (kept.size() > 1 && !hasDigit(words[i - 1]))
-                kept.removeLast();
+            // The town before the country, when the payee stands without it.
+            if (!hasDigit(words[i - 1])) {
+                const qsizetype town = townBeforeCountry(kept);
+                kept.remove(kept.size() - town, town);
+            }
             break;
         }
-        if (hasDigit(word) || !hasLetterOrDigit(word) || word == QLatin1String("A/C"))
+        // A short name with a digit is the payee only where it leads.
+        if ((hasDigit(word) && !(kept.isEmpty() && isShortDigitName(word))) || !hasLetterOrDigit(word)
+            || word == QLatin1String("A/C"))
             continue;
         kept.append(words[i]);
     }
+    dropRepeatedName(kept);
+    dropAfterWebAddress(kept);
     dropTrailingWords(kept);
+    // A number before the payee's words is a house or shop number.
+    if (kept.size() > 1 && isAllDigits(kept.first()))
+        kept.removeFirst();
     return kept;
 }
 
@@ -412,6 +631,9 @@ QString titleWord(const QString &word)
 // codes stay in capitals either way.
 QString casedName(const QStringList &words)
 {
+    // "EE", "BT": a payee named by two letters is named by its initials.
+    if (words.size() == 1 && words.first().size() <= 2)
+        return words.first();
     const bool mixed = std::any_of(words.cbegin(), words.cend(), [](const QString &word) {
         return std::any_of(word.cbegin(), word.cend(), [](QChar c) { return c.isLower(); });
     });
@@ -528,6 +750,11 @@ QString payeeKey(const QString &description)
     }
     if (cardPlace && kept.size() > 1 && tokens.last() == kept.last())
         kept.removeLast();
+    // "DIRECT DEBIT PAYMENT TO O2 REF O2-12733019": a payee named by a digit
+    // leaves no token; its name keys it. Only such lines take this way, so
+    // no key given before changes.
+    if (kept.isEmpty())
+        return descriptionTokens(payeeName(description)).mid(0, keyTokens).join(QLatin1Char(' '));
     return kept.mid(0, keyTokens).join(QLatin1Char(' '));
 }
 

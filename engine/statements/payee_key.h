@@ -24,7 +24,9 @@ bool isMaskedCardNumber(QStringView word);
 
 // Up to four meaningful tokens of the description joined by single spaces, or
 // "" when none is left: tokens holding a digit, one-letter tokens, month
-// abbreviations and bank payment codes and filler words are dropped.
+// abbreviations and bank payment codes and filler words are dropped. Where
+// that leaves none, the tokens of payeeName: a payee named by a digit ("O2",
+// "3") keeps a key.
 QString payeeKey(const QString &description);
 
 // What tells one payee from another on the same day, when two statement
@@ -71,11 +73,17 @@ bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
 // LONDON 05SEP26"), card boilerplate, a trailing country code with the town
 // before it ("PUREGYM LEEDS GB" is "Puregym"), a trailing known town, pay
 // word ("WAGES", "SALARY", "PAY") or company form beside a longer name
-// ("ACME LOGISTICS LTD" is "Acme Logistics"). A payee word that is also a
-// type word stays where it is no type ("DIRECT LINE INS"), and so do an
-// initial ("K PATEL") and a town joined to the name ("TRANSPORT FOR
-// LONDON"). Words printed all in capitals are title-cased, country codes
-// apart ("Audible UK"). Empty when nothing of a payee is left.
+// ("ACME LOGISTICS LTD" is "Acme Logistics"), a trailing type phrase ("…
+// Bank credit"), a foreign amount with its currency and rate and what
+// follows it, a country code abroad with the town before it, what follows
+// a web address, and the card line an app bank prints after its own tidy
+// name ("Netflix NETFLIX.COM AMSTERDAM NLD" is "Netflix"). A payee word that
+// is also a type word stays where it is no type ("DIRECT LINE INS"), and so
+// do an initial ("K PATEL"), a leading name of a digit or two ("O2", "3")
+// and a town the name does not stand without ("TRANSPORT FOR LONDON",
+// "ROYAL LONDON"). Words printed all in capitals are title-cased, country
+// codes and a name of two letters apart ("Audible UK", "EE"). Empty when
+// nothing of a payee is left.
 QString payeeName(const QString &description);
 
 // "Direct Debit", "Standing order", "Card", "PayPal", "Bank transfer" or

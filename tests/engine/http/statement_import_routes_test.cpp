@@ -3,6 +3,7 @@
 // repeat numbers, then the regular payments found in what was saved.
 
 #include "engine_process.h"
+#include "statement_routes.h"
 
 #include "app_bank_statements.h"
 #include "drawn_pdf.h"
@@ -53,28 +54,7 @@ protected:
     // commit reply's counts.
     QJsonObject import(const StatementFile &file) const
     {
-        const HttpReply read = m_engine.post(file.endpoint, QJsonObject{{"file", QString::fromLatin1(file.bytes.toBase64())}});
-        EXPECT_EQ(read.status, 200) << read.body.toStdString();
-        const QJsonObject statement = read.json();
-        QHash<QString, int> seen;
-        QJsonArray rows;
-        for (const QJsonValue &value : statement.value("rows").toArray()) {
-            const QJsonObject row = value.toObject();
-            EXPECT_TRUE(row.contains("date") && row.contains("amount")) << file.name.toStdString();
-            const QString key = row.value("date").toString() + '|' + row.value("description").toString() + '|'
-                + QString::number(row.value("amount").toInteger());
-            rows.append(QJsonObject{{"account", bills},
-                                    {"date", row.value("date")},
-                                    {"description", row.value("description")},
-                                    {"amount", row.value("amount")},
-                                    {"occurrence", ++seen[key]},
-                                    {"file_hash", statement.value("file_hash")},
-                                    {"file_name", file.name},
-                                    {"original_path", QString("/home/sam/Downloads/" + file.name)}});
-        }
-        const HttpReply commit = m_engine.post("statement-commit", QJsonObject{{"rows", rows}});
-        EXPECT_EQ(commit.status, 200) << commit.body.toStdString();
-        return commit.json();
+        return importThroughRoutes(m_engine, file.endpoint, file.bytes, file.name, bills);
     }
 
     // Added and already saved over all the files.
@@ -91,21 +71,7 @@ protected:
 
     // The candidates "discover-plan" finds in the saved payments, each as
     // "kind name amount frequency xcount".
-    std::vector<std::string> discovered() const
-    {
-        const HttpReply reply = m_engine.post("discover-plan", QJsonObject{{"account", bills}});
-        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
-        std::vector<std::string> found;
-        for (const QJsonValue &value : reply.json().value("candidates").toArray()) {
-            const QJsonObject candidate = value.toObject();
-            found.push_back(candidate.value("kind").toString().toStdString() + ' '
-                            + candidate.value("name").toString().toStdString() + ' '
-                            + std::to_string(candidate.value("amount").toInteger()) + ' '
-                            + candidate.value("frequency").toString().toStdString() + " x"
-                            + std::to_string(candidate.value("count").toInteger()));
-        }
-        return found;
-    }
+    std::vector<std::string> discovered() const { return discoveredCandidates(m_engine, bills); }
 
     EngineProcess m_engine;
 };

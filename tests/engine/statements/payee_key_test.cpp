@@ -50,6 +50,11 @@ const PayeeCase payeeCases[] = {
     {"town_is_dropped_before_the_first_four", "ONE TWO THREE FOUR LEEDS GB", "ONE TWO THREE FOUR", "Unknown"},
     {"card_transaction_other_merchant", "Card transaction of 4.50 GBP issued by CAFE ROMA LONDON", "CAFE ROMA LONDON",
      "Card"},
+    // A payee named by a letter and a digit keeps its key where the tokens
+    // leave nothing, and a reference alone still gives none.
+    {"letter_and_digit_payee", "DIRECT DEBIT PAYMENT TO O2 REF O2-12733019", "O2", "Direct Debit"},
+    {"letter_and_digit_payee_with_its_code", "O2 DD", "O2", "Direct Debit"},
+    {"one_digit_payee", "DIRECT DEBIT PAYMENT TO 3 REF 5521907", "3", "Direct Debit"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PayeeKey, testing::ValuesIn(payeeCases),
@@ -164,10 +169,166 @@ const NameCase nameCases[] = {
     {"town_after_for_stays", "CARD PAYMENT TO TRANSPORT FOR LONDON ON 02-09-2026", "Transport For London"},
     {"town_inside_the_name_stays", "LEEDS CITY COUNCIL 5012345678 DD", "Leeds City Council"},
     {"company_form_beside_one_word_stays", "DIRECT DEBIT PAYMENT TO SKY LTD REF 44120, MANDATE NO 7", "Sky Ltd"},
+    // A town ends a name only where the words before it name the payee
+    // without it.
+    {"town_after_a_word_that_needs_it", "DD ROYAL LONDON RL00331290", "Royal London"},
+    {"town_before_the_country_after_a_join", "TRANSPORT FOR LONDON GB", "Transport For London"},
+    {"two_word_town_before_the_country", "JOHN LEWIS MILTON KEYNES GB", "John Lewis"},
+    // A payee named by a digit or two letters.
+    {"letter_and_digit_payee_before_its_reference", "DIRECT DEBIT PAYMENT TO O2 REF O2-12733019", "O2"},
+    {"two_letter_payee_alone", "DD EE", "EE"},
+    {"one_digit_payee", "DIRECT DEBIT PAYMENT TO 3 REF 5521907", "3"},
+    {"house_number_before_a_street", "SO 1 HIGH STREET RENT", "High Street Rent"},
+    // What a card line abroad prints after the payee.
+    {"foreign_amount_and_rate_after_the_town",
+     "CARD PAYMENT TO MEDIUM.COM SAN FRANCISCO 5.00 USD RATE 0.7769 ON 03 SEP", "Medium.com"},
+    {"web_address_town_and_country_code", "NETFLIX.COM AMSTERDAM NLD", "Netflix.com"},
+    // An app bank's tidy name of the payee, then its card line.
+    {"tidy_name_before_the_card_line", "Netflix NETFLIX.COM AMSTERDAM NLD DEB", "Netflix"},
+    {"type_column_after_the_payee", "West Herts Hospitals NHS Bank credit", "West Herts Hospitals NHS"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PayeeName, testing::ValuesIn(nameCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Names printed many ways: one payee in every printing must give one name.
+struct PrintedName {
+    std::string name;
+    QString description;
+    QString payee;
+};
+
+void PrintTo(const PrintedName &printed, std::ostream *out)
+{
+    *out << '"' << printed.description.toStdString() << '"';
+}
+
+class GeneratedPayeeName : public testing::TestWithParam<PrintedName> {};
+
+TEST_P(GeneratedPayeeName, IsThePayeeHoweverItIsPrinted)
+{
+    EXPECT_EQ(payeeName(GetParam().description), GetParam().payee);
+}
+
+struct Payee {
+    const char *printed;
+    const char *name;
+};
+
+// "%1" is the payee, "%2" a place, "%3" a digit or number of the line's own.
+struct Printing {
+    const char *name;
+    const char *text;
+};
+
+std::string slug(const QString &text)
+{
+    std::string out;
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber() && c.unicode() < 0x80)
+            out += char(c.toLower().unicode());
+        else if (!out.empty() && out.back() != '_')
+            out += '_';
+    }
+    while (!out.empty() && out.back() == '_')
+        out.pop_back();
+    return out;
+}
+
+void addPrintings(std::vector<PrintedName> &cases, const char *group, std::initializer_list<Payee> payees,
+                  std::initializer_list<Printing> printings, std::initializer_list<const char *> places,
+                  std::initializer_list<const char *> numbers = {""})
+{
+    int row = 0;
+    for (const Payee &payee : payees) {
+        for (const Printing &printing : printings) {
+            for (const char *place : places) {
+                for (const char *number : numbers) {
+                    const QString description = QString::fromUtf8(printing.text)
+                                                    .replace(QLatin1String("%1"), QString::fromUtf8(payee.printed))
+                                                    .replace(QLatin1String("%2"), QString::fromUtf8(place))
+                                                    .replace(QLatin1String("%3"), QString::fromUtf8(number))
+                                                    .simplified();
+                    const std::string payeeSlug = slug(QString::fromUtf8(payee.printed));
+                    cases.push_back({std::string(group) + (payeeSlug.empty() ? "" : "_" + payeeSlug) + '_'
+                                         + printing.name + '_' + std::to_string(row++),
+                                     description, QString::fromUtf8(payee.name)});
+                }
+            }
+        }
+    }
+}
+
+std::vector<PrintedName> printedNames()
+{
+    std::vector<PrintedName> cases;
+    // Card lines print the town of use after the payee, other lines none;
+    // a town inside the payee's name stays, wherever the line puts one.
+    addPrintings(cases, "town",
+                 {{"PUREGYM", "Puregym"},
+                  {"JOHN LEWIS", "John Lewis"},
+                  {"DISNEY PLUS", "Disney Plus"},
+                  {"SAINSBURYS S/MKTS", "Sainsburys S/mkts"},
+                  {"ROYAL LONDON", "Royal London"},
+                  {"GREATER MANCHESTER", "Greater Manchester"},
+                  {"TRANSPORT FOR LONDON", "Transport For London"},
+                  {"UNIVERSITY OF LEEDS", "University Of Leeds"},
+                  {"LEEDS CITY COUNCIL", "Leeds City Council"}},
+                 {{"alone", "%1"},
+                  {"direct_debit", "DD %1 RL00331290"},
+                  {"direct_debit_payment", "DIRECT DEBIT PAYMENT TO %1 REF 44120, MANDATE NO 7"},
+                  {"town_and_country", "%1 %2 GB"},
+                  {"card_payment_on", "CARD PAYMENT TO %1 %2 ON 03 SEP"},
+                  {"card_payment_card", "Card payment %1 %2 GB CARD 4417 05FEB"},
+                  {"card_code", "%1 %2 CD 4417 DEB"},
+                  {"town", "%1 %2"}},
+                 {"LEEDS", "MILTON KEYNES", "LONDON"});
+    // Short payees against the card endings, days, flat and house numbers
+    // and references printed around payees.
+    addPrintings(cases, "short",
+                 {{"O2", "O2"}, {"EE", "EE"}, {"3", "3"}, {"BT", "BT"}},
+                 {{"direct_debit_payment", "DIRECT DEBIT PAYMENT TO %1 REF O2-12733019"},
+                  {"code_before", "DD %1"},
+                  {"code_after", "%1 DD"},
+                  {"reference_after", "%1 12733019 DD"},
+                  {"direct_debit_to", "Direct Debit to %1 Ref: 7712345678"},
+                  {"mandate", "STANDING ORDER %1, MANDATE NO 12"}},
+                 {""});
+    addPrintings(cases, "noise",
+                 {{"PUREGYM", "Puregym"}, {"ROYAL LONDON", "Royal London"}, {"HOLBECK LETTINGS", "Holbeck Lettings"}},
+                 {{"number_before", "%3 %1 DD"},
+                  {"number_after", "%1 %3 SO"},
+                  {"reference", "DIRECT DEBIT PAYMENT TO %1 REF %3"},
+                  {"card_day", "CARD PAYMENT TO %1 ON %3 SEP"}},
+                 {""}, {"2", "03", "7", "12"});
+    addPrintings(cases, "nothing", {{"", ""}},
+                 {{"reference_only", "DD 12/11 REF %3"}, {"card_details_only", "4417 02SEP25 C %3"}}, {""},
+                 {"3", "O2", "12"});
+    // Card payments abroad: the foreign amount, its currency and the rate,
+    // after the place or without one.
+    const std::initializer_list<Payee> abroad = {{"MEDIUM.COM", "Medium.com"},
+                                                 {"SPOTIFY", "Spotify"},
+                                                 {"AIRBNB", "Airbnb"},
+                                                 {"HOTEL DU LAC", "Hotel Du Lac"},
+                                                 {"LOW RATE LOANS", "Low Rate Loans"}};
+    const std::initializer_list<const char *> cities = {"", "SAN FRANCISCO", "DUBLIN", "AMSTERDAM", "NEW YORK"};
+    addPrintings(cases, "foreign", abroad,
+                 {{"rate_after", "CARD PAYMENT TO %1 %2 %3 RATE 0.7769 ON 03 SEP"},
+                  {"at_rate", "%1 %2 %3 @ 1.2871"},
+                  {"at_rate_and_card", "%1 %2 %3 @ 1.1612 CD 4417"},
+                  {"fx_rate", "VIS %1 %2 %3 FX RATE 0.8612"},
+                  {"exchange_rate", "%1 %2 %3 EXCHANGE RATE 0.0731 NON-STERLING FEE"}},
+                 cities, {"5.00 USD", "12.99 EUR", "1,250.00 SEK", "3000 JPY", "CHF 45.50"});
+    addPrintings(cases, "foreign_parts", abroad, {{"commas", "Card Payment to %1, %3, Rate 0.7769/GBP On 03-09-2026"}},
+                 {""}, {"5.00 USD", "12.99 EUR"});
+    // A country code ends a card line abroad, after the town of use.
+    addPrintings(cases, "country", abroad, {{"code", "%1 %2 %3"}}, {"SAN FRANCISCO", "AMSTERDAM", "SOLNA"},
+                 {"NLD", "USA", "IRL", "SWE"});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Printings, GeneratedPayeeName, testing::ValuesIn(printedNames()),
+                         [](const auto &info) { return info.param.name; });
 
 struct SameCase {
     const char *name;
