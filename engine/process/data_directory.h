@@ -23,8 +23,10 @@ std::optional<SetupError> preparePrivateSubfolder(const QString &path);
 
 // Refuses (exit code recordsMissing) when the records file is missing or empty
 // but the folder holds backups, bill documents (neither through a link), a
-// records file kept aside by a restore or a restore's copy: the household is not
-// silently replaced by a new one; the user restores a backup instead.
+// records file kept aside earlier (by a restore, a rebuild or beside a
+// damaged journal) or a restore's copy: the household is not silently
+// replaced by a new one; the user restores a backup instead. The log line
+// says which of them the folder holds.
 std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir);
 
 // Takes the exclusive lock on <data>/engine.lock for the life of the process
