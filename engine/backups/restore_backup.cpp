@@ -15,9 +15,9 @@
 #include <QStringList>
 
 #include <csignal>
-#include <variant>
 #include <cstdio>
 #include <cstdlib>
+#include <variant>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
