@@ -251,10 +251,8 @@ std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const Q
     }
     const QString checksumPath = source + QStringLiteral(".sha256");
     if (isRegularFile(checksumPath)) {
-        QFile checksumFile(checksumPath);
         const std::optional<QByteArray> hash = sha256OfFile(copy);
-        if (!checksumFile.open(QIODevice::ReadOnly) || !hash
-            || checksumFile.read(64 * 1024).left(64) != *hash) {
+        if (!hash || !checksumFileMatches(checksumPath, *hash)) {
             check.problem = QStringLiteral("The backup file does not match its checksum.");
             return check;
         }

@@ -137,3 +137,9 @@ bool renameNoReplace(const QString &from, const QString &to)
         return false;
     return ::unlink(source.constData()) == 0;
 }
+
+bool checksumFileMatches(const QString &checksumPath, const QByteArray &hash)
+{
+    QFile checksum(checksumPath);
+    return checksum.open(QIODevice::ReadOnly) && checksum.read(64 * 1024).left(64).toLower() == hash;
+}

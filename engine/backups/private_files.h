@@ -31,3 +31,7 @@ bool isRegularFile(const QString &path);
 // Renames `from` to `to` but never over an existing entry: false (errno
 // EEXIST) when `to` exists, so a kept file is never lost to a later one.
 bool renameNoReplace(const QString &from, const QString &to);
+
+// Whether the checksum file at `checksumPath` ("<hex>  <name>", as backups
+// write it, the hex in either case) names the lowercase hex SHA-256 `hash`.
+bool checksumFileMatches(const QString &checksumPath, const QByteArray &hash);

@@ -5,6 +5,7 @@
 #include "process/engine_clock.h"
 #include "process/exit_codes.h"
 #include "storage/database_copy.h"
+#include "storage/write_ahead_log.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -16,6 +17,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <variant>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 
 #include <sys/stat.h>
 
@@ -67,6 +72,57 @@ QString freeKeptSuffix(const QString &dataDir, const QString &stamp)
 }
 
 namespace {
+
+// The file a restore reads: the backup named, or the file a link names when
+// it points at a regular file directly in this data folder's backups
+// folder, where the engine writes its backups with their checksums beside
+// them. Any other link is refused and named as one: what it points at is
+// not a backup of this data folder, and its checksum would not be looked
+// for beside it.
+std::variant<QString, RestoreOutcome> backupToRead(const QString &dataDir, const QString &argument)
+{
+    const QString named = QFileInfo(argument).absoluteFilePath();
+    struct stat info;
+    if (::lstat(QFile::encodeName(named).constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        const QString target = QFileInfo(named).canonicalFilePath();
+        const QString backups = dataDir + QStringLiteral("/backups");
+        struct stat folder;
+        const bool realBackupsFolder = ::lstat(QFile::encodeName(backups).constData(), &folder) == 0
+            && S_ISDIR(folder.st_mode);
+        if (!target.isEmpty() && realBackupsFolder && isRegularFile(target)
+            && QFileInfo(target).absolutePath() == QFileInfo(backups).canonicalFilePath())
+            return target;
+        return failed(badConfiguration,
+                      QStringLiteral("The backup %1 is a link, and it does not point at a backup in this data "
+                                     "folder's backups folder. Give the path of the backup file itself. Nothing was "
+                                     "changed.")
+                          .arg(named));
+    }
+    if (!isRegularFile(named))
+        return failed(badConfiguration, QStringLiteral("The backup %1 is not a file that can be read.").arg(named));
+    return named;
+}
+
+// Folds the copied write-ahead journal of the private copy `copy` into it
+// and leaves the copy without journal files: the copy alone is renamed into
+// place. False when the journal could not be read into it.
+bool foldJournalIn(const QString &copy)
+{
+    try {
+        SQLite::Database db(copy.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_NOFOLLOW);
+        db.exec("PRAGMA synchronous=FULL");
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        // Back to a rollback journal: closing removes the write-ahead files.
+        db.exec("PRAGMA journal_mode=DELETE");
+    } catch (const SQLite::Exception &) {
+        return false;
+    }
+    for (const QString &journal : journalSuffixes) {
+        if (entryExists(copy + journal))
+            return false;
+    }
+    return syncPath(copy);
+}
 
 // Test hook: a test names a step here to have the restore killed right after
 // it, as a power cut or a kill would stop it, and checks what the next start
@@ -215,11 +271,24 @@ IndexRebuild rebuildDamagedIndexes(const QString &dataDir, const QString &stamp,
 RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &backupArgument, const QString &stamp)
 {
     const QString dataDir = QFileInfo(dataDirArgument).absoluteFilePath();
-    const QString backup = QFileInfo(backupArgument).absoluteFilePath();
     if (!QFileInfo(dataDir).isDir())
         return failed(badConfiguration, QStringLiteral("The data folder %1 does not exist.").arg(dataDir));
-    if (!isRegularFile(backup))
-        return failed(badConfiguration, QStringLiteral("The backup %1 is not a file that can be read.").arg(backup));
+    const std::variant<QString, RestoreOutcome> source = backupToRead(dataDir, backupArgument);
+    if (const auto *refused = std::get_if<RestoreOutcome>(&source))
+        return *refused;
+    const QString backup = std::get<QString>(source);
+    // The newest saves of a records file can live in the write-ahead journal
+    // beside it: the file alone would restore without them, and nothing would
+    // say so.
+    const QString backupJournal = backup + QStringLiteral("-wal");
+    const bool withJournal = entryExists(backupJournal) && QFileInfo(backupJournal).size() > 0;
+    if (entryExists(backupJournal) && !isRegularFile(backupJournal)) {
+        return failed(badConfiguration,
+                      QStringLiteral("The backup %1 has a journal of recent changes beside it (%2) that is not a "
+                                     "file that can be read, so its newest saves cannot be restored with it. Nothing "
+                                     "was changed.")
+                          .arg(backup, QFileInfo(backupJournal).fileName()));
+    }
     if (const std::optional<SetupError> error = lockDataDirectory(dataDir)) {
         if (error->exitCode == portOrLockTaken) {
             return failed(portOrLockTaken, QStringLiteral("Tallowmere is still using this data folder. Close it, "
@@ -236,23 +305,44 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
     }
 
     const QString copy = dataDir + QStringLiteral("/.restore-") + randomSuffix() + QStringLiteral(".sqlite3");
-    if (!copyNewFile(backup, copy)) {
+    const auto dropCopy = [&copy] {
         QFile::remove(copy);
+        for (const QString &journal : journalSuffixes)
+            QFile::remove(copy + journal);
+    };
+    if (!copyNewFile(backup, copy) || (withJournal && !copyNewFile(backupJournal, copy + QStringLiteral("-wal")))) {
+        dropCopy();
         return failed(diskFull, QStringLiteral("The backup could not be copied into the data folder. Check that "
                                                "there is free disk space, then try again. Nothing was changed."));
     }
     std::optional<QString> problem;
     const QString checksumPath = backup + QStringLiteral(".sha256");
     if (isRegularFile(checksumPath)) {
-        QFile checksum(checksumPath);
         const std::optional<QByteArray> hash = sha256OfFile(copy);
-        if (!checksum.open(QIODevice::ReadOnly) || !hash || checksum.read(64 * 1024).left(64) != *hash)
+        if (!hash || !checksumFileMatches(checksumPath, *hash))
             problem = QStringLiteral("The backup file does not match its checksum.");
+    }
+    if (!problem && withJournal) {
+        const QString copiedJournal = copy + QStringLiteral("-wal");
+        const WriteAheadLogReading reading = readWriteAheadLog(copiedJournal);
+        if (reading.state == WriteAheadLogReading::State::damaged) {
+            problem = QStringLiteral("The journal of recent changes beside the backup (%1) is damaged, so some of "
+                                     "its newest saves could not be restored.")
+                          .arg(QFileInfo(backupJournal).fileName());
+        } else if (writeAheadLogForeignTo(copy, copiedJournal, reading)) {
+            problem = QStringLiteral("The journal of recent changes beside the backup (%1) belongs to another "
+                                     "records file.")
+                          .arg(QFileInfo(backupJournal).fileName());
+        } else if (!foldJournalIn(copy)) {
+            problem = QStringLiteral("The journal of recent changes beside the backup (%1) could not be read into "
+                                     "it.")
+                          .arg(QFileInfo(backupJournal).fileName());
+        }
     }
     if (!problem)
         problem = databaseFileProblem(copy);
     if (problem) {
-        QFile::remove(copy);
+        dropCopy();
         return failed(recordsDamaged, *problem + QStringLiteral(" Choose another backup. Nothing was changed."));
     }
 
@@ -295,7 +385,10 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
     }
 
     RestoreOutcome outcome;
-    outcome.lines << QStringLiteral("Your records were restored from %1.").arg(QFileInfo(backup).fileName());
+    outcome.lines << (withJournal ? QStringLiteral("Your records were restored from %1, with the recent changes "
+                                                   "in its journal %2.")
+                                        .arg(QFileInfo(backup).fileName(), QFileInfo(backupJournal).fileName())
+                                  : QStringLiteral("Your records were restored from %1.").arg(QFileInfo(backup).fileName()));
     if (keptRecords)
         outcome.lines << QStringLiteral("The records file it replaced was kept as %1.").arg(keptName);
     return outcome;

@@ -142,16 +142,33 @@ std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir)
                                           {QStringLiteral("records-*.sqlite3"), QStringLiteral("pre-migration-*.sqlite3"),
                                            QStringLiteral("before-start-*.sqlite3")});
     const bool documents = holdsRegularFile(dataDir + QStringLiteral("/bill-documents"), {});
-    // A records file kept aside or the copy of a restore that could not be
-    // finished: the restore is run again rather than a household started.
-    const QStringList restoreFiles =
-        QDir(dataDir).entryList({QStringLiteral("records.sqlite3.damaged-*"), QStringLiteral(".restore-*")},
-                                QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    if (!restoreFiles.isEmpty()) {
+    // A records file kept aside, or the copy of a restore that could not be
+    // finished: each is named with what it is, since a file kept aside by a
+    // rebuild or beside a damaged journal was never part of a restore.
+    const QDir data(dataDir);
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks;
+    QStringList kept;
+    for (const QString &name : data.entryList({QStringLiteral("records.sqlite3.damaged-*")}, files, QDir::Name)) {
+        if (!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm")))
+            kept << name;
+    }
+    const QStringList restoreCopies = data.entryList({QStringLiteral(".restore-*")}, files, QDir::Name);
+    if (!kept.isEmpty() || !restoreCopies.isEmpty()) {
+        QStringList held;
+        if (!kept.isEmpty()) {
+            held << QStringLiteral("records kept aside (%1: a records file a restore replaced, a damaged "
+                                   "file whose indexes were rebuilt, or a copy kept beside a damaged journal); put "
+                                   "a backup back with the restore command")
+                        .arg(kept.join(QStringLiteral(", ")));
+        }
+        if (!restoreCopies.isEmpty()) {
+            held << QStringLiteral("the copy of a restore that did not finish (%1); run the restore again")
+                        .arg(restoreCopies.join(QStringLiteral(", ")));
+        }
         return SetupError{recordsMissing,
-                          QStringLiteral("not started: records.sqlite3 is %1, but this data folder holds earlier "
-                                         "records kept aside by a restore; run the restore again")
-                              .arg(present ? QStringLiteral("empty") : QStringLiteral("missing"))};
+                          QStringLiteral("not started: records.sqlite3 is %1, but this data folder holds earlier records: %2")
+                              .arg(present ? QStringLiteral("empty") : QStringLiteral("missing"),
+                                   held.join(QStringLiteral("; and ")))};
     }
     if (!backups && !documents)
         return std::nullopt;

@@ -23,9 +23,11 @@ std::optional<SetupError> preparePrivateSubfolder(const QString &path);
 
 // Refuses (exit code recordsMissing) when the records file is missing or empty
 // but the folder holds backups, bill documents (neither through a link), a
-// records file kept aside by a restore or a restore's copy, or the records
-// file's write-ahead journal holding changes: the household is not silently
-// replaced by a new one; the user restores a backup instead.
+// records file kept aside earlier (by a restore, a rebuild or beside a
+// damaged journal), a restore's copy, or the records file's write-ahead
+// journal holding changes: the household is not silently replaced by a new
+// one; the user restores a backup instead. The log line says which of them
+// the folder holds.
 std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir);
 
 // Refuses (exit code dataReadOnly, the log line naming the file) a records

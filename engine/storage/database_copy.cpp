@@ -1,12 +1,17 @@
 #include "storage/database_copy.h"
 
+#include "backups/private_files.h"
 #include "json_text.h"
 #include "storage/storage.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <cstdint>
 #include <utility>
@@ -16,6 +21,19 @@
 #include <SQLiteCpp/Statement.h>
 
 #include <sqlite3.h>
+
+namespace {
+
+// The file at `path` opened read as it is, without its journal files: a
+// read-only connection to a file whose header says write-ahead log would
+// otherwise leave an empty log and its index beside it.
+std::string asItIs(const QString &path)
+{
+    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded();
+    return uri.toStdString() + "?immutable=1";
+}
+
+} // namespace
 
 void copyDatabase(const QString &source, const QString &target)
 {
@@ -39,7 +57,8 @@ std::optional<QString> databaseFileProblem(const QString &path)
             return QStringLiteral("The backup file is not a records database.");
     }
     try {
-        SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
+        // The file is checked as it is, alone.
+        SQLite::Database db(asItIs(path), SQLite::OPEN_READONLY | SQLite::OPEN_URI | SQLite::OPEN_NOFOLLOW);
         SQLite::Statement integrity(db, "PRAGMA integrity_check");
         if (!integrity.executeStep() || integrity.getColumn(0).getString() != "ok")
             return QStringLiteral("The backup file is damaged.");
@@ -54,6 +73,12 @@ std::optional<QString> databaseFileProblem(const QString &path)
             return QStringLiteral("The backup was made by a newer version of Tallowmere.");
         if (version.getColumn(0).getInt64() < 1)
             return QStringLiteral("The backup file is not a Tallowmere records file.");
+        if (const std::optional<int> tables = Storage::versionOfOtherTables(db, version.getColumn(0).getInt64())) {
+            return QStringLiteral("The backup file is damaged: its version number says %1, but its tables are "
+                                  "those of version %2.")
+                .arg(version.getColumn(0).getInt64())
+                .arg(*tables);
+        }
     } catch (const std::exception &) {
         return QStringLiteral("The backup file is damaged.");
     }
@@ -132,7 +157,11 @@ void carryIdSequences(const QString &previous, const QString &target)
     static const char *const sequenced[] = {"items", "transactions", "balance_anchors"};
     std::vector<std::pair<std::string, std::int64_t>> highest;
     try {
-        SQLite::Database db(previous.toStdString(), SQLite::OPEN_READONLY | SQLite::OPEN_NOFOLLOW);
+        // Ids issued in a write-ahead log beside it count; without one, the
+        // file is read as it is and nothing is left beside it.
+        const bool logBeside = QFileInfo::exists(previous + QStringLiteral("-wal"));
+        SQLite::Database db(logBeside ? previous.toStdString() : asItIs(previous),
+                            SQLite::OPEN_READONLY | SQLite::OPEN_URI | SQLite::OPEN_NOFOLLOW);
         for (const char *table : sequenced) {
             std::int64_t issued = 0;
             // Each read on its own: a damaged file may still give some.
@@ -206,4 +235,98 @@ std::vector<StatementFile> statementFiles(const QString &path)
                          exactUtf8Text(QByteArray::fromStdString(query.getColumn(1).getString()))});
     }
     return files;
+}
+
+namespace {
+
+const QString preMigrationTemporaryPrefix = QStringLiteral(".pre-migration-");
+// A database header is 100 bytes: a copy shorter than that was stopped
+// before it wrote its first page.
+constexpr qint64 databaseHeaderBytes = 100;
+
+const QRegularExpression &preMigrationCopyPattern()
+{
+    static const QRegularExpression pattern(
+        QRegularExpression::anchoredPattern(QStringLiteral("pre-migration-v\\d+-(\\d{8}T\\d{6}Z)(?:-(\\d+))?\\.sqlite3")));
+    return pattern;
+}
+
+} // namespace
+
+QString preMigrationTemporaryName()
+{
+    return preMigrationTemporaryPrefix + randomSuffix() + QStringLiteral(".sqlite3");
+}
+
+QString placePreMigrationCopy(const QString &temporary, const QString &backupsDir, int fromVersion,
+                              const QString &stamp)
+{
+    if (databaseFileProblem(temporary) || databaseUserVersion(temporary) != fromVersion)
+        throw StorageOpenError(StorageOpenError::Kind::Failed, "the copy before the migration did not pass its check");
+    if (!syncPath(temporary))
+        throw StorageOpenError(StorageOpenError::Kind::Failed, "the copy before the migration could not be synced");
+    for (int number = 1;; ++number) {
+        const QString name = number == 1
+            ? QStringLiteral("pre-migration-v%1-%2.sqlite3").arg(fromVersion).arg(stamp)
+            : QStringLiteral("pre-migration-v%1-%2-%3.sqlite3").arg(fromVersion).arg(stamp).arg(number);
+        if (renameNoReplace(temporary, backupsDir + QLatin1Char('/') + name)) {
+            syncPath(backupsDir);
+            return name;
+        }
+        if (errno != EEXIST)
+            throw StorageOpenError(StorageOpenError::Kind::Failed, "the copy before the migration could not be named");
+    }
+}
+
+QStringList sweepPartialPreMigrationCopies(const QString &backupsDir)
+{
+    static const QRegularExpression temporary(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(preMigrationTemporaryPrefix) + QStringLiteral("[0-9a-f]{16}\\.sqlite3(?:-journal)?")));
+    const QString journal = QStringLiteral("-journal");
+    QDir dir(backupsDir);
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    QStringList partial;
+    for (const QString &name : names) {
+        const QString path = backupsDir + QLatin1Char('/') + name;
+        if (!isRegularFile(path))
+            continue;
+        if (temporary.match(name).hasMatch()) {
+            partial << name;
+        } else if (name.endsWith(journal) && preMigrationCopyPattern().match(name.chopped(journal.size())).hasMatch()) {
+            partial << name;
+            if (isRegularFile(path.chopped(journal.size())) && !partial.contains(name.chopped(journal.size())))
+                partial << name.chopped(journal.size());
+        } else if (preMigrationCopyPattern().match(name).hasMatch() && QFileInfo(path).size() < databaseHeaderBytes) {
+            partial << name;
+        }
+    }
+    QStringList removed;
+    for (const QString &name : std::as_const(partial)) {
+        if (dir.remove(name))
+            removed << name;
+    }
+    removed.sort();
+    return removed;
+}
+
+QStringList prunePreMigrationCopies(const QString &backupsDir, int kept)
+{
+    std::vector<std::pair<QString, QString>> copies; // sort key, name
+    for (const QString &name : QDir(backupsDir).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = preMigrationCopyPattern().match(name);
+        if (match.hasMatch() && isRegularFile(backupsDir + QLatin1Char('/') + name))
+            copies.emplace_back(match.captured(1) + match.captured(2).rightJustified(10, QLatin1Char('0')), name);
+    }
+    std::sort(copies.begin(), copies.end(), std::greater<>());
+    QStringList removed;
+    int sound = 0;
+    for (const auto &[key, name] : copies) {
+        const QString path = backupsDir + QLatin1Char('/') + name;
+        // Only a copy that would restore counts among the newest.
+        if (QFileInfo::exists(path + QStringLiteral("-journal")) || databaseFileProblem(path))
+            continue;
+        if (++sound > kept && QFile::remove(path))
+            removed << name;
+    }
+    return removed;
 }

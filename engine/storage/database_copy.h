@@ -50,3 +50,29 @@ struct StatementFile {
 
 // The statements of the database file at `path` that name an original file.
 std::vector<StatementFile> statementFiles(const QString &path);
+
+// Copies taken before a migration, in the backups folder:
+// "pre-migration-v<N>-<stamp>.sqlite3" ("-2", "-3"… on a clash). Each is
+// written under a temporary name first and gets its own only once checked.
+
+// A new temporary name for a copy before a migration.
+QString preMigrationTemporaryName();
+
+// Checks the finished copy `temporary` (a sound records file of version
+// `fromVersion`), syncs it and gives it its own name, never over another
+// file; returns that name. Throws StorageOpenError when it fails.
+QString placePreMigrationCopy(const QString &temporary, const QString &backupsDir, int fromVersion,
+                              const QString &stamp);
+
+// Removes what a copy before a migration leaves when it is stopped part-way:
+// its temporary file and journal, and (from engines that wrote the copy
+// under its own name) a copy with a rollback journal beside it or shorter
+// than a database header, with that journal. Regular files only. Returns
+// the names removed.
+QStringList sweepPartialPreMigrationCopies(const QString &backupsDir);
+
+// Keeps the newest `kept` sound copies by the time in their names (file
+// times change when folders are copied about) and removes older sound ones;
+// a copy that fails its check neither counts nor is removed. Returns the
+// names removed.
+QStringList prunePreMigrationCopies(const QString &backupsDir, int kept);

@@ -1,7 +1,9 @@
 #include "storage/storage.h"
 
 #include "json_text.h"
+#include "process/engine_log.h"
 #include "records_json.h"
+#include "storage/database_copy.h"
 #include "storage/index_disagreement.h"
 #include "storage/item_document.h"
 #include "storage/item_store.h"
@@ -24,6 +26,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <string_view>
 #include <functional>
 #include <future>
@@ -125,24 +129,6 @@ void createSchema(SQLite::Database &db, const QString &createdAt)
     }
 }
 
-// Keeps the newest copies by the time in their names (file times change
-// when folders are copied about). Only called after a migration that
-// succeeded and was checked: a copy of a file that failed to migrate must
-// never push out an older, sound one.
-void prunePreMigrationCopies(const QString &backupsDir)
-{
-    static const QRegularExpression pattern(QStringLiteral("^pre-migration-v\\d+-(\\d{8}T\\d{6}Z)\\.sqlite3$"));
-    QDir dir(backupsDir);
-    std::vector<std::pair<QString, QString>> copies; // stamp, path
-    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (const QRegularExpressionMatch match = pattern.match(info.fileName()); match.hasMatch())
-            copies.emplace_back(match.captured(1), info.absoluteFilePath());
-    }
-    std::sort(copies.begin(), copies.end(), std::greater<>());
-    for (std::size_t i = preMigrationCopiesKept; i < copies.size(); ++i)
-        QFile::remove(copies[i].second);
-}
-
 // Each table with its columns in order, then the indexes: what tells one
 // version of the schema from another.
 QStringList schemaShape(SQLite::Database &db)
@@ -170,37 +156,79 @@ QStringList shapeOfVersion(int version)
     return schemaShape(db);
 }
 
-// A records file whose version number is older than its tables (a damaged
+// A records file whose version number disagrees with its tables (a damaged
 // header: the version lives in four bytes of it) would fail its migration,
-// and a copy of it made first would push the sound copies out. Such a file
-// is damaged, and refused before anything is copied or written.
-void refuseVersionBehindTables(SQLite::Database &db, int version)
+// or be served by queries its tables cannot answer, and a copy of it made
+// first would push the sound copies out. Such a file is damaged, and refused
+// before anything is copied or written.
+void refuseVersionOtherThanTables(SQLite::Database &db, int version)
 {
     if (version < 1)
         throw StorageOpenError(StorageOpenError::Kind::Damaged, "its version number is 0, yet it holds tables");
-    const QStringList shape = schemaShape(db);
-    if (shape == shapeOfVersion(version))
-        return;
-    for (int later = version + 1; later <= Storage::schemaVersion; ++later) {
-        if (shape == shapeOfVersion(later)) {
-            throw StorageOpenError(StorageOpenError::Kind::Damaged,
-                                   "its version number says " + std::to_string(version) + " but its tables are at "
-                                       + std::to_string(later));
-        }
+    if (const std::optional<int> tables = Storage::versionOfOtherTables(db, version)) {
+        throw StorageOpenError(StorageOpenError::Kind::Damaged,
+                               "its version number says " + std::to_string(version) + " but its tables are at "
+                                   + std::to_string(*tables));
     }
 }
 
-void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir, const QString &stamp)
+// Only the records in place are the household's: a copy migrated for a test
+// restore keeps its pre-migration copy beside it, and its migration is not
+// the household's to log.
+bool isRecordsInPlace(const QString &path, const QString &backupsDir)
 {
-    refuseVersionBehindTables(db, fromVersion);
+    return QFileInfo(backupsDir).absoluteFilePath() == QFileInfo(path).absolutePath() + QStringLiteral("/backups");
+}
+
+// Test hook: a test names how far into the copy before a migration (in
+// thousands of SQLite steps) the engine is killed, as a power cut or a kill
+// would stop it there, and checks what the next start makes of the folder.
+void stopInsideCopyForTest(SQLite::Database &db)
+{
+    static int stepsLeft = 0;
+    const char *requested = std::getenv("TALLOWMERE_MIGRATION_KILL_INSIDE_COPY");
+    if (!requested)
+        return;
+    stepsLeft = std::max(1, std::atoi(requested));
+    sqlite3_progress_handler(
+        db.getHandle(), 1000,
+        [](void *) {
+            if (--stepsLeft == 0)
+                std::raise(SIGKILL);
+            return 0;
+        },
+        nullptr);
+}
+
+void migrate(SQLite::Database &db, const QString &path, int fromVersion, const QString &backupsDir,
+             const QString &stamp)
+{
+    const bool inPlace = isRecordsInPlace(path, backupsDir);
     QDir().mkpath(backupsDir);
-    const QString copy = backupsDir + QStringLiteral("/pre-migration-v%1-%2.sqlite3").arg(fromVersion).arg(stamp);
-    // A copy of an earlier start in the same second is not this one's to remove.
-    const bool copyOfOurs = !QFileInfo::exists(copy);
+    for (const QString &swept : sweepPartialPreMigrationCopies(backupsDir)) {
+        if (inPlace) {
+            logLine(QStringLiteral("removed backups/%1, left by a copy before a migration that was stopped "
+                                   "part-way; the records were not changed")
+                        .arg(swept));
+        }
+    }
+    // Written under a temporary name and checked before it gets its own: a
+    // copy cut short by a kill must never pass for one of the sound copies.
+    const QString temporary = backupsDir + QLatin1Char('/') + preMigrationTemporaryName();
+    QString copy;
     try {
+        stopInsideCopyForTest(db);
         SQLite::Statement vacuum(db, "VACUUM INTO ?");
-        vacuum.bind(1, copy.toStdString());
+        vacuum.bind(1, temporary.toStdString());
         vacuum.exec();
+        sqlite3_progress_handler(db.getHandle(), 0, nullptr, nullptr);
+        copy = placePreMigrationCopy(temporary, backupsDir, fromVersion, stamp);
+    } catch (...) {
+        QFile::remove(temporary);
+        QFile::remove(temporary + QStringLiteral("-journal"));
+        throw;
+    }
+    try {
         for (int version = fromVersion; version < Storage::schemaVersion; ++version) {
             const Migration *step = nullptr;
             for (const Migration &candidate : migrations) {
@@ -232,11 +260,23 @@ void migrate(SQLite::Database &db, int fromVersion, const QString &backupsDir, c
         } catch (const SQLite::Exception &) {
             unchanged = false; // cannot tell: the copy stays
         }
-        if (unchanged && copyOfOurs)
-            QFile::remove(copy);
+        if (unchanged)
+            QFile::remove(backupsDir + QLatin1Char('/') + copy);
         throw;
     }
-    prunePreMigrationCopies(backupsDir);
+    // Only after a migration that succeeded and was checked: a copy of a file
+    // that failed to migrate must never push out an older, sound one.
+    const QStringList pruned = prunePreMigrationCopies(backupsDir, preMigrationCopiesKept);
+    if (inPlace) {
+        QString line = QStringLiteral("migrated %1 from version %2 to %3; the copy taken before is backups/%4")
+                           .arg(QFileInfo(path).fileName())
+                           .arg(fromVersion)
+                           .arg(Storage::schemaVersion)
+                           .arg(copy);
+        if (!pruned.isEmpty())
+            line += QStringLiteral("; older copies removed: ") + pruned.join(QStringLiteral(", "));
+        logLine(line);
+    }
 }
 
 // The names of the indexes holding every finding of PRAGMA quick_check, or
@@ -456,8 +496,7 @@ RecordsInspection Storage::inspect(const QString &readPath, bool fileAlone, cons
                 alongside = std::async(std::launch::async, alongsideCheck);
             checkOnOpening(*db);
         }
-        if (inspected.version < schemaVersion)
-            refuseVersionBehindTables(*db, int(inspected.version));
+        refuseVersionOtherThanTables(*db, int(inspected.version));
     } catch (...) {
         throwAsOpenError();
     }
@@ -482,7 +521,7 @@ Storage::Storage(const QString &path, const QString &backupsDir, const RecordsIn
         if (inspected.fresh)
             createSchema(*m_writer, clock.isoNow());
         else if (inspected.version < schemaVersion)
-            migrate(*m_writer, int(inspected.version), backupsDir, clock.stamp());
+            migrate(*m_writer, path, int(inspected.version), backupsDir, clock.stamp());
         tightenModes(path);
         m_generation.store(readGeneration(*m_writer));
     } catch (...) {
@@ -500,6 +539,16 @@ void Storage::createTables(SQLite::Database &db)
     // A new database takes the same steps as an old one brought up.
     for (const Migration &step : migrations)
         step.apply(db);
+}
+
+std::optional<int> Storage::versionOfOtherTables(SQLite::Database &db, qint64 version)
+{
+    const QStringList shape = schemaShape(db);
+    for (int other = 1; other <= schemaVersion; ++other) {
+        if (other != version && shape == shapeOfVersion(other))
+            return other;
+    }
+    return std::nullopt;
 }
 
 qint64 Storage::readGeneration(SQLite::Database &db)

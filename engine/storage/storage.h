@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -111,6 +112,11 @@ public:
     // Creates every table and index of the current schema, empty, with our
     // application id and version, inside the caller's transaction.
     static void createTables(SQLite::Database &db);
+
+    // The version whose tables the database's are, when that is not
+    // `version`: its version number then disagrees with its tables. Nothing
+    // when they are `version`'s own, or no version's.
+    static std::optional<int> versionOfOtherTables(SQLite::Database &db, qint64 version);
 
     // Readers usable inside read() or write().
     static qint64 readGeneration(SQLite::Database &db);

@@ -258,7 +258,22 @@ TEST_P(LostRecords, AreNotReplacedByANewHousehold)
 
     EXPECT_FALSE(engine.start());
     EXPECT_EQ(engine.waitForExit(), recordsMissingExit);
-    EXPECT_TRUE(engine.log().contains("holds earlier records")) << engine.log().toStdString();
+    const QString logged = QString::fromUtf8(engine.log());
+    EXPECT_TRUE(logged.contains("holds earlier records")) << logged.toStdString();
+    // A file kept aside may have been kept by a rebuild or beside a damaged
+    // journal, never part of a restore: the log says what each can be.
+    if (c.earlier == Earlier::keptAsideByARestore) {
+        EXPECT_TRUE(logged.contains("records.sqlite3.damaged-20260101T120000Z: a records file a restore replaced, "
+                                    "a damaged file whose indexes were rebuilt, or a copy kept beside a damaged "
+                                    "journal"))
+            << logged.toStdString();
+        EXPECT_FALSE(logged.contains("run the restore again")) << logged.toStdString();
+    }
+    if (c.earlier == Earlier::copyOfARestore) {
+        EXPECT_TRUE(logged.contains("the copy of a restore that did not finish (.restore-0123456789abcdef.sqlite3); "
+                                    "run the restore again"))
+            << logged.toStdString();
+    }
     // Nothing was created in its place.
     EXPECT_EQ(QFileInfo::exists(data + "/records.sqlite3"), c.emptyFile);
     EXPECT_EQ(QFileInfo(data + "/records.sqlite3").size(), 0);
@@ -1646,3 +1661,261 @@ TEST(FullDisk, AStartAfterAFailedSaveSaysTheDiskIsFullNotDamaged)
     EXPECT_EQ(recordsOf(engine), acknowledged);
     EXPECT_EQ(engine.stop(), 0);
 }
+
+// ---- The copy before a migration, and what a restore checks ----------------
+
+namespace {
+
+// What a household serves, without what changes with every write.
+QJsonObject servedRecords(const EngineProcess &engine)
+{
+    const QJsonObject state = stateOf(engine);
+    return QJsonObject{{"items", state.value("items")},
+                       {"transactions", state.value("transactions")},
+                       {"statements", state.value("statements")}};
+}
+
+// Three bills and a statement of 2,000 rows, saved by a running engine.
+void fillHousehold(const EngineProcess &engine, char hash)
+{
+    for (const char *name : {"Rent", "Council tax", "Water"})
+        ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", name}}).status, 200);
+    commitStatement(engine, 2000, hash);
+}
+
+// The records file brought back to version 1, as an older engine left it.
+void makeVersionOne(const QString &records)
+{
+    SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("ALTER TABLE statements DROP COLUMN account_ending");
+    db.exec("PRAGMA user_version = 1");
+}
+
+QStringList preMigrationFiles(const QString &data)
+{
+    return QDir(data + "/backups")
+        .entryList({"pre-migration-*", ".pre-migration-*"}, QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+enum class CopyStopped { killedInsideTheCopy, partialCopyOfAnEarlierEngine };
+
+struct StoppedCopyCase {
+    const char *name;
+    CopyStopped how;
+};
+
+void PrintTo(const StoppedCopyCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StoppedPreMigrationCopy : public ::testing::TestWithParam<StoppedCopyCase> {};
+
+// A copy before a migration stopped part-way never counts among the newest
+// two: the next migration sweeps it with a log line, keeps its own copy and
+// the newest earlier one byte for byte, and serves every record as before.
+TEST_P(StoppedPreMigrationCopy, IsSweptAndCostsNoSoundCopy)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    fillHousehold(engine, 'a');
+    const QJsonObject served = servedRecords(engine);
+    ASSERT_EQ(engine.stop(), 0);
+    const QString data = engine.dataDir();
+    const QString backups = data + "/backups";
+    makeVersionOne(data + "/records.sqlite3");
+    addOlderPreMigrationCopies(data);
+    const QByteArray newestEarlier = readAll(backups + "/" + olderPreMigrationCopies.last());
+
+    if (GetParam().how == CopyStopped::killedInsideTheCopy) {
+        const std::map<QString, QByteArray> before = folderFiles(data);
+        engine.setEnv("TALLOWMERE_MIGRATION_KILL_INSIDE_COPY", "20");
+        ASSERT_FALSE(engine.start()) << "the engine was not stopped inside its copy";
+        EXPECT_EQ(engine.waitForExit(), -1);
+        engine.setEnv("TALLOWMERE_MIGRATION_KILL_INSIDE_COPY", std::nullopt);
+        // The kill added its partial copy and nothing else changed.
+        const std::map<QString, QByteArray> after = folderFiles(data);
+        for (const auto &[name, bytes] : before) {
+            if (!name.endsWith("-shm")) {
+                EXPECT_EQ(after.at(name), bytes) << name.toStdString();
+            }
+        }
+    } else {
+        // An engine that wrote the copy under its own name, killed inside it:
+        // part of the file and its rollback journal, a minute before.
+        const QString stamp = QDateTime::currentDateTimeUtc().addSecs(-60).toString("yyyyMMdd'T'HHmmss'Z'");
+        const QString partial = backups + "/pre-migration-v1-" + stamp + ".sqlite3";
+        ASSERT_TRUE(writeFile(partial, readAll(data + "/records.sqlite3").left(40960)));
+        ASSERT_TRUE(writeFile(partial + "-journal", QByteArray(512, '\0')));
+    }
+    QStringList partials = preMigrationFiles(data);
+    for (const QString &name : olderPreMigrationCopies)
+        partials.removeOne(name);
+    ASSERT_GE(partials.size(), 2) << partials.join(", ").toStdString();
+
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(servedRecords(engine), served);
+    EXPECT_EQ(engine.stop(), 0);
+    const QStringList copies = preMigrationFiles(data);
+    ASSERT_EQ(copies.size(), 2) << copies.join(", ").toStdString();
+    EXPECT_EQ(copies.first(), olderPreMigrationCopies.last());
+    EXPECT_EQ(readAll(backups + "/" + copies.first()), newestEarlier);
+    EXPECT_FALSE(partials.contains(copies.last()));
+    const QString logged = QString::fromUtf8(engine.log());
+    for (const QString &name : partials)
+        EXPECT_TRUE(logged.contains("removed backups/" + name)) << logged.toStdString();
+    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 2; the copy taken before is backups/"
+                                + copies.last()))
+        << logged.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Migration, StoppedPreMigrationCopy,
+                         ::testing::Values(StoppedCopyCase{"killedInsideTheCopy", CopyStopped::killedInsideTheCopy},
+                                           StoppedCopyCase{"partialCopyOfAnEarlierEngine",
+                                                           CopyStopped::partialCopyOfAnEarlierEngine}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+enum class BackupGiven {
+    versionOneOverVersionTwoTables,
+    versionTwoOverVersionOneTables,
+    newestSavesInItsJournal,
+    damagedJournalBeside,
+    linkIntoTheBackupsFolder,
+    linkToAFileElsewhere,
+    upperCaseChecksum,
+};
+
+struct CheckedRestoreCase {
+    const char *name;
+    BackupGiven given;
+    int exitCode;
+    // What the restore says.
+    const char *said;
+};
+
+void PrintTo(const CheckedRestoreCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class CheckedRestore : public ::testing::TestWithParam<CheckedRestoreCase> {};
+
+// Our household ("Rent" and 2,000 rows, backed up, then "Gas" added) and a
+// backup given to the restore. A refusal leaves every file of the folder
+// byte for byte and the engine serves our records; a restore serves the
+// backup's records field for field, the file it replaced kept aside, and
+// the file restored from (and its journal) untouched.
+TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
+{
+    const CheckedRestoreCase &c = GetParam();
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    fillHousehold(engine, 'a');
+    const HttpReply backupReply = engine.post("backup", QByteArray("{}"));
+    ASSERT_EQ(backupReply.status, 200);
+    const QString backup = engine.dataDir() + "/backups/" + backupReply.json().value("file").toString();
+    const QJsonObject atBackup = servedRecords(engine);
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Gas"}}).status, 200);
+    const QJsonObject ours = servedRecords(engine);
+    ASSERT_EQ(engine.stop(), 0);
+    const QString data = engine.dataDir();
+
+    QTemporaryDir elsewhere;
+    QString from = elsewhere.path() + "/records.sqlite3";
+    QJsonObject restored = atBackup;
+    EngineProcess other(elsewhere.path());
+    switch (c.given) {
+    case BackupGiven::versionOneOverVersionTwoTables:
+        ASSERT_TRUE(QFile::copy(backup, from));
+        ASSERT_TRUE(setVersionBytes(from, 1));
+        break;
+    case BackupGiven::versionTwoOverVersionOneTables:
+        ASSERT_TRUE(QFile::copy(backup, from));
+        makeVersionOne(from);
+        ASSERT_TRUE(setVersionBytes(from, 2));
+        break;
+    case BackupGiven::newestSavesInItsJournal:
+    case BackupGiven::damagedJournalBeside:
+        // Another household's records, its last 200 rows only in the journal.
+        ASSERT_TRUE(other.start());
+        commitStatement(other, 1000, 'c');
+        ASSERT_EQ(other.stop(), 0);
+        ASSERT_TRUE(other.start());
+        commitStatement(other, 200, 'd');
+        restored = servedRecords(other);
+        other.kill();
+        ASSERT_GT(QFileInfo(from + "-wal").size(), 0);
+        if (c.given == BackupGiven::damagedJournalBeside) {
+            ASSERT_TRUE(writeFile(from + "-wal", damaged(readAll(from + "-wal"), LogDamage::byteInFirstFrame)));
+        }
+        break;
+    case BackupGiven::linkIntoTheBackupsFolder:
+        from = elsewhere.path() + "/latest.sqlite3";
+        ASSERT_TRUE(QFile::link(backup, from));
+        break;
+    case BackupGiven::linkToAFileElsewhere:
+        ASSERT_TRUE(QFile::copy(backup, elsewhere.path() + "/copy.sqlite3"));
+        ASSERT_TRUE(QFile::link(elsewhere.path() + "/copy.sqlite3", from));
+        break;
+    case BackupGiven::upperCaseChecksum: {
+        const QByteArray checksum = readAll(backup + ".sha256");
+        ASSERT_TRUE(writeFile(backup + ".sha256", checksum.left(64).toUpper() + checksum.mid(64)));
+        from = backup;
+        break;
+    }
+    }
+    const std::map<QString, QByteArray> before = folderFiles(data);
+    const std::map<QString, QByteArray> source = folderFiles(elsewhere.path());
+
+    const CommandResult result = runEngineCommand({"restore", "--data", data, "--from", from});
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.output.toStdString();
+    EXPECT_TRUE(result.output.contains(c.said)) << result.output.toStdString();
+    EXPECT_EQ(folderFiles(elsewhere.path()), source);
+    std::map<QString, QByteArray> after = folderFiles(data);
+    if (c.exitCode == 0) {
+        const QStringList kept = keptAside(data);
+        ASSERT_EQ(kept.size(), 1);
+        // The replaced file and its journal files, moved under the kept name.
+        std::map<QString, QByteArray> unchanged = before;
+        for (const QString suffix : {"", "-wal", "-shm"}) {
+            if (before.count("records.sqlite3" + suffix)) {
+                EXPECT_EQ(after[kept.first() + suffix], before.at("records.sqlite3" + suffix));
+                after.erase(kept.first() + suffix);
+                unchanged.erase("records.sqlite3" + suffix);
+            }
+        }
+        after.erase("records.sqlite3");
+        QStringList afterNames;
+        for (const auto &entry : after)
+            afterNames << entry.first;
+        EXPECT_EQ(after.size(), unchanged.size()) << afterNames.join(", ").toStdString();
+        for (const auto &[name, bytes] : unchanged)
+            EXPECT_EQ(after[name], bytes) << name.toStdString();
+    } else {
+        EXPECT_EQ(after, before);
+        restored = ours;
+    }
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(servedRecords(engine), restored);
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Restore, CheckedRestore,
+    ::testing::Values(
+        CheckedRestoreCase{"versionOneOverVersionTwoTables", BackupGiven::versionOneOverVersionTwoTables,
+                           recordsDamagedExit, "its version number says 1, but its tables are those of version 2"},
+        CheckedRestoreCase{"versionTwoOverVersionOneTables", BackupGiven::versionTwoOverVersionOneTables,
+                           recordsDamagedExit, "its version number says 2, but its tables are those of version 1"},
+        CheckedRestoreCase{"newestSavesInItsJournal", BackupGiven::newestSavesInItsJournal, 0,
+                           "with the recent changes in its journal records.sqlite3-wal"},
+        CheckedRestoreCase{"damagedJournalBeside", BackupGiven::damagedJournalBeside, recordsDamagedExit,
+                           "(records.sqlite3-wal) is damaged"},
+        CheckedRestoreCase{"linkIntoTheBackupsFolder", BackupGiven::linkIntoTheBackupsFolder, 0,
+                           "Your records were restored from records-"},
+        CheckedRestoreCase{"linkToAFileElsewhere", BackupGiven::linkToAFileElsewhere, 2, "is a link"},
+        CheckedRestoreCase{"upperCaseChecksum", BackupGiven::upperCaseChecksum, 0,
+                           "Your records were restored from records-"}),
+    [](const auto &info) { return std::string(info.param.name); });
