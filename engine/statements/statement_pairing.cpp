@@ -217,12 +217,11 @@ private:
         m_deciding = false;
         const std::size_t files = m_input.savedFiles.size();
         m_oneAccount.assign(files + 1, 0);
-        const RunningSums sums(m_input.rows);
         for (std::size_t f = 0; f <= files; ++f)
-            m_oneAccount[f] = f < files ? oneAccount(m_input.savedFiles[f], f, sums) : payeesAgree(f);
+            m_oneAccount[f] = f < files ? oneAccount(m_input.savedFiles[f], f) : payeesAgree(f);
     }
 
-    bool oneAccount(const PairingFile &saved, std::size_t slot, const RunningSums &sums) const
+    bool oneAccount(const PairingFile &saved, std::size_t slot)
     {
         const PairingFile &file = m_input.file;
         if (file.accountEnding && saved.accountEnding)
@@ -231,11 +230,18 @@ private:
             if (savedBalance.balance == 0)
                 continue; // an empty account's balance tells no account from another
             for (const DayBalance &closing : file.balances) {
-                if (sums.balanceAt(savedBalance.date, closing) == savedBalance.balance)
+                if (sums().balanceAt(savedBalance.date, closing) == savedBalance.balance)
                     return true;
             }
         }
         return payeesAgree(slot);
+    }
+
+    const RunningSums &sums()
+    {
+        if (!m_sums)
+            m_sums.emplace(m_input.rows);
+        return *m_sums;
     }
 
     // At least half of the saved file's payments on the days both files
@@ -254,6 +260,7 @@ private:
     std::vector<qint64> m_countOf;     // by file slot: payments in the span of the file's rows
     std::vector<char> m_oneAccount;    // by file slot
     bool m_deciding = true;            // pairs still count as evidence
+    std::optional<RunningSums> m_sums; // worked out only when balances are compared
 };
 
 } // namespace

@@ -286,24 +286,34 @@ private:
     void pairAccount(qint64 account, const AccountRows &rows, const QString &hash)
     {
         PairingInput input;
-        std::unordered_map<QString, int, QStringHasher> fileOf;
+        const std::string &ownHash = textFor(hash);
+        // The payments come by day and mostly from a few files: each day and
+        // file is converted once.
+        QString date;
+        std::string savedHash;
+        int savedFile = -1;
+        // Another format of the same days saves about as many payments.
+        input.saved.reserve(rows.rows.size());
         m_span.bind(1, static_cast<int64_t>(account));
         m_span.bind(2, utf8(rows.first));
         m_span.bind(3, utf8(rows.last));
         while (m_span.executeStep()) {
-            PairingPayment payment{textOf(m_span.getColumn(0)), textOf(m_span.getColumn(1)),
-                                   m_span.getColumn(2).getInt64(), -1};
-            const SQLite::Column savedHash = m_span.getColumn(3);
-            if (!savedHash.isNull()) {
-                const QString savedFile = textOf(savedHash);
-                if (savedFile == hash)
+            const SQLite::Column hashColumn = m_span.getColumn(3);
+            int file = -1;
+            if (!hashColumn.isNull()) {
+                const char *text = hashColumn.getText();
+                if (ownHash == text)
                     continue; // this file's own rows, saved by an earlier import of it
-                const auto [found, fresh] = fileOf.try_emplace(savedFile, int(input.savedFiles.size()));
-                if (fresh)
-                    input.savedFiles.push_back(fileFacts(account, savedFile));
-                payment.file = found->second;
+                if (savedFile < 0 || savedHash != text) {
+                    savedHash = text;
+                    savedFile = fileIndex(input, account, QString::fromStdString(savedHash));
+                }
+                file = savedFile;
             }
-            input.saved.push_back(std::move(payment));
+            const SQLite::Column dateColumn = m_span.getColumn(0);
+            if (date.isNull() || date != QLatin1String(dateColumn.getText()))
+                date = textOf(dateColumn);
+            input.saved.push_back({date, textOf(m_span.getColumn(1)), m_span.getColumn(2).getInt64(), file});
         }
         m_span.reset();
         if (input.saved.empty())
@@ -314,9 +324,20 @@ private:
             const CommitRow &row = m_rows[index];
             input.rows.push_back({row.date, row.description, row.amount, m_duplicate[index] != 0});
         }
+        m_fileIndexes.clear();
         const std::vector<char> saved = alreadySavedRows(input);
         for (std::size_t r = 0; r < rows.rows.size(); ++r)
             m_duplicate[rows.rows[r]] = saved[r];
+    }
+
+    // The index of a saved file among the input's files, its facts read the
+    // first time it is met.
+    int fileIndex(PairingInput &input, qint64 account, const QString &hash)
+    {
+        const auto [found, fresh] = m_fileIndexes.try_emplace(hash, int(input.savedFiles.size()));
+        if (fresh)
+            input.savedFiles.push_back(fileFacts(account, hash));
+        return found->second;
     }
 
     // What a file says of its account: the ending this commit sends for its
@@ -416,6 +437,7 @@ private:
     SQLite::Statement m_ending;
     SQLite::Statement m_balances;
     QSet<QString> m_committedFiles;
+    std::unordered_map<QString, int, QStringHasher> m_fileIndexes; // of the account being paired
     // Texts are bound without SQLite copying them, so each must stay where
     // it is until its batch is inserted: node-based maps keep their entries
     // in place as they grow. Descriptions repeat within a statement: each
