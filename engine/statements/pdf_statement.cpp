@@ -1346,7 +1346,9 @@ private:
             m_yearLine = parts.allText.toInt();
             return true;
         }
-        if (parts.allText.isEmpty() || standsOutsideEntries(parts.allText))
+        // Furniture and headings are judged on the whole line as printed,
+        // across the columns they run over.
+        if (parts.allText.isEmpty() || standsOutsideEntries(line.text))
             return true;
         if (parts.balance && !m_entry && m_pending.empty() && m_lastRow >= 0
             && !m_lines[size_t(m_lastRow)].balance) {

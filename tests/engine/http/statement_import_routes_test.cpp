@@ -8,6 +8,7 @@
 #include "drawn_pdf.h"
 #include "passbook_statements.h"
 #include "reference_line_statements.h"
+#include "statement_import.h"
 #include "type_column_statements.h"
 #include "type_line_statements.h"
 
@@ -26,13 +27,7 @@
 
 namespace {
 
-constexpr qint64 bills = 1; // the seeded Bills account
-
-struct StatementFile {
-    const char *endpoint;
-    QByteArray bytes;
-    QString name;
-};
+constexpr qint64 bills = seededBillsAccount;
 
 // The three monthly PDF statements, or the CSV export of the same months.
 std::vector<StatementFile> typeLineFiles(const std::string &format)
@@ -51,31 +46,7 @@ protected:
 
     // Reads the file and commits its rows as the application does; the
     // commit reply's counts.
-    QJsonObject import(const StatementFile &file) const
-    {
-        const HttpReply read = m_engine.post(file.endpoint, QJsonObject{{"file", QString::fromLatin1(file.bytes.toBase64())}});
-        EXPECT_EQ(read.status, 200) << read.body.toStdString();
-        const QJsonObject statement = read.json();
-        QHash<QString, int> seen;
-        QJsonArray rows;
-        for (const QJsonValue &value : statement.value("rows").toArray()) {
-            const QJsonObject row = value.toObject();
-            EXPECT_TRUE(row.contains("date") && row.contains("amount")) << file.name.toStdString();
-            const QString key = row.value("date").toString() + '|' + row.value("description").toString() + '|'
-                + QString::number(row.value("amount").toInteger());
-            rows.append(QJsonObject{{"account", bills},
-                                    {"date", row.value("date")},
-                                    {"description", row.value("description")},
-                                    {"amount", row.value("amount")},
-                                    {"occurrence", ++seen[key]},
-                                    {"file_hash", statement.value("file_hash")},
-                                    {"file_name", file.name},
-                                    {"original_path", QString("/home/sam/Downloads/" + file.name)}});
-        }
-        const HttpReply commit = m_engine.post("statement-commit", QJsonObject{{"rows", rows}});
-        EXPECT_EQ(commit.status, 200) << commit.body.toStdString();
-        return commit.json();
-    }
+    QJsonObject import(const StatementFile &file) const { return importStatementFile(m_engine, file).counts; }
 
     // Added and already saved over all the files.
     std::pair<qint64, qint64> importAll(const std::vector<StatementFile> &files) const
