@@ -8,6 +8,7 @@
 #include "drawn_pdf.h"
 #include "passbook_statements.h"
 #include "reference_line_statements.h"
+#include "statement_import.h"
 #include "type_column_statements.h"
 #include "type_line_statements.h"
 
@@ -26,13 +27,7 @@
 
 namespace {
 
-constexpr qint64 bills = 1; // the seeded Bills account
-
-struct StatementFile {
-    const char *endpoint;
-    QByteArray bytes;
-    QString name;
-};
+constexpr qint64 bills = seededBillsAccount;
 
 // The three monthly PDF statements, or the CSV export of the same months.
 std::vector<StatementFile> typeLineFiles(const std::string &format)
@@ -51,43 +46,7 @@ protected:
 
     // Reads the file and commits its rows as the application does; the
     // commit reply's counts.
-    QJsonObject import(const StatementFile &file) const
-    {
-        const HttpReply read = m_engine.post(file.endpoint, QJsonObject{{"file", QString::fromLatin1(file.bytes.toBase64())}});
-        EXPECT_EQ(read.status, 200) << read.body.toStdString();
-        const QJsonObject statement = read.json();
-        QHash<QString, int> seen;
-        QJsonArray rows;
-        for (const QJsonValue &value : statement.value("rows").toArray()) {
-            const QJsonObject row = value.toObject();
-            EXPECT_TRUE(row.contains("date") && row.contains("amount")) << file.name.toStdString();
-            const QString key = row.value("date").toString() + '|' + row.value("description").toString() + '|'
-                + QString::number(row.value("amount").toInteger());
-            rows.append(QJsonObject{{"account", bills},
-                                    {"date", row.value("date")},
-                                    {"description", row.value("description")},
-                                    {"amount", row.value("amount")},
-                                    {"occurrence", ++seen[key]},
-                                    {"file_hash", statement.value("file_hash")},
-                                    {"file_name", file.name},
-                                    {"original_path", QString("/home/sam/Downloads/" + file.name)}});
-        }
-        // As the application sends them: the account ending the file
-        // prints, and a reconciled statement's closing balance.
-        QJsonObject body{{"rows", rows}};
-        if (statement.value("account_ending").isString())
-            body.insert("account_ending", statement.value("account_ending"));
-        if (statement.value("reconciled").toBool() && statement.value("closing").isDouble()
-            && statement.value("closing_date").isString()) {
-            body.insert("balance_anchors", QJsonArray{QJsonObject{{"account", bills},
-                                                                  {"amount", statement.value("closing")},
-                                                                  {"date", statement.value("closing_date")},
-                                                                  {"file_hash", statement.value("file_hash")}}});
-        }
-        const HttpReply commit = m_engine.post("statement-commit", body);
-        EXPECT_EQ(commit.status, 200) << commit.body.toStdString();
-        return commit.json();
-    }
+    QJsonObject import(const StatementFile &file) const { return importStatementFile(m_engine, file).counts; }
 
     // Added and already saved over all the files.
     std::pair<qint64, qint64> importAll(const std::vector<StatementFile> &files) const
@@ -467,7 +426,7 @@ namespace {
 
 // A credit card's export as the card issuer publishes it: purchases
 // positive, payments to the card negative, a card member column.
-QByteArray cardCsv(const std::vector<PrintedPayment> &payments)
+QByteArray cardMemberCsv(const std::vector<PrintedPayment> &payments)
 {
     QStringList lines = {QStringLiteral("Date,Description,Card Member,Account #,Amount")};
     for (const PrintedPayment &p : payments) {
@@ -544,7 +503,7 @@ TEST_P(ImportCardBesideAccount, EveryPaymentIsStoredOnce)
     const std::vector<PrintedPayment> account = unlikeWordings();
     const StatementFile files[] = {{"pdf", drawnPdf(bankPdf(account)), QStringLiteral("statement.pdf")},
                                    {"csv", lloydsCsv(account), QStringLiteral("export.csv")},
-                                   {"csv", cardCsv(cardPayments), QStringLiteral("card.csv")}};
+                                   {"csv", cardMemberCsv(cardPayments), QStringLiteral("card.csv")}};
     std::vector<QJsonObject> read;
     for (const StatementFile &file : files) {
         const HttpReply reply = m_engine.post(file.endpoint, QJsonObject{{"file", QString::fromLatin1(file.bytes.toBase64())}});
@@ -825,7 +784,7 @@ TEST_P(ImportGeneratedHousehold, EveryPaymentIsSavedOnce)
                                                         month.payments.begin() + month.statementRows);
     const StatementFile pdf{"pdf", drawnPdf(bankPdf(statementPayments)), QStringLiteral("statement.pdf")};
     const StatementFile csv{"csv", lloydsCsv(month.payments), QStringLiteral("export.csv")};
-    const StatementFile card{"csv", cardCsv(month.card), QStringLiteral("card.csv")};
+    const StatementFile card{"csv", cardMemberCsv(month.card), QStringLiteral("card.csv")};
     const qint64 all = qint64(month.payments.size());
     const qint64 cards = qint64(month.card.size());
     const qint64 firstRows = GetParam().pdfFirst ? month.statementRows : all;
