@@ -723,6 +723,81 @@ HouseholdMonth householdMonth(quint32 seed)
     return month;
 }
 
+constexpr const char *bankFoot = "Harbour Bank plc. Registered in England and Wales No. 1234567.";
+
+// The account's statement over two pages, the bank's legal line and the
+// page number at the foot of each, the table's headings again on the second.
+std::vector<PageLayout> householdPdf(const std::vector<PrintedPayment> &payments)
+{
+    const LineLayout headings = {150, {{40, "Date"}, {100, "Description"}, {420, "Money out", true},
+                                       {490, "Money in", true}, {560, "Balance", true}}};
+    std::vector<PageLayout> pages = {{
+        {40, {{40, "Your account statement"}}},
+        {55, {{40, "1 September 2025 to 30 September 2025"}}},
+        headings,
+        {165, {{100, "Balance brought forward"}, {560, keptText(typeLineMoney(bankOpening)), true}}},
+    }};
+    double y = 180;
+    Pence balance = bankOpening;
+    const std::size_t firstPage = payments.size() / 2;
+    for (std::size_t i = 0; i < payments.size(); ++i) {
+        if (i == firstPage) {
+            pages.back().push_back({800, {{150, bankFoot}, {480, "Page 1 of 2"}}});
+            pages.push_back({{40, {{40, "Your account statement (continued)"}}}, headings});
+            y = 165;
+        }
+        const PrintedPayment &p = payments[i];
+        balance += p.amount;
+        pages.back().push_back({y, {{40, keptText(bankDate(p, "dd MMM"))}, {100, p.pdf},
+                                    {p.amount < 0 ? 420.0 : 490.0, keptText(typeLineMoney(p.amount)), true},
+                                    {560, keptText(typeLineMoney(balance)), true}}});
+        y += 15;
+    }
+    pages.back().push_back({y, {{100, "Balance carried forward"}, {560, keptText(typeLineMoney(balance)), true}}});
+    pages.back().push_back({800, {{150, bankFoot}, {480, "Page 2 of 2"}}});
+    return pages;
+}
+
+// The credit card's statement as issuers print it: the balance box, then
+// "Transaction date | Posting date | Description | Amount (£)" with payments
+// and refunds marked "CR", each cardholder's rows under a heading of their
+// own, the legal line and page number at the foot.
+std::vector<PageLayout> householdCardPdf(const std::vector<PrintedPayment> &payments)
+{
+    const auto pounds = [](Pence value) { return keptText(QStringLiteral("\u00A3") + typeLineMoney(value)); };
+    constexpr Pence previous = 61'240; // owed
+    Pence owed = previous;
+    for (const PrintedPayment &p : payments)
+        owed -= p.amount;
+    PageLayout page = {
+        {40, {{40, "Harbour Card"}}},
+        {55, {{40, "Statement period 1 September 2025 to 30 September 2025"}}},
+        {75, {{40, "Previous balance"}, {250, pounds(previous), true}}},
+        {87, {{40, "New balance"}, {250, pounds(owed), true}}},
+        {99, {{40, "Minimum payment"}, {250, "\u00A325.00", true}}},
+        {111, {{40, "Credit limit"}, {250, "\u00A35,000.00", true}}},
+        {123, {{40, "Available credit"}, {250, pounds(500'000 - owed), true}}},
+        {150, {{40, "Transaction date"}, {130, "Posting date"}, {220, "Description"}, {540, "Amount (\u00A3)", true}}},
+    };
+    double y = 165;
+    const char *const holders[] = {"MRS P RAMAN - CARD ENDING 4417", "MR J RAMAN - CARD ENDING 9921"};
+    for (std::size_t i = 0; i < payments.size(); ++i) {
+        // The main cardholder's rows, then the additional one's.
+        if (i == 0 || i == payments.size() / 2) {
+            page.push_back({y, {{40, holders[i == 0 ? 0 : 1]}}});
+            y += 13;
+        }
+        const PrintedPayment &p = payments[i];
+        const QString amount = typeLineMoney(p.amount) + (p.amount > 0 ? QStringLiteral(" CR") : QString());
+        const PrintedPayment posted{std::min(p.day + 1, 30), "", "", "", 0};
+        page.push_back({y, {{40, keptText(bankDate(p, "dd MMM"))}, {130, keptText(bankDate(posted, "dd MMM"))},
+                            {220, p.csv}, {540, keptText(amount), true}}});
+        y += 13;
+    }
+    page.push_back({800, {{150, bankFoot}, {480, "Page 1 of 1"}}});
+    return {page};
+}
+
 struct HouseholdOrder {
     quint32 seed;
     bool pdfFirst;
@@ -782,9 +857,12 @@ TEST_P(ImportGeneratedHousehold, EveryPaymentIsSavedOnce)
     const HouseholdMonth month = householdMonth(GetParam().seed);
     const std::vector<PrintedPayment> statementPayments(month.payments.begin(),
                                                         month.payments.begin() + month.statementRows);
-    const StatementFile pdf{"pdf", drawnPdf(bankPdf(statementPayments)), QStringLiteral("statement.pdf")};
+    const StatementFile pdf{"pdf", drawnPdf(householdPdf(statementPayments)), QStringLiteral("statement.pdf")};
     const StatementFile csv{"csv", lloydsCsv(month.payments), QStringLiteral("export.csv")};
-    const StatementFile card{"csv", cardMemberCsv(month.card), QStringLiteral("card.csv")};
+    // The card's PDF statement or its export, seed by seed.
+    const StatementFile card = GetParam().seed % 2 != 0
+        ? StatementFile{"pdf", drawnPdf(householdCardPdf(month.card)), QStringLiteral("card.pdf")}
+        : StatementFile{"csv", cardMemberCsv(month.card), QStringLiteral("card.csv")};
     const qint64 all = qint64(month.payments.size());
     const qint64 cards = qint64(month.card.size());
     const qint64 firstRows = GetParam().pdfFirst ? month.statementRows : all;
