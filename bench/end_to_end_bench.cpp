@@ -772,11 +772,12 @@ int main(int argc, char **argv)
         printRow("  of which heap and other private memory", importAnon, "MiB", std::nullopt, "-");
         printRow("  of which mapped records file and code", importFile, "MiB", std::nullopt, "-");
 
-        // Another statement of the same size, every row new (other
-        // references in the descriptions), imported the way the application
-        // does it; then again, all duplicates.
+        // Another account's statement of the same size and days, every row
+        // new (another account number, other references in the
+        // descriptions), imported the way the application does it; then
+        // again, all duplicates.
         QByteArray otherCsv = csv;
-        otherCsv.replace("STORE 0001", "STORE 0002").replace("0012345678", "0012345679")
+        otherCsv.replace(",87654321,", ",87654322,").replace("STORE 0001", "STORE 0002").replace("0012345678", "0012345679")
             .replace("NUMBER 0042", "NUMBER 0043").replace("CONTACTLESS 0099", "CONTACTLESS 0098");
         const QString otherPath = csvDir.filePath(QStringLiteral("other statement.csv"));
         {

@@ -416,7 +416,7 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
     const QString savedAt = request.now.toString(Qt::ISODate);
     context.storage().foldLogBack();
     const CommitCounts counts = context.storage().write([&](SQLite::Database &db) {
-        const CommitCounts committed = commitStatement(db, rows, anchors, savedAt);
+        const CommitCounts committed = commitStatement(db, rows, anchors, accountEnding, savedAt);
         if (accountEnding)
             saveAccountEnding(db, rows, *accountEnding);
         return committed;

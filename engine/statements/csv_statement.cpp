@@ -226,6 +226,7 @@ struct Columns {
     int date = -1;
     int startedDate = -1; // used where the completed date is empty
     int description = -1;
+    std::vector<int> descriptionParts; // "Description1", "Description2"…, read as one
     int reference = -1;
     int type = -1;
     int signedAmount = -1;
@@ -274,6 +275,13 @@ Columns columnsOf(const std::vector<QString> &cells)
     const auto name = std::find(names.begin(), names.end(), QStringLiteral("name"));
     const bool monzo = std::find(names.begin(), names.end(), QStringLiteral("emoji")) != names.end();
     columns.description = monzo && name != names.end() ? int(name - names.begin()) : at(HeaderRole::Description);
+    if (columns.description >= 0) {
+        const QString base = descriptionPartBase(names[size_t(columns.description)]);
+        for (size_t i = 0; !base.isEmpty() && i < names.size(); ++i) {
+            if (descriptionPartBase(names[i]) == base)
+                columns.descriptionParts.push_back(int(i));
+        }
+    }
     columns.reference = at(HeaderRole::Reference);
     columns.type = at(HeaderRole::Type);
     columns.signedAmount = at(HeaderRole::SignedAmount);
@@ -603,6 +611,11 @@ bool namesCounterparty(const QString &typeText)
 QString descriptionOf(const std::vector<QString> &cells, const Columns &columns, std::optional<Pence> amount)
 {
     QString description = withoutLeadingApostrophes(cellAt(cells, columns.description));
+    for (size_t i = 1; i < columns.descriptionParts.size(); ++i) {
+        const QString part = withoutLeadingApostrophes(cellAt(cells, columns.descriptionParts[i]));
+        if (!part.isEmpty())
+            description += QLatin1Char(' ') + part;
+    }
     const QString reference = withoutLeadingApostrophes(cellAt(cells, columns.reference));
     if (!reference.isEmpty())
         description += QLatin1Char(' ') + reference;
@@ -668,165 +681,26 @@ bool holdsTransactionLines(QStringView text)
     return false;
 }
 
-// At least this many signed amounts, nearly all positive, in a file that
-// does not say it is a card's: likely a card export printing purchases as
-// positive.
-constexpr size_t cardSignSample = 5;
-constexpr double cardSignShare = 0.80;
-
 const char *const completedDatesNote = "Dates are the completed dates; the started dates were not used.";
 const char *const startedDateNote = "Not completed yet: the started date is used.";
-const char *const cardSignsNote =
-    "This is a card statement: purchases are shown as money out and payments to the card as money in.";
-const char *const positiveSignsNote =
-    "Most amounts are money in. If this is a credit card statement, its purchases are shown as money in, "
-    "because the file does not say which way they go.";
 
-// How a signed amount cell marks its direction, if at all.
-enum class SignMark {
-    None,   // "12.34"
-    Credit, // "+12.34", "12.34 CR", or "CR" in a cell of its own beside it
-    Debit,  // "-12.34", "(12.34)", "12.34-", "12.34 DR"
-};
-
-SignMark signMark(const QString &amountText, const std::vector<QString> &cells)
+// How a signed amount cell marks its direction, if at all: "+ £1,100.00",
+// "12.34 CR", or "CR" in a cell of its own beside a plain amount.
+PrintedSign signOfCell(const QString &amountText, const std::vector<QString> &cells)
 {
-    // "£" and spaces may stand between the sign and the digits ("+ £1,100.00").
-    const QStringView text = QStringView(amountText).trimmed();
-    const qsizetype firstDigit = std::distance(text.begin(), std::find_if(text.begin(), text.end(), [](QChar c) {
-                                                   return c.isDigit() || c == QLatin1Char('.');
-                                               }));
-    const QStringView before = text.first(firstDigit);
-    if (before.contains(QLatin1Char('+')) || text.endsWith(QLatin1String("CR"), Qt::CaseInsensitive))
-        return SignMark::Credit;
-    if (before.contains(QLatin1Char('-')) || before.contains(QChar(0x2212)) || before.contains(QLatin1Char('('))
-        || text.endsWith(QLatin1Char('-')) || text.endsWith(QLatin1String("DR"), Qt::CaseInsensitive))
-        return SignMark::Debit;
+    const PrintedSign sign = printedSign(amountText);
+    if (sign != PrintedSign::Plain)
+        return sign;
     const bool creditCell = std::any_of(cells.begin(), cells.end(), [](const QString &cell) {
         return QStringView(cell).trimmed().compare(QLatin1String("CR"), Qt::CaseInsensitive) == 0;
     });
-    return creditCell ? SignMark::Credit : SignMark::None;
-}
-
-// What a line of a signed amount column says about a card's signs.
-struct SignCells {
-    QString type;
-    SignMark mark = SignMark::None;
-};
-
-// A payment to the card: typed "Payment", or described as one ("PAYMENT
-// RECEIVED - THANK YOU", "PAYMENT, THANK YOU", "DIRECT DEBIT PAYMENT").
-bool isCardRepayment(const QString &typeText, const QString &description)
-{
-    static const QRegularExpression repayment(
-        QStringLiteral(R"(\bpayment\b(\s*received\b|[\s,-]*thank you\b)|\bthank you for your payment\b|)"
-                       R"(^direct debit payment\b)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return typeText.trimmed().compare(QLatin1String("payment"), Qt::CaseInsensitive) == 0
-        || repayment.match(description).hasMatch();
-}
-
-// A refund goes the payments' way on a card, so it says nothing about
-// which way the purchases are printed.
-bool isRefund(const QString &typeText, const QString &description)
-{
-    return hasDescriptionToken(typeText, u"REFUND") || hasDescriptionToken(description, u"REFUND");
+    return creditCell ? PrintedSign::Credit : PrintedSign::Plain;
 }
 
 // "543484******5254", "'5432********1234": a masked card number in a cell.
 bool isMaskedCardCell(const QString &cell)
 {
     return isMaskedCardNumber(withoutLeadingApostrophes(cell).remove(QLatin1Char(' ')));
-}
-
-// Whether most purchases (lines that are neither payments to the card nor
-// refunds) are printed positive.
-bool purchasesPositive(const std::vector<ReadLine> &lines, const std::vector<SignCells> &signs)
-{
-    size_t purchases = 0;
-    size_t positive = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::optional<Pence> amount = lines[i].row.amount;
-        if (!amount || *amount == 0 || isCardRepayment(signs[i].type, lines[i].row.description)
-            || isRefund(signs[i].type, lines[i].row.description))
-            continue;
-        ++purchases;
-        positive += *amount > 0;
-    }
-    return 2 * positive > purchases;
-}
-
-void negateAll(std::vector<ReadLine> &lines, StatementFacts &facts)
-{
-    for (ReadLine &line : lines) {
-        if (line.row.amount)
-            line.row.amount = -*line.row.amount;
-        if (line.balance)
-            line.balance = -*line.balance;
-    }
-    if (facts.statedOpening)
-        facts.statedOpening = -*facts.statedOpening;
-    if (facts.statedClosing)
-        facts.statedClosing = -*facts.statedClosing;
-}
-
-// Card exports print purchases as positive amounts. What marks a card file
-// decides, never a vote over all its rows (a month of refunds and payments
-// would outvote the purchases): credits marked "CR" or "+" beside bare
-// amounts make the bare ones money out; a card member column, or payments
-// to the card printed negative, or a masked card number in the account
-// column, turn the file the household's way round when its purchases are
-// printed positive. Where nothing marks the file, the signs stay as
-// printed and a note says so.
-void applyCardSigns(std::vector<ReadLine> &lines, const Columns &columns, const std::vector<SignCells> &signs,
-                    bool maskedCardNumber, StatementFacts &facts)
-{
-    if (columns.signedAmount < 0 || columns.direction >= 0)
-        return;
-    bool repayments = false;
-    bool repaymentsNegative = true;
-    bool credits = false;
-    bool debits = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        credits = credits || signs[i].mark == SignMark::Credit;
-        debits = debits || signs[i].mark == SignMark::Debit;
-        const std::optional<Pence> amount = lines[i].row.amount;
-        if (amount && *amount != 0 && isCardRepayment(signs[i].type, lines[i].row.description)) {
-            repayments = true;
-            repaymentsNegative = repaymentsNegative && *amount < 0;
-        }
-    }
-    const bool card = columns.cardHolder || repayments || maskedCardNumber;
-    if (credits && !debits) {
-        // Only the credits carry a mark: every bare amount is money out.
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (signs[i].mark == SignMark::None && lines[i].row.amount)
-                lines[i].row.amount = -std::abs(*lines[i].row.amount);
-        }
-        if (card)
-            facts.notes.append(QString::fromUtf8(cardSignsNote));
-        return;
-    }
-    const bool turn = columns.cardHolder
-        || (((repayments && repaymentsNegative) || (!repayments && maskedCardNumber)) && purchasesPositive(lines, signs));
-    if (turn) {
-        negateAll(lines, facts);
-        facts.notes.append(QString::fromUtf8(cardSignsNote));
-        return;
-    }
-    if (columns.balance >= 0)
-        return; // a running balance shows which way each amount goes
-    size_t amounts = 0;
-    size_t positive = 0;
-    for (const ReadLine &line : lines) {
-        if (!line.row.amount || *line.row.amount == 0)
-            continue;
-        ++amounts;
-        if (*line.row.amount > 0)
-            ++positive;
-    }
-    if (amounts >= cardSignSample && double(positive) >= cardSignShare * double(amounts))
-        facts.notes.append(QString::fromUtf8(positiveSignsNote));
 }
 
 } // namespace
@@ -836,7 +710,6 @@ namespace {
 // What the records read so far hold, beside the rows they gave.
 struct CsvRead {
     std::vector<ReadLine> lines;
-    std::vector<SignCells> signs; // beside `lines`, where a card's signs may need turning
     qsizetype pending = 0;
     StatementFacts facts;
     std::vector<QSet<QString>> accountValues; // by account column
@@ -848,7 +721,9 @@ struct RecordCells {
     bool startedOnly = false; // the date is the started one: the completed date is empty
     QDate date;
     AmountCells amount;
+    PrintedSign amountSign = PrintedSign::Settled; // of a signed amount no direction cell turns
     std::optional<Pence> balance;
+    PrintedSign balanceSign = PrintedSign::Plain;
 
     bool noMoney() const { return !amount.present || amount.amount == Pence(0); }
 };
@@ -893,6 +768,9 @@ RecordCells recordCells(const std::vector<QString> &cells, const Columns &column
     record.amount = readAmount(cells, columns);
     const QString balanceText = cellAt(cells, columns.balance).trimmed();
     record.balance = balanceText.isEmpty() ? std::nullopt : parseStatementAmount(balanceText);
+    record.balanceSign = printedSign(balanceText);
+    if (columns.signedAmount >= 0 && columns.direction < 0)
+        record.amountSign = printedSign(cellAt(cells, columns.signedAmount));
     return record;
 }
 
@@ -919,13 +797,17 @@ void takeStatedBalance(SummaryKind summary, const RecordCells &record, CsvRead &
 {
     const std::optional<Pence> value = record.balance ? record.balance
                                                       : (record.noMoney() ? std::nullopt : record.amount.amount);
+    const PrintedSign sign = record.balance ? record.balanceSign : record.amountSign;
     SummaryKind kind = summary;
     if (kind == SummaryKind::BalanceAt)
         kind = read.lines.empty() ? SummaryKind::Opening : SummaryKind::Closing;
-    if (kind == SummaryKind::Opening && value && !read.facts.statedOpening)
+    if (kind == SummaryKind::Opening && value && !read.facts.statedOpening) {
         read.facts.statedOpening = value;
-    else if (kind == SummaryKind::Closing && value)
+        read.facts.openingSign = sign;
+    } else if (kind == SummaryKind::Closing && value) {
         read.facts.statedClosing = value;
+        read.facts.closingSign = sign;
+    }
 }
 
 // Without an amount, only a date cell that starts like a date makes a line
@@ -954,6 +836,7 @@ ReadLine transactionLine(const std::vector<QString> &cells, const Columns &colum
         line.row.notes.append(QString::fromUtf8(startedDateNote));
     line.row.description = descriptionOf(cells, columns, record.amount.amount);
     line.balance = record.balance;
+    line.balanceSign = record.balanceSign;
     return line;
 }
 
@@ -977,8 +860,12 @@ std::optional<ReadResult> takeRecord(const std::vector<QString> &cells, const Co
     if (!isTransactionRecord(record))
         return std::nullopt;
     ReadLine line = transactionLine(cells, columns, record);
-    if (columns.signedAmount >= 0)
-        read.signs.push_back({cellAt(cells, columns.type), signMark(cellAt(cells, columns.signedAmount), cells)});
+    // A direction column has already said which way a signed amount goes;
+    // paid-out and paid-in columns say it by themselves.
+    if (columns.signedAmount >= 0 && columns.direction < 0) {
+        line.amountSign = signOfCell(cellAt(cells, columns.signedAmount), cells);
+        line.type = cellAt(cells, columns.type);
+    }
     read.lines.push_back(std::move(line));
     if (qsizetype(read.lines.size()) > StatementLimits::maxRows)
         return ReadResult::failure(QString::fromUtf8(StatementText::tooManyRows), QStringLiteral("csv: rows"));
@@ -1055,7 +942,8 @@ ReadResult readCsv(const QByteArray &bytes)
         return ReadResult::failure(QString::fromUtf8(StatementText::noColumns),
                                    QStringLiteral("csv: transaction lines but no rows"));
     addFileNotes(columns, read);
-    applyCardSigns(read.lines, columns, read.signs, holdsMaskedCardNumber(read.accountValues), read.facts);
+    read.facts.card.purchasesPositive = columns.cardHolder;
+    read.facts.card.named = holdsMaskedCardNumber(read.accountValues);
     return statementResult(bytes, std::move(read));
 }
 

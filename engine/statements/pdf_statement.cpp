@@ -128,18 +128,23 @@ void splitCells(Line &line, double cellGap)
 // ("Direct Debit", "DD"): text, read with the description. A signed amount
 // column holds money out and in alike ("−24.99", "25.00"). Other columns
 // (an app bank's "Category") are the bank's own labels, not the payee's:
-// their text is left out of the description.
-enum class ColumnKind { Date, Type, Description, Out, In, Signed, Balance, Other };
+// their text is left out of the description. A second date column (a
+// card's posting date beside its transaction date) is never description.
+enum class ColumnKind { Date, OtherDate, Type, Description, Out, In, Signed, Balance, Other };
 
 struct Column {
     ColumnKind kind;
     double centre;
     double left;
+    int rank = 0; // of its label among the labels of its role
 };
 
 struct Columns {
     std::vector<Column> columns; // by centre
     std::vector<double> boundaries; // between neighbours
+    // The second date column's label is the preferred date ("Posting date |
+    // Transaction date"): rows take their date from it.
+    bool otherDatePreferred = false;
 
     bool known() const { return !columns.empty(); }
 
@@ -210,14 +215,19 @@ constexpr double labelSlack = 2.0;
 std::optional<Columns> headerColumns(const Line &line)
 {
     std::vector<Column> found;
-    auto add = [&found](ColumnKind kind, double left, double right) {
-        const bool repeated = std::any_of(found.begin(), found.end(), [kind](const Column &c) { return c.kind == kind; });
-        if (!repeated)
-            found.push_back(Column{kind, (left + right) / 2, left});
+    auto add = [&found](ColumnKind kind, double left, double right, const QString &label) {
+        auto holds = [&found](ColumnKind k) {
+            return std::any_of(found.begin(), found.end(), [k](const Column &c) { return c.kind == k; });
+        };
+        if (kind == ColumnKind::Date && holds(kind))
+            kind = ColumnKind::OtherDate;
+        if (!holds(kind))
+            found.push_back(Column{kind, (left + right) / 2, left, headerWord(label).rank});
     };
     for (const Cell &cell : line.cells) {
-        if (const std::optional<ColumnKind> kind = columnKind(headerWord(normalisedLabel(cell.text)).role)) {
-            add(*kind, cell.left, cell.right);
+        const QString label = normalisedLabel(cell.text);
+        if (const std::optional<ColumnKind> kind = columnKind(headerWord(label).role)) {
+            add(*kind, cell.left, cell.right, label);
             continue;
         }
         // Labels set close together share a cell; a long label such as
@@ -225,18 +235,22 @@ std::optional<Columns> headerColumns(const Line &line)
         double segmentLeft = line.words[size_t(cell.firstWord)].left;
         for (int i = cell.firstWord; i <= cell.lastWord;) {
             std::optional<ColumnKind> kind;
+            QString label;
             int used = 1;
-            if (i + 1 <= cell.lastWord) {
-                kind = wordKind(normalisedLabel(line.words[size_t(i)].text + QLatin1Char(' ')
-                                                + line.words[size_t(i + 1)].text));
-                if (kind)
-                    used = 2;
+            // The longest label first: "Payments - out" before "Payments".
+            for (int take = 3; take >= 1 && !kind; --take) {
+                if (i + take - 1 > cell.lastWord)
+                    continue;
+                QStringList words;
+                for (int w = i; w < i + take; ++w)
+                    words.append(line.words[size_t(w)].text);
+                label = normalisedLabel(words.join(QLatin1Char(' ')));
+                kind = wordKind(label);
+                used = take;
             }
-            if (!kind)
-                kind = wordKind(normalisedLabel(line.words[size_t(i)].text));
             if (kind) {
                 const double left = *kind == ColumnKind::Description ? segmentLeft : line.words[size_t(i)].left;
-                add(*kind, left, line.words[size_t(i + used - 1)].right);
+                add(*kind, left, line.words[size_t(i + used - 1)].right, label);
                 if (i + used <= cell.lastWord)
                     segmentLeft = line.words[size_t(i + used)].left;
             }
@@ -246,13 +260,18 @@ std::optional<Columns> headerColumns(const Line &line)
     const bool hasDate = std::any_of(found.begin(), found.end(),
                                      [](const Column &c) { return c.kind == ColumnKind::Date; });
     const auto others = std::count_if(found.begin(), found.end(), [](const Column &c) {
-        return c.kind != ColumnKind::Date && c.kind != ColumnKind::Type && c.kind != ColumnKind::Other;
+        return c.kind != ColumnKind::Date && c.kind != ColumnKind::OtherDate && c.kind != ColumnKind::Type
+            && c.kind != ColumnKind::Other;
     });
     if (!hasDate || others < 2)
         return std::nullopt;
     std::sort(found.begin(), found.end(), [](const Column &a, const Column &b) { return a.centre < b.centre; });
     Columns columns;
     columns.columns = found;
+    const auto date = std::find_if(found.begin(), found.end(), [](const Column &c) { return c.kind == ColumnKind::Date; });
+    const auto otherDate =
+        std::find_if(found.begin(), found.end(), [](const Column &c) { return c.kind == ColumnKind::OtherDate; });
+    columns.otherDatePreferred = otherDate != found.end() && otherDate->rank < date->rank;
     for (size_t i = 1; i < found.size(); ++i) {
         double boundary = (found[i - 1].centre + found[i].centre) / 2;
         if (found[i].kind == ColumnKind::Description || found[i].kind == ColumnKind::Type)
@@ -441,16 +460,10 @@ bool isForeignCurrency(const QString &word)
 struct FoundAmount {
     Pence value = 0;
     double right = 0;
-    bool marked = false; // carried its own sign marker
-};
+    PrintedSign sign = PrintedSign::Plain;
 
-bool hasSignMarker(const QString &text)
-{
-    const QString t = text.trimmed();
-    return t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')) || t.startsWith(QChar(0x2212))
-        || t.endsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('('))
-        || t.endsWith(QLatin1String("CR"), Qt::CaseInsensitive) || t.endsWith(QLatin1String("DR"), Qt::CaseInsensitive);
-}
+    bool marked() const { return sign != PrintedSign::Plain; } // carried its own sign marker
+};
 
 // ---- Assembly ---------------------------------------------------------------
 
@@ -461,11 +474,41 @@ constexpr size_t maxLines = size_t(StatementLimits::maxPdfLines);
 // is page text that belongs to no one payment.
 constexpr qsizetype maxDescription = 2'000;
 
+// What banks print on every page around the table: page numbers, a
+// "continued" line, and the legal line at the foot ("Harbour Bank plc.
+// Registered in England and Wales no. 1234567. Registered office: …
+// Authorised by the Prudential Regulation Authority"). A payee that only
+// shares a word with them ("J PAGE", "LLOYDS BANK PLC") is no furniture.
 bool isPageFurniture(const QString &text)
 {
-    static const QRegularExpression page(QStringLiteral(R"(^page\s+\d+(\s+of\s+\d+)?$)"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    return page.match(text).hasMatch();
+    static const QRegularExpression furniture(
+        QStringLiteral(R"(^page\s+\d+(\s*(of|/)\s*\d+)?$|\bpage\s+\d+\s+of\s+\d+\b|^sheet\s+(no\.?|number)\s*\d+$|)"
+                       R"(^\(?continued\b|\bcontinued\)?\.?$|\bcontinued\s+(on|from|overleaf)\b|)"
+                       R"(\bregistered\s+(in\s+(england|scotland|wales|northern\s+ireland)|office|number|no\b)|)"
+                       R"(\b(authorised|regulated)\s+by\s+the\s+(prudential|financial)\b|)"
+                       R"(\b(prudential\s+regulation|financial\s+conduct)\s+authority\b|)"
+                       R"(\bfinancial\s+services\s+(compensation\s+scheme|register)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return furniture.match(text).hasMatch();
+}
+
+// A heading inside the table that says whose card the rows below belong to
+// ("MRS P RAMAN - CARD ENDING 4417", "Cardholder: MR J RAMAN"). It names
+// the card, never a payee, so it joins no description.
+bool isTableHeading(const QString &text)
+{
+    static const QRegularExpression heading(
+        QStringLiteral(R"(\bcard\s?(holder|member)\b|^(additional|main|primary|secondary)\s+card\b|)"
+                       R"(^(new\s+)?transactions\s+for\b|)"
+                       R"(^(mr|mrs|ms|miss|mx|dr)\.?\s.*\bcard\b.*\d{4}\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return heading.match(text).hasMatch();
+}
+
+// A line that belongs to no entry, inside the table or around it.
+bool standsOutsideEntries(const QString &text)
+{
+    return isPageFurniture(text) || isTableHeading(text);
 }
 
 // Some banks print the year on a line of its own above its months' rows.
@@ -536,6 +579,8 @@ struct LineMoney {
     std::optional<Pence> in;
     std::optional<Pence> signedAmount;
     std::optional<Pence> balance;
+    PrintedSign signedSign = PrintedSign::Plain;
+    PrintedSign balanceSign = PrintedSign::Plain;
     bool crowded = false; // two amounts in one paid-out, paid-in or amount column
     int balances = 0;     // amounts under the balance column
 
@@ -556,6 +601,8 @@ struct TableLineParts {
     bool moves = false; // takes a payment row
     std::optional<Pence> amount;
     std::optional<Pence> balance;
+    PrintedSign amountSign = PrintedSign::Settled;
+    PrintedSign balanceSign = PrintedSign::Plain;
 };
 
 enum class YearSource { Period, StatementDate, YearLine, Today };
@@ -603,6 +650,17 @@ public:
             return;
         }
         readPage(std::move(lines), pageNumber, nextFirst);
+    }
+
+    // The first line from `from` on that may belong to an entry, past page
+    // furniture and headings; `after` when there is none on the page.
+    static const Line *nextEntryLine(const std::vector<Line> &lines, size_t from, const Line *after)
+    {
+        for (size_t i = from; i < lines.size(); ++i) {
+            if (!standsOutsideEntries(lines[i].text))
+                return &lines[i];
+        }
+        return after;
     }
 
     // The words of a line from `from` up to `to`, as a line of their own.
@@ -671,7 +729,7 @@ public:
                 }
                 continue;
             }
-            if (!tableLine(line, paymentAhead[i + 1], i + 1 < lines.size() ? &lines[i + 1] : m_nextPageFirst))
+            if (!tableLine(line, paymentAhead[i + 1], nextEntryLine(lines, i + 1, m_nextPageFirst)))
                 tableOpen = false;
         }
         // Both halves of a page may leave amounts unplaced: the page is
@@ -680,7 +738,8 @@ public:
             m_unplacedPages.append(QString::number(pageNumber));
     }
 
-    ReadResult finish()
+    // `cardNamed`: the statement names a credit limit or a minimum payment.
+    ReadResult finish(bool cardNamed)
     {
         flushEntry();
         if (qsizetype(m_lines.size()) > StatementLimits::maxRows)
@@ -688,7 +747,10 @@ public:
         StatementFacts facts;
         facts.statedOpening = m_opening;
         facts.statedClosing = m_closing;
+        facts.openingSign = m_openingSign;
+        facts.closingSign = m_closingSign;
         facts.hasBalanceColumn = m_sawBalance;
+        facts.card.named = cardNamed;
         facts.unreadAmounts = m_unreadAmounts;
         if (m_period)
             facts.periodEnd = isoDate(m_period->end);
@@ -803,7 +865,7 @@ private:
                     continue;
                 if (begin > 0 && isForeignCurrency(line.words[size_t(begin - 1)].text))
                     break;
-                amounts.push_back(FoundAmount{*value, line.words[size_t(cell.lastWord)].right, hasSignMarker(text)});
+                amounts.push_back(FoundAmount{*value, line.words[size_t(cell.lastWord)].right, printedSign(text)});
                 for (int w = begin; w <= cell.lastWord; ++w)
                     m_amountWords.insert(&line.words[size_t(w)]);
                 break;
@@ -835,10 +897,12 @@ private:
                 break;
             case ColumnKind::Signed:
                 money.signedAmount = amount.value;
+                money.signedSign = amount.sign;
                 ++signeds;
                 break;
             case ColumnKind::Balance:
                 money.balance = amount.value;
+                money.balanceSign = amount.sign;
                 ++money.balances;
                 break;
             default:
@@ -864,7 +928,7 @@ private:
     {
         for (size_t i = 0; i < lines.size(); ++i) {
             if (headerColumns(lines[i]))
-                return i + 1 < lines.size() ? &lines[i + 1] : nullptr;
+                return nextEntryLine(lines, i + 1, nullptr);
         }
         for (const Line &line : lines) {
             m_amountWords.clear();
@@ -875,7 +939,7 @@ private:
                 continue;
             const QString text = textWithout(line, 0, true);
             const SummaryKind summary = summaryPhrase(text);
-            if (!text.isEmpty() && !isPageFurniture(text) && (summary == SummaryKind::None || summary == SummaryKind::Total))
+            if (!text.isEmpty() && !standsOutsideEntries(text) && (summary == SummaryKind::None || summary == SummaryKind::Total))
                 return &line;
         }
         return nullptr;
@@ -893,7 +957,7 @@ private:
             return false;
         m_amountWords.clear();
         const QString text = textWithout(line, 0, true);
-        if (text.isEmpty() || isPageFurniture(text) || !amountsOf(line, 0).empty())
+        if (text.isEmpty() || standsOutsideEntries(text) || !amountsOf(line, 0).empty())
             return false;
         // Without a figure, a totals word is a payee's ("TOTAL FITNESS"), as
         // it is within the table.
@@ -947,35 +1011,49 @@ private:
         return (found.out ? 1 : 0) + (found.in ? 1 : 0) + (found.signedAmount ? 1 : 0);
     }
 
+    // The date printed in the second date column, if it reads as one.
+    std::optional<StatementDate> otherDateOf(const Line &line) const
+    {
+        QStringList words;
+        for (const PdfWord &word : line.words) {
+            if (m_columns.at(word.left)->kind == ColumnKind::OtherDate)
+                words.append(word.text);
+        }
+        return words.isEmpty() ? std::nullopt : parseStatementDate(words.join(QLatin1Char(' ')), true);
+    }
+
     // The line's words from `firstWord` on; within the table, words under
     // a column of the bank's own labels are left out.
     QString textWithout(const Line &line, int firstWord, bool keepAmounts, bool inTable = false) const
     {
-        const bool otherColumn = inTable && m_columns.has(ColumnKind::Other);
+        const bool otherColumn = inTable && (m_columns.has(ColumnKind::Other) || m_columns.has(ColumnKind::OtherDate));
         QStringList parts;
         for (size_t w = size_t(firstWord); w < line.words.size(); ++w) {
             if (!keepAmounts && m_amountWords.contains(&line.words[w]))
                 continue;
-            if (otherColumn && m_columns.at(line.words[w].left)->kind == ColumnKind::Other)
-                continue;
+            if (otherColumn) {
+                const ColumnKind kind = m_columns.at(line.words[w].left)->kind;
+                if (kind == ColumnKind::Other || kind == ColumnKind::OtherDate)
+                    continue;
+            }
             parts.append(line.words[w].text);
         }
         return parts.join(QLatin1Char(' ')).simplified();
     }
 
-    Pence summaryValue(const std::vector<FoundAmount> &amounts) const
+    FoundAmount summaryValue(const std::vector<FoundAmount> &amounts) const
     {
         if (m_columns.known()) {
             for (const FoundAmount &amount : amounts) {
                 const Column *column = m_columns.at(amount.right);
                 if (column && column->kind == ColumnKind::Balance)
-                    return amount.value;
+                    return amount;
             }
         }
-        return amounts.back().value;
+        return amounts.back();
     }
 
-    void takeSummary(SummaryKind kind, Pence value, const Line &line)
+    void takeSummary(SummaryKind kind, const FoundAmount &figure, const Line &line)
     {
         if (kind == SummaryKind::BalanceAt) {
             // "Balance on 1 November 2026" opens the period, "Balance on 30
@@ -987,16 +1065,22 @@ private:
             else
                 kind = m_lines.empty() ? SummaryKind::Opening : SummaryKind::Closing;
         }
-        if (kind == SummaryKind::Opening && !m_opening)
+        const Pence value = figure.value;
+        if (kind == SummaryKind::Opening && !m_opening) {
             m_opening = value;
-        if (kind == SummaryKind::Closing)
+            m_openingSign = figure.sign;
+        }
+        if (kind == SummaryKind::Closing) {
             m_closing = value;
+            m_closingSign = figure.sign;
+        }
         if (kind == SummaryKind::Opening && !m_previousBalance)
             m_previousBalance = value;
     }
 
     qsizetype addRow(std::optional<QString> date, std::optional<Pence> amount, TextParts text,
-                     std::optional<Pence> balance)
+                     std::optional<Pence> balance, PrintedSign amountSign = PrintedSign::Settled,
+                     PrintedSign balanceSign = PrintedSign::Plain)
     {
         ReadLine row;
         row.row.source = QStringLiteral("pdf");
@@ -1005,6 +1089,8 @@ private:
             row.row.notes.append(QString::fromUtf8(StatementNotes::dateUnreadable));
         row.row.amount = amount;
         row.balance = balance;
+        row.amountSign = amountSign;
+        row.balanceSign = balanceSign;
         if (m_pendingAcrossPages)
             noteAcrossPages(row);
         m_pendingAcrossPages = false;
@@ -1089,6 +1175,10 @@ private:
     {
         TableLineParts parts;
         parts.leading = leadingDate(line, m_columns);
+        if (parts.leading && m_columns.otherDatePreferred) {
+            if (const std::optional<StatementDate> preferred = otherDateOf(line))
+                parts.leading->date = *preferred;
+        }
         parts.firstWord = parts.leading ? parts.leading->words : 0;
         parts.found = money(line, parts.firstWord);
         parts.allText = textWithout(line, parts.firstWord, true, true);
@@ -1124,8 +1214,13 @@ private:
         const LineMoney &found = parts.found;
         parts.moves = found.moves();
         parts.balance = found.balance;
+        parts.balanceSign = found.balanceSign;
         if (parts.moves && !found.crowded)
             parts.amount = found.out.value_or(0) + found.in.value_or(0) + found.signedAmount.value_or(0);
+        // Only an amount column of its own leaves the direction to the
+        // statement's evidence; paid-out and paid-in columns give it.
+        if (found.signedAmount && !found.out && !found.in)
+            parts.amountSign = found.signedSign;
         // Every balance on a line with two stays unread: the rows can then
         // never be taken to reach the printed closing balance unseen.
         if (found.balanceUnplaced())
@@ -1172,7 +1267,8 @@ private:
         TextParts description;
         const std::optional<QString> date = closeEntryForPayment(parts, description);
         description.add(parts.text);
-        m_lastRow = addRow(date, parts.amount, std::move(description), parts.balance);
+        m_lastRow = addRow(date, parts.amount, std::move(description), parts.balance, parts.amountSign,
+                           parts.balanceSign);
         ReadLine &row = m_lines[size_t(m_lastRow)];
         if (parts.found.crowded)
             row.row.notes.append(QString::fromUtf8(crowdedNote));
@@ -1250,12 +1346,15 @@ private:
             m_yearLine = parts.allText.toInt();
             return true;
         }
-        if (parts.allText.isEmpty() || isPageFurniture(parts.allText))
+        // Furniture and headings are judged on the whole line as printed,
+        // across the columns they run over.
+        if (parts.allText.isEmpty() || standsOutsideEntries(line.text))
             return true;
         if (parts.balance && !m_entry && m_pending.empty() && m_lastRow >= 0
             && !m_lines[size_t(m_lastRow)].balance) {
             // The running balance printed on a wrapped line below its row.
             m_lines[size_t(m_lastRow)].balance = parts.balance;
+            m_lines[size_t(m_lastRow)].balanceSign = parts.balanceSign;
         }
         // Text starting in the date column is not a description: the table
         // has ended (notes and page footers follow), unless payments follow.
@@ -1283,7 +1382,7 @@ private:
     std::optional<Pence> signLoose(const std::vector<FoundAmount> &amounts, std::optional<Pence> *balance)
     {
         if (amounts.size() == 1) {
-            if (amounts[0].marked)
+            if (amounts[0].marked())
                 return amounts[0].value;
             return std::nullopt;
         }
@@ -1319,6 +1418,8 @@ private:
     const Line *m_nextPageFirst = nullptr; // the next page's first table line, looked at only
     std::optional<Pence> m_opening;
     std::optional<Pence> m_closing;
+    PrintedSign m_openingSign = PrintedSign::Plain;
+    PrintedSign m_closingSign = PrintedSign::Plain;
     std::optional<Pence> m_previousBalance;
     bool m_sawBalance = false;
     bool m_usedYearless = false;
@@ -1354,6 +1455,13 @@ ReadResult assemblePdfStatement(const std::vector<PdfPageWords> &pages, QDate to
         pageLines.push_back(std::move(lines));
     }
 
+    bool cardNamed = false;
+    for (const std::vector<Line> &lines : pageLines) {
+        cardNamed = cardNamed || std::any_of(lines.begin(), lines.end(), [](const Line &line) {
+            return namesCardTerms(line.text);
+        });
+    }
+
     // The period and the statement date: on the first page if printed
     // there, else on any page.
     std::optional<Period> period;
@@ -1373,5 +1481,5 @@ ReadResult assemblePdfStatement(const std::vector<PdfPageWords> &pages, QDate to
     Assembler assembler(period, statementDate, today, metrics.cellGap);
     for (size_t p = 0; p < pageLines.size(); ++p)
         assembler.page(std::move(pageLines[p]), int(p) + 1, p + 1 < pageLines.size() ? &pageLines[p + 1] : nullptr);
-    return assembler.finish();
+    return assembler.finish(cardNamed);
 }

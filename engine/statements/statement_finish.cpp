@@ -1,9 +1,13 @@
 #include "statements/statement_finish.h"
 
+#include "statements/payee_key.h"
+
 #include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -80,6 +84,265 @@ std::optional<QString> firstDisagreement(const std::vector<ReadLine> &lines, Pen
     return std::nullopt;
 }
 
+// ---- Which way the amounts go -------------------------------------------------
+
+// How the figures whose printing leaves their direction open are read.
+enum class AmountReading {
+    AsPrinted,   // plain figures are money in, as a bank prints them
+    UnmarkedOut, // credits carry a mark, so the plain figures are spending
+    Card,        // the issuer's signs: plain is spending, a minus a payment
+};
+enum class BalanceReading {
+    AsPrinted, // a bank's: plain is money held
+    Debt,      // a card's: plain is money owed
+};
+
+struct Reading {
+    AmountReading amounts = AmountReading::AsPrinted;
+    BalanceReading balances = BalanceReading::AsPrinted;
+};
+
+Pence amountAs(AmountReading reading, PrintedSign sign, Pence printed)
+{
+    switch (sign) {
+    case PrintedSign::Plain:
+        return reading == AmountReading::AsPrinted ? printed : -printed;
+    case PrintedSign::Minus:
+        return reading == AmountReading::Card ? -printed : printed;
+    case PrintedSign::Settled:
+    case PrintedSign::Credit:
+    case PrintedSign::Debit:
+        break;
+    }
+    return printed;
+}
+
+Pence balanceAs(BalanceReading reading, PrintedSign sign, Pence printed)
+{
+    if (sign == PrintedSign::Credit || sign == PrintedSign::Debit || sign == PrintedSign::Settled)
+        return printed;
+    return reading == BalanceReading::Debt ? -printed : printed;
+}
+
+// A payment to the card: typed "Payment", or described as one ("PAYMENT
+// RECEIVED - THANK YOU", "PAYMENT, THANK YOU", "DIRECT DEBIT PAYMENT").
+bool isCardRepayment(const QString &typeText, const QString &description)
+{
+    static const QRegularExpression repayment(
+        QStringLiteral(R"(\bpayment\b(\s*received\b|[\s,-]*thank you\b)|\bthank you for your payment\b|)"
+                       R"(^direct debit payment\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return typeText.trimmed().compare(QLatin1String("payment"), Qt::CaseInsensitive) == 0
+        || repayment.match(description).hasMatch();
+}
+
+// A refund goes the payments' way on a card, so it says nothing about
+// which way the purchases are printed.
+bool isRefund(const QString &typeText, const QString &description)
+{
+    return hasDescriptionToken(typeText, u"REFUND") || hasDescriptionToken(description, u"REFUND");
+}
+
+bool isOpen(const ReadLine &line)
+{
+    return line.amountSign != PrintedSign::Settled && line.row.amount && *line.row.amount != 0;
+}
+
+// What the rows themselves say about their signs.
+struct RowEvidence {
+    bool open = false;      // some amount's direction is left to the statement
+    bool credits = false;   // some carry a credit mark
+    bool debits = false;    // some carry a debit mark or a minus
+    bool plain = false;
+    bool minus = false;
+    bool repayments = false;         // payments to a card among them
+    bool repaymentsNegative = true;  // all printed negative
+    bool purchasesPositive = false;  // most other rows printed positive
+};
+
+RowEvidence rowEvidence(const std::vector<ReadLine> &lines)
+{
+    RowEvidence evidence;
+    size_t purchases = 0;
+    size_t positive = 0;
+    for (const ReadLine &line : lines) {
+        if (!isOpen(line))
+            continue;
+        evidence.open = true;
+        const Pence amount = *line.row.amount;
+        evidence.credits = evidence.credits || line.amountSign == PrintedSign::Credit;
+        evidence.debits = evidence.debits || line.amountSign == PrintedSign::Debit || line.amountSign == PrintedSign::Minus;
+        evidence.plain = evidence.plain || line.amountSign == PrintedSign::Plain;
+        evidence.minus = evidence.minus || line.amountSign == PrintedSign::Minus;
+        if (isCardRepayment(line.type, line.row.description)) {
+            evidence.repayments = true;
+            evidence.repaymentsNegative = evidence.repaymentsNegative && amount < 0;
+        } else if (!isRefund(line.type, line.row.description)) {
+            ++purchases;
+            positive += amount > 0;
+        }
+    }
+    evidence.purchasesPositive = 2 * positive > purchases;
+    return evidence;
+}
+
+// The reading the marks and the card's words point to, before any balance
+// is looked at. Marks decide first: credits marked beside plain figures
+// make the plain ones spending. A card prints its purchases positive; a
+// card export already the household's way round (its payments positive,
+// its purchases negative) stays as it is.
+Reading likelyReading(const RowEvidence &rows, const CardEvidence &card)
+{
+    Reading reading;
+    const bool named = card.purchasesPositive || card.named;
+    if (rows.open) {
+        if (rows.credits && !rows.debits)
+            reading.amounts = AmountReading::UnmarkedOut;
+        else if (card.purchasesPositive
+                 || ((named || rows.repayments) && (!rows.repayments || rows.repaymentsNegative)
+                     && rows.purchasesPositive))
+            reading.amounts = AmountReading::Card;
+    }
+    if (named || reading.amounts == AmountReading::Card)
+        reading.balances = BalanceReading::Debt;
+    return reading;
+}
+
+bool printsBalances(const std::vector<ReadLine> &lines, const StatementFacts &facts)
+{
+    return facts.statedOpening || facts.statedClosing
+        || std::any_of(lines.begin(), lines.end(), [](const ReadLine &line) { return line.balance.has_value(); });
+}
+
+// How many times, under a reading, the rows lead from one printed balance
+// (or the stated opening) to a balance printed on a later day (or the
+// stated closing). Days, not rows: within a day the rows may be listed in
+// another order than the bank applied them.
+int balanceSteps(const std::vector<ReadLine> &lines, const StatementFacts &facts, Reading reading)
+{
+    int steps = 0;
+    bool known = facts.statedOpening.has_value(); // whether `running` is a balance
+    Pence running = known ? balanceAs(reading.balances, facts.openingSign, *facts.statedOpening) : 0;
+    size_t dayStart = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const ReadLine &line = lines[i];
+        if (line.row.amount)
+            running += amountAs(reading.amounts, line.amountSign, *line.row.amount);
+        else
+            known = false;
+        const bool dayEnds = i + 1 == lines.size() || lines[i + 1].row.date != line.row.date;
+        if (!dayEnds)
+            continue;
+        bool printed = false;
+        bool agrees = false;
+        Pence last = 0;
+        for (size_t j = dayStart; j <= i; ++j) {
+            if (!lines[j].balance)
+                continue;
+            last = balanceAs(reading.balances, lines[j].balanceSign, *lines[j].balance);
+            printed = true;
+            agrees = agrees || (known && running == last);
+        }
+        dayStart = i + 1;
+        if (!printed)
+            continue;
+        steps += agrees;
+        if (!agrees) {
+            running = last;
+            known = true;
+        }
+    }
+    if (known && facts.statedClosing)
+        steps += running == balanceAs(reading.balances, facts.closingSign, *facts.statedClosing);
+    return steps;
+}
+
+// The readings worth trying, the likely one first: others only where they
+// would read some figure differently.
+std::vector<Reading> readingsToTry(const RowEvidence &rows, Reading likely)
+{
+    std::vector<AmountReading> amounts = {likely.amounts};
+    if (rows.open) {
+        for (const AmountReading other : {AmountReading::AsPrinted, AmountReading::UnmarkedOut, AmountReading::Card}) {
+            const bool differs = std::none_of(amounts.begin(), amounts.end(), [&rows, other](AmountReading tried) {
+                // Readings part only on plain figures (as printed or not)
+                // and on minus figures (a card's or not).
+                const bool plainSame = (tried == AmountReading::AsPrinted) == (other == AmountReading::AsPrinted);
+                const bool minusSame = (tried == AmountReading::Card) == (other == AmountReading::Card);
+                return (!rows.plain || plainSame) && (!rows.minus || minusSame);
+            });
+            if (differs)
+                amounts.push_back(other);
+        }
+    }
+    const BalanceReading otherBalances =
+        likely.balances == BalanceReading::Debt ? BalanceReading::AsPrinted : BalanceReading::Debt;
+    std::vector<Reading> readings;
+    for (const BalanceReading balances : {likely.balances, otherBalances}) {
+        for (const AmountReading reading : amounts)
+            readings.push_back({reading, balances});
+    }
+    return readings;
+}
+
+// Turns the amounts and balances the household's way round: by the
+// statement's marks and words, and where it prints balances, by the reading
+// under which the rows lead from each balance to the next (the likely
+// reading wins a tie).
+void applyDirections(std::vector<ReadLine> &lines, StatementFacts &facts)
+{
+    const RowEvidence rows = rowEvidence(lines);
+    const Reading likely = likelyReading(rows, facts.card);
+    Reading chosen = likely;
+    if (printsBalances(lines, facts)) {
+        int best = -1;
+        for (const Reading reading : readingsToTry(rows, likely)) {
+            const int steps = balanceSteps(lines, facts, reading);
+            if (steps > best) {
+                best = steps;
+                chosen = reading;
+            }
+        }
+    }
+    bool turned = false;
+    for (ReadLine &line : lines) {
+        if (line.row.amount) {
+            const Pence amount = amountAs(chosen.amounts, line.amountSign, *line.row.amount);
+            turned = turned || amount != *line.row.amount;
+            line.row.amount = amount;
+        }
+        if (line.balance)
+            line.balance = balanceAs(chosen.balances, line.balanceSign, *line.balance);
+    }
+    if (facts.statedOpening)
+        facts.statedOpening = balanceAs(chosen.balances, facts.openingSign, *facts.statedOpening);
+    if (facts.statedClosing)
+        facts.statedClosing = balanceAs(chosen.balances, facts.closingSign, *facts.statedClosing);
+
+    const bool card = facts.card.purchasesPositive || facts.card.named || rows.repayments
+        || chosen.amounts == AmountReading::Card || chosen.balances == BalanceReading::Debt;
+    if (turned && card) {
+        facts.notes.append(QString::fromUtf8(StatementNotes::cardSigns));
+        return;
+    }
+    // Nearly every amount positive and nothing to say which way they go:
+    // kept as printed, and said so.
+    constexpr size_t sample = 5;
+    constexpr double share = 0.80;
+    if (!rows.open || turned || facts.hasBalanceColumn)
+        return;
+    size_t amounts = 0;
+    size_t positive = 0;
+    for (const ReadLine &line : lines) {
+        if (!isOpen(line))
+            continue;
+        ++amounts;
+        positive += *line.row.amount > 0;
+    }
+    if (amounts >= sample && double(positive) >= share * double(amounts))
+        facts.notes.append(QString::fromUtf8(StatementNotes::positiveSigns));
+}
+
 // "3 Nov 2026" from "2026-11-03", in English whatever the machine's
 // language.
 QString noteDate(const QString &iso)
@@ -93,12 +356,15 @@ QString noteDate(const QString &iso)
 ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts)
 {
     ParsedStatement statement;
+    const Order order = dateOrder(lines);
+    if (order == Order::Descending)
+        std::reverse(lines.begin(), lines.end());
+    applyDirections(lines, facts);
     QStringList notes = facts.notes;
-    switch (dateOrder(lines)) {
+    switch (order) {
     case Order::Ascending:
         break;
     case Order::Descending:
-        std::reverse(lines.begin(), lines.end());
         notes.append(QString::fromUtf8(StatementNotes::newestFirst));
         break;
     case Order::Mixed:

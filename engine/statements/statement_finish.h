@@ -4,6 +4,7 @@
 // out the opening and closing balances and whether the statement reconciles.
 
 #include "records.h"
+#include "statements/statement_values.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,9 +13,24 @@
 #include <vector>
 
 // One row as read, with the running balance printed beside it, if any.
+// The amount and the balance are signed as printed; how they were printed
+// lets the statement's own evidence turn them the household's way round.
 struct ReadLine {
     ParsedRow row;
     std::optional<Pence> balance;
+    PrintedSign amountSign = PrintedSign::Settled;
+    PrintedSign balanceSign = PrintedSign::Plain;
+    QString type; // the payment type cell, where the file has one
+};
+
+// What says a statement is a card's, beside its rows.
+struct CardEvidence {
+    // A layout known to print purchases as positive amounts (a card member
+    // column).
+    bool purchasesPositive = false;
+    // The statement's own words or numbers: a credit limit, a minimum
+    // payment, a masked card number.
+    bool named = false;
 };
 
 struct StatementFacts {
@@ -23,6 +39,9 @@ struct StatementFacts {
     // column.
     std::optional<Pence> statedOpening;
     std::optional<Pence> statedClosing;
+    PrintedSign openingSign = PrintedSign::Plain;
+    PrintedSign closingSign = PrintedSign::Plain;
+    CardEvidence card;
     // The last day of the statement period, when printed (PDF).
     std::optional<QString> periodEnd;
     bool hasBalanceColumn = false;
@@ -35,7 +54,12 @@ struct StatementFacts {
 
 // Rows in file order in, the statement out (file_hash left to the caller).
 // Newest-first files are reversed; files whose dates go both ways keep their
-// order with a note. `net` sums the readable amounts; `reconciled` needs an
+// order with a note. Amounts whose printing leaves their direction open are
+// turned by the statement's evidence: credit marks beside plain amounts make
+// the plain ones spending, a card's words make its plain amounts spending
+// and its balances debts, and where balances are printed, the reading under
+// which the rows lead from each balance to the next wins. `net` sums the
+// readable amounts; `reconciled` needs an
 // opening and a closing, every amount readable and placed in a row, opening
 // + net = closing and every printed running balance agreeing at the end of
 // its day.
@@ -48,4 +72,9 @@ inline constexpr const char *noBalance = "No balance column, so the closing bala
 inline constexpr const char *dateUnreadable = "The date could not be read.";
 inline constexpr const char *amountUnreadable = "The amount could not be read.";
 inline constexpr const char *amountMissing = "No amount was found for this transaction.";
+inline constexpr const char *cardSigns =
+    "This is a card statement: purchases are shown as money out and payments to the card as money in.";
+inline constexpr const char *positiveSigns =
+    "Most amounts are money in. If this is a credit card statement, its purchases are shown as money in, "
+    "because the file does not say which way they go.";
 }

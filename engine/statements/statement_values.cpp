@@ -187,11 +187,17 @@ bool isReal(const StatementDate &date)
     return QDate(date.year == 0 ? 2000 : date.year, date.month, 1).daysInMonth() >= date.day;
 }
 
-} // namespace
+struct Marked {
+    QString digits;
+    PrintedSign sign = PrintedSign::Plain;
+    int markers = 0;
+};
 
-std::optional<Pence> parseStatementAmount(QStringView text, bool twoDecimals)
+// The amount's text without "£", "GBP", blanks and its sign markers.
+Marked withoutMarkers(QStringView text)
 {
-    QString s;
+    Marked m;
+    QString &s = m.digits;
     s.reserve(text.size());
     for (QChar c : text) {
         if (c == QChar(0x00A3) || isBlank(c))
@@ -200,44 +206,55 @@ std::optional<Pence> parseStatementAmount(QStringView text, bool twoDecimals)
     }
     if (s.contains(QLatin1String("GBP"), Qt::CaseInsensitive))
         s.remove(QLatin1String("GBP"), Qt::CaseInsensitive);
-    if (s.isEmpty())
-        return std::nullopt;
-
-    int negative = 0;
-    int markers = 0;
     if (s.endsWith(QLatin1String("CR"), Qt::CaseInsensitive)) {
         s.chop(2);
-        ++markers;
+        m.sign = PrintedSign::Credit;
+        ++m.markers;
     } else if (s.endsWith(QLatin1String("DR"), Qt::CaseInsensitive)) {
         s.chop(2);
-        negative = 1;
-        ++markers;
+        m.sign = PrintedSign::Debit;
+        ++m.markers;
     }
     if (s.size() >= 2 && s.startsWith(QLatin1Char('(')) && s.endsWith(QLatin1Char(')'))) {
         s = s.mid(1, s.size() - 2);
-        negative = 1;
-        ++markers;
+        m.sign = PrintedSign::Minus;
+        ++m.markers;
     }
     if (s.endsWith(QLatin1Char('-'))) {
         s.chop(1);
-        negative = 1;
-        ++markers;
+        m.sign = PrintedSign::Minus;
+        ++m.markers;
     }
     if (s.startsWith(QLatin1Char('+'))) {
         s.remove(0, 1);
-        ++markers;
+        m.sign = PrintedSign::Credit;
+        ++m.markers;
     } else if (s.startsWith(QLatin1Char('-')) || s.startsWith(QChar(0x2212))) {
         s.remove(0, 1);
-        negative = 1;
-        ++markers;
+        m.sign = PrintedSign::Minus;
+        ++m.markers;
     }
+    return m;
+}
+
+} // namespace
+
+std::optional<Pence> parseStatementAmount(QStringView text, bool twoDecimals)
+{
+    const Marked marked = withoutMarkers(text);
     // Two markers ("-12.00 CR") leave the direction in doubt.
-    if (markers > 1)
+    if (marked.digits.isEmpty() || marked.markers > 1)
         return std::nullopt;
-    const std::optional<Pence> value = parseUnsigned(s, twoDecimals);
+    const std::optional<Pence> value = parseUnsigned(marked.digits, twoDecimals);
     if (!value)
         return std::nullopt;
+    const bool negative = marked.sign == PrintedSign::Debit || marked.sign == PrintedSign::Minus;
     return negative ? -*value : *value;
+}
+
+PrintedSign printedSign(QStringView text)
+{
+    return withoutMarkers(text).sign;
 }
 
 std::optional<StatementDate> parseStatementDate(QStringView text, bool allowYearless)

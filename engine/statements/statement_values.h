@@ -18,6 +18,20 @@
 // `twoDecimals`). The sign follows the marker; no marker means positive.
 std::optional<Pence> parseStatementAmount(QStringView text, bool twoDecimals = false);
 
+// How a printed figure says which way it goes. A plain figure says nothing:
+// a bank prints its money in so, a card its spending. A minus is the
+// issuer's own sign, so on a card it marks a payment to the card.
+enum class PrintedSign {
+    Settled, // its column or a direction cell has already said
+    Plain,   // "12.34"
+    Credit,  // "12.34 CR", "+12.34"
+    Debit,   // "12.34 DR"
+    Minus,   // "-12.34", "(12.34)", "12.34-"
+};
+
+// The sign marker of an amount as `parseStatementAmount` reads it.
+PrintedSign printedSign(QStringView text);
+
 // A date as written, day first. `year` is 0 when the text gives none.
 struct StatementDate {
     int day = 0;

@@ -23,6 +23,8 @@ const Label labels[] = {
     {"posted date", HeaderRole::Date},
     {"value date", HeaderRole::Date},
     {"created", HeaderRole::Date},
+    {"posted transactions date", HeaderRole::Date},
+    {"posted transaction date", HeaderRole::Date},
     {"started date", HeaderRole::StartedDate},
 
     {"description", HeaderRole::Description},
@@ -70,6 +72,7 @@ const Label labels[] = {
     {"withdrawn", HeaderRole::Out},
     {"payments", HeaderRole::Out},
     {"out", HeaderRole::Out},
+    {"payments out", HeaderRole::Out},
 
     {"paid in", HeaderRole::In},
     {"money in", HeaderRole::In},
@@ -80,6 +83,7 @@ const Label labels[] = {
     {"deposit", HeaderRole::In},
     {"receipts", HeaderRole::In},
     {"in", HeaderRole::In},
+    {"payments in", HeaderRole::In},
 
     {"balance", HeaderRole::Balance},
     {"running balance", HeaderRole::Balance},
@@ -87,6 +91,7 @@ const Label labels[] = {
     {"account", HeaderRole::Account},
     {"account number", HeaderRole::Account},
     {"sort code", HeaderRole::Account},
+    {"posted account", HeaderRole::Account},
 
     // Only a layout known to print purchases as positive amounts: a card
     // number column alone does not say which way its issuer signs them.
@@ -160,12 +165,34 @@ QString normalisedLabel(const QString &label)
     name.remove(QStringLiteral("(\u00A3)"));
     name.remove(QChar(0x00A3));
     name.remove(QLatin1Char('"'));
-    return name.simplified();
+    name = name.simplified();
+    // "Payments - out": a dash between the words of a label joins them.
+    static const QRegularExpression dash(QStringLiteral(" [-\u2013\u2014] "));
+    if (name.contains(QLatin1String(" - ")) || name.contains(QChar(0x2013)) || name.contains(QChar(0x2014)))
+        name.replace(dash, QStringLiteral(" "));
+    return name;
 }
 
 HeaderWord headerWord(const QString &normalised)
 {
-    return labelTable().value(normalised);
+    const HeaderWord word = labelTable().value(normalised);
+    if (word.role != HeaderRole::None || normalised.isEmpty() || !normalised.back().isDigit())
+        return word;
+    // "Description1", "Description 2": one part of a description the
+    // export splits over several columns.
+    if (const HeaderWord base = labelTable().value(descriptionPartBase(normalised)); base.role == HeaderRole::Description)
+        return base;
+    return word;
+}
+
+QString descriptionPartBase(const QString &normalised)
+{
+    qsizetype end = normalised.size();
+    while (end > 0 && normalised[end - 1].isDigit())
+        --end;
+    if (end == normalised.size() || end == 0)
+        return {};
+    return normalised.first(end).trimmed();
 }
 
 // Passbooks and building societies shorten the forward balances: "BALANCE
@@ -204,6 +231,11 @@ SummaryKind summaryPhrase(const QString &text)
         return SummaryKind::Opening;
     if (containsAny(lower, {"carried forward", "closing balance", "end balance", "ending balance"}))
         return SummaryKind::Closing;
+    // A card's "New balance"; the shoe maker's payments ("NEW BALANCE
+    // ATHLETICS") name more after it.
+    static const QRegularExpression newBalance(QStringLiteral(R"(^new balance\b(?!\s*[a-z]))"));
+    if (newBalance.match(lower).hasMatch())
+        return SummaryKind::Closing;
     // Totals lines name themselves and nothing else; a payee such as
     // "TOTAL FITNESS" is a payment.
     static const QRegularExpression totals(QStringLiteral(
@@ -211,6 +243,13 @@ SummaryKind summaryPhrase(const QString &text)
     if (totals.match(lower).hasMatch())
         return SummaryKind::Total;
     return SummaryKind::None;
+}
+
+bool namesCardTerms(const QString &text)
+{
+    static const QRegularExpression terms(QStringLiteral(R"(\b(credit limit|minimum (re)?payment|available credit)\b)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return terms.match(text).hasMatch();
 }
 
 bool isPaymentTypeCode(const QString &word)

@@ -34,7 +34,13 @@ struct HeaderWord {
     HeaderRole role = HeaderRole::None;
     int rank = 0;
 };
+// A description label numbered as one of several parts ("description1")
+// is that label's.
 HeaderWord headerWord(const QString &normalised);
+
+// The label a numbered description part is named after ("description" of
+// "description2"); empty when the label ends in no number.
+QString descriptionPartBase(const QString &normalised);
 
 // Lines that sum up rather than record a payment.
 enum class SummaryKind {
@@ -56,6 +62,10 @@ inline bool summaryEvenWithAmount(SummaryKind kind)
 {
     return kind == SummaryKind::Info || kind == SummaryKind::BalanceAt;
 }
+
+// Whether a line names what only a card statement prints: a credit limit,
+// a minimum payment, the credit still available.
+bool namesCardTerms(const QString &text);
 
 // Payment type codes some banks print in a cell of their own before the
 // payee ("VIS", "DD", ")))"); on a line of its own such a code starts an

@@ -4,6 +4,7 @@
 #include "http/request.h"
 #include "json_text.h"
 #include "statements/payee_key.h"
+#include "statements/statement_pairing.h"
 #include "storage/item_document.h"
 #include "storage/storage.h"
 
@@ -18,7 +19,6 @@
 #include <cstdint>
 #include <map>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 
 namespace {
@@ -122,31 +122,12 @@ struct NewRow {
     const std::string *fileHash;
 };
 
-struct SavedPayment {
-    QString description;
-    Pence amount = 0;
-    bool taken = false; // already stands for a row of this file
-};
-
-// One account's day of one file: its exact duplicates and the rows left
-// to compare. Days are interned, so their addresses name them.
-struct Day {
-    std::vector<int> exact;
-    std::vector<int> open;
-};
-
-using DayKey = std::pair<qint64, const std::string *>;
-
-struct DayKeyHasher {
-    std::size_t operator()(const DayKey &key) const { return qHashMulti(0, key.first, key.second); }
-};
-
-using Days = std::unordered_map<DayKey, Day, DayKeyHasher>;
-
-struct Pair {
-    int likeness;
-    int row;   // in the day's open rows
-    int saved; // in the saved payments
+// The rows of one account in one file, and the days they span.
+struct AccountRows {
+    std::vector<int> rows;
+    QString first;
+    QString last;
+    bool open = false; // some row is not an exact repeat
 };
 
 // Which match targets are bills or income, by id: a row's match is stored
@@ -190,45 +171,45 @@ std::vector<std::vector<int>> rowsByFile(const std::vector<CommitRow> &rows)
 }
 
 // Saves a commit's rows file by file, keeping what the files share: the
-// prepared statements, the converted texts and the payees worked out.
+// prepared statements and the converted texts.
 //
 // The unique key (account, date, description, amount, occurrence) decides
 // what is already stored. Each row is looked up through that key first, so
 // a duplicate (a whole re-import is nothing else) costs one index probe and
-// never needs its payee key.
+// never reads what other files saved.
 //
 // The same payment read from a PDF and from a CSV export prints two
-// descriptions ("Card Transaction 4417 02SEP25 C , NETFLIX.COM , AMSTERDAM
-// GB", "4417 02SEP25 , NETFLIX.COM , AMSTERDAM GB POS"), so the exact key
-// misses it. A file's rows of one account's day are therefore paired with
-// what other files saved on that day, for the same amount and to the same
-// payee (payeeLikeness), one to one and the likest pairs first: a paired
-// row is already saved. Each saved payment stands for one row and each row
-// for one saved payment, so two payees paid the same amount on one day, or
-// a second genuine payment to one payee where the other file has one, are
-// added, however the two files word them. Each day's saved payments are
-// read once, and only when a row is not an exact duplicate, so a whole
-// re-import never pays for it.
+// descriptions, so the exact key misses it. A file's other rows are
+// therefore paired with what other files saved for the account on the days
+// the file spans (alreadySavedRows), told what each file says of its
+// account: the account ending it prints and the closing balances it gave.
 class RowSaver {
 public:
-    RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, QHash<qint64, bool> matchable)
-        : m_db(db), m_rows(rows), m_matchable(std::move(matchable)),
+    RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, const std::vector<CommitAnchor> &anchors,
+             std::optional<QString> accountEnding, QHash<qint64, bool> matchable)
+        : m_db(db), m_rows(rows), m_anchors(anchors), m_accountEnding(std::move(accountEnding)),
+          m_matchable(std::move(matchable)),
           m_stored(db, "SELECT 1 FROM transactions WHERE account = ? AND date = ? AND description = ? "
                        "AND amount = ? AND occurrence = ?"),
           m_fullBatch(db, insertSql(insertBatchRows)),
-          m_sameDay(db, "SELECT description, amount, file_hash FROM transactions WHERE account = ? AND date = ?"),
+          m_span(db, "SELECT date, description, amount, file_hash FROM transactions "
+                     "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
+          m_ending(db, "SELECT account_ending FROM statements WHERE file_hash = ?"),
+          m_balances(db, "SELECT date, amount FROM balance_anchors WHERE account = ? AND file_hash = ?"),
           m_duplicate(rows.size(), 0)
     {
         m_batch.reserve(insertBatchRows);
+        for (const CommitRow &row : rows)
+            m_committedFiles.insert(row.fileHash);
     }
 
     void saveFile(const std::vector<int> &file)
     {
-        const std::string &fileHash = textFor(m_rows[file.front()].fileHash);
-        const Days days = lookUpRows(file);
-        for (const auto &[key, day] : days) {
-            if (!day.open.empty())
-                pairDay(key, day, fileHash);
+        const QString &hash = m_rows[file.front()].fileHash;
+        const std::string &fileHash = textFor(hash);
+        for (const auto &[account, rows] : lookUpRows(file)) {
+            if (rows.open)
+                pairAccount(account, rows, hash);
         }
         insertNewRows(file, fileHash);
     }
@@ -245,14 +226,6 @@ private:
         return found->second;
     }
 
-    const PayeeMarks &payeeOf(const QString &description)
-    {
-        auto found = m_payees.find(description);
-        if (found == m_payees.end())
-            found = m_payees.emplace(description, payeeMarks(description)).first;
-        return found->second;
-    }
-
     const DescriptionText &descriptionFor(const QString &description)
     {
         auto found = m_descriptions.find(description);
@@ -262,20 +235,25 @@ private:
         return found->second;
     }
 
-    // Marks the file's exact duplicates and sorts its rows into their days.
-    Days lookUpRows(const std::vector<int> &file)
+    // Marks the file's exact duplicates and sorts its rows by account.
+    std::map<qint64, AccountRows> lookUpRows(const std::vector<int> &file)
     {
-        Days days;
+        std::map<qint64, AccountRows> accounts;
         for (int index : file) {
             const CommitRow &row = m_rows[index];
             const DescriptionText &description = descriptionFor(row.description);
             const std::string &date = textFor(row.date);
             m_duplicate[index] = isStored(row, date, description);
-            Day &day = days[DayKey{row.account, &date}];
-            (m_duplicate[index] ? day.exact : day.open).push_back(index);
+            AccountRows &rows = accounts[row.account];
+            if (rows.rows.empty() || row.date < rows.first)
+                rows.first = row.date;
+            if (rows.rows.empty() || row.date > rows.last)
+                rows.last = row.date;
+            rows.rows.push_back(index);
+            rows.open = rows.open || !m_duplicate[index];
             widenSpan(row);
         }
-        return days;
+        return accounts;
     }
 
     bool isStored(const CommitRow &row, const std::string &date, const DescriptionText &description)
@@ -303,81 +281,90 @@ private:
         }
     }
 
-    void pairDay(const DayKey &key, const Day &day, const std::string &fileHash)
+    // Pairs the file's rows of one account with what other files saved for
+    // it on the days the rows span.
+    void pairAccount(qint64 account, const AccountRows &rows, const QString &hash)
     {
-        readSavedPayments(key, fileHash);
-        if (m_saved.empty())
-            return;
-        takeExactRepeats(day);
-        listLikelyPairs(day);
-        pairLikestFirst(day);
-    }
-
-    // What other files saved for the account on the day.
-    void readSavedPayments(const DayKey &key, const std::string &fileHash)
-    {
-        m_saved.clear();
-        m_sameDay.bind(1, static_cast<int64_t>(key.first));
-        m_sameDay.bindNoCopy(2, *key.second);
-        while (m_sameDay.executeStep()) {
-            const SQLite::Column hash = m_sameDay.getColumn(2);
-            if (!hash.isNull() && hash.getString() == fileHash)
-                continue; // this file's own rows, saved by an earlier import of it
-            m_saved.push_back({textOf(m_sameDay.getColumn(0)), m_sameDay.getColumn(1).getInt64()});
-        }
-        m_sameDay.reset();
-    }
-
-    // A row found by its exact key stands for the saved payment it repeats,
-    // which no other row of the file may then stand for.
-    void takeExactRepeats(const Day &day)
-    {
-        for (int index : day.exact) {
-            for (SavedPayment &payment : m_saved) {
-                if (!payment.taken && payment.amount == m_rows[index].amount
-                    && payment.description == m_rows[index].description) {
-                    payment.taken = true;
-                    break;
+        PairingInput input;
+        const std::string &ownHash = textFor(hash);
+        // The payments come by day and mostly from a few files: each day and
+        // file is converted once.
+        QString date;
+        std::string savedHash;
+        int savedFile = -1;
+        // Another format of the same days saves about as many payments.
+        input.saved.reserve(rows.rows.size());
+        m_span.bind(1, static_cast<int64_t>(account));
+        m_span.bind(2, utf8(rows.first));
+        m_span.bind(3, utf8(rows.last));
+        while (m_span.executeStep()) {
+            const SQLite::Column hashColumn = m_span.getColumn(3);
+            int file = -1;
+            if (!hashColumn.isNull()) {
+                const char *text = hashColumn.getText();
+                if (ownHash == text)
+                    continue; // this file's own rows, saved by an earlier import of it
+                if (savedFile < 0 || savedHash != text) {
+                    savedHash = text;
+                    savedFile = fileIndex(input, account, QString::fromStdString(savedHash));
                 }
+                file = savedFile;
             }
+            const SQLite::Column dateColumn = m_span.getColumn(0);
+            if (date.isNull() || date != QLatin1String(dateColumn.getText()))
+                date = textOf(dateColumn);
+            input.saved.push_back({date, textOf(m_span.getColumn(1)), m_span.getColumn(2).getInt64(), file});
         }
+        m_span.reset();
+        if (input.saved.empty())
+            return;
+        input.file = fileFacts(account, hash);
+        input.rows.reserve(rows.rows.size());
+        for (int index : rows.rows) {
+            const CommitRow &row = m_rows[index];
+            input.rows.push_back({row.date, row.description, row.amount, m_duplicate[index] != 0});
+        }
+        m_fileIndexes.clear();
+        const std::vector<char> saved = alreadySavedRows(input);
+        for (std::size_t r = 0; r < rows.rows.size(); ++r)
+            m_duplicate[rows.rows[r]] = saved[r];
     }
 
-    // Every open row with every untaken saved payment of its amount to a
-    // like payee.
-    void listLikelyPairs(const Day &day)
+    // The index of a saved file among the input's files, its facts read the
+    // first time it is met.
+    int fileIndex(PairingInput &input, qint64 account, const QString &hash)
     {
-        m_pairs.clear();
-        for (int r = 0; r < int(day.open.size()); ++r) {
-            const CommitRow &row = m_rows[day.open[r]];
-            const PayeeMarks *payee = nullptr;
-            for (int s = 0; s < int(m_saved.size()); ++s) {
-                if (m_saved[s].taken || m_saved[s].amount != row.amount)
-                    continue;
-                if (!payee)
-                    payee = &payeeOf(row.description);
-                const int likeness = payeeLikeness(*payee, payeeOf(m_saved[s].description));
-                if (likeness > 0)
-                    m_pairs.push_back({likeness, r, s});
-            }
-        }
+        const auto [found, fresh] = m_fileIndexes.try_emplace(hash, int(input.savedFiles.size()));
+        if (fresh)
+            input.savedFiles.push_back(fileFacts(account, hash));
+        return found->second;
     }
 
-    // The likest pairs first; among equals, rows and saved payments in their
-    // order. A paired row is already saved.
-    void pairLikestFirst(const Day &day)
+    // What a file says of its account: the ending this commit sends for its
+    // files, else the one kept with its statement; the closing balances it
+    // gave, kept or sent now.
+    PairingFile fileFacts(qint64 account, const QString &hash)
     {
-        std::sort(m_pairs.begin(), m_pairs.end(), [](const Pair &a, const Pair &b) {
-            return std::tie(b.likeness, a.row, a.saved) < std::tie(a.likeness, b.row, b.saved);
-        });
-        std::vector<char> paired(day.open.size(), 0);
-        for (const Pair &pair : m_pairs) {
-            if (paired[pair.row] || m_saved[pair.saved].taken)
-                continue;
-            paired[pair.row] = 1;
-            m_saved[pair.saved].taken = true;
-            m_duplicate[day.open[pair.row]] = 1;
+        PairingFile facts;
+        const std::string file = utf8(hash);
+        if (m_accountEnding && m_committedFiles.contains(hash)) {
+            facts.accountEnding = m_accountEnding;
+        } else {
+            m_ending.bind(1, file);
+            if (m_ending.executeStep() && !m_ending.getColumn(0).isNull())
+                facts.accountEnding = textOf(m_ending.getColumn(0));
+            m_ending.reset();
         }
+        m_balances.bind(1, static_cast<int64_t>(account));
+        m_balances.bind(2, file);
+        while (m_balances.executeStep())
+            facts.balances.push_back({textOf(m_balances.getColumn(0)), m_balances.getColumn(1).getInt64()});
+        m_balances.reset();
+        for (const CommitAnchor &anchor : m_anchors) {
+            if (anchor.account == account && anchor.fileHash == hash)
+                facts.balances.push_back({anchor.date, anchor.amount});
+        }
+        return facts;
     }
 
     void insertNewRows(const std::vector<int> &file, const std::string &fileHash)
@@ -441,25 +428,26 @@ private:
 
     SQLite::Database &m_db;
     const std::vector<CommitRow> &m_rows;
+    const std::vector<CommitAnchor> &m_anchors;
+    const std::optional<QString> m_accountEnding; // of every file of the commit
     const QHash<qint64, bool> m_matchable;
     SQLite::Statement m_stored;
     SQLite::Statement m_fullBatch;
-    SQLite::Statement m_sameDay;
+    SQLite::Statement m_span;
+    SQLite::Statement m_ending;
+    SQLite::Statement m_balances;
+    QSet<QString> m_committedFiles;
+    std::unordered_map<QString, int, QStringHasher> m_fileIndexes; // of the account being paired
     // Texts are bound without SQLite copying them, so each must stay where
     // it is until its batch is inserted: node-based maps keep their entries
     // in place as they grow. Descriptions repeat within a statement: each
     // distinct one is converted once.
     std::unordered_map<QString, DescriptionText, QStringHasher> m_descriptions;
     std::unordered_map<QString, std::string, QStringHasher> m_texts; // days and file hashes
-    // The payees of the descriptions compared across files, this commit's
-    // and saved ones alike, each worked out once.
-    std::unordered_map<QString, PayeeMarks, QStringHasher> m_payees;
     std::vector<NewRow> m_batch;
     std::map<QString, StatementSpan> m_spans;
     CommitCounts m_counts;
     std::vector<char> m_duplicate; // by row index: already saved, exactly or as a pair
-    std::vector<SavedPayment> m_saved; // the day being paired
-    std::vector<Pair> m_pairs;         // the day being paired
 };
 
 void upsertStatements(SQLite::Database &db, const std::map<QString, StatementSpan> &spans, const QString &savedAt)
@@ -512,11 +500,12 @@ bool isAccountItem(SQLite::Database &db, qint64 id)
 }
 
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
-                             const std::vector<CommitAnchor> &anchors, const QString &savedAt)
+                             const std::vector<CommitAnchor> &anchors, const std::optional<QString> &accountEnding,
+                             const QString &savedAt)
 {
     QHash<qint64, bool> matchable = matchableTargets(db, rows);
     requireAccounts(db, rows, anchors);
-    RowSaver saver(db, rows, std::move(matchable));
+    RowSaver saver(db, rows, anchors, accountEnding, std::move(matchable));
     for (const std::vector<int> &file : rowsByFile(rows))
         saver.saveFile(file);
     upsertStatements(db, saver.spans(), savedAt);

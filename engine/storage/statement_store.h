@@ -46,14 +46,17 @@ struct CommitCounts {
 // transaction of the same account, date, description (exactly), amount and
 // occurrence exists, from whichever file: re-imports, overlapping statements
 // and retries after a lost reply then add nothing. It is also already stored
-// when it pairs with a transaction another file saved for the account on
-// that date, for that amount and to the same payee (payeeLikeness): rows and
-// saved transactions pair one to one, the likest first, so the same days read
-// as PDF and as CSV are saved once, and two payees paid alike on one day stay
-// two. Each file's statement is upserted (its span widened) and anchors are
-// added unless identical. `savedAt` is the UTC time of this commit.
+// when it pairs with a transaction another file saved for the account
+// (alreadySavedRows): between files of one real account by date and amount,
+// else by date, amount and payee, so the same days read as PDF and as CSV are
+// saved once, and two payees paid alike on one day from two accounts stay
+// two. `accountEnding` is what every file of the commit prints, when it
+// prints one; the anchors are the files' closing balances. Each file's
+// statement is upserted (its span widened) and anchors are added unless
+// identical. `savedAt` is the UTC time of this commit.
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
-                             const std::vector<CommitAnchor> &anchors, const QString &savedAt);
+                             const std::vector<CommitAnchor> &anchors, const std::optional<QString> &accountEnding,
+                             const QString &savedAt);
 
 struct PlanRequest {
     qint64 account = 0;

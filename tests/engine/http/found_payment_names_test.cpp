@@ -147,10 +147,10 @@ TEST_P(FoundPaymentNames, AreThePayeesTheStatementsName)
         Pence balance = opening;
         for (int month = firstMonth; month < firstMonth + months; ++month) {
             const QByteArray pdf = drawnPdf(monthPdf(c.payments, month, c.layout == Layout::PdfTypeColumn, &balance));
-            importThroughRoutes(m_engine, "pdf", pdf, QStringLiteral("statement-%1.pdf").arg(month), bills);
+            importStatementFile(m_engine, {"pdf", pdf, QStringLiteral("statement-%1.pdf").arg(month)}, bills);
         }
     } else {
-        importThroughRoutes(m_engine, "csv", exportCsv(c.payments, c.layout), QStringLiteral("export.csv"), bills);
+        importStatementFile(m_engine, {"csv", exportCsv(c.payments, c.layout), QStringLiteral("export.csv")}, bills);
     }
     EXPECT_EQ(discoveredCandidates(m_engine, bills), c.found);
 }

@@ -9,6 +9,7 @@
 #include "drawn_pdf.h"
 #include "passbook_statements.h"
 #include "reference_line_statements.h"
+#include "statement_import.h"
 #include "type_column_statements.h"
 #include "type_line_statements.h"
 
@@ -27,13 +28,7 @@
 
 namespace {
 
-constexpr qint64 bills = 1; // the seeded Bills account
-
-struct StatementFile {
-    const char *endpoint;
-    QByteArray bytes;
-    QString name;
-};
+constexpr qint64 bills = seededBillsAccount;
 
 // The three monthly PDF statements, or the CSV export of the same months.
 std::vector<StatementFile> typeLineFiles(const std::string &format)
@@ -52,10 +47,7 @@ protected:
 
     // Reads the file and commits its rows as the application does; the
     // commit reply's counts.
-    QJsonObject import(const StatementFile &file) const
-    {
-        return importThroughRoutes(m_engine, file.endpoint, file.bytes, file.name, bills);
-    }
+    QJsonObject import(const StatementFile &file) const { return importStatementFile(m_engine, file).counts; }
 
     // Added and already saved over all the files.
     std::pair<qint64, qint64> importAll(const std::vector<StatementFile> &files) const
@@ -282,6 +274,23 @@ std::vector<PageLayout> bankPdf(const std::vector<PrintedPayment> &payments)
     return {page};
 }
 
+std::vector<PrintedPayment> unlikeWordings()
+{
+    return {{1, "Direct Debit VIRGIN MEDIA VM30551234", "VIRGIN MEDIA", "DD", -3'500},
+            {2, "Card payment SAINSBURYS S/MKTS BRADFORD GB CARD 4417 01SEP", "SAINSBURYS S/MKTS CD 4417", "DEB",
+             -2'340},
+            {3, "Online payment to Savings Account Ref: Monthly Save",
+             "SAVINGS ACCOUNT MONTHLY SAVE MOBILE-CHANNEL FT BP", "FPO", -20'000},
+            {4, "ATM CASH NOTEMACHINE LEEDS", "CASH LEEDS 04SEP", "CPT", -2'000},
+            {5, "Card payment PUREGYM LEEDS GB CARD 4417 05SEP", "PUREGYM@15:42", "DEB", -2'499},
+            {15, "Contactless BOOTS BRADFORD GB CARD 4417 15SEP", "BOOTS@14:52", "DEB", -450},
+            {15, "Direct Debit EE LIMITED 7712345678", "EE LIMITED 7712345678", "DD", -2'000},
+            {18, "Standing Order J HARRIS LETTINGS", "J HARRIS LETTINGS", "SO", -65'000},
+            {20, "Direct Debit OCTOPUS ENERGY 5012345678", "OCTOPUS ENERGY", "DD", -10'400},
+            {25, "Bank credit NORTHGATE ENGINEERING", "NORTHGATE ENGINEERING SALARY", "BGC", 215'000},
+            {26, "Card refund JOHN LEWIS LEEDS GB CARD 4417 25SEP", "JOHN LEWIS CD 4417", "DEB", 4'900}};
+}
+
 struct BankLayout {
     const char *name;
     std::vector<PrintedPayment> payments; // in date order
@@ -327,6 +336,12 @@ const BankLayout bankLayouts[] = {
       {18, "DD YORKSHIRE WATER", "YORKSHIRE WATER DD", "", -3'850},
       {27, "BGC NORTHGATE ENG LTD PAYROLL", "NORTHGATE ENG PAYROLL", "", 215'000}},
      hsbcCsv},
+    // Most of one account's payments name their payee alike in both files;
+    // the savings transfer, the cash and the card payments stamped with a
+    // time share no payee word with the PDF's lines, and are the same
+    // payments all the same.
+    {"UnlikeWordingsLloyds", unlikeWordings(), lloydsCsv},
+    {"UnlikeWordingsHsbc", unlikeWordings(), hsbcCsv},
 };
 
 struct BankOrder {
@@ -393,6 +408,113 @@ INSTANTIATE_TEST_SUITE_P(Statements, ImportBankFormats, ::testing::ValuesIn(bank
                          [](const auto &info) {
                              return std::string(info.param.bank->name) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
                          });
+
+namespace {
+
+// A credit card's export as the card issuer publishes it: purchases
+// positive, payments to the card negative, a card member column.
+QByteArray cardMemberCsv(const std::vector<PrintedPayment> &payments)
+{
+    QStringList lines = {QStringLiteral("Date,Description,Card Member,Account #,Amount")};
+    for (const PrintedPayment &p : payments) {
+        lines.append(QStringLiteral("%1,%2,MRS P RAMAN,-71004,%3")
+                         .arg(bankDate(p, "dd/MM/yyyy"), quoted(QString::fromUtf8(p.csv)),
+                              QString::number(double(-p.amount) / 100, 'f', 2)));
+    }
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+// The card's month beside the current account's: on four days the card
+// paid another payee the amount the account paid.
+const std::vector<PrintedPayment> cardPayments = {
+    {3, "", "TRAINLINE.COM LONDON", "", -20'000},
+    {4, "", "ODEON CINEMAS LEEDS", "", -2'000},
+    {5, "", "GREGGS LEEDS", "", -2'499},
+    {15, "", "AMAZON.CO.UK*2K4LM1", "", -450},
+    {22, "", "PAYMENT RECEIVED - THANK YOU", "", 20'000},
+};
+
+struct CardOrder {
+    const char *name;
+    std::vector<int> files; // 0 the account's PDF, 1 its CSV export, 2 the card's export
+};
+
+void PrintTo(const CardOrder &order, std::ostream *out)
+{
+    *out << order.name;
+}
+
+const CardOrder cardOrders[] = {
+    {"PdfCardCsv", {0, 2, 1}}, {"CsvCardPdf", {1, 2, 0}}, {"CardPdfCsv", {2, 0, 1}},
+    {"CardCsvPdf", {2, 1, 0}}, {"PdfCsvCard", {0, 1, 2}}, {"CsvPdfCard", {1, 0, 2}},
+};
+
+class ImportCardBesideAccount : public StatementImport, public ::testing::WithParamInterface<CardOrder> {};
+
+// "date|description|amount|file_hash" of each row a file reads as.
+std::vector<std::string> readRows(const QJsonObject &statement)
+{
+    std::vector<std::string> rows;
+    for (const QJsonValue &value : statement.value("rows").toArray()) {
+        const QJsonObject row = value.toObject();
+        rows.push_back(QString(row.value("date").toString() + '|' + row.value("description").toString() + '|'
+                               + QString::number(row.value("amount").toInteger()) + '|'
+                               + statement.value("file_hash").toString())
+                           .toStdString());
+    }
+    return rows;
+}
+
+std::vector<std::string> storedRows(const QJsonArray &transactions)
+{
+    std::vector<std::string> rows;
+    for (const QJsonValue &value : transactions) {
+        const QJsonObject t = value.toObject();
+        EXPECT_EQ(t.value("account").toInteger(), bills);
+        rows.push_back(QString(t.value("date").toString() + '|' + t.value("description").toString() + '|'
+                               + QString::number(t.value("amount").toInteger()) + '|' + t.value("file_hash").toString())
+                           .toStdString());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
+// A card statement lands in the one bank account beside the current
+// account's two formats: each payment is stored once, as the first file
+// that held it reads it, and the card's payments of the account's days and
+// amounts stay beside the account's, in every order.
+TEST_P(ImportCardBesideAccount, EveryPaymentIsStoredOnce)
+{
+    const std::vector<PrintedPayment> account = unlikeWordings();
+    const StatementFile files[] = {{"pdf", drawnPdf(bankPdf(account)), QStringLiteral("statement.pdf")},
+                                   {"csv", lloydsCsv(account), QStringLiteral("export.csv")},
+                                   {"csv", cardMemberCsv(cardPayments), QStringLiteral("card.csv")}};
+    std::vector<QJsonObject> read;
+    for (const StatementFile &file : files) {
+        const HttpReply reply = m_engine.post(file.endpoint, QJsonObject{{"file", QString::fromLatin1(file.bytes.toBase64())}});
+        ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
+        read.push_back(reply.json());
+    }
+    const int firstOfAccount = *std::find_if(GetParam().files.begin(), GetParam().files.end(),
+                                             [](int file) { return file != 2; });
+    std::vector<std::string> expected = readRows(read[std::size_t(firstOfAccount)]);
+    const std::vector<std::string> card = readRows(read[2]);
+    ASSERT_EQ(card.size(), cardPayments.size());
+    expected.insert(expected.end(), card.begin(), card.end());
+    std::sort(expected.begin(), expected.end());
+
+    const qint64 all = qint64(account.size() + cardPayments.size());
+    std::vector<StatementFile> ordered;
+    for (int file : GetParam().files)
+        ordered.push_back(files[file]);
+    EXPECT_EQ(importAll(ordered), std::make_pair(all, qint64(account.size())));
+    EXPECT_EQ(storedRows(m_engine.state().json().value("transactions").toArray()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ImportCardBesideAccount, ::testing::ValuesIn(cardOrders),
+                         [](const auto &info) { return std::string(info.param.name); });
 // Three months in the layout with a payment type column in words, several
 // entries to a date: every row is saved and the eleven regular payments are
 // found among the everyday spending.
@@ -447,23 +569,39 @@ namespace {
 // Barrett On 03 Sep", "Direct Debit to Octopus Energy Ref: 5012345678"); its
 // CSV export prints the same payment in capitals, the payee cut to 18
 // characters, a card payment with the town and the card ending ("HOLLAND &
-// BARRETT CARDIFF CD 4417"). Several payees are paid the same amount on one
-// day, among them payees that share a town or a trading word.
+// BARRETT CARDIFF CD 4417") or stamped with its time ("BOOTS@14:52"), cash,
+// the transfer to savings and the salary in words of their own. Several
+// payees are paid the same amount on one day, among them payees that share a
+// town or a trading word. The household's credit card pays other payees the
+// amounts the account pays, on the same days.
+enum class PaymentKind { Card, TimedCard, DirectDebit, StandingOrder, Cash, Savings, Salary, Refund };
+
 struct HouseholdPayee {
     const char *name;
-    bool card; // else a direct debit
+    PaymentKind kind;
 };
 
 const HouseholdPayee householdPayees[] = {
-    {"Holland & Barrett", true}, {"Co-op Food", true},      {"Boots", true},         {"Greggs", true},
-    {"Puregym", true},           {"Tesco Stores", true},    {"Aldi Stores", true},   {"Grainger Market", true},
-    {"Market Tavern", true},     {"Sainsburys S/mkts", true}, {"Costa Coffee", true}, {"Caffe Nero", true},
-    {"Farmfoods Food", true},    {"Lidl", true},            {"Anglian Water Services", false},
-    {"Capita Services", false},  {"Leeds City Council", false}, {"Octopus Energy", false},
-    {"Virgin Media", false},     {"Northern Gas Networks", false},
+    {"Holland & Barrett", PaymentKind::Card},   {"Co-op Food", PaymentKind::Card},
+    {"Boots", PaymentKind::TimedCard},          {"Greggs", PaymentKind::Card},
+    {"Puregym", PaymentKind::TimedCard},        {"Tesco Stores", PaymentKind::Card},
+    {"Aldi Stores", PaymentKind::Card},         {"Grainger Market", PaymentKind::Card},
+    {"Market Tavern", PaymentKind::Card},       {"Sainsburys S/mkts", PaymentKind::Card},
+    {"Costa Coffee", PaymentKind::Card},        {"Caffe Nero", PaymentKind::TimedCard},
+    {"Farmfoods Food", PaymentKind::Card},      {"Lidl", PaymentKind::Card},
+    {"Anglian Water Services", PaymentKind::DirectDebit}, {"Capita Services", PaymentKind::DirectDebit},
+    {"Leeds City Council", PaymentKind::DirectDebit},     {"Octopus Energy", PaymentKind::DirectDebit},
+    {"Virgin Media", PaymentKind::DirectDebit}, {"Northern Gas Networks", PaymentKind::DirectDebit},
+    {"J Harris Lettings", PaymentKind::StandingOrder}, {"Notemachine", PaymentKind::Cash},
+    {"Savings", PaymentKind::Savings},          {"Northgate Engineering", PaymentKind::Salary},
+    {"John Lewis", PaymentKind::Refund},
 };
 
 const char *const householdTowns[] = {"LEEDS", "CARDIFF", "BRADFORD", "YORK"};
+
+// The card's own payees: none of them is the account's.
+const char *const cardPayees[] = {"TRAINLINE.COM LONDON", "SHELL ALWOODLEY", "AMAZON.CO.UK*2K4LM1",
+                                  "WATERSTONES LEEDS", "ODEON CINEMAS"};
 
 constexpr int csvPayeeWidth = 18;
 // The export runs on past the statement's last day: those payments are in
@@ -473,7 +611,57 @@ constexpr int statementLastDay = 27;
 struct HouseholdMonth {
     std::vector<PrintedPayment> payments; // by day
     qint64 statementRows = 0;             // those up to the statement's last day
+    std::vector<PrintedPayment> card;     // the credit card's, by day
 };
+
+// The payment's two wordings, PDF and CSV, and the type the CSV prints.
+struct Wording {
+    QString pdf;
+    QString csv;
+    const char *type;
+};
+
+Wording householdWording(const HouseholdPayee &p, int payee, int day, QRandomGenerator &random)
+{
+    const QString name = QString::fromUtf8(p.name);
+    const QDate date(bankYear, bankMonth, day);
+    const QString onDay = QLocale::c().toString(date, QStringLiteral("dd MMM"));
+    const QString stamp = QLocale::c().toString(date, QStringLiteral("ddMMM")).toUpper();
+    const QString town = QLatin1String(householdTowns[random.bounded(int(std::size(householdTowns)))]);
+    const QString capitals = name.toUpper().left(csvPayeeWidth).trimmed();
+    switch (p.kind) {
+    case PaymentKind::Card: {
+        // Mostly the household's own town, now and then another or none.
+        const int place = random.bounded(8);
+        const QString where = place == 0 ? QString() : QLatin1Char(' ') + QLatin1String(householdTowns[place < 6 ? 0 : place - 5]);
+        return {QStringLiteral("Card Payment to %1 On %2").arg(name, onDay), capitals + where + QStringLiteral(" CD 4417"),
+                "DEB"};
+    }
+    case PaymentKind::TimedCard:
+        return {QStringLiteral("Contactless %1 %2 GB CARD 4417 %3").arg(name.toUpper(), town, stamp),
+                QStringLiteral("%1@%2:%3").arg(name.toUpper().remove(QLatin1Char(' ')))
+                    .arg(8 + random.bounded(12), 2, 10, QLatin1Char('0'))
+                    .arg(random.bounded(60), 2, 10, QLatin1Char('0')),
+                "DEB"};
+    case PaymentKind::DirectDebit:
+        return {QStringLiteral("Direct Debit to %1 Ref: %2").arg(name).arg(50'012'345 + payee), capitals, "DD"};
+    case PaymentKind::StandingOrder:
+        return {QStringLiteral("Standing Order to %1 Ref: Flat 2 Rent").arg(name), capitals + QStringLiteral(" FLAT 2"),
+                "SO"};
+    case PaymentKind::Cash:
+        return {QStringLiteral("ATM CASH NOTEMACHINE %1").arg(town), QStringLiteral("CASH %1 %2").arg(town, stamp),
+                "CPT"};
+    case PaymentKind::Savings:
+        return {QStringLiteral("Online payment to Savings Account Ref: Monthly Save"),
+                QStringLiteral("SAVINGS ACCOUNT MONTHLY SAVE MOBILE-CHANNEL FT"), "FPO"};
+    case PaymentKind::Salary:
+        return {QStringLiteral("Bank credit %1").arg(name.toUpper()), capitals + QStringLiteral(" SALARY"), "BGC"};
+    case PaymentKind::Refund:
+        return {QStringLiteral("Card refund %1 %2 GB CARD 4417 %3").arg(name.toUpper(), town, stamp),
+                capitals + QStringLiteral(" CD 4417"), "DEB"};
+    }
+    return {};
+}
 
 HouseholdMonth householdMonth(quint32 seed)
 {
@@ -482,22 +670,9 @@ HouseholdMonth householdMonth(quint32 seed)
     std::vector<PrintedPayment> payments;
     const auto add = [&](int day, int payee, Pence amount) {
         const HouseholdPayee &p = householdPayees[payee];
-        const QString name = QString::fromUtf8(p.name);
-        const QString month = QLocale::c().toString(QDate(bankYear, bankMonth, day), QStringLiteral("dd MMM"));
-        QString csv = name.toUpper().left(csvPayeeWidth).trimmed();
-        QString pdf;
-        if (p.card) {
-            pdf = QStringLiteral("Card Payment to %1 On %2").arg(name, month);
-            // Mostly the household's own town, now and then another or none.
-            const int place = random.bounded(8);
-            if (place == 0)
-                csv += QStringLiteral(" CD 4417");
-            else
-                csv += QStringLiteral(" %1 CD 4417").arg(QLatin1String(householdTowns[place < 6 ? 0 : place - 5]));
-        } else {
-            pdf = QStringLiteral("Direct Debit to %1 Ref: %2").arg(name).arg(50'012'345 + payee);
-        }
-        payments.push_back({day, keptText(pdf), keptText(csv), p.card ? "DEB" : "DD", amount});
+        const Wording wording = householdWording(p, payee, day, random);
+        const bool moneyIn = p.kind == PaymentKind::Salary || p.kind == PaymentKind::Refund;
+        payments.push_back({day, keptText(wording.pdf), keptText(wording.csv), wording.type, moneyIn ? -amount : amount});
     };
     // Days with two or three payees paid one amount.
     for (int clash = 0; clash < 3; ++clash) {
@@ -511,23 +686,115 @@ HouseholdMonth householdMonth(quint32 seed)
     }
     for (int i = 0; i < 18; ++i)
         add(1 + random.bounded(30), random.bounded(payees), -(100 + random.bounded(8'000)));
+    // Every kind of payment at least once.
+    for (int payee = payees - 5; payee < payees; ++payee)
+        add(1 + random.bounded(30), payee, -(100 + random.bounded(8'000)));
     std::stable_sort(payments.begin(), payments.end(),
                      [](const PrintedPayment &a, const PrintedPayment &b) { return a.day < b.day; });
     HouseholdMonth month;
     month.payments = payments;
     month.statementRows = std::count_if(payments.begin(), payments.end(),
                                         [](const PrintedPayment &p) { return p.day <= statementLastDay; });
+    // The card pays another payee the day's amount of four of the account's
+    // payments, and a few payments of its own.
+    for (int i = 0; i < 4; ++i) {
+        const PrintedPayment &clash = payments[std::size_t(random.bounded(int(payments.size())))];
+        month.card.push_back({clash.day, "", cardPayees[random.bounded(int(std::size(cardPayees)))], "", clash.amount});
+    }
+    for (int i = 0; i < 4; ++i) {
+        month.card.push_back({1 + random.bounded(30), "", cardPayees[random.bounded(int(std::size(cardPayees)))], "",
+                              -(100 + random.bounded(8'000))});
+    }
+    std::stable_sort(month.card.begin(), month.card.end(),
+                     [](const PrintedPayment &a, const PrintedPayment &b) { return a.day < b.day; });
     return month;
+}
+
+constexpr const char *bankFoot = "Harbour Bank plc. Registered in England and Wales No. 1234567.";
+
+// The account's statement over two pages, the bank's legal line and the
+// page number at the foot of each, the table's headings again on the second.
+std::vector<PageLayout> householdPdf(const std::vector<PrintedPayment> &payments)
+{
+    const LineLayout headings = {150, {{40, "Date"}, {100, "Description"}, {420, "Money out", true},
+                                       {490, "Money in", true}, {560, "Balance", true}}};
+    std::vector<PageLayout> pages = {{
+        {40, {{40, "Your account statement"}}},
+        {55, {{40, "1 September 2025 to 30 September 2025"}}},
+        headings,
+        {165, {{100, "Balance brought forward"}, {560, keptText(typeLineMoney(bankOpening)), true}}},
+    }};
+    double y = 180;
+    Pence balance = bankOpening;
+    const std::size_t firstPage = payments.size() / 2;
+    for (std::size_t i = 0; i < payments.size(); ++i) {
+        if (i == firstPage) {
+            pages.back().push_back({800, {{150, bankFoot}, {480, "Page 1 of 2"}}});
+            pages.push_back({{40, {{40, "Your account statement (continued)"}}}, headings});
+            y = 165;
+        }
+        const PrintedPayment &p = payments[i];
+        balance += p.amount;
+        pages.back().push_back({y, {{40, keptText(bankDate(p, "dd MMM"))}, {100, p.pdf},
+                                    {p.amount < 0 ? 420.0 : 490.0, keptText(typeLineMoney(p.amount)), true},
+                                    {560, keptText(typeLineMoney(balance)), true}}});
+        y += 15;
+    }
+    pages.back().push_back({y, {{100, "Balance carried forward"}, {560, keptText(typeLineMoney(balance)), true}}});
+    pages.back().push_back({800, {{150, bankFoot}, {480, "Page 2 of 2"}}});
+    return pages;
+}
+
+// The credit card's statement as issuers print it: the balance box, then
+// "Transaction date | Posting date | Description | Amount (£)" with payments
+// and refunds marked "CR", each cardholder's rows under a heading of their
+// own, the legal line and page number at the foot.
+std::vector<PageLayout> householdCardPdf(const std::vector<PrintedPayment> &payments)
+{
+    const auto pounds = [](Pence value) { return keptText(QStringLiteral("\u00A3") + typeLineMoney(value)); };
+    constexpr Pence previous = 61'240; // owed
+    Pence owed = previous;
+    for (const PrintedPayment &p : payments)
+        owed -= p.amount;
+    PageLayout page = {
+        {40, {{40, "Harbour Card"}}},
+        {55, {{40, "Statement period 1 September 2025 to 30 September 2025"}}},
+        {75, {{40, "Previous balance"}, {250, pounds(previous), true}}},
+        {87, {{40, "New balance"}, {250, pounds(owed), true}}},
+        {99, {{40, "Minimum payment"}, {250, "\u00A325.00", true}}},
+        {111, {{40, "Credit limit"}, {250, "\u00A35,000.00", true}}},
+        {123, {{40, "Available credit"}, {250, pounds(500'000 - owed), true}}},
+        {150, {{40, "Transaction date"}, {130, "Posting date"}, {220, "Description"}, {540, "Amount (\u00A3)", true}}},
+    };
+    double y = 165;
+    const char *const holders[] = {"MRS P RAMAN - CARD ENDING 4417", "MR J RAMAN - CARD ENDING 9921"};
+    for (std::size_t i = 0; i < payments.size(); ++i) {
+        // The main cardholder's rows, then the additional one's.
+        if (i == 0 || i == payments.size() / 2) {
+            page.push_back({y, {{40, holders[i == 0 ? 0 : 1]}}});
+            y += 13;
+        }
+        const PrintedPayment &p = payments[i];
+        const QString amount = typeLineMoney(p.amount) + (p.amount > 0 ? QStringLiteral(" CR") : QString());
+        const PrintedPayment posted{std::min(p.day + 1, 30), "", "", "", 0};
+        page.push_back({y, {{40, keptText(bankDate(p, "dd MMM"))}, {130, keptText(bankDate(posted, "dd MMM"))},
+                            {220, p.csv}, {540, keptText(amount), true}}});
+        y += 13;
+    }
+    page.push_back({800, {{150, bankFoot}, {480, "Page 1 of 1"}}});
+    return {page};
 }
 
 struct HouseholdOrder {
     quint32 seed;
     bool pdfFirst;
+    bool cardFirst; // else between the account's two files
 };
 
 void PrintTo(const HouseholdOrder &order, std::ostream *out)
 {
-    *out << "seed " << order.seed << (order.pdfFirst ? " pdf first" : " csv first");
+    *out << "seed " << order.seed << (order.pdfFirst ? " pdf first" : " csv first")
+         << (order.cardFirst ? ", card first" : ", card between");
 }
 
 class ImportGeneratedHousehold : public StatementImport, public ::testing::WithParamInterface<HouseholdOrder> {};
@@ -536,8 +803,10 @@ std::vector<HouseholdOrder> householdOrders()
 {
     std::vector<HouseholdOrder> orders;
     for (quint32 seed = 1; seed <= 5; ++seed) {
-        orders.push_back({seed, true});
-        orders.push_back({seed, false});
+        for (const bool pdfFirst : {true, false}) {
+            for (const bool cardFirst : {true, false})
+                orders.push_back({seed, pdfFirst, cardFirst});
+        }
     }
     return orders;
 }
@@ -565,31 +834,44 @@ std::vector<std::string> storedDays(const QJsonArray &transactions)
 
 } // namespace
 
-// Imported in either order, every payment of the household is stored once:
-// the second file adds only the days the first does not cover, and every row
-// the first saved stays as it was, field for field.
+// Imported in either order, with the credit card's statement first or
+// between them, every payment of the household is stored once: the
+// account's second file adds only the days its first does not cover, the
+// card's payments all stay, and every row saved stays as it was, field for
+// field.
 TEST_P(ImportGeneratedHousehold, EveryPaymentIsSavedOnce)
 {
     const HouseholdMonth month = householdMonth(GetParam().seed);
     const std::vector<PrintedPayment> statementPayments(month.payments.begin(),
                                                         month.payments.begin() + month.statementRows);
-    const StatementFile pdf{"pdf", drawnPdf(bankPdf(statementPayments)), QStringLiteral("statement.pdf")};
+    const StatementFile pdf{"pdf", drawnPdf(householdPdf(statementPayments)), QStringLiteral("statement.pdf")};
     const StatementFile csv{"csv", lloydsCsv(month.payments), QStringLiteral("export.csv")};
+    // The card's PDF statement or its export, seed by seed.
+    const StatementFile card = GetParam().seed % 2 != 0
+        ? StatementFile{"pdf", drawnPdf(householdCardPdf(month.card)), QStringLiteral("card.pdf")}
+        : StatementFile{"csv", cardMemberCsv(month.card), QStringLiteral("card.csv")};
     const qint64 all = qint64(month.payments.size());
+    const qint64 cards = qint64(month.card.size());
     const qint64 firstRows = GetParam().pdfFirst ? month.statementRows : all;
-    EXPECT_EQ(importAll({GetParam().pdfFirst ? pdf : csv}), std::make_pair(firstRows, qint64(0)));
+    std::vector<StatementFile> first = {GetParam().pdfFirst ? pdf : csv, card};
+    if (GetParam().cardFirst)
+        std::swap(first[0], first[1]);
+    EXPECT_EQ(importAll(first), std::make_pair(firstRows + cards, qint64(0)));
     const QJsonArray before = m_engine.state().json().value("transactions").toArray();
     const qint64 secondRows = GetParam().pdfFirst ? all : month.statementRows;
     EXPECT_EQ(importAll({GetParam().pdfFirst ? csv : pdf}), std::make_pair(all - firstRows, secondRows - (all - firstRows)));
     const QJsonArray after = m_engine.state().json().value("transactions").toArray();
-    EXPECT_EQ(storedDays(after), paymentDays(month.payments));
+    std::vector<PrintedPayment> everything = month.payments;
+    everything.insert(everything.end(), month.card.begin(), month.card.end());
+    EXPECT_EQ(storedDays(after), paymentDays(everything));
     for (const QJsonValue &saved : before)
         EXPECT_TRUE(after.contains(saved)) << QJsonDocument(saved.toObject()).toJson().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedHousehold, ::testing::ValuesIn(householdOrders()),
                          [](const auto &info) {
-                             return "Seed" + std::to_string(info.param.seed) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
+                             return "Seed" + std::to_string(info.param.seed) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst")
+                                 + (info.param.cardFirst ? "CardFirst" : "CardBetween");
                          });
 
 namespace {

@@ -1,0 +1,277 @@
+#include "statements/statement_pairing.h"
+
+#include "statements/payee_key.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
+
+namespace {
+
+struct QStringHasher {
+    std::size_t operator()(const QString &text) const { return qHash(text); }
+};
+
+// One day of the file: its rows and the saved payments of that day.
+struct Day {
+    std::vector<int> rows;
+    std::vector<int> saved;
+};
+
+struct Pair {
+    int likeness;
+    int row;   // in the day's rows
+    int saved; // in the day's saved payments
+};
+
+// The sum of the file's amounts up to the end of each of its days, to tell
+// its balance at the end of any day from a closing balance it printed.
+class RunningSums {
+public:
+    explicit RunningSums(const std::vector<PairingRow> &rows)
+    {
+        std::vector<std::pair<QString, Pence>> dated;
+        dated.reserve(rows.size());
+        for (const PairingRow &row : rows)
+            dated.emplace_back(row.date, row.amount);
+        std::sort(dated.begin(), dated.end());
+        Pence sum = 0;
+        for (const auto &[date, amount] : dated) {
+            sum += amount;
+            if (!m_days.empty() && m_days.back().first == date)
+                m_days.back().second = sum;
+            else
+                m_days.emplace_back(date, sum);
+        }
+    }
+
+    // The balance at the end of `date`, from `closing` printed for the end
+    // of a later (or the same) day; none for a day before the file's first
+    // row or after its closing.
+    std::optional<Pence> balanceAt(const QString &date, const DayBalance &closing) const
+    {
+        if (m_days.empty() || date < m_days.front().first || closing.date < date)
+            return std::nullopt;
+        return closing.balance - (upTo(closing.date) - upTo(date));
+    }
+
+private:
+    Pence upTo(const QString &date) const
+    {
+        const auto after = std::upper_bound(m_days.begin(), m_days.end(), date,
+                                            [](const QString &d, const auto &day) { return d < day.first; });
+        return after == m_days.begin() ? 0 : std::prev(after)->second;
+    }
+
+    std::vector<std::pair<QString, Pence>> m_days;
+};
+
+class Pairing {
+public:
+    explicit Pairing(const PairingInput &input)
+        : m_input(input), m_saved(input.rows.size(), 0), m_taken(input.saved.size(), 0),
+          m_pairedOf(input.savedFiles.size() + 1, 0), m_countOf(input.savedFiles.size() + 1, 0)
+    {
+        for (int r = 0; r < int(input.rows.size()); ++r)
+            m_days[input.rows[r].date].rows.push_back(r);
+        for (int s = 0; s < int(input.saved.size()); ++s) {
+            ++m_countOf[fileSlot(s)];
+            const auto day = m_days.find(input.saved[s].date);
+            if (day != m_days.end())
+                day->second.saved.push_back(s);
+        }
+    }
+
+    std::vector<char> run()
+    {
+        for (const auto &entry : m_days) {
+            takeExactRepeats(entry.second);
+            if (!entry.second.saved.empty())
+                pairLikestFirst(entry.second, likePayees(entry.second));
+        }
+        decideAccounts();
+        if (std::any_of(m_oneAccount.begin(), m_oneAccount.end(), [](char one) { return one != 0; })) {
+            for (const auto &entry : m_days) {
+                if (!entry.second.saved.empty())
+                    pairLikestFirst(entry.second, sameAmounts(entry.second));
+            }
+        }
+        return std::move(m_saved);
+    }
+
+private:
+    // Saved payments of an unknown file count as one file of their own.
+    std::size_t fileSlot(int saved) const
+    {
+        const int file = m_input.saved[std::size_t(saved)].file;
+        return file < 0 ? m_input.savedFiles.size() : std::size_t(file);
+    }
+
+    const PayeeMarks &payeeOf(const QString &description)
+    {
+        auto found = m_payees.find(description);
+        if (found == m_payees.end())
+            found = m_payees.emplace(description, payeeMarks(description)).first;
+        return found->second;
+    }
+
+    void take(int row, int saved)
+    {
+        m_saved[std::size_t(row)] = 1;
+        m_taken[std::size_t(saved)] = 1;
+        if (!m_deciding)
+            return;
+        ++m_pairedOf[fileSlot(saved)];
+    }
+
+    // A row found by its exact key stands for the saved payment it repeats,
+    // which no other row of the file may then stand for.
+    void takeExactRepeats(const Day &day)
+    {
+        for (int r : day.rows) {
+            const PairingRow &row = m_input.rows[std::size_t(r)];
+            if (!row.exact)
+                continue;
+            m_saved[std::size_t(r)] = 1;
+            for (int s : day.saved) {
+                const PairingPayment &payment = m_input.saved[std::size_t(s)];
+                if (!m_taken[std::size_t(s)] && payment.amount == row.amount && payment.description == row.description) {
+                    take(r, s);
+                    break;
+                }
+            }
+        }
+    }
+
+    // Every open row of the day with every untaken saved payment of its
+    // amount to a like payee.
+    std::vector<Pair> likePayees(const Day &day)
+    {
+        std::vector<Pair> pairs;
+        for (int r = 0; r < int(day.rows.size()); ++r) {
+            const PairingRow &row = m_input.rows[std::size_t(day.rows[std::size_t(r)])];
+            if (m_saved[std::size_t(day.rows[std::size_t(r)])])
+                continue;
+            const PayeeMarks *payee = nullptr;
+            for (int s = 0; s < int(day.saved.size()); ++s) {
+                const PairingPayment &payment = m_input.saved[std::size_t(day.saved[std::size_t(s)])];
+                if (m_taken[std::size_t(day.saved[std::size_t(s)])] || payment.amount != row.amount)
+                    continue;
+                if (!payee)
+                    payee = &payeeOf(row.description);
+                const int likeness = payeeLikeness(*payee, payeeOf(payment.description));
+                if (likeness > 0)
+                    pairs.push_back({likeness, r, s});
+            }
+        }
+        return pairs;
+    }
+
+    // Every open row of the day with every untaken saved payment of its
+    // amount from a file of this account, whatever the payee: only a cheque
+    // of another number is another payment.
+    std::vector<Pair> sameAmounts(const Day &day)
+    {
+        std::vector<Pair> pairs;
+        for (int r = 0; r < int(day.rows.size()); ++r) {
+            const PairingRow &row = m_input.rows[std::size_t(day.rows[std::size_t(r)])];
+            if (m_saved[std::size_t(day.rows[std::size_t(r)])])
+                continue;
+            for (int s = 0; s < int(day.saved.size()); ++s) {
+                const int index = day.saved[std::size_t(s)];
+                const PairingPayment &payment = m_input.saved[std::size_t(index)];
+                if (m_taken[std::size_t(index)] || payment.amount != row.amount || !m_oneAccount[fileSlot(index)])
+                    continue;
+                const PayeeMarks &a = payeeOf(row.description);
+                const PayeeMarks &b = payeeOf(payment.description);
+                if (a.isCheque && b.isCheque && !a.cheque.isEmpty() && !b.cheque.isEmpty() && a.cheque != b.cheque)
+                    continue;
+                pairs.push_back({payeeLikeness(a, b), r, s});
+            }
+        }
+        return pairs;
+    }
+
+    // The likest pairs first; among equals, rows and saved payments in their
+    // order. Each row and each saved payment pairs once.
+    void pairLikestFirst(const Day &day, std::vector<Pair> pairs)
+    {
+        std::sort(pairs.begin(), pairs.end(), [](const Pair &a, const Pair &b) {
+            return std::tie(b.likeness, a.row, a.saved) < std::tie(a.likeness, b.row, b.saved);
+        });
+        for (const Pair &pair : pairs) {
+            const int row = day.rows[std::size_t(pair.row)];
+            const int saved = day.saved[std::size_t(pair.saved)];
+            if (m_saved[std::size_t(row)] || m_taken[std::size_t(saved)])
+                continue;
+            take(row, saved);
+        }
+    }
+
+    void decideAccounts()
+    {
+        m_deciding = false;
+        const std::size_t files = m_input.savedFiles.size();
+        m_oneAccount.assign(files + 1, 0);
+        for (std::size_t f = 0; f <= files; ++f)
+            m_oneAccount[f] = f < files ? oneAccount(m_input.savedFiles[f], f) : payeesAgree(f);
+    }
+
+    bool oneAccount(const PairingFile &saved, std::size_t slot)
+    {
+        const PairingFile &file = m_input.file;
+        if (file.accountEnding && saved.accountEnding)
+            return *file.accountEnding == *saved.accountEnding;
+        for (const DayBalance &savedBalance : saved.balances) {
+            if (savedBalance.balance == 0)
+                continue; // an empty account's balance tells no account from another
+            for (const DayBalance &closing : file.balances) {
+                if (sums().balanceAt(savedBalance.date, closing) == savedBalance.balance)
+                    return true;
+            }
+        }
+        return payeesAgree(slot);
+    }
+
+    const RunningSums &sums()
+    {
+        if (!m_sums)
+            m_sums.emplace(m_input.rows);
+        return *m_sums;
+    }
+
+    // At least half of the saved file's payments on the days both files
+    // cover are already paired by their payee.
+    bool payeesAgree(std::size_t slot) const
+    {
+        return m_pairedOf[slot] > 0 && 2 * m_pairedOf[slot] >= m_countOf[slot];
+    }
+
+    const PairingInput &m_input;
+    std::unordered_map<QString, Day, QStringHasher> m_days;
+    std::unordered_map<QString, PayeeMarks, QStringHasher> m_payees;
+    std::vector<char> m_saved;         // by row
+    std::vector<char> m_taken;         // by saved payment
+    std::vector<qint64> m_pairedOf;    // by file slot: payments paired by their payee or exactly
+    std::vector<qint64> m_countOf;     // by file slot: payments in the span of the file's rows
+    std::vector<char> m_oneAccount;    // by file slot
+    bool m_deciding = true;            // pairs still count as evidence
+    std::optional<RunningSums> m_sums; // worked out only when balances are compared
+};
+
+} // namespace
+
+std::vector<char> alreadySavedRows(const PairingInput &input)
+{
+    if (input.saved.empty()) {
+        std::vector<char> saved(input.rows.size(), 0);
+        for (std::size_t r = 0; r < input.rows.size(); ++r)
+            saved[r] = input.rows[r].exact;
+        return saved;
+    }
+    return Pairing(input).run();
+}

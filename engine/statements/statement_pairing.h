@@ -1,0 +1,68 @@
+#pragma once
+
+// Which rows of a statement file are payments the household has saved
+// already from another file: the same account's PDF statement and CSV export
+// print one payment under two descriptions, so the exact key alone misses it.
+//
+// Whether two files show one real account decides how far a row may pair:
+//  - between files of one account, every payment on a day both cover is in
+//    both, however each words it: a row pairs one to one with a saved
+//    payment of its date and amount, payee likeness only choosing among
+//    several of one amount, and cheques with other numbers never pairing;
+//  - between files not shown to be one account (a card statement beside the
+//    current account, both saved to the one bank account), the same day and
+//    amount can be two real payments, so a row pairs only where the payee
+//    says so.
+// Two files are one account when the account numbers they print end alike;
+// when either prints none, when a balance both print for the end of one day
+// agrees; else when most of the saved file's payments on the days both cover
+// already pair by payee (another format of one account pairs nearly all, a
+// card statement beside a current account almost none).
+
+#include "records.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// A row of the file being saved.
+struct PairingRow {
+    QString date;
+    QString description;
+    Pence amount = 0;
+    bool exact = false; // its date, description, amount and repeat number are stored already
+};
+
+// A payment another file saved for the account.
+struct PairingPayment {
+    QString date;
+    QString description;
+    Pence amount = 0;
+    int file = -1; // its file among PairingInput::savedFiles; -1 when its file is not known
+};
+
+// A balance a file printed for the end of a day (its closing balance).
+struct DayBalance {
+    QString date;
+    Pence balance = 0;
+};
+
+// What a file says of the account it belongs to.
+struct PairingFile {
+    std::optional<QString> accountEnding;
+    std::vector<DayBalance> balances;
+};
+
+struct PairingInput {
+    std::vector<PairingRow> rows; // one file's rows of one account
+    PairingFile file;             // that file
+    // The account's payments saved from other files on the days from the
+    // file's first row to its last, in the order they were saved.
+    std::vector<PairingPayment> saved;
+    std::vector<PairingFile> savedFiles;
+};
+
+// For each row, whether it stands for a payment already saved: an exact
+// repeat, or a row paired with a saved payment as above.
+std::vector<char> alreadySavedRows(const PairingInput &input);

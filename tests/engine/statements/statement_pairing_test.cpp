@@ -1,0 +1,236 @@
+#include "statements/statement_pairing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SavedCase {
+    const char *date;
+    const char *description;
+    Pence amount;
+    int file; // -1: a payment whose file is not known
+};
+
+struct RowCase {
+    const char *date;
+    const char *description;
+    Pence amount;
+    bool alreadySaved; // what the pairing must say
+    bool exact = false;
+};
+
+struct FileCase {
+    const char *ending = nullptr;
+    std::vector<DayBalance> balances;
+};
+
+struct PairingCase {
+    const char *name;
+    FileCase file;
+    std::vector<FileCase> savedFiles;
+    std::vector<SavedCase> saved;
+    std::vector<RowCase> rows;
+};
+
+PairingFile pairingFile(const FileCase &file)
+{
+    PairingFile out;
+    if (file.ending)
+        out.accountEnding = QString::fromLatin1(file.ending);
+    out.balances = file.balances;
+    return out;
+}
+
+// The current account's September as its PDF statement printed it; the
+// same days as its CSV export prints them follow. Most payments pair by
+// their payee; the savings transfer, the cash and the card payments stamped
+// with a time share no payee word with the PDF's lines.
+const std::vector<SavedCase> currentPdf = {
+    {"2025-09-01", "Direct Debit VIRGIN MEDIA VM30551234", -3'500, 0},
+    {"2025-09-02", "Card payment SAINSBURYS S/MKTS BRADFORD GB CARD 4417 01SEP", -2'340, 0},
+    {"2025-09-03", "Online payment to Savings Account Ref: Monthly Save", -20'000, 0},
+    {"2025-09-04", "ATM CASH NOTEMACHINE LEEDS", -2'000, 0},
+    {"2025-09-05", "Card payment PUREGYM LEEDS GB CARD 4417 05SEP", -2'499, 0},
+    {"2025-09-15", "Contactless BOOTS BRADFORD GB CARD 4417 15SEP", -450, 0},
+    {"2025-09-15", "Direct Debit EE LIMITED 7712345678", -2'000, 0},
+    {"2025-09-18", "Standing Order J HARRIS LETTINGS", -65'000, 0},
+    {"2025-09-20", "Direct Debit OCTOPUS ENERGY 5012345678", -10'400, 0},
+    {"2025-09-25", "Bank credit NORTHGATE ENGINEERING", 215'000, 0},
+    {"2025-09-26", "Card refund JOHN LEWIS LEEDS GB CARD 4417 25SEP", 4'900, 0},
+};
+
+const std::vector<RowCase> currentCsv = {
+    {"2025-09-01", "VIRGIN MEDIA", -3'500, true},
+    {"2025-09-02", "SAINSBURYS S/MKTS CD 4417", -2'340, true},
+    {"2025-09-03", "SAVINGS ACCOUNT MONTHLY SAVE MOBILE-CHANNEL FT BP", -20'000, true},
+    {"2025-09-04", "CASH LEEDS 04OCT", -2'000, true},
+    {"2025-09-05", "PUREGYM@15:42", -2'499, true},
+    {"2025-09-15", "BOOTS@14:52", -450, true},
+    {"2025-09-15", "EE LIMITED 7712345678", -2'000, true},
+    {"2025-09-18", "J HARRIS LETTINGS", -65'000, true},
+    {"2025-09-20", "OCTOPUS ENERGY", -10'400, true},
+    {"2025-09-25", "NORTHGATE ENGINEERING SALARY", 215'000, true},
+    {"2025-09-26", "JOHN LEWIS CD 4417", 4'900, true},
+    // Past the PDF's last day: the export's own.
+    {"2025-09-29", "TESCO STORES 3341", -1'250, false},
+};
+
+// The same CSV with nothing but the payments that share no payee word with
+// the PDF's lines.
+std::vector<RowCase> unlikeRows(bool alreadySaved)
+{
+    return {{"2025-09-03", "SAVINGS ACCOUNT MONTHLY SAVE MOBILE-CHANNEL FT BP", -20'000, alreadySaved},
+            {"2025-09-04", "CASH LEEDS 04OCT", -2'000, alreadySaved},
+            {"2025-09-05", "PUREGYM@15:42", -2'499, alreadySaved},
+            {"2025-09-15", "BOOTS@14:52", -450, alreadySaved}};
+}
+
+// A credit card statement's days beside the current account: payees paid
+// the same amount on the same day by card and from the account.
+const std::vector<SavedCase> cardStatement = {
+    {"2025-09-05", "GREGGS LEEDS", -2'499, 0},
+    {"2025-09-15", "AMAZON.CO.UK AMAZON.CO.UK", -450, 0},
+    {"2025-09-20", "SHELL ALWOODLEY", -10'400, 0},
+    {"2025-09-22", "PAYMENT RECEIVED - THANK YOU", 20'000, 0},
+};
+
+const PairingCase pairingCases[] = {
+    // Another format of the account pairs most payments by payee: the rest
+    // pair by date and amount.
+    {"OneAccountByItsPayees", {}, {{}}, currentPdf, currentCsv},
+    {"OneAccountByItsEnding", {"5678"}, {{"5678"}}, currentPdf, unlikeRows(true)},
+    {"OneAccountByItsClosingBalance",
+     // The export's balance at the end of 26 September, worked back from its
+     // own closing, is the PDF's closing balance.
+     {nullptr, {{"2025-09-29", 501'250}}},
+     {{nullptr, {{"2025-09-26", 502'500}}}},
+     currentPdf,
+     {{"2025-09-03", "SAVINGS ACCOUNT MONTHLY SAVE MOBILE-CHANNEL FT BP", -20'000, true},
+      {"2025-09-29", "TESCO STORES 3341", -1'250, false}}},
+    {"ABalanceOfAnotherDayOrAmountIsNoEvidence",
+     {nullptr, {{"2025-09-29", 501'250}}},
+     {{nullptr, {{"2025-09-26", 502'400}, {"2025-09-30", 501'250}}}},
+     currentPdf,
+     {{"2025-09-03", "SAVINGS ACCOUNT MONTHLY SAVE MOBILE-CHANNEL FT BP", -20'000, false},
+      {"2025-09-29", "TESCO STORES 3341", -1'250, false}}},
+    // Without evidence of one account, a few payments of the account's
+    // other format pair only by payee.
+    {"NotShownToBeOneAccount", {}, {{}}, currentPdf, unlikeRows(false)},
+    {"AnotherEndingPairsOnlyByPayee",
+     {"5678"},
+     {{"4321"}},
+     currentPdf,
+     {{"2025-09-01", "VIRGIN MEDIA", -3'500, true},
+      {"2025-09-03", "SAVINGS ACCOUNT MONTHLY SAVE MOBILE-CHANNEL FT BP", -20'000, false},
+      {"2025-09-04", "CASH LEEDS 04OCT", -2'000, false}}},
+    {"AnUnknownFileIsJudgedByItsPayees",
+     {"5678"},
+     {},
+     {{"2025-09-01", "VIRGIN MEDIA", -3'500, -1}, {"2025-09-04", "CASH LEEDS 04SEP", -2'000, -1}},
+     {{"2025-09-01", "Direct Debit VIRGIN MEDIA VM30551234", -3'500, true},
+      {"2025-09-04", "ATM CASH NOTEMACHINE LEEDS", -2'000, true}}},
+    // A card statement beside the current account: same days, same amounts,
+    // other payees.
+    {"CardStatementBesideTheCurrentAccount",
+     {},
+     {{}},
+     cardStatement,
+     {{"2025-09-05", "Card payment PUREGYM LEEDS GB CARD 4417 05SEP", -2'499, false},
+      {"2025-09-15", "Contactless BOOTS BRADFORD GB CARD 4417 15SEP", -450, false},
+      {"2025-09-20", "Direct Debit OCTOPUS ENERGY 5012345678", -10'400, false},
+      {"2025-09-22", "Online payment to Savings Account Ref: Monthly Save", -20'000, false}}},
+    {"CurrentAccountBesideTheCardStatement",
+     {},
+     {{}},
+     {{"2025-09-05", "PUREGYM@15:42", -2'499, 0},
+      {"2025-09-15", "BOOTS@14:52", -450, 0},
+      {"2025-09-20", "OCTOPUS ENERGY", -10'400, 0},
+      {"2025-09-21", "VIRGIN MEDIA", -3'500, 0}},
+     {{"2025-09-05", "GREGGS LEEDS", -2'499, false},
+      {"2025-09-15", "AMAZON.CO.UK AMAZON.CO.UK", -450, false},
+      {"2025-09-20", "SHELL ALWOODLEY", -10'400, false}}},
+    // The card statement was saved before the account's second format: the
+    // account's rows pair with the account's payments, never the card's.
+    {"SecondFormatBesideACardStatement",
+     {},
+     {{}, {}},
+     [] {
+         std::vector<SavedCase> saved = currentPdf;
+         for (SavedCase card : cardStatement)
+             saved.push_back({card.date, card.description, card.amount, 1});
+         return saved;
+     }(),
+     [] {
+         std::vector<RowCase> rows = currentCsv;
+         // One more of the day's amount than the account's PDF holds.
+         rows.push_back({"2025-09-05", "PUREGYM@18:03", -2'499, false});
+         return rows;
+     }()},
+    // Within one account: one saved payment for one row, the same day only,
+    // a cheque of another number is another cheque.
+    {"ASecondIdenticalPaymentInOneFileIsNew",
+     {"5678"},
+     {{"5678"}},
+     {{"2025-09-10", "CARD PAYMENT COSTA COFFEE LEEDS", -320, 0}},
+     {{"2025-09-10", "COSTA@08:10", -320, true}, {"2025-09-10", "COSTA@08:10", -320, false}}},
+    {"NeighbouringDaysStayApart",
+     {"5678"},
+     {{"5678"}},
+     {{"2025-09-10", "ATM CASH NOTEMACHINE LEEDS", -2'000, 0}},
+     {{"2025-09-11", "CASH LEEDS 11SEP", -2'000, false}, {"2025-09-09", "CASH LEEDS 09SEP", -2'000, false}}},
+    {"AChequeOfAnotherNumberIsAnotherCheque",
+     {"5678"},
+     {{"5678"}},
+     {{"2025-09-10", "CHQ 100234", -5'000, 0}, {"2025-09-10", "CHQ 100236", -7'000, 0}},
+     {{"2025-09-10", "CHEQUE 100235", -5'000, false}, {"2025-09-10", "100236", -7'000, true}}},
+    // The likest payment of one amount goes to the row naming it, so the
+    // other row pairs with the other payment.
+    {"PayeeLikenessChoosesAmongOneAmount",
+     {"5678"},
+     {{"5678"}},
+     {{"2025-09-10", "Card payment GREGGS LEEDS GB CARD 4417", -350, 0},
+      {"2025-09-10", "Card payment PUREGYM LEEDS GB CARD 4417", -350, 0}},
+     {{"2025-09-10", "PUREGYM@15:42", -350, true}, {"2025-09-10", "GREGGS", -350, true}}},
+    // An exact repeat stands for the payment it repeats, and counts as a
+    // payment of the account.
+    {"ExactRepeatsTakeTheirPayment",
+     {},
+     {{}},
+     {{"2025-09-10", "COSTA COFFEE", -320, 0}, {"2025-09-12", "ATM CASH NOTEMACHINE LEEDS", -2'000, 0}},
+     {{"2025-09-10", "COSTA COFFEE", -320, true, true},
+      {"2025-09-10", "COSTA COFFEE", -320, false},
+      {"2025-09-12", "CASH LEEDS 12SEP", -2'000, true}}},
+};
+
+class StatementPairing : public testing::TestWithParam<PairingCase> {};
+
+} // namespace
+
+TEST_P(StatementPairing, RowsStandForSavedPaymentsOnlyWhereTheAccountSaysSo)
+{
+    const PairingCase &c = GetParam();
+    PairingInput input;
+    input.file = pairingFile(c.file);
+    for (const FileCase &file : c.savedFiles)
+        input.savedFiles.push_back(pairingFile(file));
+    for (const SavedCase &saved : c.saved)
+        input.saved.push_back({QString::fromLatin1(saved.date), QString::fromUtf8(saved.description), saved.amount,
+                               saved.file});
+    std::vector<std::string> expected;
+    for (const RowCase &row : c.rows) {
+        input.rows.push_back({QString::fromLatin1(row.date), QString::fromUtf8(row.description), row.amount, row.exact});
+        expected.push_back(std::string(row.description) + (row.alreadySaved ? " saved" : " new"));
+    }
+    const std::vector<char> saved = alreadySavedRows(input);
+    ASSERT_EQ(saved.size(), c.rows.size());
+    std::vector<std::string> actual;
+    for (std::size_t r = 0; r < c.rows.size(); ++r)
+        actual.push_back(std::string(c.rows[r].description) + (saved[r] ? " saved" : " new"));
+    EXPECT_EQ(actual, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StatementPairing, testing::ValuesIn(pairingCases),
+                         [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });

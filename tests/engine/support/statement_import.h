@@ -1,0 +1,71 @@
+#pragma once
+
+// Importing a statement file as the application does, through the engine's
+// routes: the file read by `pdf` or `csv`, then its rows committed to the
+// Bills account (the seeded one unless named) with their repeat numbers.
+
+#include "engine_process.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+inline constexpr qint64 seededBillsAccount = 1;
+
+struct StatementFile {
+    const char *endpoint;
+    QByteArray bytes;
+    QString name;
+};
+
+// The statement the engine read, and the commit reply's counts.
+struct ImportedFile {
+    QJsonObject statement;
+    QJsonObject counts;
+};
+
+inline ImportedFile importStatementFile(const EngineProcess &engine, const StatementFile &file,
+                                        qint64 account = seededBillsAccount)
+{
+    ImportedFile imported;
+    const HttpReply read = engine.post(file.endpoint, QJsonObject{{"file", QString::fromLatin1(file.bytes.toBase64())}});
+    EXPECT_EQ(read.status, 200) << read.body.toStdString();
+    imported.statement = read.json();
+    QHash<QString, int> seen;
+    QJsonArray rows;
+    for (const QJsonValue &value : imported.statement.value("rows").toArray()) {
+        const QJsonObject row = value.toObject();
+        EXPECT_TRUE(row.contains("date") && row.contains("amount")) << file.name.toStdString();
+        const QString key = row.value("date").toString() + '|' + row.value("description").toString() + '|'
+            + QString::number(row.value("amount").toInteger());
+        rows.append(QJsonObject{{"account", account},
+                                {"date", row.value("date")},
+                                {"description", row.value("description")},
+                                {"amount", row.value("amount")},
+                                {"occurrence", ++seen[key]},
+                                {"file_hash", imported.statement.value("file_hash")},
+                                {"file_name", file.name},
+                                {"original_path", QString("/home/sam/Downloads/" + file.name)}});
+    }
+    // As the application sends them: the account ending the file prints,
+    // and a reconciled statement's closing balance.
+    QJsonObject body{{"rows", rows}};
+    const QJsonObject &statement = imported.statement;
+    if (statement.value("account_ending").isString())
+        body.insert("account_ending", statement.value("account_ending"));
+    if (statement.value("reconciled").toBool() && statement.value("closing").isDouble()
+        && statement.value("closing_date").isString()) {
+        body.insert("balance_anchors", QJsonArray{QJsonObject{{"account", account},
+                                                              {"amount", statement.value("closing")},
+                                                              {"date", statement.value("closing_date")},
+                                                              {"file_hash", statement.value("file_hash")}}});
+    }
+    const HttpReply commit = engine.post("statement-commit", body);
+    EXPECT_EQ(commit.status, 200) << commit.body.toStdString();
+    imported.counts = commit.json();
+    return imported;
+}
