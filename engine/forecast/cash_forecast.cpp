@@ -3,6 +3,8 @@
 #include "plans/accounts.h"
 #include "plans/calendar.h"
 
+#include "month_end_projection.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -61,14 +63,35 @@ Forecast cashForecast(const PlanBook &book, const QDate &start, const QDate &end
     Pence billTotal = 0;
     Pence incomeTotal = 0;
     qint64 incomeEvents = 0;
+    // Money dated after `end` is left out; earlier money lands on the first day.
+    const auto count = [&](const QDate &date, bool bill, Pence amount) {
+        if (date > end)
+            return;
+        const std::size_t day = std::size_t(start.daysTo(std::max(date, start)));
+        if (bill) {
+            billsOn[day] += amount;
+            billTotal += amount;
+        } else {
+            incomeOn[day] += amount;
+            incomeTotal += amount;
+            ++incomeEvents;
+        }
+    };
 
     std::vector<std::size_t> missingAmount;
     std::vector<std::size_t> missingDate;
     QSet<std::size_t> seenAmount;
     QSet<std::size_t> seenDate;
 
+    // Bills paid from another bank come out of the other accounts' balances;
+    // with none recorded, this month leaves them out as the header's
+    // projection does.
+    const bool otherAccounts = std::any_of(accounts.begin(), accounts.end(),
+                                           [&](std::size_t i) { return !primary || i != *primary; });
+    const MonthKey current = MonthKey::of(today);
     for (MonthKey month = MonthKey::of(start); month <= MonthKey::of(end); month = month.plus(1)) {
-        for (const MonthRow &row : *book.rows(month)) {
+        const std::vector<MonthRow> &rows = *book.rows(month);
+        for (const MonthRow &row : rows) {
             if (!row.row.planned && !seenAmount.contains(row.item)) {
                 seenAmount.insert(row.item);
                 missingAmount.push_back(row.item);
@@ -77,25 +100,33 @@ Forecast cashForecast(const PlanBook &book, const QDate &start, const QDate &end
                 seenDate.insert(row.item);
                 missingDate.push_back(row.item);
             }
+        }
+        // This month's Bills-account money is what the header's month-end
+        // projection walks, whatever the balance date: a bill still unpaid
+        // from an earlier day (or the balance's own day) falls due today, and
+        // income counts from today, so the month's last point is the
+        // projection's figure.
+        const bool projected = primary && month == current;
+        if (projected) {
+            std::vector<PlanRow> plain;
+            plain.reserve(rows.size());
+            for (const MonthRow &row : rows)
+                plain.push_back(row.row);
+            for (const CountedPayment &payment : monthEndPayments(plain, items, today).payments) {
+                if (const std::optional<QDate> date = parseRecordDate(payment.date))
+                    count(*date, payment.value < 0, payment.value < 0 ? -payment.value : payment.value);
+            }
+        }
+        for (const MonthRow &row : rows) {
+            if (projected && (row.billsAccountSet || !otherAccounts))
+                continue;
             const std::optional<QDate> &cutoff = row.billsAccountSet ? primaryDate : otherDate;
             for (const RowEvent &event : row.events()) {
-                QDate on;
-                if (event.date) {
-                    if ((cutoff && *event.date <= *cutoff) || *event.date > end)
-                        continue;
-                    on = std::max(*event.date, start); // overdue lands on the first day
-                } else {
-                    on = std::clamp(row.bill ? month.firstDay() : month.lastDay(), start, end);
-                }
-                const std::size_t day = std::size_t(start.daysTo(on));
-                if (row.bill) {
-                    billsOn[day] += event.amount;
-                    billTotal += event.amount;
-                } else {
-                    incomeOn[day] += event.amount;
-                    incomeTotal += event.amount;
-                    ++incomeEvents;
-                }
+                if (!event.date)
+                    count(std::clamp(row.bill ? month.firstDay() : month.lastDay(), start, end), row.bill,
+                          event.amount);
+                else if (!cutoff || *event.date > *cutoff)
+                    count(*event.date, row.bill, event.amount);
             }
         }
     }

@@ -2,7 +2,9 @@
 
 // The day-by-day cash forecast over every bank account: the balance at the
 // end of each day from the newest known balances, the planned bills and
-// income still unpaid, and a one-off extra spend on the first day.
+// income still unpaid, and a one-off extra spend on the first day. The
+// current month's Bills-account money is counted as the header's month-end
+// projection counts it; later months count what falls after the balance date.
 
 #include "plans/plan_book.h"
 #include "records.h"

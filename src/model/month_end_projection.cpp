@@ -4,6 +4,7 @@
 #include "dates.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -32,6 +33,41 @@ PaymentWalk walkPayments(Pence opening, std::vector<CountedPayment> payments)
     return walk;
 }
 
+MonthEndPayments monthEndPayments(std::span<const PlanRow> rows, std::span<const Item> records, QDate today)
+{
+    const QString todayText = iso(today);
+    const QString monthEnd = iso(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+    MonthEndPayments counted;
+    for (const PlanRow &row : rows) {
+        const bool bill = row.kind == u"bill";
+        if (!bill && row.kind != u"income")
+            continue;
+        if (bill && !fundsFromPrimary(itemForRow(row, records)))
+            continue;
+        if (!row.left) {
+            counted.incomplete = true;
+            continue;
+        }
+        if (*row.left <= 0)
+            continue;
+        if (row.dates.isEmpty()) {
+            counted.incomplete = true;
+            if (bill)
+                counted.payments.push_back({todayText, -*row.left});
+            continue;
+        }
+        if (bill && std::any_of(row.dates.begin(), row.dates.end(), [&](const QString &d) { return d < todayText; }))
+            counted.incomplete = true;
+        for (const ScheduledPayment &payment : rowSchedule(row, true)) {
+            if (payment.amount <= 0 || payment.date > monthEnd || (!bill && payment.date < todayText))
+                continue;
+            // An unpaid bill from an earlier day of the month falls due today.
+            counted.payments.push_back({std::max(payment.date, todayText), bill ? -payment.amount : payment.amount});
+        }
+    }
+    return counted;
+}
+
 MonthEndProjection monthEndProjection(const Item *billsAccount, std::span<const Item> currentBills,
                                       std::span<const MonthPlan> plans, std::span<const Item> records, QDate today)
 {
@@ -39,44 +75,19 @@ MonthEndProjection monthEndProjection(const Item *billsAccount, std::span<const 
     projection.incomplete = true;
     if (!billsAccount || !billsAccount->balance)
         return projection;
-    const QString todayText = iso(today);
-    const QString monthEnd = iso(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
     const QString currentKey = monthKey(today);
 
-    bool incomplete = billsAccount->balance_date.value_or(QString()) != todayText
+    bool incomplete = billsAccount->balance_date.value_or(QString()) != iso(today)
         || std::any_of(currentBills.begin(), currentBills.end(), accountUnknown);
 
     std::vector<CountedPayment> payments;
     for (const MonthPlan &plan : plans) {
         if (plan.month != currentKey)
             continue;
-        for (const PlanRow &row : plan.rows) {
-            const bool bill = row.kind == u"bill";
-            if (!bill && row.kind != u"income")
-                continue;
-            if (bill && !fundsFromPrimary(itemForRow(row, records)))
-                continue;
-            if (!row.left) {
-                incomplete = true;
-                continue;
-            }
-            if (*row.left <= 0)
-                continue;
-            if (row.dates.isEmpty()) {
-                incomplete = true;
-                if (bill)
-                    payments.push_back({todayText, -*row.left});
-                continue;
-            }
-            if (bill && std::any_of(row.dates.begin(), row.dates.end(), [&](const QString &d) { return d < todayText; }))
-                incomplete = true;
-            for (const ScheduledPayment &payment : rowSchedule(row, true)) {
-                if (payment.amount <= 0 || payment.date > monthEnd || (!bill && payment.date < todayText))
-                    continue;
-                // An unpaid bill from an earlier day of the month falls due today.
-                payments.push_back({std::max(payment.date, todayText), bill ? -payment.amount : payment.amount});
-            }
-        }
+        MonthEndPayments counted = monthEndPayments(plan.rows, records, today);
+        incomplete = incomplete || counted.incomplete;
+        payments.insert(payments.end(), std::make_move_iterator(counted.payments.begin()),
+                        std::make_move_iterator(counted.payments.end()));
     }
     for (const CountedPayment &payment : payments) {
         if (payment.value < 0)

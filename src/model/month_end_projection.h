@@ -42,6 +42,18 @@ struct PaymentWalk {
 
 PaymentWalk walkPayments(Pence opening, std::vector<CountedPayment> payments);
 
+// The payments the projection walks over one month's rows: the Bills-account
+// bills still unpaid on or before the month's end (one from an earlier day
+// falls due today, one without dates counts its whole `left` today) and the
+// income still to come from today, dated and signed; `incomplete` when a row
+// leaves them an estimate. The engine's cash forecast counts the current
+// month with these, so its month-end point is the projection's figure.
+struct MonthEndPayments {
+    std::vector<CountedPayment> payments;
+    bool incomplete = false;
+};
+MonthEndPayments monthEndPayments(std::span<const PlanRow> rows, std::span<const Item> records, QDate today);
+
 // The current month whatever month is displayed: of `plans` only those of
 // today's month are read. `records` are the items a row's record is looked up
 // in, `currentBills` the bill records not deleted. Without a Bills-account

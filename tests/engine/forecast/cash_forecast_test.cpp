@@ -28,8 +28,11 @@ Pence balanceOn(const Forecast &forecast, const char *date)
 }
 
 // Bills account (balance date 15 March) and savings (10 March, so stale by
-// the 18th); energy on the 16th and a phone bill paid from the other bank on
-// the 12th are overdue and come off on the first day with the extra spend.
+// the 18th). This month's rent, gym and energy are still unpaid: like the
+// header's projection, the forecast takes them today, whatever the balance
+// date. The phone bill paid from the other bank on the 12th is after the
+// savings' balance date, so it is overdue too. All come off on the first day
+// with the extra spend.
 Household twoAccounts()
 {
     Household household;
@@ -56,16 +59,18 @@ TEST(CashForecast, WalksEveryDayFromTheNewestBalances)
     ASSERT_EQ(forecast.points.size(), 44u);
     EXPECT_EQ(forecast.points.front().date, QStringLiteral("2026-03-18"));
     EXPECT_EQ(forecast.points.back().date, QStringLiteral("2026-04-30"));
-    EXPECT_EQ(balanceOn(forecast, "2026-03-18"), 134500);
-    EXPECT_EQ(balanceOn(forecast, "2026-03-24"), 134500);
-    EXPECT_EQ(balanceOn(forecast, "2026-03-25"), 384500);
-    EXPECT_EQ(balanceOn(forecast, "2026-04-01"), 294500);
-    EXPECT_EQ(balanceOn(forecast, "2026-04-12"), 292000);
-    // April also has energy on the 16th and the gym on the 14th.
-    EXPECT_EQ(forecast.closing, 531000);
-    EXPECT_EQ(forecast.safe, 134500 - 30000);
+    EXPECT_EQ(balanceOn(forecast, "2026-03-18"), 41500);
+    EXPECT_EQ(balanceOn(forecast, "2026-03-24"), 41500);
+    EXPECT_EQ(balanceOn(forecast, "2026-03-25"), 291500);
+    // April counts what falls after the balance dates: every bill again.
+    EXPECT_EQ(balanceOn(forecast, "2026-04-01"), 201500);
+    EXPECT_EQ(balanceOn(forecast, "2026-04-12"), 199000);
+    EXPECT_EQ(balanceOn(forecast, "2026-04-14"), 196000);
+    EXPECT_EQ(balanceOn(forecast, "2026-04-16"), 188000);
+    EXPECT_EQ(forecast.closing, 438000);
+    EXPECT_EQ(forecast.safe, 41500 - 30000);
     EXPECT_FALSE(forecast.shortfall.has_value());
-    EXPECT_EQ(forecast.spending, (QMap<QString, Pence>{{QStringLiteral("bills"), 114000},
+    EXPECT_EQ(forecast.spending, (QMap<QString, Pence>{{QStringLiteral("bills"), 207000},
                                                         {QStringLiteral("income"), 500000},
                                                         {QStringLiteral("extra"), 5000}}));
     EXPECT_EQ(forecast.warnings,
@@ -85,16 +90,16 @@ TEST(CashForecast, ShortfallIsTheFirstDayTheLowDipsUnderReservedMoney)
     EXPECT_EQ(forecast.closing, 54000);
 }
 
-TEST(CashForecast, UndatedPaymentsLandOnTheMonthsEdgesInsideTheRange)
+TEST(CashForecast, UndatedPaymentsFollowTheProjectionThisMonthAndTheMonthsEdgesLater)
 {
     Household household;
     household.items = {account(1, "Joint", 1000, QStringLiteral("2026-03-17"), true),
                        bill(2, "Window cleaner", 300, std::nullopt), income(3, "Lodger", 5000, std::nullopt)};
     const Forecast forecast = cashForecast(PlanBook(household, today), today, day("2026-04-10"), 0);
-    EXPECT_EQ(balanceOn(forecast, "2026-03-18"), 700);   // March's bill, clamped to the first day
-    EXPECT_EQ(balanceOn(forecast, "2026-03-31"), 5700);  // March's income on its last day
-    EXPECT_EQ(balanceOn(forecast, "2026-04-01"), 5400);  // April's bill on the 1st
-    EXPECT_EQ(forecast.closing, 10400);                  // April's income, clamped to the end
+    EXPECT_EQ(balanceOn(forecast, "2026-03-18"), 700);  // this month's bill falls due today
+    EXPECT_EQ(balanceOn(forecast, "2026-03-31"), 700);  // this month's income is not counted
+    EXPECT_EQ(balanceOn(forecast, "2026-04-01"), 400);  // April's bill on the 1st
+    EXPECT_EQ(forecast.closing, 5400);                  // April's income, clamped to the end
     EXPECT_EQ(forecast.warnings, (QStringList{QStringLiteral("Window cleaner: add the payment date."),
                                               QStringLiteral("Lodger: add the payment date.")}));
 }
