@@ -44,6 +44,11 @@ struct ItemField {
     FieldOwner owner;
 };
 
+// Spelled out because clang 14, which the fuzz build uses, does not deduce an
+// aggregate's template arguments from its initialiser on its own.
+template <class M>
+ItemField(const char *, M Item::*, FieldKind, FieldOwner) -> ItemField<M>;
+
 // In the record's declaration order, which is also the order of the JSON
 // keys written.
 inline constexpr std::tuple itemFields{

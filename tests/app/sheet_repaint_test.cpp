@@ -42,21 +42,25 @@ struct Window {
 TEST(SheetRepaint, ShrinkingSheetRepaintsWhereItsShadowWas)
 {
     Window w;
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
     QWidget *layer = w.host->findChild<QWidget *>(QStringLiteral("sheetLayer"));
     ASSERT_NE(layer, nullptr);
-    QTest::qWait(50);
-    const QRect before = w.host->topCardGeometry();
-
     PaintRecorder recorder;
     layer->installEventFilter(&recorder);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+    // The first paint of the whole sheet is over, and whatever else the
+    // showing queued, before the shrink's own repaint is recorded.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.painted.contains(layer->rect()); }));
+    QCoreApplication::sendPostedEvents();
+    recorder.painted = QRegion();
+    const QRect before = w.host->topCardGeometry();
+
     w.content->setFixedSize(400, 200);
     ASSERT_TRUE(QTest::qWaitFor([&] { return w.host->topCardGeometry().height() < before.height(); }));
-    QTest::qWait(50);
 
     // The band under the old card, where its shadow lay.
     const QRect oldShadow(before.left(), before.bottom() + 1, before.width(), 18);
-    EXPECT_TRUE(recorder.painted.contains(oldShadow)) << "painted " << recorder.painted.boundingRect().height();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.painted.contains(oldShadow); }))
+        << "painted " << recorder.painted.boundingRect().height();
 }
 
 } // namespace

@@ -69,10 +69,10 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
         // The engine drops a connection that stays silent for a second, and
         // the first paint of a window can hold the event loop that long.
         ASSERT_TRUE(QTest::qWaitForWindowExposed(card.get()));
-        QTest::qWait(50);
         const auto billRows = std::count_if(store->plan()->rows.cbegin(), store->plan()->rows.cend(),
                                             [](const PlanRow &row) { return row.kind == "bill"; });
-        EXPECT_EQ(qsizetype(listedBills(*card).size()), billRows);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qsizetype(listedBills(*card).size()) == billRows; }))
+            << listedBills(*card).size() << " of " << billRows << " bills listed";
 
         netflix = *named(*store, QStringLiteral("Netflix"))->id;
         auto *ledger = static_cast<LedgerCard *>(card.get());

@@ -2,6 +2,7 @@
 // thread pool: a reply that does not decode still fails with the Store's own
 // words, and a Store destroyed while such a job runs is never resumed.
 
+#include "loopback_http.h"
 #include "store_fixture.h"
 
 #include <QCoreApplication>
@@ -192,12 +193,20 @@ TEST_F(StoreWithFakeEngine, StoreDestroyedWhileItWaitsToProbeAgainEndsItsWork)
     bool joinedDone = false;
     std::exception_ptr joinedFailure;
     testing_support::captureVoid(doomed->ensureLocalService(), &joinedFailure, &joinedDone);
-    QTest::qWait(30);
+    // No probe in flight: a refused one is over at once, and the Store pauses
+    // before the next.
+    const auto pausing = [&doomed] {
+        const QList<QFutureWatcherBase *> watchers = doomed->findChildren<QFutureWatcherBase *>();
+        return std::none_of(watchers.begin(), watchers.end(), [](QFutureWatcherBase *watcher) {
+            return dynamic_cast<QFutureWatcher<HttpExchange> *>(watcher) != nullptr && !watcher->isFinished();
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(pausing, testing_support::taskDeadlineMs));
     doomed.reset();
     EXPECT_TRUE(done);
     EXPECT_TRUE(joinedDone);
 
-    // Past the pause it was in: a pause still running would now resume work
-    // of the destroyed Store.
-    QTest::qWait(250);
+    // Real time past the pause it was in, which nothing of the destroyed Store
+    // can show: a pause still running would now resume its work.
+    QTest::qWait(int(slow.probeInterval.count()) * 5 / 2);
 }

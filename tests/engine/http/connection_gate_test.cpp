@@ -122,6 +122,38 @@ int openSockets(qint64 pid)
     return count;
 }
 
+// How many connections wait in the listen queue of 127.0.0.1:port for the
+// engine to accept them, or -1 when no such listener is found. For a
+// listening socket the kernel's table shows that queue as its receive queue.
+int waitingToBeAccepted(int port)
+{
+    QFile table(QStringLiteral("/proc/net/tcp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    const QByteArray listening = "0A";
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        // Slot, local address, remote address, state, send:receive queues.
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 4 && fields[1] == local && fields[3] == listening)
+            return fields[4].split(':').value(1).toInt(nullptr, 16);
+    }
+    return -1;
+}
+
+// Whether the engine has accepted every connection made to it so far.
+bool acceptedAll(int port, int withinMs = 2000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (waitingToBeAccepted(port) != 0) {
+        if (timer.elapsed() >= withinMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class EngineConnections : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(engine.start()) << engine.log().toStdString(); }
@@ -330,8 +362,8 @@ TEST_F(EngineConnections, HoldsABoundedNumberOfConnectionsOldestGoFirst)
         first.fds.push_back(fd);
         ASSERT_TRUE(sendAll(fd, "GET /api/state HTTP/1.1\r\n"));
     }
-    // Surely ahead of the rest in the listen queue.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Held by the engine before any of the rest arrives.
+    ASSERT_TRUE(acceptedAll(engine.port()));
     for (int i = 0; i < held; ++i) {
         const int fd = loopbackConnect(engine.port(), 2000);
         ASSERT_GE(fd, 0) << "connection " << older + i;
@@ -339,7 +371,7 @@ TEST_F(EngineConnections, HoldsABoundedNumberOfConnectionsOldestGoFirst)
         // In small groups, so that a moment's delay in accepting does not
         // overflow the listen queue and reorder the arrivals.
         if (i % 32 == 31)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_TRUE(acceptedAll(engine.port())) << "connection " << older + i;
     }
     // Each older one was closed to make room for a newer silent one, well
     // before its own deadline for the rest of its head (two seconds).
