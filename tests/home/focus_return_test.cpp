@@ -283,11 +283,13 @@ TEST_F(HomeFocus, EveryControlThatOpensASheetIsInTheTable)
 {
     expandRent();
     // Controls that work in place or open a page: the month moves, the
-    // overview, the setup, the statement file chooser and the backup.
+    // overview, the setup, the statement file chooser, the backup and the
+    // ledger's filters (which would hide Rent's Edit button).
     const std::set<QString> inPlace{QStringLiteral("previousMonthButton"), QStringLiteral("monthButton"),
                                     QStringLiteral("nextMonthButton"),     QStringLiteral("returnMonthButton"),
                                     QStringLiteral("overviewButton"),      QStringLiteral("statementDropZone"),
-                                    QStringLiteral("backupButton"),        QStringLiteral("setupButton")};
+                                    QStringLiteral("backupButton"),        QStringLiteral("setupButton"),
+                                    QStringLiteral("needsCheckingFilter"), QStringLiteral("subscriptionsFilter")};
     std::set<QString> table;
     for (const OpenerCase &row : openerCases)
         table.insert(QString::fromLatin1(row.key));
