@@ -18,6 +18,7 @@
 #include "plan_rows.h"
 #include "planning_panels.h"
 #include "sheet_host.h"
+#include "view_parts.h"
 #include "wait_for_change.h"
 
 #include "dates.h"
@@ -108,15 +109,7 @@ protected:
         HomeOptions options;
         options.settings = &settings;
         options.clock = [this] { return now; };
-        HomeFactories &parts = options.parts;
-        parts.editor = itemEditorSheet;
-        addInsightParts(parts);
-        parts.billCard = ledgerBillCards(std::make_shared<LedgerState>(settings));
-        parts.panel = [](PlannerContext &context, const QString &id, const PanelRoute &route) -> QWidget * {
-            if (QWidget *panel = planningPanel(context, id, route))
-                return panel;
-            return insightPanel(context, id, route);
-        };
+        addViewParts(options.parts, settings);
         home = std::make_unique<Home>(store, std::move(options));
         home->resize(1280, 900);
         home->show();

@@ -8,21 +8,14 @@
 
 #include "bill_row.h"
 #include "dates.h"
-#include "example_preview.h"
 #include "fake_store.h"
 #include "home.h"
-#include "home_guide.h"
-#include "insight_factories.h"
 #include "item_of.h"
-#include "item_editor_sheet.h"
 #include "keyboard_focus.h"
-#include "ledger_card.h"
-#include "ledger_state.h"
 #include "plan_rows.h"
-#include "planning_panels.h"
 #include "qt_print.h"
 #include "sheet_host.h"
-#include "statement_panels.h"
+#include "view_parts.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -123,18 +116,8 @@ protected:
         HomeOptions options;
         options.settings = &settings;
         options.today = [] { return today; };
-        HomeFactories &parts = options.parts;
-        parts.editor = itemEditorSheet;
-        addInsightParts(parts);
-        parts.billCard = ledgerBillCards(std::make_shared<LedgerState>(settings));
-        parts.chooseStatementFiles = [](QWidget *) { return std::optional<QList<QUrl>>(); };
-        parts.panel = [](PlannerContext &context, const QString &id, const PanelRoute &route) -> QWidget * {
-            for (const auto make : {&insightPanel, &statementPanel, &planningPanel, &guidePanel, &examplePanel}) {
-                if (QWidget *panel = make(context, id, route))
-                    return panel;
-            }
-            return nullptr;
-        };
+        addViewParts(options.parts, settings);
+        options.parts.chooseStatementFiles = [](QWidget *) { return std::optional<QList<QUrl>>(); };
         home = std::make_unique<Home>(store, std::move(options));
         home->resize(1280, 900);
         home->show();

@@ -8,16 +8,13 @@
 
 #include "engine_household.h"
 #include "home.h"
-#include "insight_factories.h"
-#include "item_editor_sheet.h"
 #include "keyboard_focus.h"
 #include "ledger_card.h"
-#include "ledger_state.h"
-#include "planning_panels.h"
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "shot_support.h"
 #include "task_wait.h"
+#include "view_parts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,15 +73,7 @@ int main(int argc, char **argv)
 
     HomeOptions options;
     options.settings = &settings;
-    HomeFactories &parts = options.parts;
-    parts.editor = itemEditorSheet;
-    addInsightParts(parts);
-    parts.billCard = ledgerBillCards(std::make_shared<LedgerState>(settings));
-    parts.panel = [](PlannerContext &context, const QString &id, const PanelRoute &route) -> QWidget * {
-        if (QWidget *panel = planningPanel(context, id, route))
-            return panel;
-        return insightPanel(context, id, route);
-    };
+    addViewParts(options.parts, settings);
     Home home(store, std::move(options));
     home.resize(1280, 900);
     home.show();
