@@ -103,7 +103,8 @@ int main(int argc, char **argv)
         if (!row)
             return 1;
         row->setFocus(Qt::TabFocusReason);
-        press(Qt::Key_Return);
+        if (!control(home, QStringLiteral("editBillButton")))
+            press(Qt::Key_Return);
         if (QWidget *edit = control(home, QStringLiteral("editBillButton")))
             edit->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Return);
@@ -112,7 +113,6 @@ int main(int argc, char **argv)
         (void)QTest::qWaitFor([&] { return home.sheetHost()->count() == 0; }, 5000);
         settle();
         saveShot(home, out + QStringLiteral("/home-after-editor") + suffix);
-        press(Qt::Key_Return); // the details close again
 
         scroll->verticalScrollBar()->setValue(0);
         if (QWidget *settingsButton = control(home, QStringLiteral("settingsButton")))
