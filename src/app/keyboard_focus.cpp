@@ -1,12 +1,14 @@
 #include "keyboard_focus.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -376,27 +378,121 @@ FocusMemo rememberFocus(QWidget *area)
         return memo;
     memo.inside = true;
     memo.key = focusKey(focused);
+    // The focus may be inside a composite control rather than on a stop.
+    const std::vector<QWidget *> stops = readingOrderStops(area);
+    auto at = std::find(stops.begin(), stops.end(), focused);
+    if (at == stops.end())
+        at = std::find_if(stops.begin(), stops.end(), [focused](QWidget *stop) { return stop->isAncestorOf(focused); });
+    if (at == stops.end())
+        return memo;
+    for (auto after = std::next(at); after != stops.end(); ++after)
+        memo.neighbours.append(focusKey(*after));
+    for (auto before = at; before != stops.begin();)
+        memo.neighbours.append(focusKey(*--before));
     return memo;
+}
+
+FocusMemo parkFocus(QWidget *area)
+{
+    const FocusMemo memo = rememberFocus(area);
+    if (memo.inside)
+        area->setFocus(Qt::OtherFocusReason);
+    return memo;
+}
+
+namespace {
+
+// The one control of `area` with the remembered key, or its nearest usable
+// neighbour when it is disabled.
+QWidget *sameControl(QWidget *area, const FocusMemo &memo)
+{
+    const std::vector<QWidget *> same = memo.key.isEmpty() ? std::vector<QWidget *>() : stopsWithKey(area, memo.key);
+    // Several controls sharing the key (one per card, named by role only)
+    // cannot tell which card the focus was on: none of them is taken.
+    if (same.size() != 1)
+        return nullptr;
+    QWidget *again = same.front();
+    if (again->isEnabled())
+        return again;
+    QWidget *parent = again->parentWidget();
+    if (!parent)
+        return nullptr;
+    std::vector<QWidget *> group;
+    collectStops(parent, area, true, group);
+    return nearestUsable(group, again);
+}
+
+} // namespace
+
+QWidget *returnFocus(QWidget *area, const FocusMemo &memo, QWidget *list)
+{
+    if (!memo.inside)
+        return nullptr;
+    QWidget *target = sameControl(area, memo);
+    for (qsizetype i = 0; !target && i < memo.neighbours.size(); ++i) {
+        const std::vector<QWidget *> found = stopsWithKey(area, memo.neighbours.at(i));
+        if (found.size() == 1 && found.front()->isEnabled() && !closesSheet(found.front()))
+            target = found.front();
+    }
+    if (!target && list) {
+        const std::vector<QWidget *> stops = readingOrderStops(list);
+        const auto first = std::find_if(stops.begin(), stops.end(), [](QWidget *stop) { return !closesSheet(stop); });
+        if (first != stops.end())
+            target = *first;
+    }
+    if (!target)
+        return nullptr;
+    target->setFocus(Qt::OtherFocusReason);
+    return target;
+}
+
+QWidget *openingStop(QWidget *area)
+{
+    const std::vector<QWidget *> stops = readingOrderStops(area);
+    const auto field = std::find_if(stops.begin(), stops.end(), [](QWidget *stop) {
+        const auto *line = qobject_cast<QLineEdit *>(stop);
+        return line && !line->isReadOnly();
+    });
+    if (field != stops.end())
+        return *field;
+    const auto first = std::find_if(stops.begin(), stops.end(), [](QWidget *stop) { return !closesSheet(stop); });
+    return first != stops.end() ? *first : nullptr;
+}
+
+void FocusThroughWork::follow(bool busy, const std::function<void()> &enable)
+{
+    QWidget *focused = QApplication::focusWidget();
+    const bool held = focused && focused != m_holder && m_holder->isAncestorOf(focused)
+        && (m_controls.empty() || std::find(m_controls.begin(), m_controls.end(), focused) != m_controls.end());
+    if (busy && held) {
+        // Disabling the focused control would send the focus on along the
+        // page (or drop it); the holder keeps it, unseen, meanwhile.
+        m_resume = focused;
+        m_holder->setFocus(Qt::OtherFocusReason);
+    }
+    enable();
+    if (busy || !m_resume)
+        return;
+    QPointer<QWidget> resume = std::exchange(m_resume, nullptr);
+    if (!m_holder->hasFocus())
+        return;
+    if (resume->isVisible() && resume->isEnabled()) {
+        resume->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The work left that control disabled (no month further back): the
+    // nearest one beside it takes the focus.
+    std::vector<QWidget *> group;
+    collectStops(m_holder, m_holder, true, group);
+    if (QWidget *near = nearestUsable(group, resume))
+        near->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *restoreFocus(QWidget *area, const FocusMemo &memo, QWidget *fallback)
 {
     if (!memo.inside)
         return nullptr;
-    QWidget *target = nullptr;
-    const std::vector<QWidget *> same = memo.key.isEmpty() ? std::vector<QWidget *>() : stopsWithKey(area, memo.key);
-    // Several controls sharing the key (one per card, named by role only)
-    // cannot tell which card the focus was on: none of them is taken.
-    if (same.size() == 1) {
-        QWidget *again = same.front();
-        if (again->isEnabled()) {
-            target = again;
-        } else if (QWidget *parent = again->parentWidget()) {
-            std::vector<QWidget *> group;
-            collectStops(parent, area, true, group);
-            target = nearestUsable(group, again);
-        }
-    }
+    QWidget *target = sameControl(area, memo);
     if (!target && fallback && fallback->isEnabled() && fallback->isVisibleTo(area->window()))
         target = fallback;
     if (!target)

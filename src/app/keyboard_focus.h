@@ -24,8 +24,10 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QKeyEvent;
@@ -92,9 +94,19 @@ void scrollIntoView(QWidget *widget);
 struct FocusMemo {
     bool inside = false;
     QString key;
+    // The keys of the Tab stops after the focused one, nearest first, then
+    // of those before it, nearest first: where the focus goes when its own
+    // control is gone (a deleted record's row).
+    QStringList neighbours;
 };
 
 FocusMemo rememberFocus(QWidget *area);
+
+// rememberFocus for a view that clears its controls before it builds the
+// new ones: the focus, when inside, waits on `area` itself meanwhile, where
+// hiding the old controls cannot send it on down the page. returnFocus then
+// hands it to the rebuilt control.
+FocusMemo parkFocus(QWidget *area);
 
 // After the rebuild: the control with the remembered key, when exactly one
 // has it; when that one is disabled, its nearest enabled neighbour in the
@@ -102,3 +114,41 @@ FocusMemo rememberFocus(QWidget *area);
 // Does nothing when the focus was not inside the view. Returns the widget
 // focused, or nullptr.
 QWidget *restoreFocus(QWidget *area, const FocusMemo &memo, QWidget *fallback = nullptr);
+
+// The same, for a place the user comes back to (a closed sheet's opener, a
+// list rebuilt under the focus): the control with the remembered key (the
+// same record's row, rebuilt), else the nearest remembered neighbour still
+// there, the next one first (the row that took a deleted row's place), else
+// the first stop of `list` (when given). Does nothing when the focus was not
+// inside the view. Returns the widget focused, or nullptr.
+QWidget *returnFocus(QWidget *area, const FocusMemo &memo, QWidget *list = nullptr);
+
+// The control a sheet opens on: its first text field when it has one (a
+// form opens ready for typing), else its first Tab stop that does not close
+// it (a panel's first button or list); nullptr when it has none.
+QWidget *openingStop(QWidget *area);
+
+// Keeps the keyboard on a control that its own work disables for a while (a
+// backup, a month move): while the work runs, a focused control among
+// `controls` (every control inside `holder` when none are named) hands the
+// focus to the holder, where it shows nothing and fires nothing, and gets it
+// back when the work is done, so a second Return works and Tab goes on from
+// where the user was. A user who moved on meanwhile keeps the control they
+// chose.
+class FocusThroughWork
+{
+public:
+    explicit FocusThroughWork(QWidget *holder, std::vector<QWidget *> controls = {})
+        : m_holder(holder), m_controls(std::move(controls))
+    {
+    }
+
+    // Follows the work's state: `enable` sets the controls' enabled state
+    // for it, and the focus is parked before and handed back after.
+    void follow(bool busy, const std::function<void()> &enable);
+
+private:
+    QWidget *m_holder;
+    std::vector<QWidget *> m_controls;
+    QPointer<QWidget> m_resume;
+};

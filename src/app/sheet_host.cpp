@@ -56,8 +56,13 @@ public:
     QWidget *card() const { return m_card; }
 
     // Where the focus was before this sheet opened, to go back to when it
-    // closes.
+    // closes: the control itself, else (when its view was rebuilt or its
+    // record deleted meanwhile) the same control found again or its
+    // neighbour, else the first control of the nearest part of the page
+    // still standing around it.
     QPointer<QWidget> returnFocus;
+    FocusMemo returnPlace;
+    std::vector<QPointer<QWidget>> returnAreas;
 
     void placeCard()
     {
@@ -260,11 +265,34 @@ void SheetHost::focusMoved(QWidget *, QWidget *now)
 
 void SheetHost::focusInto(SheetLayer *layer)
 {
+    // The control the content chose itself, else its first working control:
+    // never the content's own blank frame, which shows no ring and takes no
+    // key.
     QWidget *inside = layer->card()->focusWidget();
     if (inside && inside != layer->card() && inside->isVisible() && inside->isEnabled())
         inside->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *first = openingStop(layer->card()))
+        first->setFocus(Qt::OtherFocusReason);
     else
         layer->content()->setFocus(Qt::OtherFocusReason);
+}
+
+void SheetHost::returnFocusFrom(SheetLayer *layer)
+{
+    QWidget *opener = layer->returnFocus;
+    if (opener && opener->isVisible() && opener->isEnabled() && opener->window() == window()) {
+        opener->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QWidget *list = nullptr;
+    for (const QPointer<QWidget> &area : layer->returnAreas) {
+        if (area && area->isVisible()) {
+            list = area;
+            break;
+        }
+    }
+    if (!returnFocus(parentWidget(), layer->returnPlace, list) && !m_layers.empty())
+        focusTop();
 }
 
 void SheetHost::escapePressed(SheetLayer *layer)
@@ -288,7 +316,13 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 void SheetHost::present(QWidget *content)
 {
     auto *layer = new SheetLayer(this, content);
-    layer->returnFocus = QApplication::focusWidget();
+    QWidget *opener = QApplication::focusWidget();
+    layer->returnFocus = opener;
+    if (opener && parentWidget()->isAncestorOf(opener)) {
+        layer->returnPlace = rememberFocus(parentWidget());
+        for (QWidget *area = opener->parentWidget(); area && area != parentWidget(); area = area->parentWidget())
+            layer->returnAreas.emplace_back(area);
+    }
     m_layers.push_back(layer);
     layer->setGeometry(rect());
     // No raise(): the opening animation, when showing, stays above sheets.
@@ -324,7 +358,7 @@ void SheetHost::dismiss(QWidget *content)
     if (QWidget *focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
     // Sheets opened from this one go with it, top first.
-    QPointer<QWidget> returnTo;
+    QPointer<SheetLayer> closed;
     while (!m_layers.empty()) {
         QPointer<SheetLayer> layer = m_layers.back();
         m_layers.pop_back();
@@ -332,7 +366,7 @@ void SheetHost::dismiss(QWidget *content)
             continue;
         const bool last = layer->content() == content;
         if (last)
-            returnTo = layer->returnFocus;
+            closed = layer;
         layer->hide();
         Q_EMIT dismissed(layer->content());
         layer->deleteLater();
@@ -344,8 +378,8 @@ void SheetHost::dismiss(QWidget *content)
     activateTopOnly();
     if (m_layers.empty())
         hide();
-    if (returnTo && returnTo->isVisible() && returnTo->isEnabled() && returnTo->window() == window())
-        returnTo->setFocus(Qt::OtherFocusReason);
+    if (closed)
+        returnFocusFrom(closed);
     else if (!m_layers.empty())
         focusTop();
 }

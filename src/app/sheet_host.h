@@ -10,10 +10,13 @@
 // modal dialog receives no clicks at all, so a click outside could never be
 // seen.
 //
-// The keyboard stays in the top sheet: it takes the focus when it opens, Tab
-// and Shift+Tab cycle through its controls, the focus cannot be moved behind
-// it, and Escape closes it (asking first where a click outside would ask).
-// When it closes the focus goes back to where it was.
+// The keyboard stays in the top sheet: when it opens, the control the
+// content chose, else its first text field, else its first control takes
+// the focus; Tab and Shift+Tab cycle through its controls, the focus cannot
+// be moved behind it, and Escape closes it (asking first where a click
+// outside would ask). When it closes the focus goes back to the control that
+// opened it; when that one is gone (its view rebuilt, its record deleted),
+// to the same control rebuilt, else the one beside it, next first.
 //
 // Only the top sheet's controls show as active: a sheet with another over it
 // is disabled, so its buttons take their disabled look even where they stand
@@ -88,6 +91,7 @@ private:
     void closeByRule(SheetLayer *layer, OutsideDismiss rule);
     void focusMoved(QWidget *old, QWidget *now);
     void focusInto(SheetLayer *layer);
+    void returnFocusFrom(SheetLayer *layer);
     void focusTop();
     SheetLayer *topLayer() const;
     // Disables every sheet but the top one, and enables the top one.

@@ -116,6 +116,7 @@ void HomeHeader::buildTitleRow(QVBoxLayout *column)
     m_backupSpinner->move(14, 11);
     m_backupSpinner->hide();
     titleRow->addWidget(m_backup);
+    m_keepBackupFocus = std::make_unique<FocusThroughWork>(this, std::vector<QWidget *>{m_backup});
     auto *titleBox = new QWidget(this);
     titleBox->setLayout(titleRow);
     titleBox->setFixedHeight(titleRowHeight);
@@ -220,7 +221,7 @@ void HomeHeader::refresh()
     m_dropZone->setImporting(store.importing(), store.importActivity());
     m_dropZone->setTargeted(m_home.homeDropTarget());
     m_statements->setText(statementsButtonTitle(store.snapshot()));
-    m_backup->setEnabled(!store.backupBusy());
+    m_keepBackupFocus->follow(store.backupBusy(), [this, busy = store.backupBusy()] { m_backup->setEnabled(!busy); });
     m_backup->setIcon(store.backupBusy() ? QIcon() : symbolIcon(QStringLiteral("externaldrive.badge.plus"), Qt::white));
     m_backupSpinner->setVisible(store.backupBusy());
     refreshBanner();
@@ -291,6 +292,9 @@ void HomeHeader::rebuildTiles(int relation, const std::vector<HeaderTile> &tiles
             tile = figure;
         }
         tile->setParent(m_figures);
+        // A tile rebuilt for another month is still the same place to the
+        // keyboard.
+        setFocusKey(tile, QStringLiteral("headerTile/") + QString::number(place + 1));
         tile->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
         m_tiles->addWidget(tile, int(tiles[place].share * 100));
         built.push_back(tile);

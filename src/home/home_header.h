@@ -5,9 +5,12 @@
 // the month's plan has loaded the figure tiles and the month navigation.
 // It keeps no state of its own: everything is read from the Store and Home.
 
+#include "keyboard_focus.h"
+
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class BusySpinner;
@@ -59,6 +62,8 @@ private:
     HeaderControl *m_settings;
     QPushButton *m_backup;
     BusySpinner *m_backupSpinner;
+    // Keeps the keyboard on the backup button through its work.
+    std::unique_ptr<FocusThroughWork> m_keepBackupFocus;
 
     QWidget *m_bannerBox;
     RoundedPanel *m_banner;

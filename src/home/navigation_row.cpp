@@ -8,6 +8,7 @@
 #include "shell_look.h"
 #include "store_api.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
 
@@ -38,6 +39,10 @@ NavigationRow::NavigationRow(Home &home, QWidget *parent)
     StoreApi &store = home.store();
     connect(m_navigator, &PeriodNavigator::moveRequested, &store, &StoreApi::moveMonth);
     setFixedHeight(int(navigationRowHeight));
+    std::vector<QWidget *> monthButtons{m_return};
+    for (QAbstractButton *button : m_navigator->findChildren<QAbstractButton *>())
+        monthButtons.push_back(button);
+    m_keepFocus = std::make_unique<FocusThroughWork>(this, std::move(monthButtons));
     refresh();
 }
 
@@ -54,10 +59,12 @@ void NavigationRow::refresh()
     // The navigator is given the month Home reads from the plan, so the title,
     // the figures and the navigator always name the same month.
     m_navigator->setPlanMonth(store.plan() ? std::optional<QString>(monthKey(displayed)) : std::nullopt);
-    m_navigator->setChangingMonth(store.changingMonth());
+    m_keepFocus->follow(store.changingMonth(), [this, changing = store.changingMonth()] {
+        m_navigator->setChangingMonth(changing);
+        m_return->setEnabled(!changing);
+    });
     m_navigator->setPresentMonth(m_home.presentMonth());
     m_navigator->setToolTip(m_home.periodDetail());
-    m_return->setEnabled(!store.changingMonth());
     m_return->setToolTip(returnButtonToolTip(m_home.presentMonth()));
 }
 

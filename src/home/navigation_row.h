@@ -4,7 +4,11 @@
 // navigator in the middle and "This Month" beside it. The three layers are
 // placed by hand, as they may overlap on a narrow header.
 
+#include "keyboard_focus.h"
+
 #include <QWidget>
+
+#include <memory>
 
 class Home;
 class PeriodNavigator;
@@ -34,4 +38,6 @@ private:
     QPushButton *m_forecast;
     PeriodNavigator *m_navigator;
     QPushButton *m_return;
+    // Keeps the keyboard on the month buttons while they wait for a move.
+    std::unique_ptr<FocusThroughWork> m_keepFocus;
 };

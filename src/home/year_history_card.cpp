@@ -138,6 +138,9 @@ YearHistoryCard::YearHistoryCard(Home &home, QWidget *parent)
     m_chartView->setFixedHeight(chartHeight);
     m_chartView->setFrameShape(QFrame::NoFrame);
     m_chartView->setStyleSheet(QStringLiteral("background: transparent"));
+    // A picture with nothing to work by key: the table under it holds the
+    // same figures.
+    m_chartView->setFocusPolicy(Qt::NoFocus);
     column->addWidget(m_chartView);
 
     m_table = new QWidget(this);

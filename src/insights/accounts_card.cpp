@@ -1,6 +1,7 @@
 #include "accounts_card.h"
 
 #include "card_row_button.h"
+#include "keyboard_focus.h"
 #include "planner_context.h"
 #include "home_look.h"
 #include "money.h"
@@ -60,6 +61,7 @@ AccountsCard::AccountsCard(PlannerContext &context, QWidget *parent) : RoundedPa
 void AccountsCard::refresh()
 {
     // Rebuilt whole: a household has a handful of accounts.
+    const FocusMemo focus = parkFocus(m_rowsBox);
     clearRows(m_rows);
     PlannerContext &context = m_context;
     const QColor ink = qColor(palette::ink);
@@ -71,12 +73,15 @@ void AccountsCard::refresh()
         addFocusRing(add);
         connect(add, &QPushButton::clicked, &context, [&context] { context.openEditor(EditTarget{newBankAccount(context.today())}); });
         m_rows->addWidget(add, 0, Qt::AlignLeft);
+        add->show();
+        returnFocus(m_rowsBox, focus, m_rowsBox);
         return;
     }
     for (const Item &account : accounts) {
         const QString balance = currency(account.balance);
         QPushButton *row = cardRowButton(account.title() + QStringLiteral(", ") + balance, m_rowsBox);
         row->setObjectName(QStringLiteral("accountRow"));
+        setFocusKey(row, QStringLiteral("accountRow/") + QString::number(account.id.value_or(0)));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->addWidget(homeLabel(account.title(), uiFont(14), ink, false, row));
@@ -85,7 +90,11 @@ void AccountsCard::refresh()
         finishRowButton(row);
         connect(row, &QPushButton::clicked, &context, [&context, account] { context.openEditor(EditTarget{account}); });
         m_rows->addWidget(row);
+        // Shown now rather than from the layout's queued call, so the focus
+        // can come back to it at once.
+        row->show();
     }
+    returnFocus(m_rowsBox, focus, m_rowsBox);
 }
 
 QWidget *accountsCard(PlannerContext &context)

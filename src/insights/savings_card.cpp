@@ -2,6 +2,7 @@
 
 #include "look_kit.h"
 #include "card_row_button.h"
+#include "keyboard_focus.h"
 #include "planner_context.h"
 #include "home_look.h"
 #include "money.h"
@@ -87,6 +88,7 @@ SavingsCard::SavingsCard(PlannerContext &context, QWidget *parent) : RoundedPane
 
 void SavingsCard::refresh()
 {
+    const FocusMemo focus = parkFocus(m_rowsBox);
     clearRows(m_rows);
     PlannerContext &context = m_context;
     const QColor ink = qColor(palette::ink);
@@ -95,6 +97,7 @@ void SavingsCard::refresh()
                                              + QStringLiteral(" of ") + currency(goal.target),
                                          m_rowsBox);
         row->setObjectName(QStringLiteral("goalRow"));
+        setFocusKey(row, QStringLiteral("goalRow/") + QString::number(goal.id.value_or(0)));
         auto *lines = new QVBoxLayout(row);
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(6);
@@ -112,7 +115,11 @@ void SavingsCard::refresh()
         finishRowButton(row);
         connect(row, &QPushButton::clicked, &context, [&context, goal] { context.openEditor(EditTarget{goal}); });
         m_rows->addWidget(row);
+        // Shown now rather than from the layout's queued call, so the focus
+        // can come back to it at once.
+        row->show();
     }
+    returnFocus(m_rowsBox, focus, m_rowsBox);
 }
 
 QWidget *savingsCard(PlannerContext &context)

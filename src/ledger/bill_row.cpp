@@ -16,6 +16,7 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QPainter>
@@ -115,6 +116,9 @@ BillRow::BillRow(BillRowModel model, QWidget *parent) : QAbstractButton(parent),
 {
     setObjectName(QStringLiteral("billRow"));
     setProperty("billId", m_model.row.id);
+    // The ledger is drawn afresh after every change: the record's id finds
+    // its row again.
+    setFocusKey(this, QStringLiteral("billRow/") + QString::number(m_model.row.id));
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(m_model.accessibleName);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -402,6 +406,25 @@ bool BillRow::event(QEvent *event)
         return true;
     }
     return QAbstractButton::event(event);
+}
+
+void BillRow::keyPressEvent(QKeyEvent *event)
+{
+    // Home and End reach the first and the last row of the ledger, as in a
+    // list.
+    const bool home = event->key() == Qt::Key_Home;
+    if ((home || event->key() == Qt::Key_End) && event->modifiers() == Qt::NoModifier && parentWidget()) {
+        QList<BillRow *> rows = parentWidget()->findChildren<BillRow *>(Qt::FindDirectChildrenOnly);
+        rows.removeIf([](const BillRow *row) { return !row->isVisible() || !row->isEnabled(); });
+        if (!rows.isEmpty()) {
+            BillRow *target = home ? rows.first() : rows.last();
+            target->setFocus(Qt::OtherFocusReason);
+            scrollIntoView(target);
+        }
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void BillRow::mousePressEvent(QMouseEvent *event)

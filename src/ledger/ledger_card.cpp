@@ -14,6 +14,7 @@
 #include "home_look.h"
 #include "import_figure.h"
 #include "income_heading.h"
+#include "keyboard_focus.h"
 #include "ledger_state.h"
 #include "ledger_total_row.h"
 #include "money.h"
@@ -241,12 +242,17 @@ void LedgerCard::render()
     updateControls(insights);
     updateHeader();
 
+    const FocusMemo focus = m_sections ? rememberFocus(m_sections) : FocusMemo();
     QWidget *sections = buildSections(insights);
     auto *surfaceLayout = m_layout;
     if (m_sections) {
         const int at = surfaceLayout->indexOf(m_sections);
         surfaceLayout->insertWidget(at, sections);
         surfaceLayout->removeWidget(m_sections);
+        // The focus moves to the new rows before the old ones hide: a hidden
+        // row holding it would pass it on down the page.
+        sections->show();
+        returnFocus(sections, focus, sections);
         m_sections->hide();
         // The old rows may be inside their own event handler (a click, or a
         // drag still running): they go only once control is back.

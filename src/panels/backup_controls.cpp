@@ -8,10 +8,6 @@
 #include "store_api.h"
 #include "symbol_icon.h"
 
-#include <algorithm>
-#include <array>
-
-#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,35 +120,15 @@ BackupControls::BackupControls(StoreApi &store, QWidget *parent) : QWidget(paren
     refresh();
 }
 
-void BackupControls::keepFocusThrough(bool busy)
-{
-    const std::array<QPushButton *, 3> buttons{m_export, m_backup, m_check};
-    QWidget *focused = QApplication::focusWidget();
-    if (busy && std::find(buttons.begin(), buttons.end(), focused) != buttons.end()) {
-        // Disabling the focused button would send the focus on along the
-        // sheet (or drop it). The section holds it, unseen, while the work
-        // runs, and hands it back to the button when it is done, so a second
-        // Return works and Tab goes on from where the user was.
-        m_resume = static_cast<QPushButton *>(focused);
-        setFocus(Qt::OtherFocusReason);
-    }
-    for (QPushButton *button : buttons)
-        button->setEnabled(!busy);
-    if (!busy && m_resume) {
-        // Only when the focus is still parked here: a user who moved on
-        // meanwhile keeps the control they chose.
-        if (hasFocus())
-            m_resume->setFocus(Qt::OtherFocusReason);
-        m_resume = nullptr;
-    }
-}
-
 void BackupControls::refresh()
 {
     const BackupState state{m_store.backupActivity(), m_store.backupResult(), m_store.backupResultIsError(),
                             m_store.lastBackupPath()};
     const BackupCardModel card = backupCardModel(state);
-    keepFocusThrough(state.busy());
+    m_keepFocus.follow(state.busy(), [this, busy = state.busy()] {
+        for (QPushButton *button : {m_export, m_backup, m_check})
+            button->setEnabled(!busy);
+    });
 
     m_card->setVisible(card.visible);
     m_card->setStyleSheet(QStringLiteral("QFrame#backupCard { background: %1; border: 1px solid %2; border-radius: 10px; }")

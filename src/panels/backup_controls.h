@@ -6,6 +6,8 @@
 // follows the Store's backup fields, so an operation started from the header
 // drives this card too.
 
+#include "keyboard_focus.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -25,7 +27,6 @@ public:
 
 private:
     void refresh();
-    void keepFocusThrough(bool busy);
 
     StoreApi &m_store;
     QPushButton *m_export;
@@ -39,6 +40,6 @@ private:
     QLabel *m_result;
     QLabel *m_file;
     QPushButton *m_reveal;
-    // The button that had the focus when its work began.
-    QPointer<QPushButton> m_resume;
+    // Holds the focus while a backup or a check runs.
+    FocusThroughWork m_keepFocus{this};
 };

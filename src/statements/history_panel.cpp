@@ -249,6 +249,8 @@ void HistoryPanel::updateSummary()
 {
     m_summary->setText(historySummary(m_model->totals()));
     m_empty->setVisible(m_model->rowCount() == 0);
+    // An empty list shows nothing, so it is no Tab stop either.
+    m_list->setVisible(m_model->rowCount() > 0);
     updateListHeight();
 }
 

@@ -15,8 +15,10 @@
 #include "ledger_card.h"
 #include "ledger_state.h"
 #include "plain_header_parts.h"
+#include "plan_rows.h"
 #include "planning_panels.h"
 #include "sheet_host.h"
+#include "view_parts.h"
 #include "wait_for_change.h"
 
 #include "dates.h"
@@ -43,38 +45,6 @@ struct TurnCase {
 
 void PrintTo(const TurnCase &c, std::ostream *out) { *out << c.name; }
 
-PlanRow row(const char *kind, qint64 id, const char *name, Pence amount, const QDate &date, Pence paid = 0)
-{
-    PlanRow planRow;
-    planRow.id = id;
-    planRow.kind = QString::fromLatin1(kind);
-    planRow.name = QString::fromLatin1(name);
-    planRow.day = date.day();
-    planRow.dates = {iso(date)};
-    planRow.planned = amount;
-    planRow.scheduled = {amount};
-    if (paid > 0)
-        planRow.paid = paid;
-    planRow.left = std::max<Pence>(0, amount - paid);
-    planRow.unpaid = {std::max<Pence>(0, amount - paid)};
-    return planRow;
-}
-
-Item record(const char *kind, qint64 id, const char *name, Pence amount, int day)
-{
-    Item item;
-    item.kind = QString::fromLatin1(kind);
-    item.id = id;
-    item.name = QString::fromLatin1(name);
-    item.amount = amount;
-    item.day = day;
-    item.frequency = QStringLiteral("monthly");
-    item.start = QStringLiteral("2020-01-01");
-    if (item.kind == u"bill")
-        item.payment_account = QStringLiteral("Bills account");
-    return item;
-}
-
 // The month of `first`: the rent of the 1st paid, the salary of the 25th in,
 // the water of the month's last day still to pay.
 MonthPlan planOf(const QDate &first)
@@ -82,9 +52,9 @@ MonthPlan planOf(const QDate &first)
     MonthPlan plan;
     plan.month = monthKey(first);
     const QDate last = first.addMonths(1).addDays(-1);
-    plan.rows = {row("bill", rentId, "Rent", 90000, first, 90000), row("income", salaryId, "Salary", 200000,
-                                                                       QDate(first.year(), first.month(), 25), 200000),
-                 row("bill", waterId, "Water", 3000, last)};
+    plan.rows = {planRow("bill", rentId, "Rent", 90000, first, 90000),
+                 planRow("income", salaryId, "Salary", 200000, QDate(first.year(), first.month(), 25), 200000),
+                 planRow("bill", waterId, "Water", 3000, last)};
     plan.bills = {93000, 0, 90000, 3000};
     plan.income = {200000, 0, 200000, 0};
     return plan;
@@ -101,8 +71,9 @@ Snapshot snapshotOn(const QDate &today, const QDate &balanceDate)
     account.is_primary = true;
     account.balance = 150000;
     account.balance_date = iso(balanceDate);
-    snapshot.items = {account, record("bill", rentId, "Rent", 90000, 1), record("bill", waterId, "Water", 3000, 31),
-                      record("income", salaryId, "Salary", 200000, 25)};
+    snapshot.items = {account, plannedRecord("bill", rentId, "Rent", 90000, 1),
+                      plannedRecord("bill", waterId, "Water", 3000, 31),
+                      plannedRecord("income", salaryId, "Salary", 200000, 25)};
     snapshot.today = iso(today);
     return snapshot;
 }
@@ -138,15 +109,7 @@ protected:
         HomeOptions options;
         options.settings = &settings;
         options.clock = [this] { return now; };
-        HomeFactories &parts = options.parts;
-        parts.editor = itemEditorSheet;
-        addInsightParts(parts);
-        parts.billCard = ledgerBillCards(std::make_shared<LedgerState>(settings));
-        parts.panel = [](PlannerContext &context, const QString &id, const PanelRoute &route) -> QWidget * {
-            if (QWidget *panel = planningPanel(context, id, route))
-                return panel;
-            return insightPanel(context, id, route);
-        };
+        addViewParts(options.parts, settings);
         home = std::make_unique<Home>(store, std::move(options));
         home->resize(1280, 900);
         home->show();

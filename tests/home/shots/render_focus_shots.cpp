@@ -1,0 +1,135 @@
+// Renders where the keyboard is on the home page, over a household kept by
+// the real engine, offscreen, to PNG files at the window's default and
+// minimum sizes: a bill's editor and the settings panel as each opens from
+// the keyboard, and the page after each closed with Escape, its opener
+// holding the focus again; and the page after "Next month".
+//
+//   focus_shots <directory>
+
+#include "engine_household.h"
+#include "home.h"
+#include "keyboard_focus.h"
+#include "ledger_card.h"
+#include "sheet_host.h"
+#include "shell_look.h"
+#include "shot_support.h"
+#include "task_wait.h"
+#include "view_parts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(30);
+    }
+}
+
+// The one visible control with that focus key.
+QWidget *control(QWidget &area, const QString &key)
+{
+    for (QWidget *widget : readingOrderStops(&area)) {
+        if (focusKey(widget) == key)
+            return widget;
+    }
+    std::fprintf(stderr, "no control %s\n", qPrintable(key));
+    return nullptr;
+}
+
+void press(Qt::Key key)
+{
+    if (QWidget *focused = QApplication::focusWidget())
+        QTest::keyClick(focused, key);
+    settle();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    applyShellLook(app);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/focus-shots");
+    QDir().mkpath(out);
+
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
+    settings.setValue(QStringLiteral("setupComplete"), true);
+    const QString data = dir.filePath(QStringLiteral("data"));
+    Store store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, data));
+    awaitTask(store.connectService());
+    awaitTask(saveHousehold(&store, engineHousehold(QDate::currentDate())));
+
+    HomeOptions options;
+    options.settings = &settings;
+    addViewParts(options.parts, settings);
+    Home home(store, std::move(options));
+    home.resize(1280, 900);
+    home.show();
+    home.activateWindow();
+    (void)QTest::qWaitForWindowActive(&home);
+    settle();
+    setKeyboardFocusMode(true);
+
+    for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
+        home.resize(size);
+        settle();
+        const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
+
+        // The first bill's details, its Edit button in view.
+        auto *card = home.findChild<LedgerCard *>();
+        auto *scroll = home.findChild<QScrollArea *>(QStringLiteral("plannerScroll"));
+        if (!card || !scroll)
+            return 1;
+        scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 8);
+        QWidget *row = nullptr;
+        for (QWidget *stop : readingOrderStops(card)) {
+            if (focusKey(stop).startsWith(QLatin1String("billRow/"))) {
+                row = stop;
+                break;
+            }
+        }
+        if (!row)
+            return 1;
+        row->setFocus(Qt::TabFocusReason);
+        if (!control(home, QStringLiteral("editBillButton")))
+            press(Qt::Key_Return);
+        if (QWidget *edit = control(home, QStringLiteral("editBillButton")))
+            edit->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        saveShot(home, out + QStringLiteral("/sheet-bill-editor") + suffix);
+        press(Qt::Key_Escape);
+        (void)QTest::qWaitFor([&] { return home.sheetHost()->count() == 0; }, 5000);
+        settle();
+        saveShot(home, out + QStringLiteral("/home-after-editor") + suffix);
+
+        scroll->verticalScrollBar()->setValue(0);
+        if (QWidget *settingsButton = control(home, QStringLiteral("settingsButton")))
+            settingsButton->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        saveShot(home, out + QStringLiteral("/sheet-settings") + suffix);
+        press(Qt::Key_Escape);
+        saveShot(home, out + QStringLiteral("/home-after-settings") + suffix);
+
+        if (QWidget *next = control(home, QStringLiteral("nextMonthButton")))
+            next->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        (void)QTest::qWaitFor([&] { return !store.changingMonth(); }, 30000);
+        saveShot(home, out + QStringLiteral("/home-after-next-month") + suffix);
+        store.moveMonth(-1);
+        (void)QTest::qWaitFor([&] { return !store.changingMonth(); }, 30000);
+    }
+    store.shutdown();
+    return 0;
+}
