@@ -370,8 +370,9 @@ TEST_F(EngineConnections, HoldsABoundedNumberOfConnectionsOldestGoFirst)
         later.fds.push_back(fd);
         // In small groups, so that a moment's delay in accepting does not
         // overflow the listen queue and reorder the arrivals.
-        if (i % 32 == 31)
+        if (i % 32 == 31) {
             ASSERT_TRUE(acceptedAll(engine.port())) << "connection " << older + i;
+        }
     }
     // Each older one was closed to make room for a newer silent one, well
     // before its own deadline for the rest of its head (two seconds).
