@@ -63,6 +63,8 @@ Reply statementReply(const Request &request, ReadResult result, EngineContext &c
         logLine(QStringLiteral("%1 refused: %2").arg(request.endpoint, result.detail));
         throw RequestError(400, result.error);
     }
+    if (result.card)
+        context.cardStatementFiles().remember(result.statement.file_hash);
     const std::shared_ptr<const StoredRecords> records = context.records();
     autoMatchRows(result.statement.rows, records->household.items);
     // Up to 100,000 rows: written straight to text, not through a JSON tree.
@@ -402,6 +404,16 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
             refuseCommit("the statement balances are not readable");
         for (const QJsonValue &value : anchorsValue.toArray())
             anchors.push_back(commitAnchorOf(value));
+    }
+    // A card's closing balance is what the card owes: as the account's
+    // anchor it would replace the account's own balance.
+    const auto cardAnchors = std::remove_if(anchors.begin(), anchors.end(), [&context](const CommitAnchor &anchor) {
+        return context.cardStatementFiles().contains(anchor.fileHash);
+    });
+    if (cardAnchors != anchors.end()) {
+        logLine(QStringLiteral("statement-commit: %1 closing balance(s) of card statements not applied to the account")
+                    .arg(std::distance(cardAnchors, anchors.end())));
+        anchors.erase(cardAnchors, anchors.end());
     }
 
     // The last four digits of the account number the file prints, when it

@@ -288,8 +288,9 @@ std::vector<Reading> readingsToTry(const RowEvidence &rows, Reading likely)
 // Turns the amounts and balances the household's way round: by the
 // statement's marks and words, and where it prints balances, by the reading
 // under which the rows lead from each balance to the next (the likely
-// reading wins a tie).
-void applyDirections(std::vector<ReadLine> &lines, StatementFacts &facts)
+// reading wins a tie). True when the statement is a card's: its own words
+// or layout say so, or its balances read as a debt.
+bool applyDirections(std::vector<ReadLine> &lines, StatementFacts &facts)
 {
     const RowEvidence rows = rowEvidence(lines);
     const Reading likely = likelyReading(rows, facts.card);
@@ -319,18 +320,19 @@ void applyDirections(std::vector<ReadLine> &lines, StatementFacts &facts)
     if (facts.statedClosing)
         facts.statedClosing = balanceAs(chosen.balances, facts.closingSign, *facts.statedClosing);
 
-    const bool card = facts.card.purchasesPositive || facts.card.named || rows.repayments
-        || chosen.amounts == AmountReading::Card || chosen.balances == BalanceReading::Debt;
+    const bool cardStatement =
+        facts.card.purchasesPositive || facts.card.named || chosen.balances == BalanceReading::Debt;
+    const bool card = cardStatement || rows.repayments || chosen.amounts == AmountReading::Card;
     if (turned && card) {
         facts.notes.append(QString::fromUtf8(StatementNotes::cardSigns));
-        return;
+        return cardStatement;
     }
     // Nearly every amount positive and nothing to say which way they go:
     // kept as printed, and said so.
     constexpr size_t sample = 5;
     constexpr double share = 0.80;
     if (!rows.open || turned || facts.hasBalanceColumn)
-        return;
+        return cardStatement;
     size_t amounts = 0;
     size_t positive = 0;
     for (const ReadLine &line : lines) {
@@ -341,6 +343,7 @@ void applyDirections(std::vector<ReadLine> &lines, StatementFacts &facts)
     }
     if (amounts >= sample && double(positive) >= share * double(amounts))
         facts.notes.append(QString::fromUtf8(StatementNotes::positiveSigns));
+    return cardStatement;
 }
 
 // "3 Nov 2026" from "2026-11-03", in English whatever the machine's
@@ -353,13 +356,15 @@ QString noteDate(const QString &iso)
 
 } // namespace
 
-ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts)
+ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts, bool *readAsCard)
 {
     ParsedStatement statement;
     const Order order = dateOrder(lines);
     if (order == Order::Descending)
         std::reverse(lines.begin(), lines.end());
-    applyDirections(lines, facts);
+    const bool card = applyDirections(lines, facts);
+    if (readAsCard)
+        *readAsCard = card;
     QStringList notes = facts.notes;
     switch (order) {
     case Order::Ascending:
