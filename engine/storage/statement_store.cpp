@@ -1,7 +1,7 @@
 #include "storage/statement_store.h"
 
 #include "discovery/regular_payments.h"
-#include "http/request.h"
+#include "storage/request_error.h"
 #include "json_text.h"
 #include "statements/payee_key.h"
 #include "statements/statement_pairing.h"

@@ -1,4 +1,4 @@
-#include "http/item_validation.h"
+#include "records/item_validation.h"
 
 #include "item_fields.h"
 
