@@ -917,19 +917,23 @@ TEST_P(ImportLayouts, EveryRowIsSavedOnceAndTheRegularPaymentsAreFound)
     const LayoutCase &c = GetParam();
     EXPECT_EQ(importAll(c.first()), std::make_pair(c.rows, qint64(0)));
     const QJsonArray before = m_engine.state().json().value("transactions").toArray();
-    if (c.storedRowsChecked)
+    if (c.storedRowsChecked) {
         EXPECT_EQ(before.size(), c.rows);
-    if (c.discovered)
+    }
+    if (c.discovered) {
         EXPECT_EQ(discovered(), *c.discovered);
-    if (c.regular)
+    }
+    if (c.regular) {
         EXPECT_EQ(foundByPayee(*c.regular), *c.regular);
+    }
     if (!c.second)
         return;
     EXPECT_EQ(importAll(c.second()), std::make_pair(qint64(0), c.rows));
     const QJsonObject after = m_engine.state().json();
     EXPECT_EQ(after.value("transactions").toArray(), before);
-    if (c.statements)
+    if (c.statements) {
         EXPECT_EQ(after.value("statements").toArray().size(), *c.statements);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, ImportLayouts, ::testing::ValuesIn(layoutCases()),
