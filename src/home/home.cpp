@@ -325,12 +325,6 @@ void Home::showHelp()
     openPanel(QStringLiteral("help"));
 }
 
-void Home::closePanel()
-{
-    if (m_panelSheet)
-        sheetHost()->dismiss(m_panelSheet);
-}
-
 void Home::chooseStatements()
 {
     const std::optional<QList<QUrl>> files = m_options.parts.chooseStatementFiles(window());
