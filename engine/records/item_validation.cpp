@@ -1,5 +1,6 @@
 #include "records/item_validation.h"
 
+#include "dates.h"
 #include "item_fields.h"
 
 #include <QDate>
@@ -20,11 +21,8 @@ constexpr int lastYear = 2199;
 
 bool isRealDate(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!pattern.match(text).hasMatch())
-        return false;
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return date.isValid() && date.year() >= firstYear && date.year() <= lastYear;
+    const std::optional<QDate> date = dateFromIso(text);
+    return date && date->year() >= firstYear && date->year() <= lastYear;
 }
 
 bool isMonthKey(const QString &text)

@@ -4,6 +4,7 @@
 #include "bill_rules.h"
 #include "dates.h"
 #include "month_bounds.h"
+#include "month_key.h"
 #include "money.h"
 #include "regular_amount.h"
 #include "text_trim.h"
@@ -28,11 +29,6 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QDate firstOfMonth(const QString &month)
-{
-    return dateFromIso(month + QStringLiteral("-01")).value_or(QDate());
-}
-
 } // namespace
 
 bool nameIsBlank(const QString &name)
@@ -42,7 +38,7 @@ bool nameIsBlank(const QString &name)
 
 QDate paymentDateFor(std::optional<qint64> day, const QString &month, QDate today)
 {
-    QDate start = firstOfMonth(month);
+    QDate start = firstDayOfMonthKey(month);
     if (!start.isValid())
         start = firstOfMonth(today);
     const qint64 wanted = day.value_or(today.day());
@@ -64,7 +60,7 @@ bool pickPaymentDate(EditorForm &form, QDate picked, bool newRecord)
 
 QList<QDate> paymentDateOptions(const QString &month, QDate today)
 {
-    QDate start = firstOfMonth(month);
+    QDate start = firstDayOfMonthKey(month);
     if (!start.isValid())
         start = today;
     QList<QDate> dates;

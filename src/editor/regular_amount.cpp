@@ -2,17 +2,13 @@
 
 #include "dates.h"
 #include "month_bounds.h"
+#include "month_key.h"
 
 #include <QMap>
 
 #include <algorithm>
 
 namespace {
-
-QDate firstDay(const QString &month)
-{
-    return dateFromIso(month + QStringLiteral("-01")).value_or(QDate());
-}
 
 // The announced new price, when both its amount and its date are there (the
 // engine ignores either one alone).
@@ -42,7 +38,7 @@ int payDay(const Item &item)
 
 std::optional<QDate> monthlyPaymentDate(const Item &item, const QString &month)
 {
-    const QDate first = firstDay(month);
+    const QDate first = firstDayOfMonthKey(month);
     const int day = payDay(item);
     if (!first.isValid() || day == 0)
         return std::nullopt;
@@ -75,7 +71,7 @@ std::optional<Pence> plannedAmountIn(const Item &item, const QString &month)
 
 void setRegularAmountFrom(Item &record, const Item &item, const QString &month, Pence amount)
 {
-    const QDate first = firstDay(month);
+    const QDate first = firstDayOfMonthKey(month);
     // Nothing earlier was planned at a figure (no amount), or the engine
     // plans every month alike (no payment day): the amount simply changes.
     if (!item.amount || payDay(item) == 0 || !first.isValid()) {

@@ -2,6 +2,7 @@
 
 #include "bill_rules.h"
 #include "dates.h"
+#include "month_key.h"
 
 #include <algorithm>
 #include <iterator>
@@ -36,7 +37,7 @@ PaymentWalk walkPayments(Pence opening, std::vector<CountedPayment> payments)
 MonthEndPayments monthEndPayments(std::span<const PlanRow> rows, std::span<const Item> records, QDate today)
 {
     const QString todayText = iso(today);
-    const QString monthEnd = iso(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+    const QString monthEnd = iso(MonthKey::of(today).lastDay());
     MonthEndPayments counted;
     for (const PlanRow &row : rows) {
         const bool bill = row.kind == u"bill";
@@ -107,7 +108,7 @@ LaterMonthMoney laterMonthMoney(std::span<const PlanRow> rows, std::span<const I
 {
     LaterMonthMoney money;
     const QString firstDay = iso(month);
-    const QString lastDay = iso(month.addMonths(1).addDays(-1));
+    const QString lastDay = iso(MonthKey::of(month).lastDay());
     for (const PlanRow &row : rows) {
         const bool bill = row.kind == u"bill";
         if (bill) {

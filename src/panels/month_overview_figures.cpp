@@ -3,6 +3,7 @@
 #include "counted_noun.h"
 #include "dates.h"
 #include "money.h"
+#include "month_key.h"
 
 #include <QLocale>
 
@@ -244,7 +245,7 @@ OverviewFigures overviewFigures(const OverviewInput &input)
     OverviewFigures figures;
     const QString currentKey = input.today.left(7);
     figures.past = input.monthKey < currentKey;
-    const QDate month = QDate::fromString(input.monthKey + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    const QDate month = firstDayOfMonthKey(input.monthKey);
 
     if (plan) {
         figures.income = plan->income.known;
