@@ -351,11 +351,10 @@ QString noteDate(const QString &iso)
     return date.isValid() ? QLocale::c().toString(date, QStringLiteral("d MMM yyyy")) : iso;
 }
 
-} // namespace
-
-ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts)
+// Puts the lines oldest first and reads their directions; the notes start
+// with what the reader found and what the order says.
+QStringList putInOrder(std::vector<ReadLine> &lines, StatementFacts &facts)
 {
-    ParsedStatement statement;
     const Order order = dateOrder(lines);
     if (order == Order::Descending)
         std::reverse(lines.begin(), lines.end());
@@ -378,18 +377,12 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
         }
         break;
     }
+    return notes;
+}
 
-    bool allAmounts = true;
-    bool allDates = true;
-    for (const ReadLine &line : lines) {
-        if (line.row.amount)
-            statement.net += *line.row.amount;
-        else
-            allAmounts = false;
-        if (!line.row.date)
-            allDates = false;
-    }
-
+void setBalances(ParsedStatement &statement, const std::vector<ReadLine> &lines, const StatementFacts &facts,
+                 QStringList &notes)
+{
     // From the balance column: the first printed balance less the amounts
     // up to it, and the last printed balance on its date.
     std::optional<Pence> columnOpening;
@@ -430,7 +423,11 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
     }
     if (!statement.closing && !facts.hasBalanceColumn)
         notes.append(QString::fromUtf8(StatementNotes::noBalance));
+}
 
+void checkReconciled(ParsedStatement &statement, const std::vector<ReadLine> &lines, const StatementFacts &facts,
+                    bool allAmounts, bool allDates, QStringList &notes)
+{
     // Why the statement does not reconcile, in words: rows that could not
     // be read, printed balances that part from the rows, or a closing
     // figure the rows do not reach.
@@ -464,6 +461,28 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
     } else if (statement.opening && statement.closing && *statement.opening + statement.net != *statement.closing) {
         notes.append(QStringLiteral("The transactions do not add up to the closing balance."));
     }
+}
+
+} // namespace
+
+ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts)
+{
+    ParsedStatement statement;
+    QStringList notes = putInOrder(lines, facts);
+
+    bool allAmounts = true;
+    bool allDates = true;
+    for (const ReadLine &line : lines) {
+        if (line.row.amount)
+            statement.net += *line.row.amount;
+        else
+            allAmounts = false;
+        if (!line.row.date)
+            allDates = false;
+    }
+
+    setBalances(statement, lines, facts, notes);
+    checkReconciled(statement, lines, facts, allAmounts, allDates, notes);
 
     statement.rows.reserve(lines.size());
     for (ReadLine &line : lines)
