@@ -354,17 +354,15 @@ QString noteDate(const QString &iso)
     return date.isValid() ? QLocale::c().toString(date, QStringLiteral("d MMM yyyy")) : iso;
 }
 
-} // namespace
-
-ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts, bool *readAsCard)
+// Puts the lines oldest first and reads their directions (saying whether
+// they read as a card's); the notes start with what the reader found and
+// what the order says.
+QStringList putInOrder(std::vector<ReadLine> &lines, StatementFacts &facts, bool &card)
 {
-    ParsedStatement statement;
     const Order order = dateOrder(lines);
     if (order == Order::Descending)
         std::reverse(lines.begin(), lines.end());
-    const bool card = applyDirections(lines, facts);
-    if (readAsCard)
-        *readAsCard = card;
+    card = applyDirections(lines, facts);
     QStringList notes = facts.notes;
     switch (order) {
     case Order::Ascending:
@@ -383,18 +381,12 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
         }
         break;
     }
+    return notes;
+}
 
-    bool allAmounts = true;
-    bool allDates = true;
-    for (const ReadLine &line : lines) {
-        if (line.row.amount)
-            statement.net += *line.row.amount;
-        else
-            allAmounts = false;
-        if (!line.row.date)
-            allDates = false;
-    }
-
+void setBalances(ParsedStatement &statement, const std::vector<ReadLine> &lines, const StatementFacts &facts,
+                 QStringList &notes)
+{
     // From the balance column: the first printed balance less the amounts
     // up to it, and the last printed balance on its date.
     std::optional<Pence> columnOpening;
@@ -435,7 +427,11 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
     }
     if (!statement.closing && !facts.hasBalanceColumn)
         notes.append(QString::fromUtf8(StatementNotes::noBalance));
+}
 
+void checkReconciled(ParsedStatement &statement, const std::vector<ReadLine> &lines, const StatementFacts &facts,
+                    bool allAmounts, bool allDates, QStringList &notes)
+{
     // Why the statement does not reconcile, in words: rows that could not
     // be read, printed balances that part from the rows, or a closing
     // figure the rows do not reach.
@@ -469,6 +465,31 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
     } else if (statement.opening && statement.closing && *statement.opening + statement.net != *statement.closing) {
         notes.append(QStringLiteral("The transactions do not add up to the closing balance."));
     }
+}
+
+} // namespace
+
+ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts, bool *readAsCard)
+{
+    ParsedStatement statement;
+    bool card = false;
+    QStringList notes = putInOrder(lines, facts, card);
+    if (readAsCard)
+        *readAsCard = card;
+
+    bool allAmounts = true;
+    bool allDates = true;
+    for (const ReadLine &line : lines) {
+        if (line.row.amount)
+            statement.net += *line.row.amount;
+        else
+            allAmounts = false;
+        if (!line.row.date)
+            allDates = false;
+    }
+
+    setBalances(statement, lines, facts, notes);
+    checkReconciled(statement, lines, facts, allAmounts, allDates, notes);
 
     statement.rows.reserve(lines.size());
     for (ReadLine &line : lines)

@@ -715,10 +715,40 @@ void ItemEditor::refresh()
     const EditorSession &session = *m_session;
     const EditorForm &form = session.form();
     const Item &item = session.item();
-    const bool monthly = form.frequency == QLatin1String("monthly");
-    const bool isNew = !item.id;
 
     m_title->setText(title());
+    refreshPayment();
+    refreshProgress();
+    if (m_statementsBalance) {
+        const bool fromStatements = item.balance_source == QStringLiteral("statements") && !form.manualBalance;
+        m_statementsBalance->setVisible(fromStatements);
+        m_manualBalance->setVisible(!fromStatements);
+    }
+
+    // A save may store the regular amount as a new price from this month.
+    for (const auto &[key, text] : {std::pair{QStringLiteral("futureAmount"), form.futureAmount},
+                                    std::pair{QStringLiteral("futureFrom"), form.futureFrom}}) {
+        LabelledEntry *shown = m_entries.value(key);
+        if (shown && shown->text() != text && !shown->field()->hasFocus())
+            shown->setText(text);
+    }
+
+    refreshMessage();
+    refreshPresence();
+
+    // A click outside closes the sheet at once unless it holds unsaved edits,
+    // and never while a change is being sent.
+    setOutsideDismiss(this, !session.saving() && !session.removing(), session.hasUnsavedChanges());
+    updateGeometry();
+}
+
+void ItemEditor::refreshPayment()
+{
+    const EditorSession &session = *m_session;
+    const EditorForm &form = session.form();
+    const bool monthly = form.frequency == QLatin1String("monthly");
+    const bool isNew = !session.item().id;
+
     if (m_leftLine) {
         m_leftLine->setText(QStringLiteral("Left this month: ") + currency(leftThisMonth(form, session.onboarding())));
         m_leftLine->setVisible(monthly);
@@ -743,6 +773,12 @@ void ItemEditor::refresh()
                                                                                : form.paymentAccount));
         m_moveToggle->setVisible(form.paymentAccount != QLatin1String("Bills account"));
     }
+}
+
+void ItemEditor::refreshProgress()
+{
+    const EditorForm &form = m_session->form();
+    const Item &item = m_session->item();
     if (m_progress) {
         const bool instalments = form.billType == QLatin1String("instalments");
         m_progress->setVisible(form.billType != QLatin1String("recurring"));
@@ -782,20 +818,11 @@ void ItemEditor::refresh()
                 m_obligationLines->addWidget(formText(alert, 12, QFont::Normal, textColour(TextRole::Error)));
         }
     }
-    if (m_statementsBalance) {
-        const bool fromStatements = item.balance_source == QStringLiteral("statements") && !form.manualBalance;
-        m_statementsBalance->setVisible(fromStatements);
-        m_manualBalance->setVisible(!fromStatements);
-    }
+}
 
-    // A save may store the regular amount as a new price from this month.
-    for (const auto &[key, text] : {std::pair{QStringLiteral("futureAmount"), form.futureAmount},
-                                    std::pair{QStringLiteral("futureFrom"), form.futureFrom}}) {
-        LabelledEntry *shown = m_entries.value(key);
-        if (shown && shown->text() != text && !shown->field()->hasFocus())
-            shown->setText(text);
-    }
-
+void ItemEditor::refreshMessage()
+{
+    const EditorSession &session = *m_session;
     const bool newReason = !session.message().isEmpty() && session.message() != m_message->text();
     m_message->setText(session.message());
     m_message->setAccessibleName(QStringLiteral("Could not save. ") + session.message());
@@ -803,7 +830,12 @@ void ItemEditor::refresh()
     if (newReason)
         showSaveReason();
     m_status->setText(session.saveStatus());
+}
 
+void ItemEditor::refreshPresence()
+{
+    const EditorSession &session = *m_session;
+    const Item &item = session.item();
     const bool presence = offersPlannerPresence(item, session.onboarding());
     m_presenceButton->setVisible(presence);
     m_presenceButton->setEnabled(!session.removing());
@@ -818,11 +850,6 @@ void ItemEditor::refresh()
         setEditorTextButtonColour(m_presenceButton, colour);
         m_presenceButton->setProperty("destructive", current);
     }
-
-    // A click outside closes the sheet at once unless it holds unsaved edits,
-    // and never while a change is being sent.
-    setOutsideDismiss(this, !session.saving() && !session.removing(), session.hasUnsavedChanges());
-    updateGeometry();
 }
 
 void ItemEditor::rebuildContributionOptions()

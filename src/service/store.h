@@ -173,6 +173,14 @@ private:
     QString writePreferencesSnapshot();
     QCoro::Task<> runBackupProgram(QString destination, QString preferencesPath);
 
+    struct ImportTally;
+    // The one bank account statements are saved to; without exactly one, the
+    // error says so.
+    std::optional<qint64> importAccount();
+    QCoro::Task<ImportTally> importStatementFile(QUrl file, qint64 account, ImportTally tally);
+    // The text of a failed search for regular payments, or nothing.
+    QCoro::Task<std::optional<QString>> discoverAfterImport(qint64 account);
+
     QDateTime now() const;
 
     StoreOptions m_options;
