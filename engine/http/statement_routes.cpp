@@ -2,6 +2,7 @@
 
 #include "http/engine_context.h"
 #include "http/record_routes.h"
+#include "item_words.h"
 #include "pdftext/pdf_statement_reader.h"
 #include "process/engine_log.h"
 #include "records_json.h"
@@ -445,7 +446,7 @@ Reply discoverPlanRoute(const Request &request, EngineContext &context)
     const std::shared_ptr<const StoredRecords> records = context.records();
     const Household &household = records->household;
     const bool known = std::any_of(household.items.begin(), household.items.end(), [account](const Item &item) {
-        return item.id == account && item.kind == QLatin1String("account");
+        return item.id == account && item.kind == itemKind::account;
     });
     if (!known)
         throw RequestError(404, QString::fromUtf8(accountGoneText));

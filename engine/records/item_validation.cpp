@@ -2,11 +2,13 @@
 
 #include "dates.h"
 #include "item_fields.h"
+#include "item_words.h"
 
 #include <QDate>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -47,15 +49,10 @@ bool monthKeysValid(const std::optional<QMap<QString, V>> &map)
     return true;
 }
 
-bool inList(const std::optional<QString> &value, std::initializer_list<const char *> words)
+template <std::size_t N>
+bool inList(const std::optional<QString> &value, const std::array<ItemWord, N> &words)
 {
-    if (!value)
-        return true;
-    for (const char *word : words) {
-        if (*value == QLatin1String(word))
-            return true;
-    }
-    return false;
+    return !value || isListed(*value, words);
 }
 
 bool tooLarge(const std::optional<Pence> &value)
@@ -146,11 +143,7 @@ QString notValid(const char *field)
 
 bool isKnownKind(const QString &kind)
 {
-    for (const char *known : {"account", "bill", "income", "goal", "allocation", "settings"}) {
-        if (kind == QLatin1String(known))
-            return true;
-    }
-    return false;
+    return isListed(kind, itemKind::words);
 }
 
 std::optional<QString> itemFieldProblem(const Item &item)
@@ -168,13 +161,13 @@ std::optional<QString> itemFieldProblem(const Item &item)
         return QStringLiteral("Check the month entries of this record.");
     if (item.day && (*item.day < 1 || *item.day > 31))
         return QStringLiteral("Enter a day from 1 to 31.");
-    if (!inList(item.frequency, {"monthly", "weekly", "fortnightly", "quarterly", "yearly", "once"}))
+    if (!inList(item.frequency, frequencyWord::words))
         return QStringLiteral("Choose how often this payment repeats.");
-    if (!inList(item.payment_account, {"Bills account", "Other bank", "Other", "Unknown"}))
+    if (!inList(item.payment_account, accountWord::words))
         return QStringLiteral("Choose which account pays this bill.");
-    if (!inList(item.payment_method, {"Direct Debit", "Card", "PayPal", "Bank transfer", "Standing order", "Unknown"}))
+    if (!inList(item.payment_method, methodWord::words))
         return QStringLiteral("Choose how this bill is paid.");
-    if (!inList(item.bill_type, {"recurring", "instalments", "debt"}))
+    if (!inList(item.bill_type, billTypeWord::words))
         return QStringLiteral("Choose the type of bill.");
     if (item.home_checklist) {
         for (const QString &mark : *item.home_checklist) {

@@ -1,6 +1,7 @@
 #include "regular_amount.h"
 
 #include "dates.h"
+#include "item_words.h"
 #include "month_bounds.h"
 #include "month_key.h"
 
@@ -53,7 +54,7 @@ std::optional<QDate> monthlyPaymentDate(const Item &item, const QString &month)
 std::optional<Pence> regularAmountIn(const Item &item, const QString &month)
 {
     // Other frequencies hold the amount of each payment, not of the month.
-    const bool monthly = !item.frequency || *item.frequency == QLatin1String("monthly");
+    const bool monthly = !item.frequency || *item.frequency == frequencyWord::monthly;
     if (const std::optional<PriceChange> change = monthly ? priceChangeOf(item) : std::nullopt) {
         const std::optional<QDate> date = monthlyPaymentDate(item, month);
         if (date && *date >= change->from)
