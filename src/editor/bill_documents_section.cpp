@@ -123,7 +123,7 @@ BillDocumentsSection::BillDocumentsSection(QString dataDirectory, BillDocumentsH
             "Save the bill to keep these links. Local Backup saves records; Export complete app & records also "
             "includes these documents. Unlink removes the reference, keeping the saved file on your Mac.")),
         11));
-    m_issueLabel = formText(QString(), 12, QFont::Normal, qColor(palette::coral));
+    m_issueLabel = formText(QString(), 12, QFont::Normal, TextRole::Warning);
     m_issueLabel->setObjectName(QStringLiteral("documentIssue"));
     m_issueLabel->hide();
     column->addWidget(m_issueLabel);

@@ -16,7 +16,7 @@ ChoiceGrid::ChoiceGrid(const QString &title, const QStringList &values, int colu
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(7);
-    column->addWidget(formText(title, 13, QFont::Medium, qColor(palette::green), this));
+    column->addWidget(formText(title, 13, QFont::Medium, TextRole::Primary, this));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(7);
     grid->setVerticalSpacing(7);

@@ -9,18 +9,17 @@
 #include <QLabel>
 #include <QPushButton>
 
-QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight, const QColor &colour, QWidget *parent)
+QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight, TextRole role, QWidget *parent)
 {
     LabelLook look;
     look.wrap = true;
     look.selectable = false;
-    return makeLabel(text, uiFont(pixelSize, weight), colour.isValid() ? colour : textColour(TextRole::Primary), look,
-                     parent);
+    return makeLabel(text, uiFont(pixelSize, weight), role, look, parent);
 }
 
 QLabel *secondaryText(const QString &text, qreal pixelSize, QWidget *parent)
 {
-    return formText(text, pixelSize, QFont::Normal, textColour(TextRole::Secondary), parent);
+    return formText(text, pixelSize, QFont::Normal, TextRole::Secondary, parent);
 }
 
 QPushButton *editorTextButton(const QString &title, const QString &symbol, qreal pixelSize, const QColor &colour,

@@ -186,7 +186,7 @@ void ItemEditor::buildBar(QVBoxLayout *column)
     m_presenceButton = editorTextButton(QString(), QString(), 13, qColor(palette::coral), m_bar);
     m_presenceButton->setObjectName(QStringLiteral("presenceButton"));
     row->addWidget(m_presenceButton);
-    m_status = formText(QString(), 11, QFont::Normal, textColour(TextRole::Secondary), m_bar);
+    m_status = formText(QString(), 11, QFont::Normal, TextRole::Secondary, m_bar);
     m_status->setObjectName(QStringLiteral("saveStatus"));
     m_status->setWordWrap(false);
     row->addWidget(m_status);
@@ -332,7 +332,7 @@ void ItemEditor::buildForm(QVBoxLayout *rows)
         current->setObjectName(QStringLiteral("currentToggle"));
         rows->addWidget(current);
     }
-    m_message = formText(QString(), 12, QFont::Normal, textColour(TextRole::Error));
+    m_message = formText(QString(), 12, QFont::Normal, TextRole::Error);
     m_message->setObjectName(QStringLiteral("messageLine"));
     rows->addWidget(m_message);
 }
@@ -779,7 +779,7 @@ void ItemEditor::refresh()
             for (const QString &line : std::as_const(lines))
                 m_obligationLines->addWidget(formText(line, 12));
             for (const QString &alert : std::as_const(alerts))
-                m_obligationLines->addWidget(formText(alert, 12, QFont::Normal, textColour(TextRole::Error)));
+                m_obligationLines->addWidget(formText(alert, 12, QFont::Normal, TextRole::Error));
         }
     }
     if (m_statementsBalance) {

@@ -70,7 +70,7 @@ LabelledEntry::LabelledEntry(const QString &caption, const QString &key, const Q
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(7);
-    m_caption = formText(caption, 13, QFont::DemiBold, qColor(palette::green), this);
+    m_caption = formText(caption, 13, QFont::DemiBold, TextRole::Primary, this);
     m_caption->setObjectName(QStringLiteral("caption"));
     column->addWidget(m_caption);
 
@@ -81,7 +81,7 @@ LabelledEntry::LabelledEntry(const QString &caption, const QString &key, const Q
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
     if (isMoneyKey(key)) {
-        auto *pound = formText(QStringLiteral("£"), 18, QFont::DemiBold, qColor(palette::ink), m_box);
+        auto *pound = formText(QStringLiteral("£"), 18, QFont::DemiBold, TextRole::Body, m_box);
         pound->setObjectName(QStringLiteral("poundSign"));
         pound->setWordWrap(false);
         row->addWidget(pound);

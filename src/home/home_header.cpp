@@ -324,7 +324,7 @@ void HomeHeader::paintEvent(QPaintEvent *)
     const QRectF band = rect();
     QLinearGradient gradient(band.topLeft(), band.bottomRight());
     gradient.setColorAt(0, qColor(palette::green));
-    gradient.setColorAt(1, QColor::fromRgbF(0.12f, 0.34f, 0.30f));
+    gradient.setColorAt(1, qColor(palette::deepGreen));
     painter.fillRect(band, gradient);
     painter.setBrush(Qt::NoBrush);
     // Two faint rings reach over the top edge; their places are fixed from

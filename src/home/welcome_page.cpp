@@ -205,7 +205,7 @@ void WelcomePage::buildManualOption(QWidget *card, QVBoxLayout *column)
                                            " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }"
                                            "QPushButton[keyboardFocus=\"true\"] { border-color: %3; }"
                                            "QPushButton:disabled { background: %4; }")
-                                .arg(cssColour(green), cssColour(QColor(5, 71, 46)), cssColour(focusRingColour(Surface::Dark)),
+                                .arg(cssColour(green), cssColour(qColor(palette::pineGreen)), cssColour(focusRingColour(Surface::Dark)),
                                      cssColour(qColor(palette::green, 0.5))));
     fillManualButton();
     column->addWidget(m_manual);

@@ -127,7 +127,7 @@ YearHistoryCard::YearHistoryCard(Home &home, QWidget *parent)
     // as a replacement character: the axis shows plain numbers.
     m_pounds->setLabelFormat(QStringLiteral("%.0f"));
     m_pounds->setLabelsFont(uiFont(10));
-    m_pounds->setGridLineColor(QColor(0, 0, 0, 20));
+    m_pounds->setGridLineColor(qColor(palette::black, 20 / 255.0));
     m_chart->addAxis(m_months, Qt::AlignBottom);
     m_chart->addAxis(m_pounds, Qt::AlignLeft);
     series->attachAxis(m_months);
@@ -252,7 +252,7 @@ void YearHistoryCard::rebuildTable(const std::vector<int> &months)
         m_rowFigures.push_back(figures);
         auto *divider = new QFrame(m_table);
         divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: %1").arg(cssColour(QColor(0, 0, 0, 41))));
+        divider->setStyleSheet(QStringLiteral("color: %1").arg(cssColour(qColor(palette::black, 41 / 255.0))));
         divider->setFixedHeight(1);
         m_tableGrid->addWidget(divider, row + 1, 0, 1, 5);
         row += 2;

@@ -25,12 +25,9 @@ namespace {
 
 constexpr int rangePickerWidth = 190;
 constexpr int warningsMaxHeight = 140;
-// The platform's standard orange, as a fixed colour.
-const QColor warningOrange(232, 118, 0);
-
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    return panelLabel(text, 11, textColour(TextRole::Secondary), QFont::Normal, true, parent);
+    return panelLabel(text, 11, TextRole::Secondary, QFont::Normal, true, parent);
 }
 
 } // namespace
@@ -44,7 +41,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     column->setSpacing(12);
 
     auto *rangeRow = new QHBoxLayout;
-    rangeRow->addWidget(panelLabel(QStringLiteral("From today"), 13, qColor(palette::green)));
+    rangeRow->addWidget(panelLabel(QStringLiteral("From today"), 13, TextRole::Primary));
     rangeRow->addStretch(1);
     m_range = new QComboBox(this);
     m_range->setObjectName(QStringLiteral("rangePicker"));
@@ -63,7 +60,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     auto *figuresRow = new QHBoxLayout;
     auto *safeColumn = new QVBoxLayout;
     safeColumn->addWidget(caption(QStringLiteral("Safe to spend"), m_figures));
-    m_safe = panelLabel(QString(), 32, qColor(palette::green), QFont::DemiBold, false, m_figures);
+    m_safe = panelLabel(QString(), 32, TextRole::Primary, QFont::DemiBold, false, m_figures);
     m_safe->setObjectName(QStringLiteral("safeToSpend"));
     safeColumn->addWidget(m_safe);
     auto *closingColumn = new QVBoxLayout;
@@ -71,7 +68,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     closingCaption->setWordWrap(false);
     closingCaption->setAlignment(Qt::AlignRight);
     closingColumn->addWidget(closingCaption);
-    m_closing = panelLabel(QString(), 22, qColor(palette::green), QFont::Normal, false, m_figures);
+    m_closing = panelLabel(QString(), 22, TextRole::Primary, QFont::Normal, false, m_figures);
     m_closing->setObjectName(QStringLiteral("closingBalance"));
     m_closing->setAlignment(Qt::AlignRight);
     closingColumn->addWidget(m_closing);
@@ -85,7 +82,9 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     m_caption = caption(QString(), m_figures);
     m_caption->setObjectName(QStringLiteral("rangeCaption"));
     group->addWidget(m_caption);
-    m_shortfall = panelLabel(QString(), 13, warningOrange, QFont::Normal, true, m_figures);
+    LabelLook shortfallLook;
+    shortfallLook.wrap = true;
+    m_shortfall = makeLabel(QString(), uiFont(13), qColor(palette::orange), shortfallLook, m_figures);
     m_shortfall->setObjectName(QStringLiteral("shortfallLine"));
     group->addWidget(m_shortfall);
 
@@ -111,7 +110,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     group->addWidget(panelLabel(QStringLiteral("Uses confirmed account balances and scheduled payments. Planner Paid "
                                                "entries and statement history are not automatically reconciled with "
                                                "these balances."),
-                                11, textColour(TextRole::Secondary), QFont::Normal, true, m_figures));
+                                11, TextRole::Secondary, QFont::Normal, true, m_figures));
     m_figures->hide();
     column->addWidget(m_figures);
 
@@ -130,7 +129,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     extraColumn->setContentsMargins(0, 0, 0, 0);
     extraColumn->setSpacing(6);
     auto *extraRow = new QHBoxLayout;
-    extraRow->addWidget(panelLabel(QStringLiteral("Extra spending (£)"), 13, qColor(palette::green)));
+    extraRow->addWidget(panelLabel(QStringLiteral("Extra spending (£)"), 13, TextRole::Primary));
     m_extra = new QLineEdit(m_extraRow);
     m_extra->setObjectName(QStringLiteral("extraField"));
     m_extra->setPlaceholderText(QStringLiteral("0.00"));
@@ -146,7 +145,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     m_extraRow->hide();
     column->addWidget(m_extraRow);
 
-    m_issue = panelLabel(QString(), 13, textColour(TextRole::Error), QFont::Normal, true, this);
+    m_issue = panelLabel(QString(), 13, TextRole::Error, QFont::Normal, true, this);
     m_issue->setObjectName(QStringLiteral("issueLine"));
     m_issue->hide();
     column->addWidget(m_issue);

@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QLabel *panelLabel(const QString &text, qreal pixelSize, const QColor &colour, QFont::Weight weight, bool wrap,
+QLabel *panelLabel(const QString &text, qreal pixelSize, TextRole role, QFont::Weight weight, bool wrap,
                    QWidget *parent)
 {
     LabelLook look;
     look.wrap = wrap;
-    return makeLabel(text, uiFont(pixelSize, weight), colour, look, parent);
+    return makeLabel(text, uiFont(pixelSize, weight), role, look, parent);
 }
 
 QString buttonTitle(const QString &text)
