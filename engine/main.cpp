@@ -195,28 +195,10 @@ void useFirstState(const std::optional<PreparedState> &prepared, const Storage &
         primeState(context, *prepared);
 }
 
-int runEngine()
+// Readies the data folder for this start: a refusal logs its reason and
+// gives the exit code.
+std::optional<int> prepareDataFolder(const EngineConfig &config)
 {
-    // Every thread started from here on inherits the blocked set, so the
-    // stop signals reach only the sigwait below.
-    const sigset_t signals = stopSignals();
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-    const auto configOrError = readEngineConfigFromEnvironment();
-    if (const auto *error = std::get_if<ConfigError>(&configOrError)) {
-        logLine(error->message);
-        return badConfiguration;
-    }
-    const EngineConfig &config = std::get<EngineConfig>(configOrError);
-    const std::optional<EngineClock> clock = EngineClock::fromEnvironment();
-    if (!clock) {
-        logLine(QStringLiteral("%1 is not valid.").arg(QLatin1String(testNowVariable)));
-        return badConfiguration;
-    }
-    if (config.parentPid && !processAlive(*config.parentPid)) {
-        logLine(QStringLiteral("not started: the application has already closed"));
-        return cleanStop;
-    }
     if (const auto error = preparePrivateDirectory(config.dataDir)) {
         logLine(error->message);
         return error->exitCode;
@@ -257,6 +239,81 @@ int runEngine()
         logLine(error->message);
         return error->exitCode;
     }
+    return std::nullopt;
+}
+
+void logStarted(int port, const EngineClock &clock)
+{
+    logLine(QStringLiteral("started: version %1, schema %2, port %3, pid %4")
+                .arg(QString::fromLatin1(engineVersion))
+                .arg(Storage::schemaVersion)
+                .arg(port)
+                .arg(::getpid()));
+    if (clock.pinned())
+        logLine(QStringLiteral("the clock is pinned for a test: today is %1").arg(clock.today().toString(Qt::ISODate)));
+}
+
+// Serves until a stop signal, then closes the records.
+int serveUntilStopped(HttpServer &server, Storage &storage, const sigset_t &signals)
+{
+    std::promise<void> served;
+    std::future<void> servedFuture = served.get_future();
+    std::thread serving([&server, &served] {
+        server.serve();
+        served.set_value();
+        ::kill(::getpid(), serverFailedSignal);
+    });
+
+    int signal = 0;
+    while (sigwait(&signals, &signal) != 0) {
+    }
+    logLine(QStringLiteral("stopping: %1").arg(stopReason(signal)));
+    server.stop();
+    const bool drained = servedFuture.wait_for(stopGrace) == std::future_status::ready;
+    // Takes the write lock, so a write still running commits or rolls back
+    // first; a write that never ends leaves the log to the next open.
+    try {
+        if (!storage.checkpoint(std::chrono::duration_cast<std::chrono::milliseconds>(stopGrace)))
+            logLine(QStringLiteral("a write did not finish in time; the records stay in the write-ahead log"));
+    } catch (const std::exception &) {
+        logLine(QStringLiteral("the final checkpoint failed; the records stay in the write-ahead log"));
+    }
+    const int code = signal == serverFailedSignal ? runtimeFailure : cleanStop;
+    logLine(QStringLiteral("stopped"));
+    if (!drained) {
+        // A request still running (a body arriving slowly, a reply the client
+        // reads slowly) holds its thread; the records are safe already, so
+        // leave without waiting for it.
+        std::_Exit(code);
+    }
+    serving.join();
+    return code;
+}
+
+int runEngine()
+{
+    // Every thread started from here on inherits the blocked set, so the
+    // stop signals reach only the sigwait below.
+    const sigset_t signals = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    const auto configOrError = readEngineConfigFromEnvironment();
+    if (const auto *error = std::get_if<ConfigError>(&configOrError)) {
+        logLine(error->message);
+        return badConfiguration;
+    }
+    const EngineConfig &config = std::get<EngineConfig>(configOrError);
+    const std::optional<EngineClock> clock = EngineClock::fromEnvironment();
+    if (!clock) {
+        logLine(QStringLiteral("%1 is not valid.").arg(QLatin1String(testNowVariable)));
+        return badConfiguration;
+    }
+    if (config.parentPid && !processAlive(*config.parentPid)) {
+        logLine(QStringLiteral("not started: the application has already closed"));
+        return cleanStop;
+    }
+    if (const std::optional<int> refused = prepareDataFolder(config))
+        return *refused;
 
     std::unique_ptr<Storage> storage;
     std::optional<PreparedState> firstState;
@@ -275,48 +332,11 @@ int runEngine()
         logLine(QStringLiteral("not started: port %1 is in use").arg(config.port));
         return portOrLockTaken;
     }
-    logLine(QStringLiteral("started: version %1, schema %2, port %3, pid %4")
-                .arg(QString::fromLatin1(engineVersion))
-                .arg(Storage::schemaVersion)
-                .arg(port)
-                .arg(::getpid()));
-    if (clock->pinned())
-        logLine(QStringLiteral("the clock is pinned for a test: today is %1").arg(clock->today().toString(Qt::ISODate)));
+    logStarted(port, *clock);
     if (config.parentPid)
         watchParent(*config.parentPid);
 
-    std::promise<void> served;
-    std::future<void> servedFuture = served.get_future();
-    std::thread serving([&server, &served] {
-        server.serve();
-        served.set_value();
-        ::kill(::getpid(), serverFailedSignal);
-    });
-
-    int signal = 0;
-    while (sigwait(&signals, &signal) != 0) {
-    }
-    logLine(QStringLiteral("stopping: %1").arg(stopReason(signal)));
-    server.stop();
-    const bool drained = servedFuture.wait_for(stopGrace) == std::future_status::ready;
-    // Takes the write lock, so a write still running commits or rolls back
-    // first; a write that never ends leaves the log to the next open.
-    try {
-        if (!storage->checkpoint(std::chrono::duration_cast<std::chrono::milliseconds>(stopGrace)))
-            logLine(QStringLiteral("a write did not finish in time; the records stay in the write-ahead log"));
-    } catch (const std::exception &) {
-        logLine(QStringLiteral("the final checkpoint failed; the records stay in the write-ahead log"));
-    }
-    const int code = signal == serverFailedSignal ? runtimeFailure : cleanStop;
-    logLine(QStringLiteral("stopped"));
-    if (!drained) {
-        // A request still running (a body arriving slowly, a reply the client
-        // reads slowly) holds its thread; the records are safe already, so
-        // leave without waiting for it.
-        std::_Exit(code);
-    }
-    serving.join();
-    return code;
+    return serveUntilStopped(server, *storage, signals);
 }
 
 } // namespace

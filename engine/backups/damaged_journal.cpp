@@ -1,7 +1,7 @@
 #include "backups/damaged_journal.h"
 
 #include "backups/local_backup.h"
-#include "backups/private_files.h"
+#include "process/private_files.h"
 #include "backups/restore_backup.h"
 #include "process/engine_log.h"
 #include "process/exit_codes.h"

@@ -1,8 +1,8 @@
 #include "backups/local_backup.h"
 
-#include "backups/private_files.h"
-#include "http/item_validation.h"
-#include "http/record_routes.h"
+#include "process/private_files.h"
+#include "records/item_validation.h"
+#include "records/record_snapshot.h"
 #include "records_json.h"
 #include "storage/database_copy.h"
 #include "storage/storage.h"

@@ -1,6 +1,6 @@
 #include "backups/portable_export.h"
 
-#include "backups/private_files.h"
+#include "process/private_files.h"
 #include "process/engine_clock.h"
 #include "process/engine_version.h"
 #include "storage/database_copy.h"

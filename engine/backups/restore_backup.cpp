@@ -1,6 +1,6 @@
 #include "backups/restore_backup.h"
 
-#include "backups/private_files.h"
+#include "process/private_files.h"
 #include "process/data_directory.h"
 #include "process/engine_clock.h"
 #include "process/exit_codes.h"

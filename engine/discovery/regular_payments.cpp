@@ -1,5 +1,6 @@
 #include "regular_payments.h"
 
+#include "item_words.h"
 #include "plans/accounts.h"
 #include "statements/payee_key.h"
 
@@ -162,7 +163,7 @@ bool amountsSteady(const std::vector<Payment> &payments)
 
 bool isCurrentPlanItem(const Item &item)
 {
-    return item.current() && (item.kind == QLatin1String("bill") || item.kind == QLatin1String("income"));
+    return item.current() && (item.kind == itemKind::bill || item.kind == itemKind::income);
 }
 
 struct Coverage {
@@ -180,7 +181,7 @@ Coverage coverageOf(const Household &household)
         coverage.planItems.insert(*item.id);
         if (!item.statement_keys)
             continue;
-        QSet<QString> &keys = item.kind == QLatin1String("income") ? coverage.incomeKeys : coverage.billKeys;
+        QSet<QString> &keys = item.kind == itemKind::income ? coverage.incomeKeys : coverage.billKeys;
         for (const QString &key : *item.statement_keys)
             keys.insert(key);
     }
@@ -219,7 +220,7 @@ std::vector<Payment> paymentsOf(const Group &group, const Household &household)
 
 bool isStandingPayment(const QString &type)
 {
-    return type == QLatin1String("Direct Debit") || type == QLatin1String("Standing order");
+    return type == methodWord::directDebit || type == methodWord::standingOrder;
 }
 
 std::vector<Group> groupsOf(const Household &household, qint64 account, QDate *newest, QDate *oldest)
@@ -317,8 +318,8 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
     std::sort(found.begin(), found.end(), [](const FoundPayment &a, const FoundPayment &b) {
         const RecurringCandidate &x = a.candidate;
         const RecurringCandidate &y = b.candidate;
-        const bool xIncome = x.kind == QLatin1String("income");
-        const bool yIncome = y.kind == QLatin1String("income");
+        const bool xIncome = x.kind == itemKind::income;
+        const bool yIncome = y.kind == itemKind::income;
         if (xIncome != yIncome)
             return xIncome;
         if (x.amount != y.amount)
@@ -363,7 +364,7 @@ std::vector<PlanAddition> planAdditions(const Household &household, qint64 accou
         item.start = payment->firstDate;
         item.active = true;
         item.statement_keys = QStringList{payment->key};
-        if (c.kind == QLatin1String("bill")) {
+        if (c.kind == itemKind::bill) {
             item.payment_account = fromPrimary ? QStringLiteral("Bills account") : QStringLiteral("Other bank");
             item.payment_method = payment->paymentType;
             item.bill_type = QStringLiteral("recurring");

@@ -1,5 +1,6 @@
 #include "forecast/before_payday.h"
 
+#include "item_words.h"
 #include "plans/accounts.h"
 #include "plans/calendar.h"
 
@@ -13,8 +14,8 @@ bool hasCurrentPlanRecord(const std::vector<Item> &items)
 {
     return std::any_of(items.begin(), items.end(), [](const Item &item) {
         return item.current()
-            && (item.kind == QLatin1String("account") || item.kind == QLatin1String("bill")
-                || item.kind == QLatin1String("income"));
+            && (item.kind == itemKind::account || item.kind == itemKind::bill
+                || item.kind == itemKind::income);
     });
 }
 
@@ -125,7 +126,7 @@ std::optional<BeforePaydayResult> beforePayday(const PlanBook &book)
     std::vector<std::size_t> bills;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const Item &item = items[i];
-        if (item.kind == QLatin1String("bill") && item.current() && fundsFromPrimary(item))
+        if (item.kind == itemKind::bill && item.current() && fundsFromPrimary(item))
             bills.push_back(i);
     }
     std::stable_sort(bills.begin(), bills.end(), [&](std::size_t a, std::size_t b) {

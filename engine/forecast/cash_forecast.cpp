@@ -17,15 +17,14 @@ std::optional<QDate> balanceDateOf(const Item &account)
     return parseRecordDate(account.balance_date);
 }
 
-} // namespace
+struct Opening {
+    std::vector<std::size_t> accounts;
+    bool known = false;
+};
 
-Forecast cashForecast(const PlanBook &book, const QDate &start, const QDate &end, Pence extra)
+// Every current bank account's balance.
+Opening openingBalance(const std::vector<Item> &items, Forecast &forecast)
 {
-    const std::vector<Item> &items = book.items();
-    const QDate &today = book.today();
-    Forecast forecast;
-
-    // Opening: every current bank account's balance.
     bool anyAccount = false;
     bool allBalances = true;
     std::vector<std::size_t> accounts;
@@ -41,10 +40,21 @@ Forecast cashForecast(const PlanBook &book, const QDate &start, const QDate &end
             allBalances = false;
     }
     const bool openingKnown = anyAccount && allBalances;
+    return {std::move(accounts), openingKnown};
+}
 
-    // Payments are counted from the balance date of the account that pays
-    // them: the bills account's for income and its own bills, the earliest of
-    // the other accounts' for bills paid elsewhere.
+struct Cutoffs {
+    std::optional<std::size_t> primary;
+    std::optional<QDate> primaryDate;
+    std::optional<QDate> otherDate;
+};
+
+// Payments are counted from the balance date of the account that pays
+// them: the bills account's for income and its own bills, the earliest of
+// the other accounts' for bills paid elsewhere.
+Cutoffs paymentCutoffs(const PlanBook &book, const std::vector<std::size_t> &accounts)
+{
+    const std::vector<Item> &items = book.items();
     const std::optional<std::size_t> primary = book.primaryAccount();
     const std::optional<QDate> primaryDate = primary ? balanceDateOf(items[*primary]) : std::nullopt;
     std::optional<QDate> otherDate;
@@ -56,13 +66,37 @@ Forecast cashForecast(const PlanBook &book, const QDate &start, const QDate &end
     }
     if (!otherDate)
         otherDate = primaryDate;
+    return {primary, primaryDate, otherDate};
+}
 
-    const qint64 days = start.daysTo(end) + 1;
-    std::vector<Pence> billsOn(std::size_t(days), 0);
-    std::vector<Pence> incomeOn(std::size_t(days), 0);
+// The money of each day of the range, and the records that cannot be counted.
+struct DayMoney {
+    std::vector<Pence> billsOn;
+    std::vector<Pence> incomeOn;
     Pence billTotal = 0;
     Pence incomeTotal = 0;
     qint64 incomeEvents = 0;
+    std::vector<std::size_t> missingAmount;
+    std::vector<std::size_t> missingDate;
+};
+
+DayMoney dayMoney(const PlanBook &book, const QDate &start, const QDate &end, const std::vector<std::size_t> &accounts,
+                  const Cutoffs &cutoffs)
+{
+    const std::vector<Item> &items = book.items();
+    const QDate &today = book.today();
+    const std::optional<std::size_t> &primary = cutoffs.primary;
+    const std::optional<QDate> &primaryDate = cutoffs.primaryDate;
+    const std::optional<QDate> &otherDate = cutoffs.otherDate;
+    const qint64 days = start.daysTo(end) + 1;
+    DayMoney money;
+    std::vector<Pence> &billsOn = money.billsOn;
+    std::vector<Pence> &incomeOn = money.incomeOn;
+    billsOn.assign(std::size_t(days), 0);
+    incomeOn.assign(std::size_t(days), 0);
+    Pence &billTotal = money.billTotal;
+    Pence &incomeTotal = money.incomeTotal;
+    qint64 &incomeEvents = money.incomeEvents;
     // Money dated after `end` is left out; earlier money lands on the first day.
     const auto count = [&](const QDate &date, bool bill, Pence amount) {
         if (date > end)
@@ -78,8 +112,8 @@ Forecast cashForecast(const PlanBook &book, const QDate &start, const QDate &end
         }
     };
 
-    std::vector<std::size_t> missingAmount;
-    std::vector<std::size_t> missingDate;
+    std::vector<std::size_t> &missingAmount = money.missingAmount;
+    std::vector<std::size_t> &missingDate = money.missingDate;
     QSet<std::size_t> seenAmount;
     QSet<std::size_t> seenDate;
 
@@ -130,8 +164,17 @@ Forecast cashForecast(const PlanBook &book, const QDate &start, const QDate &end
             }
         }
     }
+    return money;
+}
 
-    const Pence reserved = book.keptBack();
+// The balance at the end of each day, the first shortfall and what is safe
+// to spend.
+void walkDays(Forecast &forecast, const DayMoney &money, const QDate &start, Pence extra, Pence reserved,
+              bool openingKnown)
+{
+    const std::vector<Pence> &billsOn = money.billsOn;
+    const std::vector<Pence> &incomeOn = money.incomeOn;
+    const qint64 days = qint64(billsOn.size());
     Pence balance = forecast.opening;
     Pence lowest = std::numeric_limits<Pence>::max();
     forecast.points.reserve(std::size_t(days));
@@ -150,7 +193,11 @@ Forecast cashForecast(const PlanBook &book, const QDate &start, const QDate &end
     forecast.closing = balance;
     if (openingKnown)
         forecast.safe = std::max<Pence>(0, lowest - reserved);
+}
 
+void addWarnings(Forecast &forecast, const std::vector<Item> &items, const QDate &today,
+                 const std::vector<std::size_t> &accounts, const DayMoney &money)
+{
     const auto warn = [&](const QString &text) {
         if (forecast.warnings.size() < maxForecastWarnings)
             forecast.warnings << text;
@@ -166,15 +213,27 @@ Forecast cashForecast(const PlanBook &book, const QDate &start, const QDate &end
                      .arg(items[i].title(), longDateText(*date)));
         }
     }
-    for (std::size_t i : missingAmount)
+    for (std::size_t i : money.missingAmount)
         warn(QStringLiteral("%1: add the amount.").arg(items[i].title()));
-    for (std::size_t i : missingDate)
+    for (std::size_t i : money.missingDate)
         warn(QStringLiteral("%1: add the payment date.").arg(items[i].title()));
-    if (incomeEvents == 0)
+    if (money.incomeEvents == 0)
         warn(QStringLiteral("No income is expected in this period."));
+}
 
-    forecast.spending.insert(QStringLiteral("bills"), billTotal);
-    forecast.spending.insert(QStringLiteral("income"), incomeTotal);
+} // namespace
+
+Forecast cashForecast(const PlanBook &book, const QDate &start, const QDate &end, Pence extra)
+{
+    Forecast forecast;
+    const Opening opening = openingBalance(book.items(), forecast);
+    const Cutoffs cutoffs = paymentCutoffs(book, opening.accounts);
+    const DayMoney money = dayMoney(book, start, end, opening.accounts, cutoffs);
+    walkDays(forecast, money, start, extra, book.keptBack(), opening.known);
+    addWarnings(forecast, book.items(), book.today(), opening.accounts, money);
+
+    forecast.spending.insert(QStringLiteral("bills"), money.billTotal);
+    forecast.spending.insert(QStringLiteral("income"), money.incomeTotal);
     forecast.spending.insert(QStringLiteral("extra"), extra);
     return forecast;
 }

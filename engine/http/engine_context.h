@@ -6,6 +6,7 @@
 // a write (a new generation) makes every entry stale.
 
 #include "process/engine_clock.h"
+#include "statements/card_statement_files.h"
 #include "storage/storage.h"
 
 #include <QByteArray>
@@ -25,6 +26,10 @@ public:
     Storage &storage() { return m_storage; }
     // The clock the shell reads once per request.
     const EngineClock &clock() const { return m_clock; }
+
+    // The files read as card statements, whose closing balances a commit
+    // leaves off the account.
+    CardStatementFiles &cardStatementFiles() { return m_cardFiles; }
 
     // The stored records of the latest committed generation, loaded once per
     // generation in one read transaction; concurrent callers share one load.
@@ -94,4 +99,5 @@ private:
     qint64 m_loadingAtLeast = -1;
     quint64 m_loadSerial = 0;
     std::map<std::string, Entry> m_derived;
+    CardStatementFiles m_cardFiles;
 };

@@ -18,10 +18,6 @@ std::shared_ptr<const QByteArray> cachedSnapshot(EngineContext &context,
                                                  const std::shared_ptr<const StoredRecords> &records,
                                                  const QDate &today);
 
-// The Snapshot JSON of stored records as the engine emits them: engine-owned
-// fields computed for `today`, kept unknown keys merged back into each item.
-QByteArray snapshotJson(const StoredRecords &records, const QDate &today);
-
 // The first state reply, built from records read before the engine listens.
 struct PreparedState {
     std::shared_ptr<const StoredRecords> records;

@@ -4,6 +4,8 @@
 // HTTP shell (server.cpp) checks the token, host, limits and JSON syntax,
 // builds a Request, calls the handler and writes its Reply.
 
+#include "storage/request_error.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -29,19 +31,6 @@ struct Reply {
     // The write generation the reply was built from, sent as a header so the
     // application can tell a fresher snapshot from an older one.
     std::optional<qint64> generation{};
-};
-
-// The one exception type for expected failures: the status and the text the
-// application shows verbatim. Anything else escaping a handler becomes the
-// generic 500 in the shell.
-class RequestError : public std::exception {
-public:
-    RequestError(int status, QString userText)
-        : status(status), userText(std::move(userText)) {}
-    const char *what() const noexcept override { return "RequestError"; }
-
-    int status;
-    QString userText;
 };
 
 using Handler = Reply (*)(const Request &, EngineContext &);

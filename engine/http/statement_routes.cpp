@@ -2,6 +2,7 @@
 
 #include "http/engine_context.h"
 #include "http/record_routes.h"
+#include "item_words.h"
 #include "pdftext/pdf_statement_reader.h"
 #include "process/engine_log.h"
 #include "records_json.h"
@@ -63,6 +64,8 @@ Reply statementReply(const Request &request, ReadResult result, EngineContext &c
         logLine(QStringLiteral("%1 refused: %2").arg(request.endpoint, result.detail));
         throw RequestError(400, result.error);
     }
+    if (result.card)
+        context.cardStatementFiles().remember(result.statement.file_hash);
     const std::shared_ptr<const StoredRecords> records = context.records();
     autoMatchRows(result.statement.rows, records->household.items);
     // Up to 100,000 rows: written straight to text, not through a JSON tree.
@@ -403,6 +406,16 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
         for (const QJsonValue &value : anchorsValue.toArray())
             anchors.push_back(commitAnchorOf(value));
     }
+    // A card's closing balance is what the card owes: as the account's
+    // anchor it would replace the account's own balance.
+    const auto cardAnchors = std::remove_if(anchors.begin(), anchors.end(), [&context](const CommitAnchor &anchor) {
+        return context.cardStatementFiles().contains(anchor.fileHash);
+    });
+    if (cardAnchors != anchors.end()) {
+        logLine(QStringLiteral("statement-commit: %1 closing balance(s) of card statements not applied to the account")
+                    .arg(std::distance(cardAnchors, anchors.end())));
+        anchors.erase(cardAnchors, anchors.end());
+    }
 
     // The last four digits of the account number the file prints, when it
     // prints one; kept with the file's statement.
@@ -433,7 +446,7 @@ Reply discoverPlanRoute(const Request &request, EngineContext &context)
     const std::shared_ptr<const StoredRecords> records = context.records();
     const Household &household = records->household;
     const bool known = std::any_of(household.items.begin(), household.items.end(), [account](const Item &item) {
-        return item.id == account && item.kind == QLatin1String("account");
+        return item.id == account && item.kind == itemKind::account;
     });
     if (!known)
         throw RequestError(404, QString::fromUtf8(accountGoneText));

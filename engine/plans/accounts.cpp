@@ -1,16 +1,18 @@
 #include "plans/accounts.h"
 
+#include "item_words.h"
+
 #include <algorithm>
 
 bool isBankAccount(const Item &item)
 {
-    return item.kind == QLatin1String("account") && !item.funding_bill;
+    return item.kind == itemKind::account && !item.funding_bill;
 }
 
 bool fundsFromPrimary(const Item &item)
 {
-    return !item.payment_account || *item.payment_account == QLatin1String("Unknown")
-        || *item.payment_account == QLatin1String("Bills account");
+    return !item.payment_account || *item.payment_account == accountWord::unknown
+        || *item.payment_account == accountWord::billsAccount;
 }
 
 std::optional<std::size_t> primaryAccountIndex(const std::vector<Item> &items)
@@ -37,12 +39,12 @@ Pence keptBack(const std::vector<Item> &items)
     Pence total = 0;
     bool settingsSeen = false;
     for (const Item &item : items) {
-        if (item.kind == QLatin1String("settings") && !settingsSeen) {
+        if (item.kind == itemKind::settings && !settingsSeen) {
             // There is one settings record; should an old database hold more,
             // the first one is the one every view reads.
             settingsSeen = true;
             total += item.buffer.value_or(0);
-        } else if (item.kind == QLatin1String("allocation") && item.current()) {
+        } else if (item.kind == itemKind::allocation && item.current()) {
             total += item.amount.value_or(0);
         }
     }

@@ -1,5 +1,6 @@
 #include "plans/derived_fields.h"
 
+#include "item_words.h"
 #include "plans/calendar.h"
 #include "plans/month_rows.h"
 #include "plans/schedule.h"
@@ -18,7 +19,7 @@ const MonthKey lastPlannableMonth{2199, 12};
 
 bool isPlanKind(const Item &item)
 {
-    return item.kind == QLatin1String("bill") || item.kind == QLatin1String("income");
+    return item.kind == itemKind::bill || item.kind == itemKind::income;
 }
 
 // A stored "yyyy-MM-dd" as the number yyyyMMdd, which orders like the text,
@@ -310,16 +311,16 @@ std::vector<Item> itemsWithDerivedFields(const Household &household, const QDate
     enum class Role : char { Other, Bill, TrackedBill, Income };
     std::vector<Role> roles(items.size(), Role::Other);
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].kind == QLatin1String("bill"))
+        if (items[i].kind == itemKind::bill)
             roles[i] = items[i].total ? Role::TrackedBill : Role::Bill;
-        else if (items[i].kind == QLatin1String("income"))
+        else if (items[i].kind == itemKind::income)
             roles[i] = Role::Income;
     }
     // Statement balances of the accounts that have an anchor, by account id.
     QHash<qint64, std::size_t> balanceOf;
     std::vector<StatementBalance> balances;
     for (const Item &item : items) {
-        if (item.kind == QLatin1String("account") && item.id) {
+        if (item.kind == itemKind::account && item.id) {
             if (const BalanceAnchor *anchor = latestAnchor(household.anchors, *item.id)) {
                 balanceOf.insert(*item.id, balances.size());
                 balances.push_back(StatementBalance{anchor, dayNumberOf(anchor->date), 0, 0, 0, QString()});
@@ -366,14 +367,14 @@ std::vector<Item> itemsWithDerivedFields(const Household &household, const QDate
                 paid.insert(MonthKey::fromIndex(month).text(), amount);
             item.statement_paid = std::move(paid);
         }
-        if (item.kind == QLatin1String("account") && item.id) {
+        if (item.kind == itemKind::account && item.id) {
             if (const auto found = balanceOf.constFind(*item.id); found != balanceOf.constEnd())
                 applyBalance(item, balances[*found]);
         }
     }
     // Obligations read `statement_paid` of this month's row, so they come last.
     for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].kind == QLatin1String("bill") && items[i].total)
+        if (items[i].kind == itemKind::bill && items[i].total)
             applyObligation(items[i], work[i], today);
     }
     return items;

@@ -1,5 +1,6 @@
 #include "plans/household_answer.h"
 
+#include "item_words.h"
 #include "plans/accounts.h"
 
 #include "month_end_projection.h"
@@ -93,7 +94,7 @@ HouseholdSummary householdThisMonth(const std::vector<MonthRow> &rows, MonthKey 
         return householdNotReady(inputs.account);
     std::vector<Item> currentBills;
     for (const Item &item : items) {
-        if (item.kind == QLatin1String("bill") && item.current())
+        if (item.kind == itemKind::bill && item.current())
             currentBills.push_back(item);
     }
     const MonthPlan plan{.month = month.text(), .rows = planRowsOf(rows)};

@@ -1,5 +1,6 @@
 #include "plans/month_rows.h"
 
+#include "item_words.h"
 #include "plans/accounts.h"
 
 #include <algorithm>
@@ -8,7 +9,7 @@ namespace {
 
 bool isPlanned(const Item &item)
 {
-    return item.current() && (item.kind == QLatin1String("bill") || item.kind == QLatin1String("income"));
+    return item.current() && (item.kind == itemKind::bill || item.kind == itemKind::income);
 }
 
 template <class Map>
@@ -80,10 +81,10 @@ std::optional<MonthRow> monthRow(const Item &item, const PaymentSchedule &schedu
     MonthRow result;
     result.dates = std::move(dates);
     result.unscheduled = unscheduled;
-    result.bill = item.kind == QLatin1String("bill");
+    result.bill = item.kind == itemKind::bill;
     result.billsAccountSet = !result.bill || fundsFromPrimary(item);
     result.accountUnconfirmed = result.bill
-        && (!item.payment_account || *item.payment_account == QLatin1String("Unknown"));
+        && (!item.payment_account || *item.payment_account == accountWord::unknown);
 
     PlanRow &row = result.row;
     row.id = item.id.value_or(0);

@@ -1,19 +1,21 @@
 #include "plans/schedule.h"
 
+#include "item_words.h"
+
 Frequency frequencyOf(const Item &item)
 {
-    if (!item.frequency || *item.frequency == QLatin1String("monthly"))
+    if (!item.frequency || *item.frequency == frequencyWord::monthly)
         return Frequency::Monthly;
     const QString &word = *item.frequency;
-    if (word == QLatin1String("weekly"))
+    if (word == frequencyWord::weekly)
         return Frequency::Weekly;
-    if (word == QLatin1String("fortnightly"))
+    if (word == frequencyWord::fortnightly)
         return Frequency::Fortnightly;
-    if (word == QLatin1String("quarterly"))
+    if (word == frequencyWord::quarterly)
         return Frequency::Quarterly;
-    if (word == QLatin1String("yearly"))
+    if (word == frequencyWord::yearly)
         return Frequency::Yearly;
-    if (word == QLatin1String("once"))
+    if (word == frequencyWord::once)
         return Frequency::Once;
     return Frequency::Unknown;
 }

@@ -1,5 +1,6 @@
 #include "statements/auto_match.h"
 
+#include "item_words.h"
 #include "statements/payee_key.h"
 
 #include <QHash>
@@ -28,11 +29,11 @@ std::vector<Candidate> candidatesOf(std::span<const Item> items)
 {
     std::vector<Candidate> candidates;
     for (const Item &item : items) {
-        if (!item.id || !item.current() || (item.kind != QLatin1String("bill") && item.kind != QLatin1String("income")))
+        if (!item.id || !item.current() || (item.kind != itemKind::bill && item.kind != itemKind::income))
             continue;
         Candidate candidate;
         candidate.id = *item.id;
-        candidate.bill = item.kind == QLatin1String("bill");
+        candidate.bill = item.kind == itemKind::bill;
         candidate.amount = item.amount;
         candidate.keys = item.statement_keys.value_or(QStringList());
         const QString name = payeeKey(item.title());

@@ -910,7 +910,7 @@ bool holdsMaskedCardNumber(const std::vector<QSet<QString>> &accountValues)
 ReadResult statementResult(const QByteArray &bytes, CsvRead read)
 {
     ReadResult result;
-    result.statement = finishStatement(std::move(read.lines), std::move(read.facts));
+    result.statement = finishStatement(std::move(read.lines), std::move(read.facts), &result.card);
     result.statement.file_hash = fileHash(bytes);
     QStringList accountCells;
     for (const QSet<QString> &values : read.accountValues)

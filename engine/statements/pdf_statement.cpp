@@ -769,7 +769,7 @@ public:
                 m_lines[i].row.notes.append(QString::fromUtf8(shortenedNote));
         }
         ReadResult result;
-        result.statement = finishStatement(std::move(m_lines), std::move(facts));
+        result.statement = finishStatement(std::move(m_lines), std::move(facts), &result.card);
         if (m_unreadAmounts > 0)
             result.statement.unread_amounts = m_unreadAmounts;
         return result;

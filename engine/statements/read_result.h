@@ -13,6 +13,9 @@ struct ReadResult {
     ParsedStatement statement;
     QString error;  // shown to the user verbatim; empty on success
     QString detail; // for the log: never file content, names or amounts
+    // Whether the file reads as a card statement. The engine's own: not in
+    // the reply.
+    bool card = false;
 
     bool ok() const { return error.isEmpty(); }
 

@@ -288,8 +288,9 @@ std::vector<Reading> readingsToTry(const RowEvidence &rows, Reading likely)
 // Turns the amounts and balances the household's way round: by the
 // statement's marks and words, and where it prints balances, by the reading
 // under which the rows lead from each balance to the next (the likely
-// reading wins a tie).
-void applyDirections(std::vector<ReadLine> &lines, StatementFacts &facts)
+// reading wins a tie). True when the statement is a card's: its own words
+// or layout say so, or its balances read as a debt.
+bool applyDirections(std::vector<ReadLine> &lines, StatementFacts &facts)
 {
     const RowEvidence rows = rowEvidence(lines);
     const Reading likely = likelyReading(rows, facts.card);
@@ -319,18 +320,19 @@ void applyDirections(std::vector<ReadLine> &lines, StatementFacts &facts)
     if (facts.statedClosing)
         facts.statedClosing = balanceAs(chosen.balances, facts.closingSign, *facts.statedClosing);
 
-    const bool card = facts.card.purchasesPositive || facts.card.named || rows.repayments
-        || chosen.amounts == AmountReading::Card || chosen.balances == BalanceReading::Debt;
+    const bool cardStatement =
+        facts.card.purchasesPositive || facts.card.named || chosen.balances == BalanceReading::Debt;
+    const bool card = cardStatement || rows.repayments || chosen.amounts == AmountReading::Card;
     if (turned && card) {
         facts.notes.append(QString::fromUtf8(StatementNotes::cardSigns));
-        return;
+        return cardStatement;
     }
     // Nearly every amount positive and nothing to say which way they go:
     // kept as printed, and said so.
     constexpr size_t sample = 5;
     constexpr double share = 0.80;
     if (!rows.open || turned || facts.hasBalanceColumn)
-        return;
+        return cardStatement;
     size_t amounts = 0;
     size_t positive = 0;
     for (const ReadLine &line : lines) {
@@ -341,6 +343,7 @@ void applyDirections(std::vector<ReadLine> &lines, StatementFacts &facts)
     }
     if (amounts >= sample && double(positive) >= share * double(amounts))
         facts.notes.append(QString::fromUtf8(StatementNotes::positiveSigns));
+    return cardStatement;
 }
 
 // "3 Nov 2026" from "2026-11-03", in English whatever the machine's
@@ -351,15 +354,15 @@ QString noteDate(const QString &iso)
     return date.isValid() ? QLocale::c().toString(date, QStringLiteral("d MMM yyyy")) : iso;
 }
 
-} // namespace
-
-ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts)
+// Puts the lines oldest first and reads their directions (saying whether
+// they read as a card's); the notes start with what the reader found and
+// what the order says.
+QStringList putInOrder(std::vector<ReadLine> &lines, StatementFacts &facts, bool &card)
 {
-    ParsedStatement statement;
     const Order order = dateOrder(lines);
     if (order == Order::Descending)
         std::reverse(lines.begin(), lines.end());
-    applyDirections(lines, facts);
+    card = applyDirections(lines, facts);
     QStringList notes = facts.notes;
     switch (order) {
     case Order::Ascending:
@@ -378,18 +381,12 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
         }
         break;
     }
+    return notes;
+}
 
-    bool allAmounts = true;
-    bool allDates = true;
-    for (const ReadLine &line : lines) {
-        if (line.row.amount)
-            statement.net += *line.row.amount;
-        else
-            allAmounts = false;
-        if (!line.row.date)
-            allDates = false;
-    }
-
+void setBalances(ParsedStatement &statement, const std::vector<ReadLine> &lines, const StatementFacts &facts,
+                 QStringList &notes)
+{
     // From the balance column: the first printed balance less the amounts
     // up to it, and the last printed balance on its date.
     std::optional<Pence> columnOpening;
@@ -430,7 +427,11 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
     }
     if (!statement.closing && !facts.hasBalanceColumn)
         notes.append(QString::fromUtf8(StatementNotes::noBalance));
+}
 
+void checkReconciled(ParsedStatement &statement, const std::vector<ReadLine> &lines, const StatementFacts &facts,
+                    bool allAmounts, bool allDates, QStringList &notes)
+{
     // Why the statement does not reconcile, in words: rows that could not
     // be read, printed balances that part from the rows, or a closing
     // figure the rows do not reach.
@@ -464,6 +465,31 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
     } else if (statement.opening && statement.closing && *statement.opening + statement.net != *statement.closing) {
         notes.append(QStringLiteral("The transactions do not add up to the closing balance."));
     }
+}
+
+} // namespace
+
+ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts, bool *readAsCard)
+{
+    ParsedStatement statement;
+    bool card = false;
+    QStringList notes = putInOrder(lines, facts, card);
+    if (readAsCard)
+        *readAsCard = card;
+
+    bool allAmounts = true;
+    bool allDates = true;
+    for (const ReadLine &line : lines) {
+        if (line.row.amount)
+            statement.net += *line.row.amount;
+        else
+            allAmounts = false;
+        if (!line.row.date)
+            allDates = false;
+    }
+
+    setBalances(statement, lines, facts, notes);
+    checkReconciled(statement, lines, facts, allAmounts, allDates, notes);
 
     statement.rows.reserve(lines.size());
     for (ReadLine &line : lines)

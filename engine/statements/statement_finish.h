@@ -62,8 +62,9 @@ struct StatementFacts {
 // readable amounts; `reconciled` needs an
 // opening and a closing, every amount readable and placed in a row, opening
 // + net = closing and every printed running balance agreeing at the end of
-// its day.
-ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts);
+// its day. `readAsCard`, when given, is set to whether the statement is a
+// card's (by its words, its layout or its balances read as a debt).
+ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts, bool *readAsCard = nullptr);
 
 namespace StatementNotes {
 inline constexpr const char *newestFirst = "Dates were newest first; rows are listed oldest first.";

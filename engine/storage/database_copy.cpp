@@ -1,6 +1,6 @@
 #include "storage/database_copy.h"
 
-#include "backups/private_files.h"
+#include "process/private_files.h"
 #include "json_text.h"
 #include "storage/storage.h"
 

@@ -1,7 +1,8 @@
 #include "storage/statement_store.h"
 
 #include "discovery/regular_payments.h"
-#include "http/request.h"
+#include "storage/request_error.h"
+#include "item_words.h"
 #include "json_text.h"
 #include "statements/payee_key.h"
 #include "statements/statement_pairing.h"
@@ -53,7 +54,7 @@ std::optional<QString> kindOf(SQLite::Database &db, qint64 id)
 
 bool isPlanKind(const std::optional<QString> &kind)
 {
-    return kind && (*kind == QLatin1String("bill") || *kind == QLatin1String("income"));
+    return kind && (*kind == itemKind::bill || *kind == itemKind::income);
 }
 
 QStringList statementKeys(SQLite::Database &db, qint64 item)
@@ -496,7 +497,7 @@ void addAnchors(SQLite::Database &db, const std::vector<CommitAnchor> &anchors)
 
 bool isAccountItem(SQLite::Database &db, qint64 id)
 {
-    return kindOf(db, id) == QStringLiteral("account");
+    return kindOf(db, id) == itemKind::account;
 }
 
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,

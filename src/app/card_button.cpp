@@ -28,12 +28,6 @@ void CardButton::setBorder(const QColor &colour, double width)
     update();
 }
 
-void CardButton::clearBorder()
-{
-    m_card.border.reset();
-    update();
-}
-
 QSize CardButton::sizeHint() const
 {
     return layout() ? layout()->sizeHint() : QSize(120, 40);

@@ -19,7 +19,6 @@ public:
 
     void setFill(const QColor &fill);
     void setBorder(const QColor &colour, double width = 1);
-    void clearBorder();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -31,6 +31,27 @@ HelpCentre::HelpCentre(QWidget *parent) : QWidget(parent)
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(18);
 
+    buildHeader(column);
+
+    auto *intro = new QLabel(withPlatformWords(QStringLiteral("Choose a question below to show its answer, or search in "
+                                                              "your own words. This help works privately on your Mac.")),
+                             this);
+    intro->setObjectName(QStringLiteral("helpIntro"));
+    intro->setFont(uiFont(14));
+    intro->setWordWrap(true);
+    intro->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(intro);
+
+    buildSearch(column);
+    buildTopics(column);
+
+    // The sheet opens with the search field ready for typing.
+    setFocusProxy(m_question);
+    render();
+}
+
+void HelpCentre::buildHeader(QVBoxLayout *column)
+{
     auto *header = new QHBoxLayout;
     auto *icon = new QLabel(this);
     icon->setPixmap(symbolPixmap(QStringLiteral("questionmark.bubble.fill"), 26, qColor(palette::green),
@@ -51,16 +72,10 @@ HelpCentre::HelpCentre(QWidget *parent) : QWidget(parent)
     connect(done, &QPushButton::clicked, this, [this] { dismissSheet(this); });
     header->addWidget(done);
     column->addLayout(header);
+}
 
-    auto *intro = new QLabel(withPlatformWords(QStringLiteral("Choose a question below to show its answer, or search in "
-                                                              "your own words. This help works privately on your Mac.")),
-                             this);
-    intro->setObjectName(QStringLiteral("helpIntro"));
-    intro->setFont(uiFont(14));
-    intro->setWordWrap(true);
-    intro->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(intro);
-
+void HelpCentre::buildSearch(QVBoxLayout *column)
+{
     auto *searchRow = new QHBoxLayout;
     m_question = new QLineEdit(this);
     m_question->setObjectName(QStringLiteral("questionField"));
@@ -82,7 +97,10 @@ HelpCentre::HelpCentre(QWidget *parent) : QWidget(parent)
     connect(m_allTopics, &QPushButton::clicked, this, &HelpCentre::showAll);
     searchRow->addWidget(m_allTopics);
     column->addLayout(searchRow);
+}
 
+void HelpCentre::buildTopics(QVBoxLayout *column)
+{
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("topicScroll"));
     m_scroll->setWidgetResizable(true);
@@ -99,10 +117,6 @@ HelpCentre::HelpCentre(QWidget *parent) : QWidget(parent)
     m_rows->setSpacing(12);
     m_scroll->setWidget(m_list);
     column->addWidget(m_scroll, 1);
-
-    // The sheet opens with the search field ready for typing.
-    setFocusProxy(m_question);
-    render();
 }
 
 void HelpCentre::paintEvent(QPaintEvent *)

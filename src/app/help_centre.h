@@ -32,6 +32,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void buildHeader(QVBoxLayout *column);
+    void buildSearch(QVBoxLayout *column);
+    void buildTopics(QVBoxLayout *column);
     void showAll();
     void toggle(const QString &id);
     void render();

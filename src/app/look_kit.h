@@ -93,7 +93,6 @@ public:
 
     void setFill(const QColor &fill);
     void setBorder(const QColor &colour, double width = 1);
-    const CardLook &cardLook() const { return m_card; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

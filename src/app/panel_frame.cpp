@@ -37,6 +37,8 @@ PanelFrame::PanelFrame(const QString &title, QWidget *content, PanelFrameOptions
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
     m_cancel->setAutoDefault(false);
     applyButtonStyle(m_cancel, ButtonStyle::Secondary);
+    // A panel opens on its first working control, not on its way out.
+    markClosesSheet(m_cancel);
     titleRow->addWidget(m_cancel, 0, Qt::AlignTop);
     column->addLayout(titleRow);
 

@@ -1,7 +1,7 @@
 #include "household_settings.h"
 
+#include "data_folder.h"
 #include "preference_keys.h"
-#include "store.h"
 
 #include <QDir>
 #include <QFile>

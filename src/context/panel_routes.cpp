@@ -28,6 +28,10 @@ const std::vector<RouteRow> &routeTable()
         {QStringLiteral("selected-deposit"), PanelView::SelectedDeposit, false},
         {QStringLiteral("month-funding"), PanelView::MonthFunding, false},
         {QStringLiteral("year"), PanelView::MonthChooser, false},
+        {QStringLiteral("accounts"), PanelView::Collection, false},
+        {QStringLiteral("reserves"), PanelView::Collection, false},
+        {QStringLiteral("tools"), PanelView::Collection, false},
+        {QStringLiteral("coverage"), PanelView::Coverage, false},
     };
     return table;
 }
@@ -50,10 +54,10 @@ PanelRoute panelRoute(const QString &id, const QString &displayedMonthKey)
             route.historyCategory = QStringLiteral("Everyday & one-off");
             route.historyMonth = displayedMonthKey;
         }
+        if (row.view == PanelView::Collection)
+            route.collectionKind = id;
         return route;
     }
-    route.view = PanelView::Collection;
-    route.collectionKind = id;
     return route;
 }
 

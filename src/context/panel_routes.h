@@ -2,7 +2,7 @@
 
 // Which view each panel id opens, with what it is given, and whether a click
 // outside the panel's sheet closes it. Ids are compared exactly, in table
-// order; an id that matches none opens the collection panel of that kind.
+// order; an id that matches none opens no panel.
 
 #include <QString>
 
@@ -23,17 +23,20 @@ enum class PanelView {
     MonthFunding,
     MonthChooser,
     Collection,
+    Coverage,
+    // No panel has that id.
+    None,
 };
 
 struct PanelRoute {
-    PanelView view = PanelView::Collection;
+    PanelView view = PanelView::None;
     // HomeGuide: the tab to open on, empty for the guide's default tab.
     QString guideTab;
     // History: the initial category ("All" when not given) and the month the
     // list is limited to.
     QString historyCategory = QStringLiteral("All");
     std::optional<QString> historyMonth;
-    // Collection: the kind ("accounts", "reserves", "tools", or any other id).
+    // Collection: the kind ("accounts", "reserves" or "tools").
     QString collectionKind;
     bool closesOnOutsideClick = false;
 };

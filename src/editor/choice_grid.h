@@ -22,7 +22,6 @@ public:
     void setSelection(const QString &value);
     const QString &selection() const { return m_selection; }
     QPushButton *cell(int index) const { return m_cells.at(size_t(index)); }
-    int cellCount() const { return int(m_cells.size()); }
 
 Q_SIGNALS:
     void chosen(const QString &value);

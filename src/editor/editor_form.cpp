@@ -3,7 +3,9 @@
 #include "app_error.h"
 #include "bill_rules.h"
 #include "dates.h"
+#include "item_words.h"
 #include "month_bounds.h"
+#include "month_key.h"
 #include "money.h"
 #include "regular_amount.h"
 #include "text_trim.h"
@@ -28,11 +30,6 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QDate firstOfMonth(const QString &month)
-{
-    return dateFromIso(month + QStringLiteral("-01")).value_or(QDate());
-}
-
 } // namespace
 
 bool nameIsBlank(const QString &name)
@@ -42,7 +39,7 @@ bool nameIsBlank(const QString &name)
 
 QDate paymentDateFor(std::optional<qint64> day, const QString &month, QDate today)
 {
-    QDate start = firstOfMonth(month);
+    QDate start = firstDayOfMonthKey(month);
     if (!start.isValid())
         start = firstOfMonth(today);
     const qint64 wanted = day.value_or(today.day());
@@ -64,7 +61,7 @@ bool pickPaymentDate(EditorForm &form, QDate picked, bool newRecord)
 
 QList<QDate> paymentDateOptions(const QString &month, QDate today)
 {
-    QDate start = firstOfMonth(month);
+    QDate start = firstDayOfMonthKey(month);
     if (!start.isValid())
         start = today;
     QList<QDate> dates;
@@ -89,12 +86,12 @@ EditorForm loadForm(const Item &item, const LoadContext &context)
     if (item.payment_account)
         form.paymentAccount = *item.payment_account;
     else
-        form.paymentAccount = item.id ? QStringLiteral("Unknown") : QStringLiteral("Bills account");
-    form.paymentMethod = item.payment_method.value_or(QStringLiteral("Unknown"));
+        form.paymentAccount = item.id ? QString(accountWord::unknown) : QString(accountWord::billsAccount);
+    form.paymentMethod = item.payment_method.value_or(methodWord::unknown);
     if (item.bill_type)
         form.billType = *item.bill_type;
     else
-        form.billType = item.total ? QStringLiteral("debt") : QStringLiteral("recurring");
+        form.billType = item.total ? QString(billTypeWord::debt) : QString(billTypeWord::recurring);
     form.switchToPrimary = item.switch_to_primary.value_or(false);
     form.supplierReference = item.supplier_reference.value_or(QString());
     form.supplierContact = item.supplier_contact.value_or(QString());
@@ -103,7 +100,7 @@ EditorForm loadForm(const Item &item, const LoadContext &context)
 
     // The first-run setup starts from a placeholder bills account the engine
     // made; its name is offered for the user to replace.
-    const bool placeholderAccount = context.onboarding && item.kind == QLatin1String("account")
+    const bool placeholderAccount = context.onboarding && item.kind == itemKind::account
         && item.name == QStringLiteral("Bills account") && !item.balance;
     form.name = placeholderAccount ? QString() : item.name.value_or(QString());
 
@@ -127,7 +124,7 @@ EditorForm loadForm(const Item &item, const LoadContext &context)
     form.active = item.current();
     form.essential = item.essential.value_or(true);
     form.subscription = item.subscription.value_or(false);
-    form.frequency = item.frequency.value_or(QStringLiteral("monthly"));
+    form.frequency = item.frequency.value_or(frequencyWord::monthly);
     form.repeatAmount = context.onboarding || !item.amount;
 
     const QDate today = dateFromIso(context.serviceToday).value_or(context.localToday);

@@ -2,6 +2,7 @@
 
 #include "app_error.h"
 #include "dates.h"
+#include "item_words.h"
 #include "money.h"
 #include "item_from_form.h"
 #include "platform_words.h"
@@ -84,7 +85,7 @@ QCoro::Task<bool> EditorSession::save()
     }
     // A regular amount changed from this month on may be stored as the
     // announced new price; the form shows what is sent.
-    if (m_item.kind == QLatin1String("bill")
+    if (m_item.kind == itemKind::bill
         && (parseMoney(m_form.futureAmount) != record.future_amount
             || isoFromUKDate(m_form.futureFrom) != record.future_from)) {
         m_form.futureAmount = editMoney(record.future_amount);

@@ -43,7 +43,6 @@ public:
     bool removing() const { return m_removing; }
     const QString &message() const { return m_message; }
     const QString &saveStatus() const { return m_saveStatus; }
-    const QString &savedSignature() const { return m_savedSignature; }
     QString signature() const { return formSignature(m_form, m_item); }
     // The form holds edits that are neither saved nor being saved.
     bool hasUnsavedChanges() const { return m_loaded && signature() != m_savedSignature; }

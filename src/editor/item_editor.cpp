@@ -10,6 +10,7 @@
 #include "editor_look.h"
 #include "editor_session.h"
 #include "editor_texts.h"
+#include "item_words.h"
 #include "labelled_entry.h"
 #include "money.h"
 #include "panel_frame.h"
@@ -42,9 +43,9 @@ constexpr int rowSpacing = 14;
 constexpr int financialMinHeight = 430;
 constexpr int otherMinHeight = 340;
 
-bool isKind(const Item &item, const char *kind)
+bool isKind(const Item &item, QLatin1String kind)
 {
-    return item.kind == QLatin1String(kind);
+    return item.kind == kind;
 }
 
 QWidget *rowOf(QWidget *left, QWidget *right)
@@ -273,20 +274,20 @@ void ItemEditor::buildForm(QVBoxLayout *rows)
 {
     const Item &item = m_session->item();
     const QString &kind = item.kind;
-    if (isKind(item, "bill"))
+    if (isKind(item, itemKind::bill))
         rows->addWidget(choices(QStringLiteral("categoryGrid"), QStringLiteral("1. Choose a bill category"), billCategories(), 3, &EditorForm::category));
     rows->addWidget(entry(nameCaption(kind), QStringLiteral("name"), &EditorForm::name));
-    if (isKind(item, "account")) {
+    if (isKind(item, itemKind::account)) {
         rows->addWidget(secondaryText(
             QStringLiteral("For example, Barclays household account or My current account. This is a name for you to "
                            "recognise; we do not need your account number or sort code."),
             12));
-    } else if (isKind(item, "income")) {
+    } else if (isKind(item, itemKind::income)) {
         rows->addWidget(secondaryText(
             QStringLiteral("Enter the person or business that pays you regularly - for example, your employer, "
                            "pension provider or tenant. Add a separate entry for each payer."),
             12));
-    } else if (isKind(item, "bill")) {
+    } else if (isKind(item, itemKind::bill)) {
         rows->addWidget(secondaryText(
             QStringLiteral("Enter the company or organisation you pay, for example your energy supplier, council or "
                            "Netflix. Add a separate entry for each bill."),
@@ -295,21 +296,21 @@ void ItemEditor::buildForm(QVBoxLayout *rows)
 
     if (isFinancial(kind)) {
         buildFinancial(rows);
-    } else if (isKind(item, "account")) {
+    } else if (isKind(item, itemKind::account)) {
         buildAccount(rows);
-    } else if (isKind(item, "goal")) {
+    } else if (isKind(item, itemKind::goal)) {
         rows->addWidget(entry(QStringLiteral("Target (£)"), QStringLiteral("target"), &EditorForm::target));
         rows->addWidget(entry(QStringLiteral("Saved so far (£)"), QStringLiteral("before"), &EditorForm::before));
         rows->addWidget(secondaryText(QStringLiteral("A goal tracks progress. Keep money back separately if you want "
                                                      "to reserve it in the forecast."),
                                       12));
-    } else if (isKind(item, "allocation")) {
+    } else if (isKind(item, itemKind::allocation)) {
         rows->addWidget(entry(QStringLiteral("Keep back (£)"), QStringLiteral("amount"), &EditorForm::amount));
         rows->addWidget(
             secondaryText(QStringLiteral("This reserves money in your forecast. It does not transfer money."), 12));
     }
 
-    if (isKind(item, "bill")) {
+    if (isKind(item, itemKind::bill)) {
         rows->addWidget(buildPlanning());
         m_documents = new BillDocumentsSection(m_options.dataDirectory, m_options.documents);
         rows->addWidget(m_documents);
@@ -325,7 +326,7 @@ void ItemEditor::buildForm(QVBoxLayout *rows)
         });
         connect(m_documents->disclosure(), &Disclosure::openChanged, this, [this] { updateGeometry(); });
     }
-    if (isKind(item, "income"))
+    if (isKind(item, itemKind::income))
         rows->addWidget(buildContribution());
     if (!isFinancial(kind) && !m_session->onboarding()) {
         QCheckBox *current = toggle(QStringLiteral("Current"), &EditorForm::active, true);
@@ -340,7 +341,7 @@ void ItemEditor::buildForm(QVBoxLayout *rows)
 void ItemEditor::buildFinancial(QVBoxLayout *rows)
 {
     const Item &item = m_session->item();
-    const bool bill = isKind(item, "bill");
+    const bool bill = isKind(item, itemKind::bill);
     rows->addWidget(buildAmountBox());
     rows->addWidget(buildPaymentDate());
     if (bill) {
@@ -381,7 +382,7 @@ void ItemEditor::buildFinancial(QVBoxLayout *rows)
 
 QWidget *ItemEditor::buildAmountBox()
 {
-    const bool income = isKind(m_session->item(), "income");
+    const bool income = isKind(m_session->item(), itemKind::income);
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("amountBox"));
     box->setStyleSheet(QStringLiteral("QFrame#amountBox { background: %1; border-radius: 12px; }")
@@ -393,9 +394,7 @@ QWidget *ItemEditor::buildAmountBox()
                                    : QStringLiteral("3. How much is this bill?"),
                             QStringLiteral("amount"), &EditorForm::amount));
     column->addWidget(choices(QStringLiteral("frequencyGrid"), QStringLiteral("How often?"),
-                              {QStringLiteral("monthly"), QStringLiteral("weekly"), QStringLiteral("fortnightly"),
-                               QStringLiteral("quarterly"), QStringLiteral("yearly"), QStringLiteral("once")},
-                              3, &EditorForm::frequency));
+                              listedWords(frequencyWord::words), 3, &EditorForm::frequency));
     if (m_session->onboarding()) {
         // Saves nothing by itself: the setup saves with its button.
         QCheckBox *recorded = toggle(income ? QStringLiteral("This month’s payment is already in my bank balance")
@@ -424,7 +423,7 @@ QWidget *ItemEditor::buildAmountBox()
 
 QWidget *ItemEditor::buildPaymentDate()
 {
-    const bool income = isKind(m_session->item(), "income");
+    const bool income = isKind(m_session->item(), itemKind::income);
     auto *section = new QWidget;
     auto *column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
@@ -488,20 +487,14 @@ QWidget *ItemEditor::buildSupplierDetails()
     group->setObjectName(QStringLiteral("supplierDisclosure"));
     QVBoxLayout *column = group->content();
     column->addWidget(choices(QStringLiteral("paidFromGrid"), QStringLiteral("Paid from"),
-                              {QStringLiteral("Bills account"), QStringLiteral("Other bank"), QStringLiteral("Other"),
-                               QStringLiteral("Unknown")},
-                              4, &EditorForm::paymentAccount));
+                              listedWords(accountWord::words), 4, &EditorForm::paymentAccount));
     column->addWidget(choices(QStringLiteral("methodGrid"), QStringLiteral("How it’s paid"),
-                              {QStringLiteral("Direct Debit"), QStringLiteral("Card"), QStringLiteral("PayPal"),
-                               QStringLiteral("Bank transfer"), QStringLiteral("Standing order"),
-                               QStringLiteral("Unknown")},
-                              3, &EditorForm::paymentMethod));
+                              listedWords(methodWord::words), 3, &EditorForm::paymentMethod));
     m_moveToggle = toggle(QStringLiteral("Move to Bills account - not completed yet"), &EditorForm::switchToPrimary, true);
     m_moveToggle->setObjectName(QStringLiteral("moveToggle"));
     column->addWidget(m_moveToggle);
     column->addWidget(choices(QStringLiteral("billTypeGrid"), QStringLiteral("Type of bill"),
-                              {QStringLiteral("recurring"), QStringLiteral("instalments"), QStringLiteral("debt")}, 1,
-                              &EditorForm::billType));
+                              listedWords(billTypeWord::words), 1, &EditorForm::billType));
     column->addWidget(entry(QStringLiteral("Account / policy reference"), QStringLiteral("supplierReference"),
                             &EditorForm::supplierReference));
     column->addWidget(entry(QStringLiteral("Contact / website"), QStringLiteral("supplierContact"),
@@ -520,7 +513,7 @@ QWidget *ItemEditor::buildRepeats()
                                   &EditorForm::start),
                             entry(QStringLiteral("Last payment date (DD/MM/YYYY, optional)"), QStringLiteral("end"),
                                   &EditorForm::end)));
-    if (isKind(m_session->item(), "bill")) {
+    if (isKind(m_session->item(), itemKind::bill)) {
         QCheckBox *essential = toggle(QStringLiteral("Essential bill"), &EditorForm::essential, true);
         essential->setObjectName(QStringLiteral("essentialToggle"));
         column->addWidget(essential);
@@ -715,10 +708,40 @@ void ItemEditor::refresh()
     const EditorSession &session = *m_session;
     const EditorForm &form = session.form();
     const Item &item = session.item();
-    const bool monthly = form.frequency == QLatin1String("monthly");
-    const bool isNew = !item.id;
 
     m_title->setText(title());
+    refreshPayment();
+    refreshProgress();
+    if (m_statementsBalance) {
+        const bool fromStatements = item.balance_source == QStringLiteral("statements") && !form.manualBalance;
+        m_statementsBalance->setVisible(fromStatements);
+        m_manualBalance->setVisible(!fromStatements);
+    }
+
+    // A save may store the regular amount as a new price from this month.
+    for (const auto &[key, text] : {std::pair{QStringLiteral("futureAmount"), form.futureAmount},
+                                    std::pair{QStringLiteral("futureFrom"), form.futureFrom}}) {
+        LabelledEntry *shown = m_entries.value(key);
+        if (shown && shown->text() != text && !shown->field()->hasFocus())
+            shown->setText(text);
+    }
+
+    refreshMessage();
+    refreshPresence();
+
+    // A click outside closes the sheet at once unless it holds unsaved edits,
+    // and never while a change is being sent.
+    setOutsideDismiss(this, !session.saving() && !session.removing(), session.hasUnsavedChanges());
+    updateGeometry();
+}
+
+void ItemEditor::refreshPayment()
+{
+    const EditorSession &session = *m_session;
+    const EditorForm &form = session.form();
+    const bool monthly = form.frequency == frequencyWord::monthly;
+    const bool isNew = !session.item().id;
+
     if (m_leftLine) {
         m_leftLine->setText(QStringLiteral("Left this month: ") + currency(leftThisMonth(form, session.onboarding())));
         m_leftLine->setVisible(monthly);
@@ -739,13 +762,19 @@ void ItemEditor::refresh()
     }
     if (m_paidFrom) {
         m_paidFrom->setText(QStringLiteral("Paid from ")
-                            + (form.paymentAccount == QLatin1String("Unknown") ? QStringLiteral("account not confirmed")
+                            + (form.paymentAccount == accountWord::unknown ? QStringLiteral("account not confirmed")
                                                                                : form.paymentAccount));
-        m_moveToggle->setVisible(form.paymentAccount != QLatin1String("Bills account"));
+        m_moveToggle->setVisible(form.paymentAccount != accountWord::billsAccount);
     }
+}
+
+void ItemEditor::refreshProgress()
+{
+    const EditorForm &form = m_session->form();
+    const Item &item = m_session->item();
     if (m_progress) {
-        const bool instalments = form.billType == QLatin1String("instalments");
-        m_progress->setVisible(form.billType != QLatin1String("recurring"));
+        const bool instalments = form.billType == billTypeWord::instalments;
+        m_progress->setVisible(form.billType != billTypeWord::recurring);
         m_progressHeading->setText(instalments ? QStringLiteral("Annual bill for this period")
                                                : QStringLiteral("Old balance repayments"));
         m_annualHelp->setVisible(instalments);
@@ -782,20 +811,11 @@ void ItemEditor::refresh()
                 m_obligationLines->addWidget(formText(alert, 12, QFont::Normal, TextRole::Error));
         }
     }
-    if (m_statementsBalance) {
-        const bool fromStatements = item.balance_source == QStringLiteral("statements") && !form.manualBalance;
-        m_statementsBalance->setVisible(fromStatements);
-        m_manualBalance->setVisible(!fromStatements);
-    }
+}
 
-    // A save may store the regular amount as a new price from this month.
-    for (const auto &[key, text] : {std::pair{QStringLiteral("futureAmount"), form.futureAmount},
-                                    std::pair{QStringLiteral("futureFrom"), form.futureFrom}}) {
-        LabelledEntry *shown = m_entries.value(key);
-        if (shown && shown->text() != text && !shown->field()->hasFocus())
-            shown->setText(text);
-    }
-
+void ItemEditor::refreshMessage()
+{
+    const EditorSession &session = *m_session;
     const bool newReason = !session.message().isEmpty() && session.message() != m_message->text();
     m_message->setText(session.message());
     m_message->setAccessibleName(QStringLiteral("Could not save. ") + session.message());
@@ -803,7 +823,12 @@ void ItemEditor::refresh()
     if (newReason)
         showSaveReason();
     m_status->setText(session.saveStatus());
+}
 
+void ItemEditor::refreshPresence()
+{
+    const EditorSession &session = *m_session;
+    const Item &item = session.item();
     const bool presence = offersPlannerPresence(item, session.onboarding());
     m_presenceButton->setVisible(presence);
     m_presenceButton->setEnabled(!session.removing());
@@ -818,11 +843,6 @@ void ItemEditor::refresh()
         setEditorTextButtonColour(m_presenceButton, colour);
         m_presenceButton->setProperty("destructive", current);
     }
-
-    // A click outside closes the sheet at once unless it holds unsaved edits,
-    // and never while a change is being sent.
-    setOutsideDismiss(this, !session.saving() && !session.removing(), session.hasUnsavedChanges());
-    updateGeometry();
 }
 
 void ItemEditor::rebuildContributionOptions()

@@ -102,6 +102,10 @@ private:
     void pushForm();
     // Rows that follow the form, the record and the save state.
     void refresh();
+    void refreshPayment();
+    void refreshProgress();
+    void refreshMessage();
+    void refreshPresence();
     void formEdited();
     void focusChanged(QWidget *old, QWidget *now);
     void paymentDatePicked(QDate date);

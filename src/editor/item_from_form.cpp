@@ -2,6 +2,7 @@
 
 #include "app_error.h"
 #include "dates.h"
+#include "item_words.h"
 #include "money.h"
 #include "regular_amount.h"
 
@@ -33,7 +34,7 @@ void setMonthEntry(QMap<QString, Pence> &map, const QString &month, std::optiona
 
 void buildFinancial(Item &record, const EditorForm &form, const Item &item, const QString &month, bool onboarding)
 {
-    const bool bill = item.kind == QLatin1String("bill");
+    const bool bill = item.kind == itemKind::bill;
     const std::optional<Pence> amount = parseMoney(form.amount);
     std::optional<Pence> paid;
     if (onboarding)
@@ -49,7 +50,7 @@ void buildFinancial(Item &record, const EditorForm &form, const Item &item, cons
     if (paid && *paid < 0)
         throw AppError(QStringLiteral("Use a positive paid or received amount."));
 
-    const bool monthly = form.frequency == QLatin1String("monthly");
+    const bool monthly = form.frequency == frequencyWord::monthly;
     QMap<QString, Pence> amounts = item.monthly_amounts.value_or(QMap<QString, Pence>());
     if (!monthly || form.repeatAmount) {
         amounts.remove(month);
@@ -97,7 +98,7 @@ void buildFinancial(Item &record, const EditorForm &form, const Item &item, cons
     record.payment_account = form.paymentAccount;
     record.payment_method = form.paymentMethod;
     record.bill_type = form.billType;
-    record.switch_to_primary = form.paymentAccount == QLatin1String("Bills account") ? false : form.switchToPrimary;
+    record.switch_to_primary = form.paymentAccount == accountWord::billsAccount ? false : form.switchToPrimary;
     record.category = form.category;
     record.supplier_reference = form.supplierReference;
     record.supplier_contact = form.supplierContact;
@@ -120,19 +121,19 @@ Item buildItem(const EditorForm &form, const Item &item, const QString &month, b
     record.active = form.active;
     const QString &kind = item.kind;
 
-    if (kind == QLatin1String("bill")) {
+    if (kind == itemKind::bill) {
         record.future_amount = parseMoney(form.futureAmount);
         record.future_from = isoFromUKDate(form.futureFrom);
         record.review_date = isoFromUKDate(form.reviewDate);
         record.bill_date = isoFromUKDate(form.billDate);
         record.deadline = isoFromUKDate(form.deadline);
     }
-    if (kind == QLatin1String("income"))
+    if (kind == itemKind::income)
         record.contribution_for = form.contributionFor >= 0 ? std::optional<qint64>(form.contributionFor) : std::nullopt;
 
-    if (kind == QLatin1String("bill") || kind == QLatin1String("income")) {
+    if (kind == itemKind::bill || kind == itemKind::income) {
         buildFinancial(record, form, item, month, onboarding);
-    } else if (kind == QLatin1String("account")) {
+    } else if (kind == itemKind::account) {
         record.balance = parseMoney(form.balance);
         const bool fromStatements = item.balance_source == QStringLiteral("statements");
         if (onboarding && !record.balance && !fromStatements)
@@ -141,11 +142,11 @@ Item buildItem(const EditorForm &form, const Item &item, const QString &month, b
         record.is_primary = form.isPrimary;
         if (!fromStatements || form.manualBalance)
             record.balance_mode = QStringLiteral("manual");
-    } else if (kind == QLatin1String("goal")) {
+    } else if (kind == itemKind::goal) {
         record.target = parseMoney(form.target);
         record.paid = parseMoney(form.before);
         record.paid_through = isoFromUKDate(form.paidThrough);
-    } else if (kind == QLatin1String("allocation")) {
+    } else if (kind == itemKind::allocation) {
         record.amount = parseMoney(form.amount);
     }
     return record;

@@ -114,12 +114,6 @@ void LabelledEntry::setText(const QString &text)
         m_field->setText(text);
 }
 
-void LabelledEntry::setCaption(const QString &caption)
-{
-    m_caption->setText(caption);
-    m_field->setAccessibleName(caption);
-}
-
 bool LabelledEntry::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))

@@ -26,7 +26,6 @@ public:
     QString text() const;
     // Shows a value without reporting it as the user's edit.
     void setText(const QString &text);
-    void setCaption(const QString &caption);
 
     static bool isMoneyKey(const QString &key);
     static bool isDateKey(const QString &key);

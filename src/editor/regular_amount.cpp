@@ -1,18 +1,15 @@
 #include "regular_amount.h"
 
 #include "dates.h"
+#include "item_words.h"
 #include "month_bounds.h"
+#include "month_key.h"
 
 #include <QMap>
 
 #include <algorithm>
 
 namespace {
-
-QDate firstDay(const QString &month)
-{
-    return dateFromIso(month + QStringLiteral("-01")).value_or(QDate());
-}
 
 // The announced new price, when both its amount and its date are there (the
 // engine ignores either one alone).
@@ -42,7 +39,7 @@ int payDay(const Item &item)
 
 std::optional<QDate> monthlyPaymentDate(const Item &item, const QString &month)
 {
-    const QDate first = firstDay(month);
+    const QDate first = firstDayOfMonthKey(month);
     const int day = payDay(item);
     if (!first.isValid() || day == 0)
         return std::nullopt;
@@ -57,7 +54,7 @@ std::optional<QDate> monthlyPaymentDate(const Item &item, const QString &month)
 std::optional<Pence> regularAmountIn(const Item &item, const QString &month)
 {
     // Other frequencies hold the amount of each payment, not of the month.
-    const bool monthly = !item.frequency || *item.frequency == QLatin1String("monthly");
+    const bool monthly = !item.frequency || *item.frequency == frequencyWord::monthly;
     if (const std::optional<PriceChange> change = monthly ? priceChangeOf(item) : std::nullopt) {
         const std::optional<QDate> date = monthlyPaymentDate(item, month);
         if (date && *date >= change->from)
@@ -75,7 +72,7 @@ std::optional<Pence> plannedAmountIn(const Item &item, const QString &month)
 
 void setRegularAmountFrom(Item &record, const Item &item, const QString &month, Pence amount)
 {
-    const QDate first = firstDay(month);
+    const QDate first = firstDayOfMonthKey(month);
     // Nothing earlier was planned at a figure (no amount), or the engine
     // plans every month alike (no payment day): the amount simply changes.
     if (!item.amount || payDay(item) == 0 || !first.isValid()) {

@@ -30,7 +30,6 @@ public:
     int month() const { return m_month; }
     const std::optional<QString> &detail() const { return m_detail; }
     const std::optional<QString> &expanded() const { return m_expanded; }
-    bool exploredMonth() const { return m_exploredMonth; }
     bool exploredBill() const { return m_exploredBill; }
 
     void changeMonth(int month);

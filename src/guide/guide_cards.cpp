@@ -3,6 +3,7 @@
 #include "bill_rules.h"
 #include "counted_noun.h"
 #include "dates.h"
+#include "item_words.h"
 #include "money.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ TodayItems todayItems(const std::vector<PlanRow> &rows, const Snapshot *snapshot
 {
     TodayItems items;
     for (const PlanRow &row : rows) {
-        if (row.kind != QLatin1String("bill"))
+        if (row.kind != itemKind::bill)
             continue;
         const QString status = rowPaymentStatus(row, snapshot, deviceToday);
         if (status == QLatin1String("Paid") || status == QLatin1String("No payment due"))

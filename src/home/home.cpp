@@ -303,6 +303,8 @@ void Home::openPanel(const QString &id)
     if (m_panelSheet)
         sheetHost()->dismiss(m_panelSheet);
     const PanelRoute route = panelRoute(id, monthKey(displayedMonth()));
+    if (route.view == PanelView::None)
+        return;
     QWidget *content = nullptr;
     if (route.view == PanelView::Help)
         content = new HelpCentre;
@@ -323,12 +325,6 @@ void Home::openPanel(const QString &id)
 void Home::showHelp()
 {
     openPanel(QStringLiteral("help"));
-}
-
-void Home::closePanel()
-{
-    if (m_panelSheet)
-        sheetHost()->dismiss(m_panelSheet);
 }
 
 void Home::chooseStatements()

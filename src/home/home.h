@@ -133,7 +133,6 @@ private:
     void updatePage();
     void presentEditor(const EditTarget &target, bool onboarding);
     void ensureOverview();
-    void closePanel();
     void sheetDismissed(QWidget *content);
     void applicationStateChanged(Qt::ApplicationState state);
     void noticeChanged();

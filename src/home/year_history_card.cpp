@@ -68,12 +68,40 @@ YearHistoryCard::YearHistoryCard(Home &home, QWidget *parent)
     : RoundedPanel(Qt::white, 18, parent), m_home(home)
 {
     setObjectName(QStringLiteral("yearHistory"));
-    const QColor green = qColor(palette::green);
-    const QColor gold = qColor(palette::gold);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(16);
 
+    buildTitleRow(column);
+    buildFigures(column);
+    buildChart(column);
+
+    m_table = new QWidget(this);
+    m_table->setObjectName(QStringLiteral("yearTable"));
+    m_tableGrid = new QGridLayout(m_table);
+    m_tableGrid->setContentsMargins(0, 0, 0, 0);
+    m_tableGrid->setHorizontalSpacing(0);
+    m_tableGrid->setVerticalSpacing(0);
+    m_tableGrid->setColumnStretch(1, 1);
+    column->addWidget(m_table);
+
+    column->addWidget(homeLabel(QStringLiteral("Cash movements from saved transactions; months without records are omitted. "
+                                               "Transfers may appear in both income and spending. These figures are not "
+                                               "your available bank balance."),
+                                uiFont(11), textColour(TextRole::Secondary), true, this));
+
+    StoreApi &store = home.store();
+    connect(&store, &StoreApi::snapshotChanged, this, &YearHistoryCard::refresh);
+    connect(&store, &StoreApi::planChanged, this, &YearHistoryCard::refresh);
+    connect(&store, &StoreApi::monthChanged, this, &YearHistoryCard::refresh);
+    connect(&store, &StoreApi::importFeedbackPendingChanged, this, &YearHistoryCard::refresh);
+    refresh();
+}
+
+void YearHistoryCard::buildTitleRow(QVBoxLayout *column)
+{
+    Home &home = m_home;
+    const QColor green = qColor(palette::green);
     auto *titleRow = new QHBoxLayout;
     m_title = homeLabel(QString(), LedgerType::title(), green, false, this);
     m_title->setObjectName(QStringLiteral("yearHistoryTitle"));
@@ -84,7 +112,12 @@ YearHistoryCard::YearHistoryCard(Home &home, QWidget *parent)
     connect(all, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("history")); });
     titleRow->addWidget(all);
     column->addLayout(titleRow);
+}
 
+void YearHistoryCard::buildFigures(QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
+    const QColor gold = qColor(palette::gold);
     auto *figures = new QHBoxLayout;
     figures->setSpacing(24);
     figures->addWidget(annualFigure(QStringLiteral("Recorded income"), &m_income, this), 1);
@@ -103,7 +136,12 @@ YearHistoryCard::YearHistoryCard(Home &home, QWidget *parent)
     m_legendYear = homeLabel(QString(), uiFont(11), green, false, this);
     legend->addWidget(m_legendYear);
     column->addLayout(legend);
+}
 
+void YearHistoryCard::buildChart(QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
+    const QColor gold = qColor(palette::gold);
     m_chart = new QChart;
     m_chart->legend()->hide();
     m_chart->setBackgroundVisible(false);
@@ -142,27 +180,6 @@ YearHistoryCard::YearHistoryCard(Home &home, QWidget *parent)
     // same figures.
     m_chartView->setFocusPolicy(Qt::NoFocus);
     column->addWidget(m_chartView);
-
-    m_table = new QWidget(this);
-    m_table->setObjectName(QStringLiteral("yearTable"));
-    m_tableGrid = new QGridLayout(m_table);
-    m_tableGrid->setContentsMargins(0, 0, 0, 0);
-    m_tableGrid->setHorizontalSpacing(0);
-    m_tableGrid->setVerticalSpacing(0);
-    m_tableGrid->setColumnStretch(1, 1);
-    column->addWidget(m_table);
-
-    column->addWidget(homeLabel(QStringLiteral("Cash movements from saved transactions; months without records are omitted. "
-                                               "Transfers may appear in both income and spending. These figures are not "
-                                               "your available bank balance."),
-                                uiFont(11), textColour(TextRole::Secondary), true, this));
-
-    StoreApi &store = home.store();
-    connect(&store, &StoreApi::snapshotChanged, this, &YearHistoryCard::refresh);
-    connect(&store, &StoreApi::planChanged, this, &YearHistoryCard::refresh);
-    connect(&store, &StoreApi::monthChanged, this, &YearHistoryCard::refresh);
-    connect(&store, &StoreApi::importFeedbackPendingChanged, this, &YearHistoryCard::refresh);
-    refresh();
 }
 
 void YearHistoryCard::refresh()

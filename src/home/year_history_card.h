@@ -18,6 +18,7 @@ class QChartView;
 class QGridLayout;
 class QLabel;
 class QValueAxis;
+class QVBoxLayout;
 class QWidget;
 
 class YearHistoryCard : public RoundedPanel
@@ -38,6 +39,9 @@ public:
     int tableRows() const { return m_tableRows; }
 
 private:
+    void buildTitleRow(QVBoxLayout *column);
+    void buildFigures(QVBoxLayout *column);
+    void buildChart(QVBoxLayout *column);
     void rebuildTable(const std::vector<int> &months);
 
     Home &m_home;

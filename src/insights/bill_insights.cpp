@@ -2,6 +2,7 @@
 
 #include "bill_rules.h"
 #include "dates.h"
+#include "item_words.h"
 
 #include <algorithm>
 
@@ -28,7 +29,7 @@ BillInsights billInsights(const MonthPlan *plan, QDate month)
     std::vector<const PlanRow *> known;
     if (plan) {
         for (const PlanRow &row : plan->rows) {
-            if (row.kind != u"bill")
+            if (row.kind != itemKind::bill)
                 continue;
             if (row.planned)
                 known.push_back(&row);

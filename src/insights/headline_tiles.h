@@ -28,8 +28,6 @@ public:
     QString balanceText() const { return m_balance; }
     QString carryText() const { return m_carry; }
     bool carryShort() const { return m_carryShort; }
-    const FigureRoll &balanceRoll() const { return *m_balanceRoll; }
-    const FigureRoll &carryRoll() const { return *m_carryRoll; }
 
 protected:
     void paintContent(QPainter &painter, const QRectF &area) override;

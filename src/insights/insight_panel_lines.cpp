@@ -4,6 +4,7 @@
 #include "bill_rules.h"
 #include "dates.h"
 #include "due_labels.h"
+#include "item_words.h"
 #include "month_end.h"
 #include "money.h"
 #include "selected_month.h"
@@ -49,7 +50,7 @@ std::vector<const PlanRow *> monthFundingBills(const FundingRecords &records)
 {
     std::vector<const PlanRow *> rows;
     for (const PlanRow &row : planRows(currentMonthPlan(records))) {
-        if (row.kind == u"bill" && row.left.value_or(0) > 0 && rowFundsFromPrimary(row, records.snapshot))
+        if (row.kind == itemKind::bill && row.left.value_or(0) > 0 && rowFundsFromPrimary(row, records.snapshot))
             rows.push_back(&row);
     }
     return rows;
@@ -204,7 +205,7 @@ std::vector<PanelLine> weeklyOutgoingsLines(const FundingRecords &records)
             card.children.push_back(warning);
         }
         for (const PlanRow &row : planRows(records.plan)) {
-            if (row.kind != u"bill")
+            if (row.kind != itemKind::bill)
                 continue;
             bool inWeek = false;
             Pence amount = 0;
@@ -226,7 +227,7 @@ std::vector<PanelLine> weeklyOutgoingsLines(const FundingRecords &records)
     lines.push_back(weeks);
     const auto planRowsList = planRows(records.plan);
     if (std::any_of(planRowsList.begin(), planRowsList.end(),
-                    [](const PlanRow &row) { return row.kind == u"bill" && row.dates.isEmpty(); }))
+                    [](const PlanRow &row) { return row.kind == itemKind::bill && row.dates.isEmpty(); }))
         lines.push_back(named(textLine(QStringLiteral("Some bills have no payment date and cannot be assigned to a week."),
                                        Tone::Coral),
                               QStringLiteral("undatedNote")));

@@ -3,6 +3,7 @@
 #include "bill_rules.h"
 #include "counted_noun.h"
 #include "dates.h"
+#include "item_words.h"
 #include "money.h"
 #include "paid_figures.h"
 #include "row_marks.h"
@@ -34,7 +35,7 @@ BillDetailsLines billDetailsLines(const Item &record, const PlanRow &row, const 
 {
     BillDetailsLines lines;
     const QString key = monthKey(displayedMonth);
-    const bool bill = record.kind == QLatin1String("bill");
+    const bool bill = record.kind == itemKind::bill;
     const std::optional<Pence> paidToDate =
         record.payment_progress ? record.payment_progress->paid_to_date : std::nullopt;
     const std::optional<Pence> remaining = record.payment_progress ? record.payment_progress->remaining : std::nullopt;

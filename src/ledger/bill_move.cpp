@@ -1,6 +1,7 @@
 #include "bill_move.h"
 
 #include "bill_rules.h"
+#include "item_words.h"
 
 #include <QMimeData>
 
@@ -45,7 +46,7 @@ const Item *billRecord(const Snapshot *snapshot, qint64 id)
     if (!snapshot)
         return nullptr;
     for (const Item &item : snapshot->items) {
-        if (item.id == id && item.kind == QLatin1String("bill"))
+        if (item.id == id && item.kind == itemKind::bill)
             return &item;
     }
     return nullptr;
@@ -58,7 +59,7 @@ QList<qint64> movedBillOrder(const QList<qint64> &order, const MonthPlan *plan, 
     if (plan) {
         std::vector<const PlanRow *> bills;
         for (const PlanRow &row : plan->rows) {
-            if (row.kind == QLatin1String("bill"))
+            if (row.kind == itemKind::bill)
                 bills.push_back(&row);
         }
         const auto firstDate = [](const PlanRow *row) {

@@ -1,5 +1,6 @@
 #include "ledger_card.h"
 
+#include "item_words.h"
 #include "look_kit.h"
 #include "bill_details_lines.h"
 #include "bill_details_panel.h"
@@ -71,7 +72,7 @@ Item newRecord(const QString &kind)
     item.name = QString();
     item.frequency = QStringLiteral("monthly");
     item.active = true;
-    if (kind == QLatin1String("bill"))
+    if (kind == itemKind::bill)
         item.essential = true;
     return item;
 }
@@ -339,7 +340,7 @@ void LedgerCard::addSection(QVBoxLayout *layout, const QString &title, const QSt
     inputs.dragging = m_ledger->draggingBill.has_value();
     inputs.needsChecking = insights.needsChecking;
     const LedgerSection section = ledgerSection(kind, inputs);
-    const bool bills = kind == QLatin1String("bill");
+    const bool bills = kind == itemKind::bill;
     const bool detailed = m_ledger->preferences.ledgerDetailed();
     const QDate month = m_context.displayedMonth();
 
@@ -434,7 +435,7 @@ QString LedgerCard::beginDrag(qint64 rowId)
 {
     const auto found = std::find_if(m_plan.rows.cbegin(), m_plan.rows.cend(),
                                     [&](const PlanRow &row) { return row.id == rowId; });
-    const bool bill = found != m_plan.rows.cend() && found->kind == QLatin1String("bill");
+    const bool bill = found != m_plan.rows.cend() && found->kind == itemKind::bill;
     m_ledger->draggingBill = bill ? std::optional<qint64>(rowId) : std::nullopt;
     return bill ? billPayload(rowId) : QString();
 }

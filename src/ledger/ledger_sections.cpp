@@ -1,6 +1,7 @@
 #include "ledger_sections.h"
 
 #include "bill_rules.h"
+#include "item_words.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -19,7 +20,7 @@ std::vector<PlanRow> filteredBills(const MonthPlan &plan, const QString &filter,
 {
     std::vector<PlanRow> kept;
     for (const PlanRow &row : plan.rows) {
-        if (row.kind != QLatin1String("bill"))
+        if (row.kind != itemKind::bill)
             continue;
         if (filter == ledgerFilter::subscriptions) {
             const Item *record = itemForRow(row, snapshot);
@@ -71,7 +72,7 @@ LedgerSection ledgerSection(const QString &kind, const SectionInputs &inputs)
 {
     LedgerSection section;
     section.kind = kind;
-    const bool bills = kind == QLatin1String("bill");
+    const bool bills = kind == itemKind::bill;
     if (inputs.plan) {
         if (bills) {
             section.rows = filteredBills(*inputs.plan, inputs.filter, inputs.snapshot, inputs.needsChecking);

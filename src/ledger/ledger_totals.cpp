@@ -1,6 +1,7 @@
 #include "ledger_totals.h"
 
 #include "bill_rules.h"
+#include "item_words.h"
 #include "money.h"
 #include "paid_figures.h"
 
@@ -39,7 +40,7 @@ LedgerTotals ledgerTotals(const std::vector<PlanRow> &rows, const std::vector<Pl
         add(totals.thisYear, yearPaid(record, displayedMonth), false);
         const std::optional<BillProgress> &progress = record->payment_progress;
         add(totals.toDate, progress ? progress->paid_to_date : std::nullopt, false);
-        const bool debt = record->bill_type == QStringLiteral("debt") || record->total.has_value();
+        const bool debt = record->bill_type == billTypeWord::debt || record->total.has_value();
         if (debt) {
             if (progress && progress->remaining)
                 remainingSum = remainingSum.value_or(0) + *progress->remaining;

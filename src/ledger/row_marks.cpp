@@ -2,6 +2,7 @@
 
 #include "bill_rules.h"
 #include "dates.h"
+#include "item_words.h"
 #include "money.h"
 
 #include <QLocale>
@@ -86,7 +87,7 @@ bool unpaid(const PlanRow &row)
 std::optional<QString> nextCategoryDate(const PlanRow &row, const MonthPlan *plan, const Snapshot *snapshot,
                                         QDate today, int periodRelation)
 {
-    if (periodRelation != 0 || row.kind != QLatin1String("bill") || !plan)
+    if (periodRelation != 0 || row.kind != itemKind::bill || !plan)
         return std::nullopt;
     const Item *record = itemForRow(row, snapshot);
     if (!record)
@@ -95,7 +96,7 @@ std::optional<QString> nextCategoryDate(const PlanRow &row, const MonthPlan *pla
     const QString todayText = iso(today);
     std::optional<QString> earliest;
     for (const PlanRow &candidate : plan->rows) {
-        if (candidate.kind != QLatin1String("bill") || !unpaid(candidate))
+        if (candidate.kind != itemKind::bill || !unpaid(candidate))
             continue;
         const Item *candidateRecord = itemForRow(candidate, snapshot);
         if (!candidateRecord || categoryFor(*candidateRecord) != category)
@@ -121,7 +122,7 @@ StatusChip statusChip(const PlanRow &row, const Snapshot *snapshot, const Shortf
         group = StatusGroup::Settled;
     else if (status == QLatin1String("Upcoming") || status == QLatin1String("Expected"))
         group = StatusGroup::Waiting;
-    const bool tick = row.kind == QLatin1String("bill") && status == QLatin1String("Paid");
+    const bool tick = row.kind == itemKind::bill && status == QLatin1String("Paid");
     return {status, group, tick};
 }
 
@@ -134,7 +135,7 @@ QString rowSubtitle(const Item *record, const QString &monthKey)
 
 bool quietSubtitle(const Item *record)
 {
-    return record && record->payment_account == QStringLiteral("Bills account");
+    return record && record->payment_account == accountWord::billsAccount;
 }
 
 QString rowAccessibleName(const PlanRow &row, const Item *record, const QString &monthKey, const QString &status,

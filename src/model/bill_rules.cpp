@@ -1,14 +1,12 @@
 #include "bill_rules.h"
 
 #include "dates.h"
+#include "item_words.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
-
-const QString billsAccount = QStringLiteral("Bills account");
-const QString unknown = QStringLiteral("Unknown");
 
 struct KeywordGroup {
     const char *category;
@@ -39,7 +37,7 @@ bool containsAny(const QString &text, const std::vector<const char *> &keywords)
 
 bool isBill(const PlanRow &row)
 {
-    return row.kind == QLatin1String("bill");
+    return row.kind == itemKind::bill;
 }
 
 // The account that pays the bill: for "Bills account" the primary account,
@@ -47,9 +45,9 @@ bool isBill(const PlanRow &row)
 // deleted accounts count, as they still hold the statement dates.
 const Item *payingAccount(const Item &bill, const Snapshot &snapshot)
 {
-    const bool primary = bill.payment_account == billsAccount;
+    const bool primary = bill.payment_account == accountWord::billsAccount;
     for (const Item &item : snapshot.items) {
-        if (item.kind != QLatin1String("account"))
+        if (item.kind != itemKind::account)
             continue;
         if (primary ? item.is_primary.value_or(false) : item.title() == bill.payment_account)
             return &item;
@@ -102,17 +100,17 @@ bool fundsFromPrimary(const Item *item)
 {
     if (!item || !item->payment_account)
         return true;
-    return *item->payment_account == unknown || *item->payment_account == billsAccount;
+    return *item->payment_account == accountWord::unknown || *item->payment_account == accountWord::billsAccount;
 }
 
 QString paymentSource(const Item *item)
 {
     if (!item)
         return QStringLiteral("Account not set");
-    const QString account = item->payment_account.value_or(unknown);
-    const QString method = item->payment_method.value_or(unknown);
-    QString text = account == unknown ? QStringLiteral("Account not confirmed") : account;
-    if (method != unknown)
+    const QString account = item->payment_account.value_or(accountWord::unknown);
+    const QString method = item->payment_method.value_or(methodWord::unknown);
+    QString text = account == accountWord::unknown ? QStringLiteral("Account not confirmed") : account;
+    if (method != methodWord::unknown)
         text += QStringLiteral(" · ") + method;
     if (item->switch_to_primary.value_or(false))
         text += QStringLiteral(" · Bills account switch pending");
@@ -156,7 +154,7 @@ QString rowPaymentStatus(const PlanRow &row, const Snapshot *snapshot, QDate tod
         return isBill(row) ? QStringLiteral("Upcoming") : QStringLiteral("Expected");
 
     const Item *item = itemForRow(row, snapshot);
-    if (!item || !item->payment_account || *item->payment_account == unknown)
+    if (!item || !item->payment_account || *item->payment_account == accountWord::unknown)
         return QStringLiteral("Needs checking");
 
     // The statements already reach the last due date, yet no payment was

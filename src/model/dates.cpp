@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const QLocale &britishEnglish()
@@ -49,14 +51,33 @@ QString iso(const QDateTime &moment)
     return moment.isValid() ? iso(localDate(moment)) : QString();
 }
 
+QString recordDateText(const QDate &date)
+{
+    // Written by hand: plans write thousands of dates per refresh, and a
+    // format string is parsed anew on every call.
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    const int year = date.year();
+    const char16_t text[10] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10),
+                               char16_t(u'0' + year / 10 % 10), char16_t(u'0' + year % 10), u'-',
+                               char16_t(u'0' + date.month() / 10), char16_t(u'0' + date.month() % 10), u'-',
+                               char16_t(u'0' + date.day() / 10), char16_t(u'0' + date.day() % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
+
+bool isAsciiDigits(QStringView text)
+{
+    return !text.isEmpty()
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 std::optional<QDate> dateFromIso(const QString &text)
 {
-    static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        QStringLiteral("([0-9]{4})-([0-9]{2})-([0-9]{2})")));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch())
+    const QStringView digits(text);
+    if (digits.size() != 10 || digits.at(4) != u'-' || digits.at(7) != u'-' || !isAsciiDigits(digits.first(4))
+        || !isAsciiDigits(digits.sliced(5, 2)) || !isAsciiDigits(digits.sliced(8, 2)))
         return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QDate date(digits.first(4).toInt(), digits.sliced(5, 2).toInt(), digits.sliced(8, 2).toInt());
     if (!date.isValid())
         return std::nullopt;
     return date;

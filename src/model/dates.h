@@ -19,9 +19,17 @@
 // "yyyy-MM-dd"; an invalid date gives the empty text.
 QString iso(QDate date);
 QString iso(const QDateTime &moment);
+// "yyyy-MM-dd" written without a format string, for code that writes
+// thousands of dates at a time. Years 0 to 9999 are written as four digits;
+// any other date takes QDate::toString's form.
+QString recordDateText(const QDate &date);
+
+// True when `text` is not empty and holds only the ASCII digits 0 to 9.
+bool isAsciiDigits(QStringView text);
 
 // The calendar date of a whole "yyyy-MM-dd" record date, strictly: no
-// rollover (2026-02-30 is not a date), exactly four, two and two ASCII digits.
+// rollover (2026-02-30 is not a date), exactly four, two and two ASCII digits,
+// nothing before or after. The one record date reader of both programs.
 std::optional<QDate> dateFromIso(const QString &text);
 
 // A record date as "dd/MM/yyyy" for editing and showing; absent or empty gives

@@ -2,17 +2,17 @@
 
 #include "bill_rules.h"
 #include "dates.h"
+#include "item_words.h"
+#include "month_key.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-const QString unknownAccount = QStringLiteral("Unknown");
-
 bool accountUnknown(const Item &bill)
 {
-    return !bill.payment_account || *bill.payment_account == unknownAccount;
+    return !bill.payment_account || *bill.payment_account == accountWord::unknown;
 }
 
 } // namespace
@@ -36,11 +36,11 @@ PaymentWalk walkPayments(Pence opening, std::vector<CountedPayment> payments)
 MonthEndPayments monthEndPayments(std::span<const PlanRow> rows, std::span<const Item> records, QDate today)
 {
     const QString todayText = iso(today);
-    const QString monthEnd = iso(QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1));
+    const QString monthEnd = iso(MonthKey::of(today).lastDay());
     MonthEndPayments counted;
     for (const PlanRow &row : rows) {
-        const bool bill = row.kind == u"bill";
-        if (!bill && row.kind != u"income")
+        const bool bill = row.kind == itemKind::bill;
+        if (!bill && row.kind != itemKind::income)
             continue;
         if (bill && !fundsFromPrimary(itemForRow(row, records)))
             continue;
@@ -107,15 +107,15 @@ LaterMonthMoney laterMonthMoney(std::span<const PlanRow> rows, std::span<const I
 {
     LaterMonthMoney money;
     const QString firstDay = iso(month);
-    const QString lastDay = iso(month.addMonths(1).addDays(-1));
+    const QString lastDay = iso(MonthKey::of(month).lastDay());
     for (const PlanRow &row : rows) {
-        const bool bill = row.kind == u"bill";
+        const bool bill = row.kind == itemKind::bill;
         if (bill) {
             if (!fundsFromPrimary(itemForRow(row, records)))
                 continue;
             money.unplanned = money.unplanned || !row.planned;
             money.bills += row.left.value_or(0);
-        } else if (row.kind == u"income") {
+        } else if (row.kind == itemKind::income) {
             money.income += row.left.value_or(0);
         } else {
             continue;

@@ -1,6 +1,7 @@
 #include "collection_lists.h"
 
 #include "dates.h"
+#include "item_words.h"
 #include "money.h"
 
 #include <QStringList>
@@ -68,7 +69,7 @@ std::vector<CollectionRow> deletedRows(const std::vector<Item> &items)
 std::optional<Item> settingsRecord(const std::vector<Item> &items)
 {
     for (const Item &item : items) {
-        if (item.kind == u"settings" && item.current())
+        if (item.kind == itemKind::settings && item.current())
             return item;
     }
     return std::nullopt;

@@ -37,7 +37,6 @@ public:
     // while one is under way sends nothing, so a first save can never create
     // two settings records.
     void saveBuffer();
-    bool savingBuffer() const { return m_savingBuffer; }
 
     // The panel in its frame: "Cancel" and "Done" follow the backup state.
     static PanelFrame *framed(StoreApi &store, const QString &kind, OpenRecord openRecord,

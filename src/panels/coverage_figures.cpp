@@ -1,6 +1,7 @@
 #include "coverage_figures.h"
 
 #include "dates.h"
+#include "item_words.h"
 
 #include <QMap>
 
@@ -20,7 +21,7 @@ struct Payment {
 // dates still to come, in whole pence, the last date taking the remainder.
 void addPayments(const PlanRow &row, const QString &from, const QString &to, std::vector<Payment> &payments)
 {
-    const bool income = row.kind == u"income";
+    const bool income = row.kind == itemKind::income;
     if (row.unpaid && row.unpaid->size() == std::size_t(row.dates.size())) {
         for (qsizetype i = 0; i < row.dates.size(); ++i) {
             const Pence amount = (*row.unpaid)[std::size_t(i)];
@@ -83,7 +84,7 @@ CoverageFigures coverageFigures(const std::vector<Item> &accounts, const std::ve
     for (const MonthPlan &plan : plans) {
         for (const PlanRow &row : plan.rows) {
             // A bill without an amount or a date cannot be placed in the walk.
-            if (row.kind == u"bill" && (!row.planned || (row.dates.isEmpty() && row.left.value_or(0) > 0)))
+            if (row.kind == itemKind::bill && (!row.planned || (row.dates.isEmpty() && row.left.value_or(0) > 0)))
                 incomplete = true;
             addPayments(row, from, to, payments);
         }

@@ -40,6 +40,28 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
+    buildRange(column);
+    buildFigures(column);
+    buildExperiment(column);
+
+    m_issue = panelLabel(QString(), 13, TextRole::Error, QFont::Normal, true, this);
+    m_issue->setObjectName(QStringLiteral("issueLine"));
+    m_issue->hide();
+    column->addWidget(m_issue);
+
+    connect(&m_store, &StoreApi::snapshotChanged, this, &ForecastPanel::recordsChanged);
+    connect(m_range, &QComboBox::currentIndexChanged, this, &ForecastPanel::load);
+    connect(m_experiment, &QCheckBox::toggled, this, &ForecastPanel::experimentToggled);
+    connect(m_extra, &QLineEdit::returnPressed, this, &ForecastPanel::load);
+    connect(m_try, &QPushButton::clicked, this, &ForecastPanel::load);
+    connect(m_warningsToggle, &QPushButton::toggled, this, [this](bool open) {
+        m_warningsArea->setVisible(open);
+        m_warningsToggle->setIcon(symbolIcon(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right")));
+    });
+}
+
+void ForecastPanel::buildRange(QVBoxLayout *column)
+{
     auto *rangeRow = new QHBoxLayout;
     rangeRow->addWidget(panelLabel(QStringLiteral("From today"), 13, TextRole::Primary));
     rangeRow->addStretch(1);
@@ -51,7 +73,10 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
         m_range->addItem(choice.text, choice.days);
     rangeRow->addWidget(m_range);
     column->addLayout(rangeRow);
+}
 
+void ForecastPanel::buildFigures(QVBoxLayout *column)
+{
     m_figures = new QWidget(this);
     m_figures->setObjectName(QStringLiteral("forecastFigures"));
     auto *group = new QVBoxLayout(m_figures);
@@ -88,6 +113,17 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     m_shortfall->setObjectName(QStringLiteral("shortfallLine"));
     group->addWidget(m_shortfall);
 
+    buildWarnings(group);
+    group->addWidget(panelLabel(QStringLiteral("Uses confirmed account balances and scheduled payments. Planner Paid "
+                                               "entries and statement history are not automatically reconciled with "
+                                               "these balances."),
+                                11, TextRole::Secondary, QFont::Normal, true, m_figures));
+    m_figures->hide();
+    column->addWidget(m_figures);
+}
+
+void ForecastPanel::buildWarnings(QVBoxLayout *group)
+{
     m_warningsToggle = new QPushButton(m_figures);
     m_warningsToggle->setObjectName(QStringLiteral("warningsToggle"));
     m_warningsToggle->setCheckable(true);
@@ -107,13 +143,10 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     m_warningsArea->setWidget(warningsBody);
     m_warningsArea->hide();
     group->addWidget(m_warningsArea);
-    group->addWidget(panelLabel(QStringLiteral("Uses confirmed account balances and scheduled payments. Planner Paid "
-                                               "entries and statement history are not automatically reconciled with "
-                                               "these balances."),
-                                11, TextRole::Secondary, QFont::Normal, true, m_figures));
-    m_figures->hide();
-    column->addWidget(m_figures);
+}
 
+void ForecastPanel::buildExperiment(QVBoxLayout *column)
+{
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(qColor(palette::green, 0.18))));
@@ -144,21 +177,6 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     extraColumn->addWidget(caption(QStringLiteral("A temporary experiment. Your records stay as they are."), m_extraRow));
     m_extraRow->hide();
     column->addWidget(m_extraRow);
-
-    m_issue = panelLabel(QString(), 13, TextRole::Error, QFont::Normal, true, this);
-    m_issue->setObjectName(QStringLiteral("issueLine"));
-    m_issue->hide();
-    column->addWidget(m_issue);
-
-    connect(&m_store, &StoreApi::snapshotChanged, this, &ForecastPanel::recordsChanged);
-    connect(m_range, &QComboBox::currentIndexChanged, this, &ForecastPanel::load);
-    connect(m_experiment, &QCheckBox::toggled, this, &ForecastPanel::experimentToggled);
-    connect(m_extra, &QLineEdit::returnPressed, this, &ForecastPanel::load);
-    connect(m_try, &QPushButton::clicked, this, &ForecastPanel::load);
-    connect(m_warningsToggle, &QPushButton::toggled, this, [this](bool open) {
-        m_warningsArea->setVisible(open);
-        m_warningsToggle->setIcon(symbolIcon(open ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right")));
-    });
 }
 
 void ForecastPanel::showEvent(QShowEvent *event)

@@ -49,6 +49,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildRange(QVBoxLayout *column);
+    void buildFigures(QVBoxLayout *column);
+    void buildWarnings(QVBoxLayout *group);
+    void buildExperiment(QVBoxLayout *column);
     QCoro::Task<> fetch(quint64 load, QDate askedOn, int days, Pence extra);
     // Asks again once the device's day has moved past the day shown.
     void recordsChanged();

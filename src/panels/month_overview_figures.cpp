@@ -2,7 +2,9 @@
 
 #include "counted_noun.h"
 #include "dates.h"
+#include "item_words.h"
 #include "money.h"
+#include "month_key.h"
 
 #include <QLocale>
 
@@ -150,7 +152,7 @@ void fillRecords(OverviewFigures &figures, const std::optional<Snapshot> &snapsh
     qsizetype transactions = 0;
     if (snapshot) {
         for (const Item &item : snapshot->items) {
-            if (item.kind != u"account" || !item.current())
+            if (item.kind != itemKind::account || !item.current())
                 continue;
             QString note = item.balance_source == QStringLiteral("statements") ? QStringLiteral("Calculated through ")
                                                                                : QStringLiteral("Confirmed ");
@@ -171,7 +173,7 @@ void fillAttention(OverviewFigures &figures, const std::optional<MonthPlan> &pla
         return;
     QStringList undated;
     for (const PlanRow &row : plan->rows) {
-        if (row.kind == u"income" && row.planned && row.dates.isEmpty())
+        if (row.kind == itemKind::income && row.planned && row.dates.isEmpty())
             undated.append(row.name);
     }
     if (!undated.isEmpty())
@@ -244,13 +246,13 @@ OverviewFigures overviewFigures(const OverviewInput &input)
     OverviewFigures figures;
     const QString currentKey = input.today.left(7);
     figures.past = input.monthKey < currentKey;
-    const QDate month = QDate::fromString(input.monthKey + QStringLiteral("-01"), QStringLiteral("yyyy-MM-dd"));
+    const QDate month = firstDayOfMonthKey(input.monthKey);
 
     if (plan) {
         figures.income = plan->income.known;
         figures.bills = plan->bills.known;
         for (const PlanRow &row : plan->rows) {
-            if (row.kind != u"bill")
+            if (row.kind != itemKind::bill)
                 continue;
             if (row.planned)
                 figures.hasBillPlan = true;

@@ -32,7 +32,6 @@ public:
     // Draws the whole wheel, plate, names and hit areas alike, at `scale` of
     // its size; the widget takes the scaled size.
     void setDrawScale(double scale);
-    double drawScale() const { return m_scale; }
     void spin(int step);
     // What a click on slot k does: the middle one asks for the chooser, its
     // neighbours turn the wheel. Slots that take no clicks do nothing.

@@ -19,26 +19,29 @@ QDate panelToday(const StoreApi &store, QDate deviceToday)
     return deviceToday;
 }
 
-QWidget *planningPanel(PlannerContext &context, const QString &id, const PanelRoute &)
+QWidget *planningPanel(PlannerContext &context, const QString &, const PanelRoute &route)
 {
     StoreApi &store = context.store();
     PlannerContext *owner = &context;
     auto today = [owner, &store] { return panelToday(store, owner->today()); };
-    if (id == u"accounts" || id == u"reserves" || id == u"tools") {
-        return CollectionPanel::framed(store, id, [owner](const Item &record) { owner->openEditor(EditTarget{record}); },
-                                       today);
-    }
-    if (id == u"forecast")
+    switch (route.view) {
+    case PanelView::Collection:
+        return CollectionPanel::framed(store, route.collectionKind,
+                                       [owner](const Item &record) { owner->openEditor(EditTarget{record}); }, today);
+    case PanelView::Forecast:
         return new PanelFrame(QStringLiteral("A look ahead"),
                               new ForecastPanel(store, [owner] { return owner->today(); }));
-    if (id == u"year")
+    case PanelView::MonthChooser:
         return new PanelFrame(QStringLiteral("Choose your month"), new MonthChooser(store, context.today()));
-    if (id == u"coverage") {
+    case PanelView::Coverage: {
         auto figures = [owner, &store] {
             return coverageFigures(store.items(QStringLiteral("account")), store.safetyPlans(),
                                    owner->displayedMonth() == owner->presentMonth(), panelToday(store, owner->today()));
         };
         return CoveragePanel::framed(store, figures, today);
+    }
+    default:
+        break;
     }
     return nullptr;
 }

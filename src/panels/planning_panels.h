@@ -1,9 +1,9 @@
 #pragma once
 
-// The planning panels the home screen opens by id: "accounts", "reserves" and
-// "tools" (the collections), "forecast" (the cash forecast), "year" (the
-// month chooser) and "coverage" (the bills coverage). Any other id is left to
-// the other views: the answer is nullptr.
+// The planning panels the home screen opens by route: the collections
+// ("accounts", "reserves" and "tools"), the cash forecast, the month chooser
+// and the bills coverage. Any other view is left to the other views: the
+// answer is nullptr.
 
 #include "panel_routes.h"
 

@@ -1,6 +1,7 @@
 #include "month_end.h"
 
 #include "bill_rules.h"
+#include "item_words.h"
 
 BankCoverage bankCoverage(const Snapshot *snapshot)
 {
@@ -12,7 +13,7 @@ BankCoverage bankCoverage(const Snapshot *snapshot)
     Pence sum = 0;
     std::optional<QString> earliest;
     for (const Item &item : snapshot->items) {
-        if (item.kind != u"account" || !item.current() || item.funding_bill)
+        if (item.kind != itemKind::account || !item.current() || item.funding_bill)
             continue;
         anyAccount = true;
         if (item.balance)

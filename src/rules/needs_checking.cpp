@@ -1,6 +1,7 @@
 #include "needs_checking.h"
 
 #include "bill_rules.h"
+#include "item_words.h"
 
 #include <QStringList>
 
@@ -13,13 +14,13 @@ bool needsAttention(const PlanRow &row, const Snapshot *snapshot, QDate today)
     if (checkingStatuses.contains(rowPaymentStatus(row, snapshot, today)))
         return true;
     // Income is judged by its status alone.
-    if (row.kind != u"bill")
+    if (row.kind != itemKind::bill)
         return false;
     const Item *record = itemForRow(row, snapshot);
-    if (!record || record->payment_account.value_or(QStringLiteral("Unknown")) == u"Unknown")
+    if (!record || record->payment_account.value_or(accountWord::unknown) == accountWord::unknown)
         return true;
     if (record->switch_to_primary.value_or(false))
         return true;
     // An old balance whose overall total was never entered.
-    return record->bill_type == QStringLiteral("debt") && !record->total;
+    return record->bill_type == billTypeWord::debt && !record->total;
 }

@@ -1,6 +1,7 @@
 #include "selected_month.h"
 
 #include "dates.h"
+#include "item_words.h"
 #include "month_end.h"
 
 SelectedMonthDeposit selectedDeposit(const FundingRecords &records)
@@ -28,7 +29,7 @@ Pence currentAllBills(const FundingRecords &records)
         if (plan.month != currentKey)
             continue;
         for (const PlanRow &row : plan.rows) {
-            if (row.kind == u"bill")
+            if (row.kind == itemKind::bill)
                 sum += row.left.value_or(0);
         }
     }

@@ -2,6 +2,7 @@
 
 #include "bill_rules.h"
 #include "dates.h"
+#include "item_words.h"
 #include "selected_month.h"
 #include "weekly_outgoings.h"
 
@@ -33,8 +34,8 @@ std::map<int, Pence> weeklyShortfalls(const FundingRecords &records)
     };
     std::vector<Event> events;
     for (const PlanRow &row : planRows(records.plan)) {
-        const bool bill = row.kind == u"bill";
-        if (!bill && row.kind != u"income")
+        const bool bill = row.kind == itemKind::bill;
+        if (!bill && row.kind != itemKind::income)
             continue;
         const std::optional<Pence> amount = current ? row.left : row.planned;
         if (!amount || *amount < 1)
@@ -85,9 +86,9 @@ std::map<qint64, Pence> paymentFundingShortfalls(const FundingRecords &records)
     };
     std::vector<Event> events;
     for (const PlanRow &row : planRows(records.plan)) {
-        if ((row.kind != u"bill" && row.kind != u"income") || row.left.value_or(0) < 1)
+        if ((row.kind != itemKind::bill && row.kind != itemKind::income) || row.left.value_or(0) < 1)
             continue;
-        const bool bill = row.kind == u"bill";
+        const bool bill = row.kind == itemKind::bill;
         for (const ScheduledPayment &payment : rowSchedule(row, true)) {
             if (!dayInMonth(payment.date, records.displayedMonth))
                 continue;

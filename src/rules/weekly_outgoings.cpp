@@ -1,6 +1,7 @@
 #include "weekly_outgoings.h"
 
 #include "bill_rules.h"
+#include "item_words.h"
 
 std::vector<WeeklyOutgoing> weeklyOutgoings(const MonthPlan *plan, QDate month)
 {
@@ -9,7 +10,7 @@ std::vector<WeeklyOutgoing> weeklyOutgoings(const MonthPlan *plan, QDate month)
     for (int start = 1; start <= days; start += 7)
         weeks.push_back({int(weeks.size()) + 1, start, std::min(start + 6, days), 0, false});
     for (const PlanRow &row : planRows(plan)) {
-        if (row.kind != u"bill")
+        if (row.kind != itemKind::bill)
             continue;
         for (const ScheduledPayment &payment : rowSchedule(row, false)) {
             const std::optional<int> day = dayInMonth(payment.date, month);

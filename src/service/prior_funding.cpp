@@ -1,6 +1,7 @@
 #include "prior_funding.h"
 
 #include "bill_rules.h"
+#include "item_words.h"
 
 namespace {
 
@@ -14,12 +15,12 @@ bool addChecked(Pence &sum, Pence value)
 void PriorFundingSum::add(const MonthPlan &plan, const std::vector<Item> &items)
 {
     for (const PlanRow &row : plan.rows) {
-        if (row.kind == QLatin1String("income")) {
+        if (row.kind == itemKind::income) {
             if (row.left && !addChecked(m_income, *row.left))
                 m_overflow = true;
             continue;
         }
-        if (row.kind != QLatin1String("bill"))
+        if (row.kind != itemKind::bill)
             continue;
         if (row.left && !addChecked(m_allBills, *row.left))
             m_overflow = true;
@@ -29,7 +30,7 @@ void PriorFundingSum::add(const MonthPlan &plan, const std::vector<Item> &items)
         if (row.left && !addChecked(m_bills, *row.left))
             m_overflow = true;
         if (!row.left || !record || !record->payment_account
-            || *record->payment_account == QLatin1String("Unknown"))
+            || *record->payment_account == accountWord::unknown)
             m_incomplete = true;
     }
 }

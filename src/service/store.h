@@ -12,6 +12,7 @@
 // store_refresh.cpp, store_backups.cpp and store_imports.cpp; store.cpp keeps
 // construction, saving and the forecast.
 
+#include "data_folder.h"
 #include "desktop_services.h"
 #include "engine_start_failure.h"
 #include "store_api.h"
@@ -70,19 +71,6 @@ struct StoreOptions {
 // `TALLOWMERE_PORT` as a TCP port: an optional sign and decimal digits, 1 to
 // 65535; anything else (absent included) gives 8879.
 qint64 enginePortFrom(const QProcessEnvironment &environment);
-
-// The data folder: `TALLOWMERE_DATA_DIR` when set, else the usual per-user
-// data folder + "/Tallowmere". Set but empty or relative, it is refused with a
-// message for the user rather than resolved against the working folder.
-DataDirectory dataDirectoryFrom(const QProcessEnvironment &environment);
-
-// The data folder used when `TALLOWMERE_DATA_DIR` is not set.
-QString defaultDataFolder();
-
-// The household's own preferences (setup state, bill order, the ledger's view
-// and order, no regular income, the statement folder): an INI file in its data
-// folder, so each household keeps its own.
-QString householdPreferencesFile(const QString &dataFolder);
 
 // The last non-empty line a failed backup program printed, else the generic
 // text; output that is not UTF-8 counts as none.
@@ -184,6 +172,14 @@ private:
     QString backupsFolder() const;
     QString writePreferencesSnapshot();
     QCoro::Task<> runBackupProgram(QString destination, QString preferencesPath);
+
+    struct ImportTally;
+    // The one bank account statements are saved to; without exactly one, the
+    // error says so.
+    std::optional<qint64> importAccount();
+    QCoro::Task<ImportTally> importStatementFile(QUrl file, qint64 account, ImportTally tally);
+    // The text of a failed search for regular payments, or nothing.
+    QCoro::Task<std::optional<QString>> discoverAfterImport(qint64 account);
 
     QDateTime now() const;
 

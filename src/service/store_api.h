@@ -14,6 +14,7 @@
 // and publish what went wrong in `error`, `notice` or `backupResult`.
 
 #include "app_error.h"
+#include "data_folder.h"
 #include "engine_requests.h"
 #include "records.h"
 #include "records_json.h"
@@ -46,14 +47,6 @@ public:
 
 private:
     Item m_saved;
-};
-
-// The household's data folder, where its records, bill documents and
-// preferences live. A folder refused at start-up (set but empty or relative)
-// keeps the text that says why in `problem`.
-struct DataDirectory {
-    QString path;
-    std::optional<QString> problem;
 };
 
 class StoreApi : public QObject {

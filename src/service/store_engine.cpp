@@ -1,5 +1,5 @@
-// Finding, starting and recovering the engine: the port and data folder from
-// the environment, the probes that ask a listener to prove it holds the
+// Finding, starting and recovering the engine: the port from the
+// environment, the probes that ask a listener to prove it holds the
 // session token, and the launch and replacement of the engine process.
 
 #include "store.h"
@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QUuid>
 
 
@@ -80,32 +79,6 @@ qint64 enginePortFrom(const QProcessEnvironment &environment)
     if (!ok || value < 1 || value > 65535)
         return defaultPort;
     return value;
-}
-
-DataDirectory dataDirectoryFrom(const QProcessEnvironment &environment)
-{
-    if (!environment.contains(QStringLiteral("TALLOWMERE_DATA_DIR")))
-        return DataDirectory{defaultDataFolder(), std::nullopt};
-    const QString path = environment.value(QStringLiteral("TALLOWMERE_DATA_DIR"));
-    // An empty or relative value would put the records, backups and log into
-    // whatever folder Tallowmere was started from.
-    if (path.isEmpty() || !QDir::isAbsolutePath(path)) {
-        return DataDirectory{
-            path,
-            QStringLiteral("TALLOWMERE_DATA_DIR must name a full folder path, such as /home/you/Tallowmere. "
-                           "Change it, or remove it to use the usual folder, then reopen Tallowmere.")};
-    }
-    return DataDirectory{QDir::cleanPath(path), std::nullopt};
-}
-
-QString defaultDataFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tallowmere");
-}
-
-QString householdPreferencesFile(const QString &dataFolder)
-{
-    return dataFolder + QStringLiteral("/preferences.ini");
 }
 
 bool Store::launchedEngineRunning() const

@@ -30,28 +30,8 @@ struct PreparedCommit {
 
 } // namespace
 
-QCoro::Task<> Store::importStatements(QList<QUrl> files)
-{
-    if (importing())
-        co_return;
-    if (files.isEmpty()) {
-        setError(dropStatementsMessage());
-        co_return;
-    }
-    std::vector<Item> bankAccounts;
-    for (Item &account : items(QStringLiteral("account"))) {
-        if (!account.funding_bill)
-            bankAccounts.push_back(std::move(account));
-    }
-    if (bankAccounts.size() != 1 || !bankAccounts.front().id) {
-        setError(QStringLiteral("Statements are saved to your one bank account. Keep exactly one bank "
-                                "account in your accounts, then import again."));
-        co_return;
-    }
-    const qint64 account = *bankAccounts.front().id;
-
-    publishImporting(true);
-    setError(QString());
+// What the files read so far add up to.
+struct Store::ImportTally {
     qint64 added = 0;
     qint64 duplicates = 0;
     QStringList failures;
@@ -61,68 +41,74 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
     // prints another account number than those saved before is named, as is
     // a file with amounts the reader could not place in any transaction.
     QStringList fileNotes;
-    QStringList earlierEndings = snapshot() && snapshot()->statements
-        ? savedAccountEndings(*snapshot()->statements, account)
-        : QStringList();
+    QStringList earlierEndings;
+};
 
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        publishImportActivity(QStringLiteral("Reading file %1 of %2\u2026").arg(i + 1).arg(files.size()));
-        const QUrl file = files.at(i);
-        const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
-        const QString name = file.isLocalFile() ? QFileInfo(path).fileName() : file.fileName();
-        std::optional<QString> fileFailure;
-        try {
-            const std::optional<QString> endpoint = statementEndpoint(name);
-            if (!endpoint)
-                throw AppError(QStringLiteral("Use a PDF or CSV statement."));
-            OwnedFuture<QByteArray> reading = offThread(this, [file] {
-                StatementFile read = readStatementFile(file, maxStatementBytes);
-                if (read.failure)
-                    throw AppError(*read.failure);
-                return statementReadBody(read.bytes);
-            });
-            const QByteArray readBody = co_await reading;
-            const QByteArray statementReply = co_await call(*endpoint, readBody);
-            OwnedFuture<PreparedCommit> preparing = offThread(this, [statementReply, account, name, path] {
-                const ParsedStatement statement = decodeOrThrow<ParsedStatement>(statementReply);
-                const CommitRows rows = commitRows(statement, account, name, path);
-                if (rows.failure)
-                    throw AppError(*rows.failure);
-                return PreparedCommit{commitBodyText(rows, balanceAnchor(statement, account)), rows.latestDate,
-                                      rows.accountEnding, statement.unread_amounts};
-            });
-            const PreparedCommit prepared = co_await preparing;
-            const QByteArray commitReply = co_await call(QStringLiteral("statement-commit"), prepared.body);
-            const Response reply = decodeOrThrow<Response>(commitReply);
-            added += reply.added.value_or(0);
-            duplicates += reply.duplicates.value_or(0);
-            if (const std::optional<QString> note = otherAccountNote(name, prepared.accountEnding, earlierEndings))
-                fileNotes.append(*note);
-            if (const std::optional<QString> note = unreadAmountsNote(name, prepared.unreadAmounts))
-                fileNotes.append(*note);
-            if (prepared.accountEnding && !earlierEndings.contains(*prepared.accountEnding))
-                earlierEndings.append(*prepared.accountEnding);
-            if (prepared.latestDate > latestDate)
-                latestDate = prepared.latestDate;
-        } catch (...) {
-            fileFailure = describeCaught();
-        }
-        if (fileFailure) {
-            ++failedFiles;
-            failures.append(name + QStringLiteral(": ") + *fileFailure);
-        }
+std::optional<qint64> Store::importAccount()
+{
+    std::vector<Item> bankAccounts;
+    for (Item &account : items(QStringLiteral("account"))) {
+        if (!account.funding_bill)
+            bankAccounts.push_back(std::move(account));
     }
-
-    if (!latestDate.isEmpty())
-        publishMonth(firstOfMonth(*dateFromIso(latestDate)));
-    publishImportFeedbackPending(added > 0);
-
-    const std::optional<QString> refreshFailure = co_await refreshAfterWrite();
-    if (refreshFailure) {
-        publishImportFeedbackPending(false);
-        failures.append(QStringLiteral("Could not refresh the figures: ") + *refreshFailure);
+    if (bankAccounts.size() != 1 || !bankAccounts.front().id) {
+        setError(QStringLiteral("Statements are saved to your one bank account. Keep exactly one bank "
+                                "account in your accounts, then import again."));
+        return std::nullopt;
     }
+    return *bankAccounts.front().id;
+}
 
+QCoro::Task<Store::ImportTally> Store::importStatementFile(QUrl file, qint64 account, ImportTally tally)
+{
+    const QString path = file.isLocalFile() ? file.toLocalFile() : file.toString();
+    const QString name = file.isLocalFile() ? QFileInfo(path).fileName() : file.fileName();
+    std::optional<QString> fileFailure;
+    try {
+        const std::optional<QString> endpoint = statementEndpoint(name);
+        if (!endpoint)
+            throw AppError(QStringLiteral("Use a PDF or CSV statement."));
+        OwnedFuture<QByteArray> reading = offThread(this, [file] {
+            StatementFile read = readStatementFile(file, maxStatementBytes);
+            if (read.failure)
+                throw AppError(*read.failure);
+            return statementReadBody(read.bytes);
+        });
+        const QByteArray readBody = co_await reading;
+        const QByteArray statementReply = co_await call(*endpoint, readBody);
+        OwnedFuture<PreparedCommit> preparing = offThread(this, [statementReply, account, name, path] {
+            const ParsedStatement statement = decodeOrThrow<ParsedStatement>(statementReply);
+            const CommitRows rows = commitRows(statement, account, name, path);
+            if (rows.failure)
+                throw AppError(*rows.failure);
+            return PreparedCommit{commitBodyText(rows, balanceAnchor(statement, account)), rows.latestDate,
+                                  rows.accountEnding, statement.unread_amounts};
+        });
+        const PreparedCommit prepared = co_await preparing;
+        const QByteArray commitReply = co_await call(QStringLiteral("statement-commit"), prepared.body);
+        const Response reply = decodeOrThrow<Response>(commitReply);
+        tally.added += reply.added.value_or(0);
+        tally.duplicates += reply.duplicates.value_or(0);
+        if (const std::optional<QString> note = otherAccountNote(name, prepared.accountEnding, tally.earlierEndings))
+            tally.fileNotes.append(*note);
+        if (const std::optional<QString> note = unreadAmountsNote(name, prepared.unreadAmounts))
+            tally.fileNotes.append(*note);
+        if (prepared.accountEnding && !tally.earlierEndings.contains(*prepared.accountEnding))
+            tally.earlierEndings.append(*prepared.accountEnding);
+        if (prepared.latestDate > tally.latestDate)
+            tally.latestDate = prepared.latestDate;
+    } catch (...) {
+        fileFailure = describeCaught();
+    }
+    if (fileFailure) {
+        ++tally.failedFiles;
+        tally.failures.append(name + QStringLiteral(": ") + *fileFailure);
+    }
+    co_return tally;
+}
+
+QCoro::Task<std::optional<QString>> Store::discoverAfterImport(qint64 account)
+{
     std::optional<QString> discoveryFailure;
     try {
         const QJsonObject body{{QStringLiteral("account"), account}};
@@ -133,15 +119,52 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
     } catch (...) {
         discoveryFailure = describeCaught();
     }
-    if (discoveryFailure)
-        failures.append(QStringLiteral("Automatic plan: ") + *discoveryFailure);
+    co_return discoveryFailure;
+}
+
+QCoro::Task<> Store::importStatements(QList<QUrl> files)
+{
+    if (importing())
+        co_return;
+    if (files.isEmpty()) {
+        setError(dropStatementsMessage());
+        co_return;
+    }
+    const std::optional<qint64> account = importAccount();
+    if (!account)
+        co_return;
+
+    publishImporting(true);
+    setError(QString());
+    ImportTally tally;
+    tally.earlierEndings = snapshot() && snapshot()->statements
+        ? savedAccountEndings(*snapshot()->statements, *account)
+        : QStringList();
+
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        publishImportActivity(QStringLiteral("Reading file %1 of %2\u2026").arg(i + 1).arg(files.size()));
+        tally = co_await importStatementFile(files.at(i), *account, std::move(tally));
+    }
+
+    if (!tally.latestDate.isEmpty())
+        publishMonth(firstOfMonth(*dateFromIso(tally.latestDate)));
+    publishImportFeedbackPending(tally.added > 0);
+
+    const std::optional<QString> refreshFailure = co_await refreshAfterWrite();
+    if (refreshFailure) {
+        publishImportFeedbackPending(false);
+        tally.failures.append(QStringLiteral("Could not refresh the figures: ") + *refreshFailure);
+    }
+
+    if (const std::optional<QString> discoveryFailure = co_await discoverAfterImport(*account))
+        tally.failures.append(QStringLiteral("Automatic plan: ") + *discoveryFailure);
 
     // When no file could be read or saved, the counts and the candidates of
     // an earlier run would only mislead: the notice says what failed.
-    const bool everyFileFailed = failedFiles == files.size();
-    setNotice(everyFileFailed ? failures.join(QLatin1Char('\n'))
-                              : importNotice(added, duplicates, static_cast<qsizetype>(candidates().size()), failures,
-                                             fileNotes));
+    const bool everyFileFailed = tally.failedFiles == files.size();
+    setNotice(everyFileFailed ? tally.failures.join(QLatin1Char('\n'))
+                              : importNotice(tally.added, tally.duplicates, static_cast<qsizetype>(candidates().size()),
+                                             tally.failures, tally.fileNotes));
     publishImporting(false);
     publishImportActivity(QString());
 }

@@ -1,6 +1,7 @@
 #include "history_model.h"
 
 #include "dates.h"
+#include "item_words.h"
 #include "money.h"
 #include "store_api.h"
 
@@ -10,7 +11,7 @@ std::vector<MatchChoice> matchChoices(const std::optional<Snapshot> &snapshot)
     if (!snapshot)
         return choices;
     for (const Item &item : snapshot->items) {
-        if (item.kind == u"bill" || item.kind == u"income")
+        if (item.kind == itemKind::bill || item.kind == itemKind::income)
             choices.push_back({item.id.value_or(0), item.title()});
     }
     return choices;

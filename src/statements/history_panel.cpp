@@ -77,70 +77,19 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
 
-    auto *segmentRow = new QHBoxLayout;
-    segmentRow->setSpacing(4);
-    auto *viewLabel = statementText(QStringLiteral("View"), 13, QFont::Normal, this, green, QStringLiteral("viewLabel"));
-    segmentRow->addWidget(viewLabel);
-    m_segments = new QButtonGroup(this);
-    m_segments->setExclusive(true);
-    for (const Segment &segment : segments) {
-        // "&" would mark a keyboard mnemonic; doubled it shows as itself.
-        auto *button = new QPushButton(QString(segment.text).replace(u'&', QStringLiteral("&&")), this);
-        button->setObjectName(segment.name);
-        button->setCheckable(true);
-        button->setAutoDefault(false);
-        button->setStyleSheet(segmentStyle());
-        button->setChecked(segment.key == m_category);
-        const QString key = segment.key;
-        connect(button, &QPushButton::clicked, this, [this, key] { setCategory(key); });
-        m_segments->addButton(button);
-        segmentRow->addWidget(button);
-    }
-    segmentRow->addStretch(1);
-    column->addLayout(segmentRow);
+    buildSegments(column);
 
     m_everydayNote = statementText(QStringLiteral("Spending not linked to a regular bill. Kept in history, not repeated in "
                                                   "your forecast. You can link any payment below if it belongs to a bill."),
                                    12, QFont::Normal, this, secondary, QStringLiteral("everydayNote"));
     column->addWidget(m_everydayNote);
 
-    auto *accountRow = new QHBoxLayout;
-    auto *accountLabel = statementText(QStringLiteral("Account"), 13, QFont::Normal, this, green, QStringLiteral("accountLabel"));
-    accountLabel->setWordWrap(false);
-    accountRow->addWidget(accountLabel);
-    m_accounts = new QComboBox(this);
-    m_accounts->setObjectName(QStringLiteral("accountPicker"));
-    m_accounts->setAccessibleName(QStringLiteral("Account"));
-    accountLabel->setBuddy(m_accounts);
-    accountRow->addWidget(m_accounts, 1);
-    column->addLayout(accountRow);
+    buildAccountRow(column);
 
     m_summary = statementText(QString(), 12, QFont::Normal, this, green, QStringLiteral("historySummary"));
     column->addWidget(m_summary);
 
-    HistoryFilter filter;
-    filter.account = m_account;
-    if (m_options.statement)
-        filter.fileHash = m_options.statement->file_hash;
-    filter.month = m_options.monthFilter;
-    filter.category = m_category;
-    m_model = new HistoryModel(m_store, filter, this);
-    m_delegate = new HistoryRowDelegate(*m_model, this);
-    m_list = new HistoryList(this);
-    m_list->setObjectName(QStringLiteral("historyList"));
-    m_list->setAccessibleName(QStringLiteral("Transactions"));
-    m_list->setModel(m_model);
-    m_list->setItemDelegate(m_delegate);
-    m_list->setUniformItemSizes(true);
-    m_list->setSelectionMode(QAbstractItemView::NoSelection);
-    m_list->setEditTriggers(QAbstractItemView::EditKeyPressed);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fillBackground(m_list->viewport(), qColor(palette::canvas));
-    // A row is mostly its picker: a click anywhere on it opens the picker.
-    connect(m_list, &QListView::clicked, m_list, [this](const QModelIndex &index) { m_list->edit(index); });
-    column->addWidget(m_list, 1);
+    buildList(column);
 
     m_empty = statementText(QStringLiteral("Drop a statement on the home page to add your transactions."), 13,
                             QFont::Normal, this, secondary, QStringLiteral("historyEmpty"));
@@ -164,6 +113,74 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
     fillAccounts();
     updateSummary();
     m_everydayNote->setVisible(m_category == historyCategory::everyday);
+}
+
+void HistoryPanel::buildSegments(QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
+    auto *segmentRow = new QHBoxLayout;
+    segmentRow->setSpacing(4);
+    auto *viewLabel = statementText(QStringLiteral("View"), 13, QFont::Normal, this, green, QStringLiteral("viewLabel"));
+    segmentRow->addWidget(viewLabel);
+    m_segments = new QButtonGroup(this);
+    m_segments->setExclusive(true);
+    for (const Segment &segment : segments) {
+        // "&" would mark a keyboard mnemonic; doubled it shows as itself.
+        auto *button = new QPushButton(QString(segment.text).replace(u'&', QStringLiteral("&&")), this);
+        button->setObjectName(segment.name);
+        button->setCheckable(true);
+        button->setAutoDefault(false);
+        button->setStyleSheet(segmentStyle());
+        button->setChecked(segment.key == m_category);
+        const QString key = segment.key;
+        connect(button, &QPushButton::clicked, this, [this, key] { setCategory(key); });
+        m_segments->addButton(button);
+        segmentRow->addWidget(button);
+    }
+    segmentRow->addStretch(1);
+    column->addLayout(segmentRow);
+}
+
+void HistoryPanel::buildAccountRow(QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
+    auto *accountRow = new QHBoxLayout;
+    auto *accountLabel = statementText(QStringLiteral("Account"), 13, QFont::Normal, this, green, QStringLiteral("accountLabel"));
+    accountLabel->setWordWrap(false);
+    accountRow->addWidget(accountLabel);
+    m_accounts = new QComboBox(this);
+    m_accounts->setObjectName(QStringLiteral("accountPicker"));
+    m_accounts->setAccessibleName(QStringLiteral("Account"));
+    accountLabel->setBuddy(m_accounts);
+    accountRow->addWidget(m_accounts, 1);
+    column->addLayout(accountRow);
+}
+
+void HistoryPanel::buildList(QVBoxLayout *column)
+{
+    HistoryFilter filter;
+    filter.account = m_account;
+    if (m_options.statement)
+        filter.fileHash = m_options.statement->file_hash;
+    filter.month = m_options.monthFilter;
+    filter.category = m_category;
+    m_model = new HistoryModel(m_store, filter, this);
+    m_delegate = new HistoryRowDelegate(*m_model, this);
+    m_list = new HistoryList(this);
+    m_list->setObjectName(QStringLiteral("historyList"));
+    m_list->setAccessibleName(QStringLiteral("Transactions"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(m_delegate);
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fillBackground(m_list->viewport(), qColor(palette::canvas));
+    // A row is mostly its picker: a click anywhere on it opens the picker.
+    connect(m_list, &QListView::clicked, m_list, [this](const QModelIndex &index) { m_list->edit(index); });
+    column->addWidget(m_list, 1);
 }
 
 void HistoryPanel::setCategory(const QString &category)

@@ -18,6 +18,7 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QListView;
+class QVBoxLayout;
 class StoreApi;
 
 struct HistoryPanelOptions {
@@ -53,6 +54,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void buildSegments(QVBoxLayout *column);
+    void buildAccountRow(QVBoxLayout *column);
+    void buildList(QVBoxLayout *column);
     void updateListHeight();
     void applyFilter();
     void fillAccounts();

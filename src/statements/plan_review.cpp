@@ -45,6 +45,39 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
     m_rows = scrollingColumn(scroll, 10);
     column->addWidget(scroll, 1);
 
+    buildBalanceFound(column);
+    buildBalanceEntry(column);
+
+    column->addWidget(statementText(QStringLiteral("Suggestions use the latest observed amount and payment pattern. Check dates "
+                                           "and variable amounts before relying on the forecast. One-off payments stay "
+                                           "in history."),
+                            12, QFont::Normal, this, secondaryGreen()));
+
+    m_error = statementText(QString(), 13, QFont::Normal, this, qColor(palette::coral));
+    m_error->setObjectName(QStringLiteral("reviewError"));
+    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error->hide();
+    column->addWidget(m_error);
+
+    buildBar(column);
+
+    connect(m_later, &QPushButton::clicked, this, &PlanReview::later);
+    connect(m_create, &QPushButton::clicked, this, [this] { createPlan(); });
+    onUnusedEscape(this, [this] { later(); });
+    connect(&m_store, &StoreApi::candidatesChanged, this, &PlanReview::rebuildRows);
+    connect(&m_store, &StoreApi::snapshotChanged, this, &PlanReview::rebuildBalance);
+
+    // Every found payment starts ticked, each time the sheet is shown.
+    for (const RecurringCandidate &candidate : m_store.candidates())
+        m_selected.insert(candidate.id);
+    rebuildRows();
+    rebuildBalance();
+    setOutsideDismiss(this, true, true);
+}
+
+void PlanReview::buildBalanceFound(QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
     m_balanceFound = new QWidget(this);
     auto *foundLayout = new QVBoxLayout(m_balanceFound);
     foundLayout->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +85,11 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
     m_balanceFoundLine->setObjectName(QStringLiteral("balanceFoundLine"));
     foundLayout->addWidget(m_balanceFoundLine);
     column->addWidget(m_balanceFound);
+}
 
+void PlanReview::buildBalanceEntry(QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
     m_balanceEntry = new QWidget(this);
     m_balanceEntry->setObjectName(QStringLiteral("balanceEntry"));
     auto *entryLayout = new QVBoxLayout(m_balanceEntry);
@@ -82,18 +119,11 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
                                                 "balance later."),
                                  12, QFont::Normal, m_balanceEntry, secondaryGreen()));
     column->addWidget(m_balanceEntry);
+}
 
-    column->addWidget(statementText(QStringLiteral("Suggestions use the latest observed amount and payment pattern. Check dates "
-                                           "and variable amounts before relying on the forecast. One-off payments stay "
-                                           "in history."),
-                            12, QFont::Normal, this, secondaryGreen()));
-
-    m_error = statementText(QString(), 13, QFont::Normal, this, qColor(palette::coral));
-    m_error->setObjectName(QStringLiteral("reviewError"));
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_error->hide();
-    column->addWidget(m_error);
-
+void PlanReview::buildBar(QVBoxLayout *column)
+{
+    const QColor green = qColor(palette::green);
     auto *buttons = new QHBoxLayout;
     m_later = new QPushButton(QStringLiteral("Later"), this);
     m_later->setObjectName(QStringLiteral("laterButton"));
@@ -110,19 +140,6 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
     stylePrimaryButton(m_create);
     buttons->addWidget(m_create);
     column->addLayout(buttons);
-
-    connect(m_later, &QPushButton::clicked, this, &PlanReview::later);
-    connect(m_create, &QPushButton::clicked, this, [this] { createPlan(); });
-    onUnusedEscape(this, [this] { later(); });
-    connect(&m_store, &StoreApi::candidatesChanged, this, &PlanReview::rebuildRows);
-    connect(&m_store, &StoreApi::snapshotChanged, this, &PlanReview::rebuildBalance);
-
-    // Every found payment starts ticked, each time the sheet is shown.
-    for (const RecurringCandidate &candidate : m_store.candidates())
-        m_selected.insert(candidate.id);
-    rebuildRows();
-    rebuildBalance();
-    setOutsideDismiss(this, true, true);
 }
 
 QStringList PlanReview::selectedIds() const

@@ -45,6 +45,9 @@ public:
     QCoro::Task<> createPlan();
 
 private:
+    void buildBalanceFound(QVBoxLayout *column);
+    void buildBalanceEntry(QVBoxLayout *column);
+    void buildBar(QVBoxLayout *column);
     void rebuildRows();
     void rebuildBalance();
     void setSaving(bool saving);

@@ -2,6 +2,7 @@
 
 #include "counted_noun.h"
 #include "dates.h"
+#include "item_words.h"
 #include "money.h"
 #include "text_trim.h"
 
@@ -20,7 +21,7 @@ PlanChoice planChoice(qint64 account, const QStringList &selected, const QString
 
 QString candidateDetails(const RecurringCandidate &candidate)
 {
-    QString text = candidate.kind == u"income" ? QStringLiteral("Money in") : QStringLiteral("Bill");
+    QString text = candidate.kind == itemKind::income ? QStringLiteral("Money in") : QStringLiteral("Bill");
     text += QStringLiteral(" \u00B7 ") + candidate.frequency;
     text += QStringLiteral(" \u00B7 ") + countedNoun(candidate.count, QStringLiteral("payment")) + QStringLiteral(" found");
     if (candidate.variable)

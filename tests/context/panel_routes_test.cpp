@@ -42,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RouteCase{"MonthFunding", QStringLiteral("month-funding"), PanelView::MonthFunding, false},
                       RouteCase{"Year", QStringLiteral("year"), PanelView::MonthChooser, false},
                       RouteCase{"Tools", QStringLiteral("tools"), PanelView::Collection, false},
-                      RouteCase{"CaseMatters", QStringLiteral("Help"), PanelView::Collection, false}),
+                      RouteCase{"Coverage", QStringLiteral("coverage"), PanelView::Coverage, false},
+                      RouteCase{"Unknown", QStringLiteral("savings"), PanelView::None, false},
+                      RouteCase{"CaseMatters", QStringLiteral("Help"), PanelView::None, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PanelRoutes, ArgumentsOfGuideHistoryAndCollections)
@@ -60,7 +62,7 @@ TEST(PanelRoutes, ArgumentsOfGuideHistoryAndCollections)
     EXPECT_FALSE(history.historyMonth.has_value());
 
     EXPECT_EQ(panelRoute(QStringLiteral("reserves"), QString()).collectionKind, QStringLiteral("reserves"));
-    EXPECT_EQ(routedPanelIds().size(), 15u);
+    EXPECT_EQ(routedPanelIds().size(), 19u);
 }
 
 } // namespace

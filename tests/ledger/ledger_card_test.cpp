@@ -292,7 +292,7 @@ TEST_F(LedgerCardView, NothingOnScreenMovesWhenADragStarts)
     const QMap<QString, int> during = placesOfTargets(*card);
     // Every bill row and listed heading: what a drag starts from or aims at.
     // (The income below may move; it takes no bill.)
-    for (const QString &target : {"row 1", "row 2", "row 3", "row 4", "Household", "Transport", "Subscriptions & leisure"}) {
+    for (const QString target : {"row 1", "row 2", "row 3", "row 4", "Household", "Transport", "Subscriptions & leisure"}) {
         ASSERT_TRUE(before.contains(target)) << target.toStdString();
         EXPECT_EQ(during.value(target, -1), before.value(target)) << target.toStdString();
     }

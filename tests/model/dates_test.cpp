@@ -95,6 +95,59 @@ const ShownDateCase shownDateCases[] = {
 INSTANTIATE_TEST_SUITE_P(Dates, ShownDateTest, testing::ValuesIn(shownDateCases),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Every text the app, the plans and the engine's item checks have told apart.
+// The item checks add a year range of their own on top.
+struct RecordDateCase {
+    const char *name;
+    QString text;
+    QDate date; // invalid when the text is refused
+};
+
+class DateFromIsoTest : public testing::TestWithParam<RecordDateCase> {};
+
+TEST_P(DateFromIsoTest, ReadsOnlyAWholeRealDate)
+{
+    const RecordDateCase &c = GetParam();
+    const std::optional<QDate> date = dateFromIso(c.text);
+    if (c.date.isValid())
+        EXPECT_EQ(date, c.date) << qPrintable(c.text);
+    else
+        EXPECT_EQ(date, std::nullopt) << qPrintable(c.text);
+}
+
+const RecordDateCase recordDateCases[] = {
+    {"plain", QStringLiteral("2025-01-05"), QDate(2025, 1, 5)},
+    {"leapDay", QStringLiteral("2024-02-29"), QDate(2024, 2, 29)},
+    {"centuryLeapDay", QStringLiteral("2000-02-29"), QDate(2000, 2, 29)},
+    {"commonYearLeapDay", QStringLiteral("2025-02-29"), QDate()},
+    {"centuryCommonYearLeapDay", QStringLiteral("1900-02-29"), QDate()},
+    {"dayPastMonthEnd", QStringLiteral("2025-04-31"), QDate()},
+    {"monthThirteen", QStringLiteral("2025-13-01"), QDate()},
+    {"monthZero", QStringLiteral("2025-00-10"), QDate()},
+    {"dayZero", QStringLiteral("2025-01-00"), QDate()},
+    {"yearZero", QStringLiteral("0000-01-01"), QDate()},
+    {"yearOne", QStringLiteral("0001-01-01"), QDate(1, 1, 1)},
+    {"lastYear", QStringLiteral("9999-12-31"), QDate(9999, 12, 31)},
+    {"singleDigitMonth", QStringLiteral("2025-1-05"), QDate()},
+    {"singleDigitDay", QStringLiteral("2025-01-5"), QDate()},
+    {"fiveDigitYear", QStringLiteral("12025-01-05"), QDate()},
+    {"signedYear", QStringLiteral("+025-01-05"), QDate()},
+    {"negativeYear", QStringLiteral("-025-01-05"), QDate()},
+    {"leadingSpace", QStringLiteral(" 2025-01-05"), QDate()},
+    {"trailingSpace", QStringLiteral("2025-01-05 "), QDate()},
+    {"trailingNewline", QStringLiteral("2025-01-05\n"), QDate()},
+    {"timeOfDay", QStringLiteral("2025-01-05T00:00"), QDate()},
+    {"slashes", QStringLiteral("2025/01/05"), QDate()},
+    {"ukOrder", QStringLiteral("05-01-2025"), QDate()},
+    {"monthKey", QStringLiteral("2025-01"), QDate()},
+    {"arabicIndicDigits", QString::fromUtf16(u"\u0662\u0660\u0662\u0665-01-05"), QDate()},
+    {"fullWidthDigits", QString::fromUtf16(u"\uFF12\uFF10\uFF12\uFF15-01-05"), QDate()},
+    {"empty", QString(), QDate()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Dates, DateFromIsoTest, testing::ValuesIn(recordDateCases),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST(RecordDates, StayGregorianWithAsciiDigitsUnderAnArabicLocale)
 {
     const QLocale saved;
@@ -116,6 +169,9 @@ TEST(RecordDates, PadsEarlyYearsAndRefusesInvalidDates)
     EXPECT_EQ(iso(QDate(999, 3, 7)), QStringLiteral("0999-03-07"));
     EXPECT_EQ(iso(QDate()), QString());
     EXPECT_EQ(iso(QDateTime()), QString());
+    EXPECT_EQ(recordDateText(QDate(999, 3, 7)), QStringLiteral("0999-03-07"));
+    EXPECT_EQ(recordDateText(QDate(2026, 12, 31)), QStringLiteral("2026-12-31"));
+    EXPECT_EQ(recordDateText(QDate()), QString());
 }
 
 struct MomentCase {

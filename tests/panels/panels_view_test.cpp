@@ -126,7 +126,8 @@ TEST(PlanningPanels, LeavesOtherIdsToOtherViews)
     FakeStore store;
     FakePlannerContext context(store, QDate(2026, 3, 10));
     for (const char *id : {"history", "home-checklist", "bill-insights", "saved-statements"})
-        EXPECT_EQ(planningPanel(context, QString::fromLatin1(id), PanelRoute{}), nullptr) << id;
+        EXPECT_EQ(planningPanel(context, QString::fromLatin1(id), panelRoute(QString::fromLatin1(id), QString())), nullptr)
+            << id;
 }
 
 // ---- collections ---------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "http/record_routes.h"
 #include "http/statement_routes.h"
 #include "http/strict_json.h"
+#include "records/record_snapshot.h"
 #include "records_json.h"
 #include "storage/storage.h"
 

@@ -364,6 +364,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Check the dates: the start date is not a real date."},
         RefusedItem{"endBefore1900", R"({"kind":"bill","end":"1899-12-31"})", 400,
                     "Check the dates: the end date is not a real date."},
+        RefusedItem{"startWithTrailingNewline", R"({"kind":"bill","start":"2026-01-05\n"})", 400,
+                    "Check the dates: the start date is not a real date."},
         RefusedItem{"balanceDateNotPadded", R"({"kind":"account","balance_date":"2026-1-05"})", 400,
                     "Check the dates: the balance date is not a real date."},
         RefusedItem{"monthKey13", R"({"kind":"bill","monthly_amounts":{"2026-13":1}})", 400,

@@ -22,6 +22,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -76,43 +78,6 @@ qint64 typeLineRowCount()
     return count;
 }
 
-struct FormatOrder {
-    const char *name;
-    const char *first;
-    const char *second;
-};
-
-void PrintTo(const FormatOrder &order, std::ostream *out)
-{
-    *out << order.name;
-}
-
-class ImportBothFormats : public StatementImport, public ::testing::WithParamInterface<FormatOrder> {};
-
-} // namespace
-
-// The PDF statements and the CSV export of the same days hold the same
-// payments under other descriptions: the second format adds nothing, and
-// the stored history is the first one's, field for field.
-TEST_P(ImportBothFormats, TheSecondFormatAddsNothing)
-{
-    const qint64 rows = typeLineRowCount();
-    EXPECT_EQ(importAll(typeLineFiles(GetParam().first)), std::make_pair(rows, qint64(0)));
-    const QJsonArray before = m_engine.state().json().value("transactions").toArray();
-    EXPECT_EQ(importAll(typeLineFiles(GetParam().second)), std::make_pair(qint64(0), rows));
-    const QJsonObject after = m_engine.state().json();
-    EXPECT_EQ(after.value("transactions").toArray(), before);
-    // All four files are listed as saved statements.
-    EXPECT_EQ(after.value("statements").toArray().size(), 4);
-}
-
-INSTANTIATE_TEST_SUITE_P(Statements, ImportBothFormats,
-                         ::testing::Values(FormatOrder{"PdfThenCsv", "pdf", "csv"},
-                                           FormatOrder{"CsvThenPdf", "csv", "pdf"}),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-namespace {
-
 class DiscoverFromFormat : public StatementImport, public ::testing::WithParamInterface<const char *> {};
 
 } // namespace
@@ -140,30 +105,6 @@ TEST_P(DiscoverFromFormat, FindsEveryMonthlyPaymentByItsPayee)
 
 INSTANTIATE_TEST_SUITE_P(Statements, DiscoverFromFormat, ::testing::Values("pdf", "csv"),
                          [](const auto &info) { return std::string(info.param); });
-
-// A big bank's PDFs open each description with the payment's whole type
-// phrase and wrap its reference and mandate number onto the line below the
-// amount. The payments are found as in any layout, each named by its payee
-// alone: no type phrase, reference, mandate, card, town or pay word.
-TEST_F(StatementImport, NamesPaymentsFoundInALayoutWithWrappedReferences)
-{
-    std::vector<StatementFile> files;
-    qint64 rows = 0;
-    for (int month = referenceLineFirstMonth; month < referenceLineFirstMonth + 3; ++month) {
-        files.push_back({"pdf", drawnPdf(referenceLineStatement(month)), QStringLiteral("statement-%1.pdf").arg(month)});
-        rows += qint64(referenceLineEntries(month).size());
-    }
-    EXPECT_EQ(importAll(files), std::make_pair(rows, qint64(0)));
-    EXPECT_EQ(discovered(), (std::vector<std::string>{
-                                "income Acme Logistics 215000 monthly x3",
-                                "bill J Harris Lettings 65000 monthly x3",
-                                "bill Leeds City Council 15800 monthly x3",
-                                "bill Octopus Energy 10400 monthly x3",
-                                "bill Virgin Media 3500 monthly x3",
-                                "bill D Chapman 2500 monthly x3",
-                                "bill Spotify 1199 monthly x3",
-                            }));
-}
 
 namespace {
 
@@ -344,28 +285,6 @@ const BankLayout bankLayouts[] = {
     {"UnlikeWordingsHsbc", unlikeWordings(), hsbcCsv},
 };
 
-struct BankOrder {
-    const BankLayout *bank;
-    bool pdfFirst;
-};
-
-void PrintTo(const BankOrder &order, std::ostream *out)
-{
-    *out << order.bank->name << (order.pdfFirst ? " pdf first" : " csv first");
-}
-
-class ImportBankFormats : public StatementImport, public ::testing::WithParamInterface<BankOrder> {};
-
-std::vector<BankOrder> bankOrders()
-{
-    std::vector<BankOrder> orders;
-    for (const BankLayout &bank : bankLayouts) {
-        orders.push_back({&bank, true});
-        orders.push_back({&bank, false});
-    }
-    return orders;
-}
-
 struct FoundCandidate {
     std::string kind;
     Pence amount;
@@ -384,32 +303,6 @@ void PrintTo(const FoundCandidate &c, std::ostream *out)
 {
     *out << c.kind << ' ' << c.amount << ' ' << c.frequency << " x" << c.count << " (" << c.payee << ')';
 }
-
-} // namespace
-
-// The same account's PDF statement and CSV export hold the same payments
-// under other descriptions: whichever comes second adds nothing, and the
-// stored history is the first one's, field for field.
-TEST_P(ImportBankFormats, TheSecondFormatAddsNothing)
-{
-    const BankLayout &bank = *GetParam().bank;
-    const StatementFile pdf{"pdf", drawnPdf(bankPdf(bank.payments)), QStringLiteral("statement.pdf")};
-    const StatementFile csv{"csv", bank.csv(bank.payments), QStringLiteral("export.csv")};
-    const StatementFile &first = GetParam().pdfFirst ? pdf : csv;
-    const StatementFile &second = GetParam().pdfFirst ? csv : pdf;
-    const qint64 rows = qint64(bank.payments.size());
-    EXPECT_EQ(importAll({first}), std::make_pair(rows, qint64(0)));
-    const QJsonArray before = m_engine.state().json().value("transactions").toArray();
-    EXPECT_EQ(importAll({second}), std::make_pair(qint64(0), rows));
-    EXPECT_EQ(m_engine.state().json().value("transactions").toArray(), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(Statements, ImportBankFormats, ::testing::ValuesIn(bankOrders()),
-                         [](const auto &info) {
-                             return std::string(info.param.bank->name) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
-                         });
-
-namespace {
 
 // A credit card's export as the card issuer publishes it: purchases
 // positive, payments to the card negative, a card member column.
@@ -515,53 +408,6 @@ TEST_P(ImportCardBesideAccount, EveryPaymentIsStoredOnce)
 
 INSTANTIATE_TEST_SUITE_P(Statements, ImportCardBesideAccount, ::testing::ValuesIn(cardOrders),
                          [](const auto &info) { return std::string(info.param.name); });
-// Three months in the layout with a payment type column in words, several
-// entries to a date: every row is saved and the eleven regular payments are
-// found among the everyday spending.
-TEST_F(StatementImport, TypeColumnStatementsGiveEveryRegularPayment)
-{
-    std::vector<StatementFile> files;
-    qint64 rows = 0;
-    for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month) {
-        files.push_back({"pdf", drawnPdf(typeColumnStatement(month)), QStringLiteral("classic-%1.pdf").arg(month)});
-        rows += qint64(typeColumnEntries(month).size());
-    }
-    EXPECT_EQ(importAll(files), std::make_pair(rows, qint64(0)));
-
-    const HttpReply reply = m_engine.post("discover-plan", QJsonObject{{"account", bills}});
-    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
-    const std::vector<std::string> payees = {"Northgate", "Harris", "Save", "Leeds", "Octopus", "Line",
-                                             "Yorkshire", "Virgin", "Puregym", "Ee", "Spotify", "Netflix"};
-    std::vector<FoundCandidate> found;
-    for (const QJsonValue &value : reply.json().value("candidates").toArray()) {
-        const QJsonObject candidate = value.toObject();
-        const QString name = candidate.value("name").toString();
-        std::string payee = name.toStdString();
-        for (const std::string &word : payees) {
-            if (name.startsWith(QString::fromStdString(word), Qt::CaseInsensitive)
-                || name.contains(QLatin1Char(' ') + QString::fromStdString(word), Qt::CaseInsensitive))
-                payee = word;
-        }
-        found.push_back({candidate.value("kind").toString().toStdString(), candidate.value("amount").toInteger(),
-                         candidate.value("frequency").toString().toStdString(), candidate.value("count").toInteger(),
-                         payee});
-    }
-    EXPECT_EQ(found, (std::vector<FoundCandidate>{
-                         {"income", 215000, "monthly", 3, "Northgate"},
-                         {"bill", 65000, "monthly", 3, "Harris"},
-                         {"bill", 20000, "monthly", 3, "Save"},
-                         {"bill", 15800, "monthly", 3, "Leeds"},
-                         {"bill", 10400, "monthly", 3, "Octopus"},
-                         {"bill", 4275, "monthly", 3, "Line"},
-                         {"bill", 3850, "monthly", 3, "Yorkshire"},
-                         {"bill", 3500, "monthly", 3, "Virgin"},
-                         {"bill", 2499, "monthly", 3, "Puregym"},
-                         {"bill", 2000, "monthly", 3, "Ee"},
-                         {"bill", 1199, "monthly", 3, "Spotify"},
-                         {"bill", 1099, "monthly", 3, "Netflix"},
-                     }));
-}
-
 namespace {
 
 // A generated household's month at one bank: its PDF statement prints each
@@ -887,10 +733,10 @@ struct PublishedLayout {
 };
 
 template <class Entry>
-qint64 rowsOfMonths(std::vector<Entry> (*entries)(int))
+qint64 rowsOfMonths(std::vector<Entry> (*entries)(int), int firstMonth = typeLineFirstMonth)
 {
     qint64 count = 0;
-    for (int month = typeLineFirstMonth; month < typeLineFirstMonth + 3; ++month)
+    for (int month = firstMonth; month < firstMonth + 3; ++month)
         count += qint64(entries(month).size());
     return count;
 }
@@ -924,64 +770,171 @@ std::vector<StatementFile> publishedFiles(const PublishedLayout &layout, bool pd
     return files;
 }
 
-struct PublishedOrder {
-    const PublishedLayout *layout;
-    bool pdfFirst;
+
+// A layout's statement files: the first format, the second of the same days
+// (none where the layout has only one), and what each case checks beside
+// the rows added.
+struct LayoutCase {
+    std::string name;
+    std::function<std::vector<StatementFile>()> first;
+    std::function<std::vector<StatementFile>()> second;
+    qint64 rows;
+    bool storedRowsChecked = false;
+    // The candidates as "kind name amount frequency xcount".
+    std::optional<std::vector<std::string>> discovered;
+    // The candidates by a word of their payee.
+    std::optional<std::vector<FoundCandidate>> regular;
+    // The statements listed as saved after both formats.
+    std::optional<qsizetype> statements;
 };
 
-void PrintTo(const PublishedOrder &order, std::ostream *out)
+void PrintTo(const LayoutCase &c, std::ostream *out)
 {
-    *out << order.layout->name << (order.pdfFirst ? " pdf first" : " csv first");
+    *out << c.name;
 }
 
-std::vector<PublishedOrder> publishedOrders()
+std::vector<StatementFile> monthlyPdfs(std::vector<PageLayout> (*statement)(int month), int firstMonth,
+                                       const QString &name)
 {
-    std::vector<PublishedOrder> orders;
-    for (const PublishedLayout &layout : publishedLayouts) {
-        orders.push_back({&layout, true});
-        orders.push_back({&layout, false});
+    std::vector<StatementFile> files;
+    for (int month = firstMonth; month < firstMonth + 3; ++month)
+        files.push_back({"pdf", drawnPdf(statement(month)), name.arg(month)});
+    return files;
+}
+
+std::vector<LayoutCase> layoutCases()
+{
+    std::vector<LayoutCase> cases;
+    // The PDF statements and the CSV export of the same days hold the same
+    // payments under other descriptions; all four files are listed as saved
+    // statements.
+    for (const bool pdfFirst : {true, false}) {
+        const std::string first = pdfFirst ? "pdf" : "csv";
+        const std::string second = pdfFirst ? "csv" : "pdf";
+        cases.push_back({pdfFirst ? "TypeLinePdfThenCsv" : "TypeLineCsvThenPdf", [first] { return typeLineFiles(first); },
+                         [second] { return typeLineFiles(second); }, typeLineRowCount(), false, std::nullopt,
+                         std::nullopt, 4});
     }
-    return orders;
+    // The same account's PDF statement and CSV export, as each bank prints
+    // them.
+    for (const BankLayout &bank : bankLayouts) {
+        const auto pdf = [&bank] {
+            return std::vector<StatementFile>{{"pdf", drawnPdf(bankPdf(bank.payments)), QStringLiteral("statement.pdf")}};
+        };
+        const auto csv = [&bank] {
+            return std::vector<StatementFile>{{"csv", bank.csv(bank.payments), QStringLiteral("export.csv")}};
+        };
+        cases.push_back({std::string(bank.name) + "PdfFirst", pdf, csv, qint64(bank.payments.size())});
+        cases.push_back({std::string(bank.name) + "CsvFirst", csv, pdf, qint64(bank.payments.size())});
+    }
+    // Three months as PDF statements and as the CSV export; the regular
+    // payments are found from the months either way.
+    for (const PublishedLayout &layout : publishedLayouts) {
+        for (const bool pdfFirst : {true, false}) {
+            cases.push_back({std::string(layout.name) + (pdfFirst ? "PdfFirst" : "CsvFirst"),
+                             [&layout, pdfFirst] { return publishedFiles(layout, pdfFirst); },
+                             [&layout, pdfFirst] { return publishedFiles(layout, !pdfFirst); }, layout.rows(), true,
+                             std::nullopt, layout.regular});
+        }
+    }
+    // A big bank's PDFs open each description with the payment's whole type
+    // phrase and wrap its reference and mandate number onto the line below
+    // the amount. The payments are found as in any layout, each named by its
+    // payee alone: no type phrase, reference, mandate, card, town or pay word.
+    cases.push_back({"ReferenceLinePdf",
+                     [] {
+                         return monthlyPdfs(referenceLineStatement, referenceLineFirstMonth,
+                                            QStringLiteral("statement-%1.pdf"));
+                     },
+                     nullptr, rowsOfMonths(referenceLineEntries, referenceLineFirstMonth), false,
+                     std::vector<std::string>{
+                         "income Acme Logistics 215000 monthly x3",
+                         "bill J Harris Lettings 65000 monthly x3",
+                         "bill Leeds City Council 15800 monthly x3",
+                         "bill Octopus Energy 10400 monthly x3",
+                         "bill Virgin Media 3500 monthly x3",
+                         "bill D Chapman 2500 monthly x3",
+                         "bill Spotify 1199 monthly x3",
+                     }});
+    // Three months in the layout with a payment type column in words, several
+    // entries to a date: every row is saved and the eleven regular payments
+    // are found among the everyday spending.
+    cases.push_back({"TypeColumnPdf",
+                     [] { return monthlyPdfs(typeColumnStatement, typeLineFirstMonth, QStringLiteral("classic-%1.pdf")); },
+                     nullptr, rowsOfMonths(typeColumnEntries), false, std::nullopt,
+                     std::vector<FoundCandidate>{
+                         {"income", 215000, "monthly", 3, "Northgate"},
+                         {"bill", 65000, "monthly", 3, "Harris"},
+                         {"bill", 20000, "monthly", 3, "Save"},
+                         {"bill", 15800, "monthly", 3, "Leeds"},
+                         {"bill", 10400, "monthly", 3, "Octopus"},
+                         {"bill", 4275, "monthly", 3, "Line"},
+                         {"bill", 3850, "monthly", 3, "Yorkshire"},
+                         {"bill", 3500, "monthly", 3, "Virgin"},
+                         {"bill", 2499, "monthly", 3, "Puregym"},
+                         {"bill", 2000, "monthly", 3, "Ee"},
+                         {"bill", 1199, "monthly", 3, "Spotify"},
+                         {"bill", 1099, "monthly", 3, "Netflix"},
+                     }});
+    return cases;
 }
 
-class ImportPublishedLayouts : public StatementImport, public ::testing::WithParamInterface<PublishedOrder> {};
+class ImportLayouts : public StatementImport, public ::testing::WithParamInterface<LayoutCase> {
+protected:
+    // The candidates "discover-plan" finds, each named by the word of the
+    // expected payees its name holds, else by its whole name.
+    std::vector<FoundCandidate> foundByPayee(const std::vector<FoundCandidate> &expected) const
+    {
+        const HttpReply reply = m_engine.post("discover-plan", QJsonObject{{"account", bills}});
+        EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
+        std::vector<FoundCandidate> found;
+        for (const QJsonValue &value : reply.json().value("candidates").toArray()) {
+            const QJsonObject candidate = value.toObject();
+            const QString name = candidate.value("name").toString();
+            std::string payee = name.toStdString();
+            for (const FoundCandidate &regular : expected) {
+                const QString word = QString::fromStdString(regular.payee);
+                if (name.startsWith(word, Qt::CaseInsensitive)
+                    || name.contains(QLatin1Char(' ') + word, Qt::CaseInsensitive))
+                    payee = regular.payee;
+            }
+            found.push_back({candidate.value("kind").toString().toStdString(), candidate.value("amount").toInteger(),
+                             candidate.value("frequency").toString().toStdString(),
+                             candidate.value("count").toInteger(), payee});
+        }
+        return found;
+    }
+};
 
 } // namespace
 
-// Three months as PDF statements and as the CSV export: whichever comes
-// second adds nothing and the stored history is the first one's, field for
-// field; the regular payments are found from the months either way.
-TEST_P(ImportPublishedLayouts, TheSecondFormatAddsNothingAndEveryRegularPaymentIsFound)
+// Every row of a layout's statements is saved and its regular payments are
+// found. Where the layout has two formats of the same days, they hold the
+// same payments under other descriptions: whichever comes second adds
+// nothing, and the stored history is the first one's, field for field.
+TEST_P(ImportLayouts, EveryRowIsSavedOnceAndTheRegularPaymentsAreFound)
 {
-    const PublishedLayout &layout = *GetParam().layout;
-    const qint64 rows = layout.rows();
-    EXPECT_EQ(importAll(publishedFiles(layout, GetParam().pdfFirst)), std::make_pair(rows, qint64(0)));
+    const LayoutCase &c = GetParam();
+    EXPECT_EQ(importAll(c.first()), std::make_pair(c.rows, qint64(0)));
     const QJsonArray before = m_engine.state().json().value("transactions").toArray();
-    EXPECT_EQ(before.size(), rows);
-
-    const HttpReply reply = m_engine.post("discover-plan", QJsonObject{{"account", bills}});
-    ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
-    std::vector<FoundCandidate> found;
-    for (const QJsonValue &value : reply.json().value("candidates").toArray()) {
-        const QJsonObject candidate = value.toObject();
-        const QString name = candidate.value("name").toString();
-        std::string payee = name.toStdString();
-        for (const FoundCandidate &regular : layout.regular) {
-            const QString word = QString::fromStdString(regular.payee);
-            if (name.startsWith(word, Qt::CaseInsensitive) || name.contains(QLatin1Char(' ') + word, Qt::CaseInsensitive))
-                payee = regular.payee;
-        }
-        found.push_back({candidate.value("kind").toString().toStdString(), candidate.value("amount").toInteger(),
-                         candidate.value("frequency").toString().toStdString(), candidate.value("count").toInteger(),
-                         payee});
+    if (c.storedRowsChecked) {
+        EXPECT_EQ(before.size(), c.rows);
     }
-    EXPECT_EQ(found, layout.regular);
-
-    EXPECT_EQ(importAll(publishedFiles(layout, !GetParam().pdfFirst)), std::make_pair(qint64(0), rows));
-    EXPECT_EQ(m_engine.state().json().value("transactions").toArray(), before);
+    if (c.discovered) {
+        EXPECT_EQ(discovered(), *c.discovered);
+    }
+    if (c.regular) {
+        EXPECT_EQ(foundByPayee(*c.regular), *c.regular);
+    }
+    if (!c.second)
+        return;
+    EXPECT_EQ(importAll(c.second()), std::make_pair(qint64(0), c.rows));
+    const QJsonObject after = m_engine.state().json();
+    EXPECT_EQ(after.value("transactions").toArray(), before);
+    if (c.statements) {
+        EXPECT_EQ(after.value("statements").toArray().size(), *c.statements);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, ImportPublishedLayouts, ::testing::ValuesIn(publishedOrders()),
-                         [](const auto &info) {
-                             return std::string(info.param.layout->name) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
-                         });
+INSTANTIATE_TEST_SUITE_P(Statements, ImportLayouts, ::testing::ValuesIn(layoutCases()),
+                         [](const auto &info) { return info.param.name; });

@@ -256,3 +256,116 @@ TEST_P(ImportPublishedLayout, ReadsEveryRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, ImportPublishedLayout, ::testing::ValuesIn(publishedCases), caseName);
+
+namespace {
+
+// ---- A card statement beside the account's own ------------------------------------
+
+// The current account's export for the card's month, with its running
+// balance: it reconciles, so its closing balance on the month's last day is
+// the account's. `opening` in credit or overdrawn.
+QByteArray currentAccountCsv(Pence opening)
+{
+    const std::pair<int, Pence> payments[] = {{5, -4'275}, {12, 215'000}, {20, -65'000}, {31, -1'099}};
+    QStringList lines = {QStringLiteral("Date,Description,Amount,Balance")};
+    Pence balance = opening;
+    for (const auto &[day, amount] : payments) {
+        balance += amount;
+        lines.append(QStringLiteral("%1,PAYEE %2,%3,%4")
+                         .arg(cardDate(day, "dd/MM/yyyy"))
+                         .arg(day)
+                         .arg(QString::number(double(amount) / 100, 'f', 2), QString::number(double(balance) / 100, 'f', 2)));
+    }
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+Pence currentAccountClosing(Pence opening)
+{
+    return opening - 4'275 + 215'000 - 65'000 - 1'099;
+}
+
+struct CardBesideCase {
+    const char *name;
+    StatementFile (*card)();
+    bool cardFirst;
+    Pence opening; // the current account's
+};
+
+void PrintTo(const CardBesideCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+StatementFile cardPdfFile()
+{
+    return {"pdf", drawnPdf(cardStatement(true)), "card.pdf"};
+}
+
+StatementFile cardCsvFile()
+{
+    return {"csv", cardCsv(), "card.csv"};
+}
+
+const CardBesideCase cardBesideCases[] = {
+    {"PdfAfterAccount", cardPdfFile, false, 120'000},
+    {"PdfBeforeAccount", cardPdfFile, true, 120'000},
+    {"PdfAfterOverdrawnAccount", cardPdfFile, false, -30'000},
+    {"PdfBeforeOverdrawnAccount", cardPdfFile, true, -30'000},
+    {"CsvAfterAccount", cardCsvFile, false, 120'000},
+    {"CsvBeforeOverdrawnAccount", cardCsvFile, true, -30'000},
+};
+
+class CardBesideAccount : public ::testing::TestWithParam<CardBesideCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
+
+    QJsonObject billsAccount() const
+    {
+        for (const QJsonValue &value : m_engine.state().json().value("items").toArray()) {
+            if (value.toObject().value("id").toInteger() == seededBillsAccount)
+                return value.toObject();
+        }
+        ADD_FAILURE() << "no Bills account";
+        return {};
+    }
+
+    // Imports the card's statement: its rows are saved, the account's
+    // record is as it was.
+    void importCard()
+    {
+        const QJsonObject before = billsAccount();
+        const StatementFile card = GetParam().card();
+        const ImportedFile imported = importStatementFile(m_engine, card);
+        EXPECT_EQ(imported.counts.value("added").toInteger(), qint64(cardEntries().size()));
+        EXPECT_EQ(billsAccount(), before) << QJsonDocument(billsAccount()).toJson().toStdString();
+    }
+
+    EngineProcess m_engine;
+};
+
+} // namespace
+
+// A card's closing balance is what the card owes: imported into the one
+// bank account beside the account's own statement, in either order, it never
+// becomes the account's balance, while the account's reconciled statement
+// still sets it, in credit or overdrawn.
+TEST_P(CardBesideAccount, CardNeverSetsTheAccountBalance)
+{
+    const CardBesideCase &c = GetParam();
+    const StatementFile account{"csv", currentAccountCsv(c.opening), "current.csv"};
+    if (c.cardFirst)
+        importCard();
+    const ImportedFile current = importStatementFile(m_engine, account);
+    ASSERT_TRUE(current.statement.value("reconciled").toBool());
+    if (!c.cardFirst)
+        importCard();
+
+    const QJsonObject bills = billsAccount();
+    EXPECT_EQ(bills.value("balance_source").toString(), "statements");
+    EXPECT_EQ(bills.value("balance_anchor_date").toString(), "2026-01-31");
+    EXPECT_EQ(bills.value("balance_anchor_amount").toInteger(), currentAccountClosing(c.opening));
+    EXPECT_EQ(bills.value("balance").toInteger(), currentAccountClosing(c.opening));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, CardBesideAccount, ::testing::ValuesIn(cardBesideCases),
+                         [](const auto &info) { return std::string(info.param.name); });

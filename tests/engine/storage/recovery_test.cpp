@@ -39,9 +39,11 @@ struct CommandResult {
     QString output;
 };
 
-CommandResult runEngineCommand(const QStringList &arguments)
+CommandResult runEngineCommand(const QStringList &arguments,
+                               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setProgram(QStringLiteral(TALLOWMERE_ENGINE_PATH));
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -379,10 +381,13 @@ TEST(Restore, NeverOverwritesAFileKeptAsideAndMovesEachLogWithItsFile)
     const QString data = engine.dataDir();
     QTemporaryDir elsewhere;
     const QString water = recordsFileFromElsewhere(elsewhere, "Water");
-    // Names of this second and the next few already taken, as an earlier
-    // restore in the same second leaves them.
+    // The restores run on a pinned clock; names of its second and the next
+    // few are already taken, as an earlier restore in the same second leaves
+    // them.
+    const QDateTime now(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TALLOWMERE_TEST_NOW", now.toString(Qt::ISODate));
     QStringList planted;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     for (int second = 0; second < 4; ++second) {
         const QString name = "records.sqlite3.damaged-"
             + now.addSecs(second).toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
@@ -391,7 +396,7 @@ TEST(Restore, NeverOverwritesAFileKeptAsideAndMovesEachLogWithItsFile)
     }
 
     for (int run = 0; run < 2; ++run) {
-        const CommandResult result = runEngineCommand({"restore", "--data", data, "--from", water});
+        const CommandResult result = runEngineCommand({"restore", "--data", data, "--from", water}, environment);
         ASSERT_EQ(result.exitCode, 0) << result.output.toStdString();
     }
 

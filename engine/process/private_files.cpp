@@ -1,4 +1,4 @@
-#include "backups/private_files.h"
+#include "process/private_files.h"
 
 #include "process/write_all.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// File steps shared by the backups: private (0600) files created exclusively,
-// made durable with fsync, checked by SHA-256.
+// File steps shared by the backups and storage's copies: private (0600) files
+// created exclusively, made durable with fsync, checked by SHA-256.
 
 #include <QByteArray>
 #include <QString>

@@ -1,11 +1,14 @@
-#include "http/item_validation.h"
+#include "records/item_validation.h"
 
+#include "dates.h"
 #include "item_fields.h"
+#include "item_words.h"
 
 #include <QDate>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -20,11 +23,8 @@ constexpr int lastYear = 2199;
 
 bool isRealDate(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
-    if (!pattern.match(text).hasMatch())
-        return false;
-    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-    return date.isValid() && date.year() >= firstYear && date.year() <= lastYear;
+    const std::optional<QDate> date = dateFromIso(text);
+    return date && date->year() >= firstYear && date->year() <= lastYear;
 }
 
 bool isMonthKey(const QString &text)
@@ -49,15 +49,10 @@ bool monthKeysValid(const std::optional<QMap<QString, V>> &map)
     return true;
 }
 
-bool inList(const std::optional<QString> &value, std::initializer_list<const char *> words)
+template <std::size_t N>
+bool inList(const std::optional<QString> &value, const std::array<ItemWord, N> &words)
 {
-    if (!value)
-        return true;
-    for (const char *word : words) {
-        if (*value == QLatin1String(word))
-            return true;
-    }
-    return false;
+    return !value || isListed(*value, words);
 }
 
 bool tooLarge(const std::optional<Pence> &value)
@@ -148,11 +143,7 @@ QString notValid(const char *field)
 
 bool isKnownKind(const QString &kind)
 {
-    for (const char *known : {"account", "bill", "income", "goal", "allocation", "settings"}) {
-        if (kind == QLatin1String(known))
-            return true;
-    }
-    return false;
+    return isListed(kind, itemKind::words);
 }
 
 std::optional<QString> itemFieldProblem(const Item &item)
@@ -170,13 +161,13 @@ std::optional<QString> itemFieldProblem(const Item &item)
         return QStringLiteral("Check the month entries of this record.");
     if (item.day && (*item.day < 1 || *item.day > 31))
         return QStringLiteral("Enter a day from 1 to 31.");
-    if (!inList(item.frequency, {"monthly", "weekly", "fortnightly", "quarterly", "yearly", "once"}))
+    if (!inList(item.frequency, frequencyWord::words))
         return QStringLiteral("Choose how often this payment repeats.");
-    if (!inList(item.payment_account, {"Bills account", "Other bank", "Other", "Unknown"}))
+    if (!inList(item.payment_account, accountWord::words))
         return QStringLiteral("Choose which account pays this bill.");
-    if (!inList(item.payment_method, {"Direct Debit", "Card", "PayPal", "Bank transfer", "Standing order", "Unknown"}))
+    if (!inList(item.payment_method, methodWord::words))
         return QStringLiteral("Choose how this bill is paid.");
-    if (!inList(item.bill_type, {"recurring", "instalments", "debt"}))
+    if (!inList(item.bill_type, billTypeWord::words))
         return QStringLiteral("Choose the type of bill.");
     if (item.home_checklist) {
         for (const QString &mark : *item.home_checklist) {
