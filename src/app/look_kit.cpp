@@ -138,3 +138,13 @@ QWidget *whiteCard(QWidget *content, int margin, double radius)
     layout->addWidget(content);
     return card;
 }
+
+// ---------------------------------------------------------------------------
+// Surfaces and rules
+
+// (end of surfaces and rules)
+
+// ---------------------------------------------------------------------------
+// Fields and buttons
+
+// (end of fields and buttons)

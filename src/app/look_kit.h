@@ -103,3 +103,15 @@ private:
 
 // `content` on a white card with `margin` all round.
 QWidget *whiteCard(QWidget *content, int margin, double radius);
+
+// ---------------------------------------------------------------------------
+// Surfaces and rules: backgrounds a view clears, fine lines between rows, and
+// rounded fills of frames that lay out children.
+
+// (end of surfaces and rules)
+
+// ---------------------------------------------------------------------------
+// Fields and buttons: the looks of text fields, lists and buttons drawn by
+// the style sheet engine.
+
+// (end of fields and buttons)
