@@ -1,5 +1,7 @@
 #include "busy_spinner.h"
 
+#include "motion.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -30,7 +32,10 @@ SpinnerClock::SpinnerClock(QWidget *owner) : QObject(owner), m_owner(owner)
 {
     m_timer.setInterval(frameMs);
     connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + stepDegrees) % 360;
+        // A time scale of nought stops time: the mark holds still, so a
+        // picture of it is the same whenever it is taken.
+        if (animationTimeScale() > 0)
+            m_angle = (m_angle + stepDegrees) % 360;
         m_owner->update();
     });
 }

@@ -67,7 +67,7 @@ std::unique_ptr<MainWindow> windowWith(QWidget *content, bool loading)
 {
     auto window = std::make_unique<MainWindow>(content, [loading] { return loading; });
     window->show();
-    QTest::qWaitForWindowExposed(window.get());
+    (void)QTest::qWaitForWindowExposed(window.get());
     return window;
 }
 
@@ -75,7 +75,7 @@ void openingShot()
 {
     setAnimationTimeScale(0.05);
     auto window = windowWith(new Page, true);
-    QTest::qWaitFor([&] { return window->opening() && window->opening()->settled(); }, 5000);
+    (void)QTest::qWaitFor([&] { return window->opening() && window->opening()->settled(); }, 5000);
     setAnimationTimeScale(0); // the tagline shows in full
     window->opening()->update();
     save(*window, QStringLiteral("opening"));
@@ -85,7 +85,7 @@ void helpShots()
 {
     setAnimationTimeScale(0);
     auto window = windowWith(new Page, false);
-    QTest::qWaitFor([&] { return !window->opening(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !window->opening(); }, 5000);
     window->sheetHost()->present(new HelpCentre);
     save(*window, QStringLiteral("help-centre"));
     auto *centre = window->findChild<HelpCentre *>();
@@ -101,7 +101,7 @@ void panelShot()
 {
     setAnimationTimeScale(0);
     auto window = windowWith(new Page, false);
-    QTest::qWaitFor([&] { return !window->opening(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !window->opening(); }, 5000);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -124,7 +124,7 @@ void alertShots()
     for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
         auto window = windowWith(new Page, false);
         window->resize(size);
-        QTest::qWaitFor([&] { return !window->opening(); }, 5000);
+        (void)QTest::qWaitFor([&] { return !window->opening(); }, 5000);
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
@@ -144,7 +144,7 @@ void alertShots()
         auto *box = host->findChild<QMessageBox *>(QStringLiteral("discardChangesBox"));
         if (!box)
             continue;
-        QTest::qWaitForWindowExposed(box);
+        (void)QTest::qWaitForWindowExposed(box);
         for (int i = 0; i < 5; ++i) {
             QApplication::processEvents();
             QTest::qWait(30);
@@ -193,7 +193,7 @@ void monthShots()
     busyNavigator->setDisplayedMonth(QDate(2026, 9, 1));
     busyNavigator->setChangingMonth(true);
     auto window = windowWith(page, false);
-    QTest::qWaitFor([&] { return !window->opening(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !window->opening(); }, 5000);
     save(*window, QStringLiteral("month-controls"));
 
     // The chooser is a popup window of its own.
@@ -297,7 +297,7 @@ void galleryShot()
     help->resize(help->sizeHint());
 
     auto window = windowWith(page, false);
-    QTest::qWaitFor([&] { return !window->opening(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !window->opening(); }, 5000);
     save(*window, QStringLiteral("shared-controls"));
 }
 
@@ -306,7 +306,7 @@ void backdropShot()
     setAnimationTimeScale(0);
     auto *backdrop = new WelcomeBackdrop;
     auto window = windowWith(backdrop, false);
-    QTest::qWaitFor([&] { return !window->opening(); }, 5000);
+    (void)QTest::qWaitFor([&] { return !window->opening(); }, 5000);
     save(*window, QStringLiteral("welcome-backdrop"));
 }
 
@@ -314,10 +314,9 @@ void backdropShot()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinRendererWorld();
     QApplication app(argc, argv);
-    applyShellLook(app);
+    prepareRenderer(app);
     g_dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/shell-shots");
     QDir().mkpath(g_dir);
     openingShot();

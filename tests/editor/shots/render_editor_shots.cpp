@@ -10,6 +10,7 @@
 #include "payment_date_chooser.h"
 #include "sheet_host.h"
 #include "shell_look.h"
+#include "shot_support.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -128,12 +129,9 @@ void render(FakeStore &store, const Item &item, QSize size, const QString &path,
 
 int main(int argc, char *argv[])
 {
-    qputenv("TZ", "Europe/London");
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinRendererWorld();
     QApplication app(argc, argv);
-    applyShellLook(app);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    prepareRenderer(app);
     const QString directory = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/editor-shots");
     QDir().mkpath(directory);
 

@@ -14,6 +14,7 @@
 #include "shell_look.h"
 #include "store.h"
 #include "shot_support.h"
+#include "shot_world.h"
 #include "store_task.h"
 
 #include <QAbstractButton>
@@ -31,14 +32,12 @@
 
 namespace {
 
-QCoro::Task<> seed(Store *store)
+QCoro::Task<> seed(Store *store, QDate today)
 {
-    co_await store->connectService();
     if (!store->primaryAccount()) {
         std::fprintf(stderr, "the engine did not start: %s\n", qPrintable(store->error()));
         co_return;
     }
-    const QDate today = QDate::currentDate();
     Item account = *store->primaryAccount();
     account.balance = 184250;
     account.balance_date = iso(today);
@@ -87,11 +86,9 @@ QCoro::Task<> seed(Store *store)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TZ", "Europe/London");
+    pinRendererWorld();
     QApplication app(argc, argv);
-    applyShellLook(app);
+    prepareRenderer(app);
     if (argc < 3) {
         std::fprintf(stderr, "usage: guide_shots <engine> <directory> [width height]\n");
         return 2;
@@ -101,10 +98,9 @@ int main(int argc, char **argv)
     const int height = argc > 4 ? QString::fromLocal8Bit(argv[4]).toInt() : 900;
     QDir().mkpath(out);
 
-    QTemporaryDir scratch;
-    Store store(realEngineStoreOptions(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath(),
-                                       scratch.filePath(QStringLiteral("data")), scratch.path()));
-    if (!runToEnd(seed(&store)) || !store.primaryAccount()) {
+    ShotWorld world(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath());
+    Store &store = world.store();
+    if (!runToEnd(seed(&store, world.today())) || !store.primaryAccount()) {
         std::fprintf(stderr, "could not seed the household: %s\n", qPrintable(store.error()));
         return 1;
     }
@@ -173,7 +169,5 @@ int main(int argc, char **argv)
         }
         shoot(QStringLiteral("example-last-rows"));
     }
-    store.shutdown();
-    QTest::qWait(500);
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "shot_support.h"
+#include "shot_world.h"
 #include "task_wait.h"
 #include "view_parts.h"
 
@@ -56,20 +57,16 @@ void press(Qt::Key key)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinRendererWorld();
     QApplication app(argc, argv);
-    applyShellLook(app);
+    prepareRenderer(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/focus-shots");
     QDir().mkpath(out);
 
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
-    settings.setValue(QStringLiteral("setupComplete"), true);
-    const QString data = dir.filePath(QStringLiteral("data"));
-    Store store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, data));
-    awaitTask(store.connectService());
-    awaitTask(saveHousehold(&store, engineHousehold(QDate::currentDate())));
+    ShotWorld world(QStringLiteral(TALLOWMERE_ENGINE_PATH));
+    Store &store = world.store();
+    QSettings &settings = world.settings();
+    awaitTask(saveHousehold(&store, engineHousehold(world.today())));
 
     HomeOptions options;
     options.settings = &settings;
@@ -130,6 +127,5 @@ int main(int argc, char **argv)
         store.moveMonth(-1);
         (void)QTest::qWaitFor([&] { return !store.changingMonth(); }, 30000);
     }
-    store.shutdown();
     return 0;
 }

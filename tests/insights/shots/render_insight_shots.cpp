@@ -15,6 +15,7 @@
 #include "shell_look.h"
 #include "store.h"
 #include "shot_support.h"
+#include "shot_world.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -131,15 +132,23 @@ std::vector<Item> household(const Store &store, QDate today)
 class PlannerWindow {
 public:
     PlannerWindow()
-        : m_store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH),
-                                         m_data.filePath(QStringLiteral("data")), m_data.path()))
+        : m_store(pinnedOptions(m_data))
         , m_settings(m_prefs.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat)
     {
         bool connected = false;
         connectStore(&m_store, &connected);
-        QTest::qWaitFor([&] { return connected; }, 60000);
+        (void)QTest::qWaitFor([&] { return connected; }, 60000);
     }
     ~PlannerWindow() { m_store.shutdown(); }
+
+    // Both clocks on the renderers' day.
+    static StoreOptions pinnedOptions(const QTemporaryDir &data)
+    {
+        StoreOptions options = realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH),
+                                                      data.filePath(QStringLiteral("data")), data.path());
+        pinEngineClock(options, ShotWorld::moment());
+        return options;
+    }
 
     Store &store() { return m_store; }
     MainWindow &window() { return *m_window; }
@@ -150,7 +159,7 @@ public:
         bool saved = false;
         QString error;
         saveAll(&m_store, std::move(records), &saved, &error);
-        QTest::qWaitFor([&] { return saved; }, 60000);
+        (void)QTest::qWaitFor([&] { return saved; }, 60000);
         if (!error.isEmpty())
             std::fprintf(stderr, "%s\n", qPrintable(error));
         return error.isEmpty();
@@ -169,8 +178,8 @@ public:
         m_home->setSheetHost(m_window->sheetHost());
         m_window->resize(1280, 900);
         m_window->show();
-        QTest::qWaitForWindowExposed(m_window.get());
-        QTest::qWaitFor([&] { return !m_window->opening() && m_store.plan().has_value(); }, 60000);
+        (void)QTest::qWaitForWindowExposed(m_window.get());
+        (void)QTest::qWaitFor([&] { return !m_window->opening() && m_store.plan().has_value(); }, 60000);
     }
 
     void shoot(const QString &out, const QString &name)
@@ -195,16 +204,16 @@ private:
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinRendererWorld();
     QApplication app(argc, argv);
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    applyShellLook(app);
+    prepareRenderer(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/insight-shots");
     QDir().mkpath(out);
 
     {
         PlannerWindow planner;
         Store &store = planner.store();
-        if (!planner.save(household(store, QDate::currentDate())))
+        if (!planner.save(household(store, ShotWorld::moment().date())))
             return 1;
         planner.show();
         MainWindow &window = planner.window();
@@ -213,7 +222,7 @@ int main(int argc, char *argv[])
         const auto month = [&](int move, const QString &name) {
             if (move != 0) {
                 store.moveMonth(move);
-                QTest::qWaitFor([&] { return !store.changingMonth() && store.plan(); }, 30000);
+                (void)QTest::qWaitFor([&] { return !store.changingMonth() && store.plan(); }, 30000);
             }
             planner.shoot(out, name);
         };
@@ -246,7 +255,7 @@ int main(int argc, char *argv[])
     // scrolls its list, shown at its top and scrolled to its last row.
     {
         PlannerWindow planner;
-        const QDate today = QDate::currentDate();
+        const QDate today = ShotWorld::moment().date();
         Item account = seededAccount(planner.store());
         account.name = QStringLiteral("Joint current");
         account.balance = 184250;
@@ -288,12 +297,12 @@ int main(int argc, char *argv[])
                                        {"answer-year-old-statement", answer_households::yearOldStatement}};
     for (const AnswerHousehold &answer : answers) {
         PlannerWindow planner;
-        if (!planner.save(answer.records(seededAccount(planner.store()), QDate::currentDate())))
+        if (!planner.save(answer.records(seededAccount(planner.store()), ShotWorld::moment().date())))
             return 1;
         planner.show();
         planner.shoot(out, QString::fromLatin1(answer.name));
         planner.store().moveMonth(1);
-        QTest::qWaitFor([&] { return !planner.store().changingMonth() && planner.store().plan(); }, 30000);
+        (void)QTest::qWaitFor([&] { return !planner.store().changingMonth() && planner.store().plan(); }, 30000);
         planner.shoot(out, QString::fromLatin1(answer.name) + QStringLiteral("-next"));
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "shell_look.h"
 #include "task_wait.h"
 #include "shot_support.h"
+#include "shot_world.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -44,20 +45,16 @@ void save(QWidget &widget, const QString &path)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinRendererWorld();
     QApplication app(argc, argv);
-    applyShellLook(app);
+    prepareRenderer(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("/tmp/ledger-shots");
     QDir().mkpath(out);
 
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
-    settings.setValue(QStringLiteral("setupComplete"), true);
-    const QString data = dir.filePath(QStringLiteral("data"));
-    Store store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), data, data));
-    awaitTask(store.connectService());
-    std::vector<Item> household = engineHousehold(QDate::currentDate());
+    ShotWorld world(QStringLiteral(TALLOWMERE_ENGINE_PATH));
+    Store &store = world.store();
+    QSettings &settings = world.settings();
+    std::vector<Item> household = engineHousehold(world.today());
     // The longest names the views must show: a 20-character supplier and a
     // kept document of 70 characters.
     Item longSupplier = household.back();
@@ -162,7 +159,5 @@ int main(int argc, char **argv)
             }
         }
     }
-    store.shutdown();
-    QTest::qWaitFor([&] { return !store.launchedEngineRunning(); }, 10'000);
     return 0;
 }

@@ -4,7 +4,6 @@
 //   panel_shots <engine executable> <directory>
 
 #include "plain_header_parts.h"
-#include "real_engine_store.h"
 #include "dates.h"
 #include "home.h"
 #include "keyboard_focus.h"
@@ -14,6 +13,7 @@
 #include "shell_look.h"
 #include "store.h"
 #include "shot_support.h"
+#include "shot_world.h"
 #include "store_task.h"
 
 #include <QApplication>
@@ -45,26 +45,24 @@ void add(Store &store, const QString &json)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinRendererWorld();
     QApplication app(argc, argv);
-    applyShellLook(app);
+    prepareRenderer(app);
     if (argc < 3) {
         std::fprintf(stderr, "usage: panel_shots <engine> <directory>\n");
         return 2;
     }
     const QString outDir = QString::fromLocal8Bit(argv[2]);
     QDir().mkpath(outDir);
-    QTemporaryDir data;
-    Store store(realEngineStoreOptions(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath(),
-                                       data.filePath(QStringLiteral("data"))));
-    runToEnd(store.connectService());
+    ShotWorld world(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath(),
+                    ShotWorld::ApplicationFolder::Default);
+    Store &store = world.store();
     if (!store.error().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(store.error()));
         return 1;
     }
 
-    const QDate today = QDate::currentDate();
+    const QDate today = world.today();
     const QString start = iso(today.addMonths(-3));
     add(store, QStringLiteral(R"({"id":1,"kind":"account","name":"Bills account","is_primary":true,"balance":64250,"balance_date":"%1"})").arg(iso(today)));
     add(store, QStringLiteral(R"({"kind":"account","name":"Joint savings","balance":12000,"balance_date":"%1"})").arg(iso(today.addDays(-3))));
@@ -81,42 +79,42 @@ int main(int argc, char **argv)
     add(store, QStringLiteral(R"({"kind":"settings","buffer":50000})"));
     add(store, QStringLiteral(R"({"kind":"bill","name":"Old gym","amount":2900,"day":3,"active":false})"));
     add(store, QStringLiteral(R"({"kind":"income","name":"Side job","amount":20000,"day":9,"active":false})"));
+    // The tools panel shows the backup's time and file name.
+    if (!world.waitUntilSecond(20))
+        std::fprintf(stderr, "the household took longer than its 20 seconds: the backup's name will differ\n");
     runToEnd(store.backup());
 
-    QTemporaryDir prefs;
-    QSettings settings(prefs.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("setupComplete"), true);
     HomeOptions homeOptions;
     addPlainHeaderParts(homeOptions.parts);
-    homeOptions.settings = &settings;
+    homeOptions.settings = &world.settings();
     homeOptions.parts.panel = planningPanel;
     Home home(store, std::move(homeOptions));
     for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
         home.resize(size);
         home.show();
-        QTest::qWait(300);
         for (const char *id : {"accounts", "reserves", "tools", "forecast", "year", "coverage"}) {
             home.openPanel(QString::fromLatin1(id));
-            // The forecast's reply and the layouts settle.
-            QTest::qWait(id == QByteArray("forecast") ? 1500 : 300);
-            const QString path = QStringLiteral("%1/%2_%3x%4.png").arg(outDir, QString::fromLatin1(id)).arg(size.width()).arg(size.height());
-            home.grab().save(path);
-            std::printf("%s\n", qPrintable(path));
+            QWidget *sheet = home.sheetHost()->topContent();
+            if (id == QByteArray("forecast") && sheet) {
+                // The figures show once the engine's forecast has come back.
+                const QWidget *figures = sheet->findChild<QWidget *>(QStringLiteral("safeToSpend"));
+                const QWidget *issue = sheet->findChild<QWidget *>(QStringLiteral("issueLine"));
+                if (!QTest::qWaitFor([&] { return (figures && figures->isVisible()) || (issue && issue->isVisible()); }, 30'000))
+                    std::fprintf(stderr, "the forecast did not come back\n");
+            }
+            saveShot(home, QStringLiteral("%1/%2_%3x%4.png").arg(outDir, QString::fromLatin1(id)).arg(size.width()).arg(size.height()));
             // The keyboard on the sheet's working control: its ring shows.
             const char *focusOn = id == QByteArray("tools") ? "localBackupButton"
                                   : id == QByteArray("forecast") ? "rangePicker" : nullptr;
-            if (QWidget *control = focusOn ? home.sheetHost()->topContent()->findChild<QWidget *>(QString::fromLatin1(focusOn)) : nullptr) {
+            if (QWidget *control = focusOn && sheet ? sheet->findChild<QWidget *>(QString::fromLatin1(focusOn)) : nullptr) {
                 setKeyboardFocusMode(true);
                 control->setFocus(Qt::TabFocusReason);
-                QTest::qWait(50);
-                const QString focused = QStringLiteral("%1/%2-focus_%3x%4.png").arg(outDir, QString::fromLatin1(id)).arg(size.width()).arg(size.height());
-                home.grab().save(focused);
+                saveShot(home, QStringLiteral("%1/%2-focus_%3x%4.png").arg(outDir, QString::fromLatin1(id)).arg(size.width()).arg(size.height()));
                 setKeyboardFocusMode(false);
             }
-            dismissSheet(home.sheetHost()->topContent());
-            QTest::qWait(50);
+            dismissSheet(sheet);
+            (void)QTest::qWaitFor([&] { return home.sheetHost()->count() == 0; }, 5000);
         }
     }
-    store.shutdown();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "shell_look.h"
 #include "store.h"
 #include "shot_support.h"
+#include "shot_world.h"
 #include "store_task.h"
 
 #include <QApplication>
@@ -68,20 +69,21 @@ void shootNotice(const QString &notice, const QSize &size, const QString &path)
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("TZ", "Europe/London");
+    pinRendererWorld();
     QApplication app(argc, argv);
-    applyShellLook(app);
+    prepareRenderer(app);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(out);
 
     QTemporaryDir dir;
-    Store store(realEngineStoreOptions(QStringLiteral(TALLOWMERE_ENGINE_PATH), dir.filePath(QStringLiteral("data"))));
-    runToEnd(store.connectService());
+    ShotWorld world(QStringLiteral(TALLOWMERE_ENGINE_PATH), ShotWorld::ApplicationFolder::Default);
+    Store &store = world.store();
     QString importNotice;
-    for (const auto &[name, first, opening] : {std::tuple{"Jan-Mar.csv", 1, qint64(100000)},
-                                               std::tuple{"Apr-Jun.csv", 4, statementClosing(1, 100000)}}) {
+    // Each statement is saved in a second of its own, so the newest is listed
+    // first in every run.
+    for (const auto &[name, first, opening, second] : {std::tuple{"Jan-Mar.csv", 1, qint64(100000), 10},
+                                                       std::tuple{"Apr-Jun.csv", 4, statementClosing(1, 100000), 12}}) {
+        (void)world.waitUntilSecond(second);
         QFile file(dir.filePath(QString::fromLatin1(name)));
         file.open(QIODevice::WriteOnly);
         file.write(statementCsv(first, opening));
@@ -119,7 +121,7 @@ int main(int argc, char **argv)
         host->present(review);
         window.show();
         QTest::mouseClick(review->findChild<QPushButton *>(QStringLiteral("createPlanButton")), Qt::LeftButton);
-        QTest::qWaitFor([host] { return host->count() == 0; }, 60'000);
+        (void)QTest::qWaitFor([host] { return host->count() == 0; }, 60'000);
     }
     const QString planNotice = store.notice();
     for (const QSize &size : sizes) {
@@ -166,6 +168,5 @@ int main(int argc, char **argv)
         layout->addWidget(new MonthOverviewPage(store, [] { return QDate(2026, 5, 20); }));
         shoot(window, out + QStringLiteral("/overview") + suffix);
     }
-    store.shutdown();
     return 0;
 }
