@@ -112,6 +112,100 @@ QWidget *whiteCard(QWidget *content, int margin, double radius);
 
 // ---------------------------------------------------------------------------
 // Fields and buttons: the looks of text fields, lists and buttons drawn by
-// the style sheet engine.
+// the style sheet engine. Each function sets the widget's whole style sheet
+// unless it says it adds to it.
+//
+// Style sheets views still write, and why:
+// - PeriodNavigator's year picker, `combobox-popup: 0`: it makes the combo
+//   box open a scrolling list under itself instead of a menu over the page,
+//   a behaviour the style sheet engine alone switches, not a look.
+
+class QAbstractButton;
+class QFrame;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QToolButton;
+
+// A white text field with a fine green border and green text; the border
+// doubles while it has the focus, the padding giving way so the text stays put.
+void styleWhiteField(QLineEdit *field);
+
+// A white text area for notes: ink text, a faint border, green while focused.
+void styleWhiteTextArea(QPlainTextEdit *area);
+
+// A white box with a fine green border, for a field and the sign beside it.
+// The box's style sheet names it by its object name, so its children keep
+// their own looks.
+void styleWhiteFieldBox(QFrame *box);
+
+// A field edited in place inside a row: green text and no chrome until it has
+// the focus, then a green ring with `radius`; `whiteWhenFocused` fills it
+// white meanwhile.
+void styleInPlaceField(QLineEdit *field, int radius, bool whiteWhenFocused);
+
+// A field with nothing drawn around it, in ink, for a box that draws its frame.
+void styleBareField(QLineEdit *field);
+
+// The editor's field box: a pale fill with a green border, doubled and full
+// green while the field inside has the focus. Named by its object name, as
+// styleWhiteFieldBox.
+void stylePaleFieldBox(QFrame *box, bool focused);
+
+// A drop-down button and its list drawn as the same pale field: green text,
+// the picked row white on green, a gold ring on focus.
+void stylePaleFieldButton(QPushButton *button);
+void stylePaleFieldList(QListWidget *list, int rowHeight);
+
+// A text button with no chrome: `colour` text, left aligned, a gold ring
+// with the focus, faded when disabled.
+void styleTextButton(QPushButton *button, const QColor &colour);
+
+// A section's header that opens and closes it: green text, a gold ring with
+// the focus.
+void styleDisclosureHeader(QToolButton *header);
+
+// Adds a gold focus ring to a button's own look, with `radius` corners when
+// given, else the button's own.
+void addGoldFocusRing(QPushButton *button, std::optional<int> radius = std::nullopt);
+
+// Adds padding that overrides a button's own.
+void setButtonPadding(QAbstractButton *button, int vertical, int horizontal);
+
+// A button holding a row of labels, with no chrome of its own and a gold
+// focus ring with `ringRadius` corners.
+void styleBareRowButton(QPushButton *button, int ringRadius);
+
+// A row button that opens a record: left aligned, mint under the pointer, a
+// green ring with the focus.
+void styleHoverRowButton(QPushButton *button);
+
+// A quiet ring button over a fill of its own: transparent, with a focus ring
+// of `radius` corners shown to the keyboard.
+void styleRingButton(QPushButton *button, int radius);
+
+// A card-sized button on a green gradient, with the dark surfaces' focus ring.
+void styleGradientCardButton(QPushButton *button);
+
+// A parchment button in green, for the quiet actions of a list; a focus ring
+// shown to the keyboard.
+void styleParchmentButton(QPushButton *button);
+
+// A chip of a choice grid: white on green when chosen, green on a pale fill
+// with a faint border when not; a gold ring with the focus.
+void styleChoiceChip(QPushButton *chip, bool chosen);
+
+// A month of the month chooser: white on green when marked, green on mint when
+// not; the focus ring of the fill it is drawn on.
+void styleMonthChip(QPushButton *chip, bool marked);
+
+// A checkable tab of a bar of joined tabs: green on white with a fine
+// outline, white on green when checked; a focus ring shown to the keyboard.
+void styleTabSegment(QPushButton *tab);
+
+// A checkable chip of a row of views: green on parchment, white on green when
+// checked; a gold ring with the focus.
+void styleSegmentChip(QPushButton *chip);
 
 // (end of fields and buttons)

@@ -46,6 +46,12 @@ inline constexpr PaletteColour brown{0.55, 0.3, 0.05, 1.0};
 inline constexpr PaletteColour tickGreen{0.16, 0.52, 0.3, 1.0};
 // The forecast's shortfall line: the platform's standard orange.
 inline constexpr PaletteColour orange{232 / 255.0, 118 / 255.0, 0.0, 1.0};
+// White: the fill of fields and lists, and text on green fills.
+inline constexpr PaletteColour white{1.0, 1.0, 1.0, 1.0};
+// The faint green-grey fill of the editor's fields and its date chooser.
+inline constexpr PaletteColour fieldFill{245 / 255.0, 247 / 255.0, 245 / 255.0, 1.0};
+// An unchosen cell of the editor's choice grids.
+inline constexpr PaletteColour chipFill{242 / 255.0, 245 / 255.0, 242 / 255.0, 1.0};
 // Black, only ever at a low opacity: the year history's grid lines and divider.
 inline constexpr PaletteColour black{0.0, 0.0, 0.0, 1.0};
 

@@ -46,13 +46,7 @@ void styleEditorTextButton(QPushButton *button, const QString &symbol, qreal pix
 
 void setEditorTextButtonColour(QPushButton *button, const QColor &colour)
 {
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 6px; background: transparent;"
-                       " color: %1; padding: 2px 4px; text-align: left; }"
-                       "QPushButton:focus { border-color: %2; }"
-                       "QPushButton:disabled { color: %3; }")
-            .arg(cssColour(colour), cssColour(qColor(palette::gold)),
-                 cssColour(QColor(colour.red(), colour.green(), colour.blue(), 110))));
+    styleTextButton(button, colour);
 }
 
 QPushButton *editorBorderedButton(const QString &title, const QString &symbol, QWidget *parent)

@@ -200,9 +200,7 @@ void ItemEditor::buildBar(QVBoxLayout *column)
     m_save->setAutoDefault(true);
     m_save->setFont(uiFont(14, QFont::DemiBold));
     stylePrimaryButton(m_save);
-    m_save->setStyleSheet(m_save->styleSheet()
-                          + QStringLiteral("QPushButton:focus { border: 2px solid %1; }")
-                                .arg(cssColour(qColor(palette::gold))));
+    addGoldFocusRing(m_save);
     row->addWidget(m_save);
     connect(m_save, &QPushButton::clicked, this, [this] { saveAndClose(); });
     connect(m_presenceButton, &QPushButton::clicked, this, [this] { togglePlannerPresence(); });

@@ -185,11 +185,7 @@ void PlannerPage::buildEverydayRow()
     m_everyday->setObjectName(QStringLiteral("everydayButton"));
     m_everyday->setFlat(true);
     m_everyday->setCursor(Qt::PointingHandCursor);
-    followKeyboardFocus(m_everyday);
-    m_everyday->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 12px;"
-                                             " background: transparent; }"
-                                             "QPushButton[keyboardFocus=\"true\"] { border-color: %1; }")
-                                  .arg(cssColour(focusRingColour(Surface::Light))));
+    styleRingButton(m_everyday, 12);
     m_everyday->setMinimumHeight(52);
     auto *everydayRow = new QHBoxLayout(m_everyday);
     everydayRow->setContentsMargins(16, 16, 16, 16);

@@ -200,13 +200,7 @@ void WelcomePage::buildManualOption(QWidget *card, QVBoxLayout *column)
     // A card more than a button, so it keeps its own gradient; its focus ring
     // is the one of every control on a dark fill.
     m_manual->setFocusPolicy(Qt::StrongFocus);
-    followKeyboardFocus(m_manual);
-    m_manual->setStyleSheet(QStringLiteral("QPushButton { border: 3px solid transparent; border-radius: 20px;"
-                                           " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }"
-                                           "QPushButton[keyboardFocus=\"true\"] { border-color: %3; }"
-                                           "QPushButton:disabled { background: %4; }")
-                                .arg(cssColour(green), cssColour(qColor(palette::pineGreen)), cssColour(focusRingColour(Surface::Dark)),
-                                     cssColour(qColor(palette::green, 0.5))));
+    styleGradientCardButton(m_manual);
     fillManualButton();
     column->addWidget(m_manual);
     column->addWidget(homeLabel(QStringLiteral("Start manually and add statements whenever you like."), uiFont(12),

@@ -318,10 +318,7 @@ void CoveragePanel::buildPotFields(QWidget *row, QVBoxLayout *left, const Item &
     name->setAccessibleName(QStringLiteral("Pot name"));
     name->setFont(uiFont(14, QFont::DemiBold));
     name->setFrame(false);
-    name->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid transparent;"
-                                       " border-radius: 4px; }"
-                                       "QLineEdit:focus { border: 2px solid %1; background: white; }")
-                            .arg(cssColour(qColor(palette::green))));
+    styleInPlaceField(name, 4, true);
     name->setProperty(focusKeyProperty, -id);
     claimReturnKey(name);
     connect(name, &QLineEdit::textEdited, this, [this, id](const QString &text) {
@@ -367,8 +364,7 @@ QWidget *CoveragePanel::balanceBox(QWidget *row, const Item &account)
     const qint64 id = *account.id;
     auto *box = new QFrame(row);
     box->setObjectName(QStringLiteral("balanceBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#balanceBox { background: white; border: 1px solid %1; border-radius: 6px; }")
-                           .arg(cssColour(qColor(palette::green, 0.3))));
+    styleWhiteFieldBox(box);
     auto *boxLayout = new QHBoxLayout(box);
     boxLayout->setContentsMargins(8, 8, 8, 8);
     boxLayout->setSpacing(3);
@@ -380,10 +376,7 @@ QWidget *CoveragePanel::balanceBox(QWidget *row, const Item &account)
     field->setFixedWidth(balanceFieldWidth);
     field->setFont(uiFont(19, QFont::DemiBold));
     field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid transparent;"
-                                        " border-radius: 3px; }"
-                                        "QLineEdit:focus { border: 2px solid %1; }")
-                             .arg(cssColour(qColor(palette::green))));
+    styleInPlaceField(field, 3, false);
     field->setAccessibleName(account.title() + QStringLiteral(" balance in pounds"));
     field->setProperty(focusKeyProperty, id);
     claimReturnKey(field);

@@ -34,15 +34,6 @@ const Segment segments[] = {
     {historyCategory::everyday, QStringLiteral("Everyday & one-off"), QStringLiteral("everydaySegment")},
 };
 
-QString segmentStyle()
-{
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid transparent; padding: 4px 10px;"
-                          " border-radius: 6px; }"
-                          "QPushButton:checked { background: %2; color: white; }"
-                          "QPushButton:focus { border-color: %3; }")
-        .arg(qColor(palette::parchment).name(), qColor(palette::green).name(), qColor(palette::gold).name());
-}
-
 // Space or Return on a row opens its picker, as a click does.
 class HistoryList : public QListView
 {
@@ -130,7 +121,7 @@ void HistoryPanel::buildSegments(QVBoxLayout *column)
         button->setObjectName(segment.name);
         button->setCheckable(true);
         button->setAutoDefault(false);
-        button->setStyleSheet(segmentStyle());
+        styleSegmentChip(button);
         button->setChecked(segment.key == m_category);
         const QString key = segment.key;
         connect(button, &QPushButton::clicked, this, [this, key] { setCategory(key); });

@@ -58,15 +58,6 @@ void styleQuietButton(QPushButton *button)
 {
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
-    followKeyboardFocus(button);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: %2; border: 2px solid transparent; border-radius: 6px;"
-        " padding: 4px 12px; font-weight: 600; }"
-        "QPushButton[keyboardFocus=\"true\"] { border-color: %3; }"
-        "QPushButton:pressed { background: %4; }"
-        "QPushButton:disabled { color: %5; }")
-                              .arg(qColor(palette::parchment).name(), qColor(palette::green).name(),
-                                   focusRingColour(Surface::Light).name(), qColor(palette::mint).name(),
-                                   qColor(palette::green, 0.4).name(QColor::HexArgb)));
+    styleParchmentButton(button);
 }
 
