@@ -12,6 +12,8 @@ QColor textColour(TextRole role)
     switch (role) {
     case TextRole::Primary:
         return qColor(palette::green);
+    case TextRole::PrimaryQuiet:
+        return qColor(palette::green, 0.8);
     case TextRole::Body:
         return qColor(palette::ink);
     case TextRole::Secondary:
@@ -27,6 +29,8 @@ QColor textColour(TextRole role)
         return bandToneColour(BandTone::Figure);
     case TextRole::OnBandSecondary:
         return bandToneColour(BandTone::Secondary);
+    case TextRole::OnBandNote:
+        return whiteAt(0.9);
     }
     return qColor(palette::green);
 }
@@ -50,7 +54,7 @@ QColor surfaceColour(SurfaceRole role)
 
 QList<SurfaceRole> surfacesFor(TextRole role)
 {
-    if (role == TextRole::OnBand || role == TextRole::OnBandSecondary)
+    if (role == TextRole::OnBand || role == TextRole::OnBandSecondary || role == TextRole::OnBandNote)
         return {SurfaceRole::Band};
     return {SurfaceRole::Canvas, SurfaceRole::Card, SurfaceRole::Parchment, SurfaceRole::Mint};
 }

@@ -22,6 +22,7 @@ class QPainter;
 // What a text says, for its colour.
 enum class TextRole {
     Primary,         // titles, figures and ordinary text on light surfaces
+    PrimaryQuiet,    // a quieter line in the primary green: the welcome card's privacy note
     Body,            // running text and record texts in ink
     Secondary,       // captions, explanations, column headings, footnotes
     Positive,        // paid, covered, money left over
@@ -29,6 +30,7 @@ enum class TextRole {
     Error,           // a failure the user has to act on
     OnBand,          // text on the dark header band and on green fills
     OnBandSecondary, // detail lines on the band
+    OnBandNote,      // footnotes on the band, a step brighter than its detail lines
 };
 
 QColor textColour(TextRole role);

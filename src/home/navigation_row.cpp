@@ -16,7 +16,7 @@
 NavigationRow::NavigationRow(Home &home, QWidget *parent)
     : QWidget(parent),
       m_home(home),
-      m_note(homeLabel(navigationNote, uiFont(11), whiteAt(0.9), true, this)),
+      m_note(homeLabel(navigationNote, uiFont(11), TextRole::OnBandNote, true, this)),
       m_forecast(plainButton(QStringLiteral("Cash forecast"), QStringLiteral("chart.line.uptrend.xyaxis"),
                              uiFont(12, QFont::DemiBold), Surface::Dark, this)),
       m_navigator(new PeriodNavigator(home.presentMonth(), true, this)),

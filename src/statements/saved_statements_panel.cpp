@@ -30,15 +30,16 @@ SavedStatementsPanel::SavedStatementsPanel(StoreApi &store, SavedStatementsActio
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     column->addWidget(statementText(QStringLiteral("Your imported statements. Duplicate transactions are automatically skipped."),
-                           12, QFont::Normal, this, secondaryGreen()));
+                           12, QFont::Normal, this, TextRole::Secondary));
 
     m_heading = new QWidget(this);
     m_heading->setObjectName(QStringLiteral("statementsHeading"));
     auto *heading = new QHBoxLayout(m_heading);
     heading->setContentsMargins(0, 0, 0, 0);
-    heading->addWidget(statementText(QStringLiteral("Statement"), 13, QFont::DemiBold, m_heading, green));
+    heading->addWidget(statementText(QStringLiteral("Statement"), 13, QFont::DemiBold, m_heading, TextRole::Primary));
     heading->addStretch(1);
-    QLabel *uploaded = statementText(QStringLiteral("Date uploaded"), 13, QFont::DemiBold, m_heading, green);
+    QLabel *uploaded = statementText(QStringLiteral("Date uploaded"), 13, QFont::DemiBold, m_heading,
+                                     TextRole::Primary);
     uploaded->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     uploaded->setFixedWidth(dateColumnWidth);
     heading->addWidget(uploaded);
@@ -53,7 +54,7 @@ SavedStatementsPanel::SavedStatementsPanel(StoreApi &store, SavedStatementsActio
 
     QLabel *empty = statementText(QStringLiteral("No statements saved yet. Drop PDF or CSV files into the green banner to import "
                                         "automatically."),
-                         14, QFont::Normal, this, green, QStringLiteral("statementsEmpty"));
+                         14, QFont::Normal, this, TextRole::Primary, QStringLiteral("statementsEmpty"));
     empty->setContentsMargins(0, 20, 0, 20);
     m_empty = empty;
     column->addWidget(empty);
@@ -86,9 +87,11 @@ void SavedStatementsPanel::refresh()
         auto *tick = new QLabel(row);
         tick->setPixmap(symbolPixmap(QStringLiteral("checkmark.circle.fill"), 16, green, devicePixelRatioF()));
         top->addWidget(tick, 0, Qt::AlignTop);
-        top->addWidget(statementText(statement.name, 14, QFont::DemiBold, row, green, QStringLiteral("statementName")), 1,
+        top->addWidget(statementText(statement.name, 14, QFont::DemiBold, row, TextRole::Primary,
+                                     QStringLiteral("statementName")), 1,
                        Qt::AlignTop);
-        QLabel *date = statementText(uploadDate(statement.saved_at), 13, QFont::Medium, row, green, QStringLiteral("uploadDate"));
+        QLabel *date = statementText(uploadDate(statement.saved_at), 13, QFont::Medium, row, TextRole::Primary,
+                                     QStringLiteral("uploadDate"));
         date->setAlignment(Qt::AlignRight | Qt::AlignTop);
         date->setFixedWidth(dateColumnWidth);
         top->addWidget(date, 0, Qt::AlignTop);
@@ -96,9 +99,10 @@ void SavedStatementsPanel::refresh()
 
         rowLayout->addWidget(statementText(statementAccountLine(statementAccountName(snapshot, statement.account),
                                                        statement.transaction_count),
-                                  12, QFont::Normal, row, qColor(palette::ink), QStringLiteral("accountLine")));
+                                  12, QFont::Normal, row, TextRole::Body, QStringLiteral("accountLine")));
         if (const std::optional<QString> span = statementSpanLine(statement))
-            rowLayout->addWidget(statementText(*span, 11, QFont::Normal, row, secondaryGreen(), QStringLiteral("spanLine")));
+            rowLayout->addWidget(statementText(*span, 11, QFont::Normal, row, TextRole::Secondary,
+                                               QStringLiteral("spanLine")));
 
         auto *buttons = new QHBoxLayout;
         auto *view = new QPushButton(QStringLiteral("View transactions"), row);

@@ -11,18 +11,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-QLabel *statementText(const QString &text, qreal pixelSize, QFont::Weight weight, QWidget *parent,
-                      const QColor &colour, const QString &name)
+QLabel *statementText(const QString &text, qreal pixelSize, QFont::Weight weight, QWidget *parent, TextRole role,
+                      const QString &name)
 {
     LabelLook look;
     look.wrap = true;
     look.name = name;
-    return makeLabel(text, uiFont(pixelSize, weight), colour, look, parent);
-}
-
-QColor secondaryGreen()
-{
-    return textColour(TextRole::Secondary);
+    return makeLabel(text, uiFont(pixelSize, weight), role, look, parent);
 }
 
 QVBoxLayout *scrollingColumn(QScrollArea *scroll, int spacing)
