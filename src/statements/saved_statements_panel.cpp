@@ -25,7 +25,6 @@ SavedStatementsPanel::SavedStatementsPanel(StoreApi &store, SavedStatementsActio
     : QWidget(parent), m_store(store), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("savedStatementsPanel"));
-    const QColor green = qColor(palette::green);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
