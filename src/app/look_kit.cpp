@@ -146,6 +146,79 @@ QWidget *whiteCard(QWidget *content, int margin, double radius)
 // ---------------------------------------------------------------------------
 // Surfaces and rules
 
+#include <QFrame>
+#include <QScrollArea>
+
+namespace {
+
+// A style sheet rounds a colour's opacity down to whole steps of 1/255 and
+// cssColour's three decimals can lose one more; a painter keeps it exact.
+class FilledRule : public QWidget
+{
+public:
+    FilledRule(const QColor &colour, QWidget *parent) : QWidget(parent), m_colour(colour) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), m_colour); }
+
+private:
+    QColor m_colour;
+};
+
+} // namespace
+
+void clearBackground(QWidget *widget)
+{
+    widget->setStyleSheet(QStringLiteral("background: transparent;"));
+}
+
+void clearOwnBackground(QWidget *widget)
+{
+    widget->setStyleSheet(QStringLiteral("#%1 { background: transparent; }").arg(widget->objectName()));
+}
+
+void clearScrollBackground(QScrollArea *area)
+{
+    area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    area->viewport()->setAutoFillBackground(false);
+}
+
+QFrame *ruleLine(const QColor &colour, QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(colour)));
+    return line;
+}
+
+QWidget *filledRule(Qt::Orientation orientation, const QColor &colour, QWidget *parent)
+{
+    auto *line = new FilledRule(colour, parent);
+    if (orientation == Qt::Horizontal)
+        line->setFixedHeight(1);
+    else
+        line->setFixedWidth(1);
+    return line;
+}
+
+void setRoundedFill(QWidget *widget, const QColor &fill, int radius, const std::optional<QColor> &border)
+{
+    const QString edge = border ? QStringLiteral(" border: 1px solid %1;").arg(cssColour(*border)) : QString();
+    widget->setStyleSheet(QStringLiteral("#%1 { background: %2;%3 border-radius: %4px; }")
+                              .arg(widget->objectName(), cssColour(fill), edge)
+                              .arg(radius));
+}
+
+void setPillLook(QLabel *label, TextRole role, const QColor &fill, int radius, QSize padding)
+{
+    const QString inside =
+        padding.isNull() ? QString() : QStringLiteral(" padding: %1px %2px;").arg(padding.height()).arg(padding.width());
+    label->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: %3px;%4")
+                             .arg(cssColour(textColour(role)), cssColour(fill))
+                             .arg(radius)
+                             .arg(inside));
+}
+
 // (end of surfaces and rules)
 
 // ---------------------------------------------------------------------------

@@ -109,6 +109,42 @@ QWidget *whiteCard(QWidget *content, int margin, double radius);
 // ---------------------------------------------------------------------------
 // Surfaces and rules: backgrounds a view clears, fine lines between rows, and
 // rounded fills of frames that lay out children.
+//
+// Style sheets views still write, and why:
+// - plan_review.cpp, the balance field: its look is a field's (borderless, a
+//   gold border when focused), which the fields and buttons below cover; only
+//   the rounded fill of its row is a surface.
+
+class QFrame;
+class QScrollArea;
+
+// Lets what lies beneath show through `widget` and everything inside it.
+void clearBackground(QWidget *widget);
+
+// Lets what lies beneath show through `widget` alone, matched by its object
+// name, so what it holds keeps its own look.
+void clearOwnBackground(QWidget *widget);
+
+// Lets the page show through a scroll area: its frame, its viewport, the
+// widget it scrolls and the tracks of its scroll bars.
+void clearScrollBackground(QScrollArea *area);
+
+// A fine horizontal line between rows, drawn as a frame's line in `colour`.
+QFrame *ruleLine(const QColor &colour, QWidget *parent);
+
+// A line one pixel thick filled with `colour`, painted so that a translucent
+// colour keeps its exact opacity; a vertical one is given its height by the
+// caller.
+QWidget *filledRule(Qt::Orientation orientation, const QColor &colour, QWidget *parent);
+
+// Gives the widget named by its object name a rounded fill, and a border one
+// pixel wide when `border` is given. What it holds keeps its own look. A plain
+// QWidget also needs Qt::WA_StyledBackground to draw it.
+void setRoundedFill(QWidget *widget, const QColor &fill, int radius, const std::optional<QColor> &border = {});
+
+// A label drawn as a pill: its text in `role` on a rounded `fill`, with
+// `padding` inside its edge (width at the sides, height above and below).
+void setPillLook(QLabel *label, TextRole role, const QColor &fill, int radius, QSize padding = {});
 
 // (end of surfaces and rules)
 

@@ -54,5 +54,10 @@ inline constexpr PaletteColour fieldFill{245 / 255.0, 247 / 255.0, 245 / 255.0, 
 inline constexpr PaletteColour chipFill{242 / 255.0, 245 / 255.0, 242 / 255.0, 1.0};
 // Black, only ever at a low opacity: the year history's grid lines and divider.
 inline constexpr PaletteColour black{0.0, 0.0, 0.0, 1.0};
+// The faint black of the rules between rows on cards and sheets: 30 of 255.
+inline constexpr PaletteColour hairline{0.0, 0.0, 0.0, 30 / 255.0};
+// Mint behind a found payment in a plan review: 115 of 255, the whole step a
+// style sheet keeps of mint at 0.45.
+inline constexpr PaletteColour quietMint{0.94, 0.96, 0.88, 115 / 255.0};
 
 } // namespace palette

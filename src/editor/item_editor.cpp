@@ -383,8 +383,7 @@ QWidget *ItemEditor::buildAmountBox()
     const bool income = isKind(m_session->item(), itemKind::income);
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("amountBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#amountBox { background: %1; border-radius: 12px; }")
-                           .arg(cssColour(qColor(palette::mint))));
+    setRoundedFill(box, qColor(palette::mint), 12);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(12);

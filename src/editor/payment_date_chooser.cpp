@@ -75,7 +75,7 @@ PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
     inside->addWidget(m_buttonText, 1);
     auto *chevron = new QLabel(m_button);
     chevron->setPixmap(symbolPixmap(QStringLiteral("chevron.down"), 13, qColor(palette::green), devicePixelRatioF()));
-    chevron->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    clearBackground(chevron);
     inside->addWidget(chevron);
     for (QLabel *label : {m_buttonText, chevron})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -32,8 +32,7 @@ QLabel *optionTag(const QString &text, QWidget *parent)
     tag->setFont(uiFont(20, QFont::ExtraBold));
     tag->setAlignment(Qt::AlignCenter);
     tag->setFixedSize(143, 35);
-    tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 17px;")
-                           .arg(cssColour(qColor(palette::green))));
+    setPillLook(tag, TextRole::OnBand, qColor(palette::green), 17);
     return tag;
 }
 
@@ -51,14 +50,11 @@ QWidget *symbolText(const QString &symbol, const QString &text, const QFont &fon
     return box;
 }
 
-QFrame *dividerLine(const QColor &colour, QWidget *parent)
+QWidget *dividerLine(const QColor &colour, QWidget *parent)
 {
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
     QColor faded = colour;
     faded.setAlphaF(0.75f);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColour(faded)));
-    return line;
+    return filledRule(Qt::Horizontal, faded, parent);
 }
 
 } // namespace
@@ -90,8 +86,7 @@ QWidget *WelcomePage::buildStartCard()
     scroll->setFrameShape(QFrame::NoFrame);
     // The page scrolls for its controls; the frame itself is no Tab stop.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    clearScrollBackground(scroll);
     m_scroll = scroll;
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
@@ -138,8 +133,7 @@ void WelcomePage::buildStatementsOption(QWidget *card, QVBoxLayout *column)
     tagRow->addWidget(optionTag(QStringLiteral("OPTION 1"), card));
     auto *recommended = new QLabel(QStringLiteral("RECOMMENDED · EASIEST WAY"), card);
     recommended->setFont(uiFont(11, QFont::ExtraBold));
-    recommended->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 13px; padding: 7px 13px;")
-                                   .arg(cssColour(green), cssColour(qColor(palette::sunshine))));
+    setPillLook(recommended, TextRole::Primary, qColor(palette::sunshine), 13, QSize(13, 7));
     tagRow->addWidget(recommended);
     tagRow->addStretch(1);
     column->addLayout(tagRow);

@@ -176,7 +176,7 @@ void YearHistoryCard::buildChart(QVBoxLayout *column)
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setFixedHeight(chartHeight);
     m_chartView->setFrameShape(QFrame::NoFrame);
-    m_chartView->setStyleSheet(QStringLiteral("background: transparent"));
+    clearBackground(m_chartView);
     // A picture with nothing to work by key: the table under it holds the
     // same figures.
     m_chartView->setFocusPolicy(Qt::NoFocus);
@@ -266,9 +266,7 @@ void YearHistoryCard::rebuildTable(const std::vector<int> &months)
             m_tableGrid->addWidget(figures[c], row, 2 + c, Qt::AlignRight);
         }
         m_rowFigures.push_back(figures);
-        auto *divider = new QFrame(m_table);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: %1").arg(cssColour(qColor(palette::black, 41 / 255.0))));
+        QFrame *divider = ruleLine(qColor(palette::black, 41 / 255.0), m_table);
         divider->setFixedHeight(1);
         m_tableGrid->addWidget(divider, row + 1, 0, 1, 5);
         row += 2;

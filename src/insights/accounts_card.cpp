@@ -2,6 +2,7 @@
 
 #include "card_row_button.h"
 #include "keyboard_focus.h"
+#include "look_kit.h"
 #include "planner_context.h"
 #include "home_look.h"
 #include "money.h"
@@ -43,10 +44,7 @@ AccountsCard::AccountsCard(PlannerContext &context, QWidget *parent) : RoundedPa
     m_rows->setSpacing(8);
     column->addWidget(m_rowsBox);
 
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("QFrame { color: rgba(0, 0, 0, 30); }"));
-    column->addWidget(rule);
+    column->addWidget(ruleLine(qColor(palette::hairline), this));
     QPushButton *history =
         plainButton(QStringLiteral("All money in & out"), QStringLiteral("list.bullet.rectangle"), uiFont(12), Surface::Light, this);
     history->setObjectName(QStringLiteral("historyButton"));

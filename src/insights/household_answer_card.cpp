@@ -69,9 +69,8 @@ HouseholdAnswerCard::HouseholdAnswerCard(PlannerContext &context, QWidget *paren
     left->addWidget(m_breakdown);
     left->addStretch(1);
     answers->addLayout(left, 1);
-    auto *rule = new QWidget(this);
-    rule->setFixedSize(1, 85);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(dividerColour().name(QColor::HexArgb)));
+    QWidget *rule = filledRule(Qt::Vertical, dividerColour(), this);
+    rule->setFixedHeight(85);
     answers->addWidget(rule, 0, Qt::AlignTop);
     auto *right = new QVBoxLayout;
     right->setSpacing(6);

@@ -65,10 +65,7 @@ SavingsCard::SavingsCard(PlannerContext &context, QWidget *parent) : RoundedPane
     add->setObjectName(QStringLiteral("addGoalButton"));
     addFocusRing(add);
     column->addWidget(add, 0, Qt::AlignLeft);
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("QFrame { color: rgba(0, 0, 0, 30); }"));
-    column->addWidget(rule);
+    column->addWidget(ruleLine(qColor(palette::hairline), this));
     QPushButton *reserves = cardRowButton(QStringLiteral("Keep some money back"), this);
     reserves->setObjectName(QStringLiteral("reservesButton"));
     auto *reservesRow = new QHBoxLayout(reserves);

@@ -131,9 +131,7 @@ void BackupControls::refresh()
     });
 
     m_card->setVisible(card.visible);
-    m_card->setStyleSheet(QStringLiteral("QFrame#backupCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                              .arg(cssColour(qColor(card.fill, card.fillOpacity)),
-                                   cssColour(qColor(card.border, card.borderOpacity))));
+    setRoundedFill(m_card, qColor(card.fill, card.fillOpacity), 10, qColor(card.border, card.borderOpacity));
     m_spinner->setVisible(card.icon == BackupCardIcon::Spinner);
     m_icon->setVisible(card.icon != BackupCardIcon::Spinner);
     if (card.icon != BackupCardIcon::Spinner) {

@@ -26,10 +26,7 @@ constexpr int deletedListMaxHeight = 150;
 
 QFrame *divider(QWidget *parent)
 {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(qColor(palette::green, 0.18))));
-    return line;
+    return ruleLine(qColor(palette::green, 0.18), parent);
 }
 
 void clearLayout(QLayout *layout)
@@ -179,9 +176,9 @@ void CollectionPanel::buildSettings()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(deletedListMaxHeight);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    clearOwnBackground(scroll);
     auto *list = new QWidget(scroll);
-    list->setStyleSheet(QStringLiteral("background: transparent;"));
+    clearBackground(list);
     m_rows = new QVBoxLayout(list);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(10);

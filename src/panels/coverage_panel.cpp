@@ -75,11 +75,11 @@ QWidget *CoveragePanel::buildAccountsList()
     scroll->setFixedHeight(listHeight);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    clearOwnBackground(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget(scroll);
     list->setObjectName(QStringLiteral("accountsColumn"));
-    list->setStyleSheet(QStringLiteral("QWidget#accountsColumn { background: transparent; }"));
+    clearOwnBackground(list);
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 6, 0);
     listColumn->setSpacing(8);
@@ -121,8 +121,7 @@ QWidget *CoveragePanel::buildAddForm(QWidget *list)
 {
     m_addForm = new QFrame(list);
     m_addForm->setObjectName(QStringLiteral("addPotForm"));
-    m_addForm->setStyleSheet(QStringLiteral("QFrame#addPotForm { background: %1; border-radius: 10px; }")
-                                 .arg(cssColour(qColor(palette::mint))));
+    setRoundedFill(m_addForm, qColor(palette::mint), 10);
     auto *form = new QVBoxLayout(m_addForm);
     form->setContentsMargins(12, 12, 12, 12);
     form->setSpacing(8);
@@ -281,8 +280,7 @@ QWidget *CoveragePanel::accountRow(const Item &account)
     auto *row = new QFrame;
     row->setObjectName(pot ? QStringLiteral("potRow") : QStringLiteral("bankRow"));
     row->setProperty("accountId", *account.id);
-    row->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
-                           .arg(row->objectName(), cssColour(qColor(pot ? palette::mint : palette::canvas))));
+    setRoundedFill(row, qColor(pot ? palette::mint : palette::canvas), 10);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(12);

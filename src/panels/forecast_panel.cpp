@@ -147,10 +147,7 @@ void ForecastPanel::buildWarnings(QVBoxLayout *group)
 
 void ForecastPanel::buildExperiment(QVBoxLayout *column)
 {
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(qColor(palette::green, 0.18))));
-    column->addWidget(line);
+    column->addWidget(ruleLine(qColor(palette::green, 0.18), this));
 
     m_experiment = new QCheckBox(QStringLiteral("Try spending a little extra"), this);
     m_experiment->setObjectName(QStringLiteral("experimentToggle"));

@@ -3,6 +3,7 @@
 #include "busy_spinner.h"
 #include "dates.h"
 #include "keyboard_focus.h"
+#include "look_kit.h"
 #include "planner_context.h"
 #include "money.h"
 #include "panel_frame.h"
@@ -98,11 +99,7 @@ void PlanReview::buildBalanceEntry(QVBoxLayout *column)
     auto *fieldRow = new QWidget(m_balanceEntry);
     fieldRow->setObjectName(QStringLiteral("balanceFieldRow"));
     fieldRow->setAttribute(Qt::WA_StyledBackground);
-    fieldRow->setStyleSheet(QStringLiteral("#balanceFieldRow { background: white; border-radius: 8px; }"
-                                           "QLineEdit { border: 2px solid transparent; border-radius: 4px;"
-                                           " background: transparent; padding: 2px; }"
-                                           "QLineEdit:focus { border-color: %1; }")
-                                .arg(qColor(palette::gold).name()));
+    setRoundedFill(fieldRow, surfaceColour(SurfaceRole::Card), 8);
     auto *fieldLayout = new QHBoxLayout(fieldRow);
     fieldLayout->setContentsMargins(10, 10, 10, 10);
     fieldLayout->addWidget(statementText(QStringLiteral("\u00A3"), 14, QFont::DemiBold, fieldRow, TextRole::Primary));
@@ -110,6 +107,10 @@ void PlanReview::buildBalanceEntry(QVBoxLayout *column)
     m_balance->setObjectName(QStringLiteral("balanceField"));
     m_balance->setPlaceholderText(QStringLiteral("0.00"));
     m_balance->setFont(uiFont(14));
+    m_balance->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid transparent; border-radius: 4px;"
+                                            " background: transparent; padding: 2px; }"
+                                            "QLineEdit:focus { border-color: %1; }")
+                                 .arg(qColor(palette::gold).name()));
     m_balance->setAccessibleName(QStringLiteral("Current balance in pounds"));
     fieldLayout->addWidget(m_balance, 1);
     entryLayout->addWidget(fieldRow);
@@ -159,8 +160,7 @@ void PlanReview::rebuildRows()
         auto *row = new QWidget(list);
         row->setObjectName(QStringLiteral("candidateRow"));
         row->setAttribute(Qt::WA_StyledBackground);
-        row->setStyleSheet(QStringLiteral("#candidateRow { background: %1; border-radius: 10px; }")
-                               .arg(qColor(palette::mint, 0.45).name(QColor::HexArgb)));
+        setRoundedFill(row, qColor(palette::quietMint), 10);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(12, 12, 12, 12);
         auto *tick = new QCheckBox(row);

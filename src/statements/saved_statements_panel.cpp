@@ -1,6 +1,7 @@
 #include "saved_statements_panel.h"
 
 #include "history_panel.h"
+#include "look_kit.h"
 #include "panel_frame.h"
 #include "saved_statement_rows.h"
 #include "shell_look.h"
@@ -131,10 +132,7 @@ void SavedStatementsPanel::refresh()
         buttons->addStretch(1);
         rowLayout->addLayout(buttons);
 
-        auto *divider = new QFrame(row);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: rgba(0,0,0,0.12);"));
-        rowLayout->addWidget(divider);
+        rowLayout->addWidget(ruleLine(qColor(palette::hairline), row));
         m_rows->addWidget(row);
     }
     m_rows->addStretch(1);
