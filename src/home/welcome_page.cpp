@@ -127,7 +127,6 @@ void WelcomePage::buildHeading(QWidget *card, QVBoxLayout *column)
 // Option 1: the statement drop, with the three things it does.
 void WelcomePage::buildStatementsOption(QWidget *card, QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     auto *tagRow = new QHBoxLayout;
     tagRow->setSpacing(10);
     tagRow->addWidget(optionTag(QStringLiteral("OPTION 1"), card));
@@ -182,7 +181,6 @@ void WelcomePage::buildDivider(QWidget *card, QVBoxLayout *column)
 // Option 2: entering the details by hand, as one large button.
 void WelcomePage::buildManualOption(QWidget *card, QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     auto *tag2Row = new QHBoxLayout;
     tag2Row->addWidget(optionTag(QStringLiteral("OPTION 2"), card));
     tag2Row->addStretch(1);
