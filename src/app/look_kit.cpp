@@ -1,10 +1,19 @@
 #include "look_kit.h"
 
 #include "band_colours.h"
+#include "control_style.h"
+#include "keyboard_focus.h"
 
+#include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 QColor textColour(TextRole role)
@@ -146,9 +155,6 @@ QWidget *whiteCard(QWidget *content, int margin, double radius)
 // ---------------------------------------------------------------------------
 // Surfaces and rules
 
-#include <QFrame>
-#include <QScrollArea>
-
 namespace {
 
 // A style sheet rounds a colour's opacity down to whole steps of 1/255 and
@@ -223,16 +229,6 @@ void setPillLook(QLabel *label, TextRole role, const QColor &fill, int radius, Q
 
 // ---------------------------------------------------------------------------
 // Fields and buttons
-
-#include "control_style.h"
-#include "keyboard_focus.h"
-
-#include <QFrame>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QToolButton>
 
 namespace {
 
@@ -445,6 +441,14 @@ void styleSegmentChip(QPushButton *chip)
                                        "QPushButton:focus { border-color: %4; }")
                             .arg(paletteCss(palette::parchment), paletteCss(palette::green), paletteCss(palette::white),
                                  paletteCss(palette::gold)));
+}
+
+void styleGoldRingField(QLineEdit *field)
+{
+    field->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid transparent; border-radius: 4px;"
+                                        " background: transparent; padding: 2px; }"
+                                        "QLineEdit:focus { border-color: %1; }")
+                             .arg(qColor(palette::gold).name()));
 }
 
 // (end of fields and buttons)

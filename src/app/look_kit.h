@@ -5,6 +5,10 @@
 // cards are drawn as. A view names what a colour means (secondary text, a
 // warning) rather than mixing a palette colour at an opacity of its own, so
 // the same meaning looks the same everywhere and its contrast is checked once.
+// Views write no style sheets of their own: the kit's functions below give
+// fields, buttons, cleared backgrounds, rules and rounded fills their looks,
+// and the one style sheet a view still writes is listed, with its reason,
+// under "Fields and buttons".
 
 #include "shell_look.h"
 
@@ -16,8 +20,16 @@
 
 #include <optional>
 
+class QAbstractButton;
+class QFrame;
 class QLabel;
+class QLineEdit;
+class QListWidget;
 class QPainter;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
 
 // What a text says, for its colour.
 enum class TextRole {
@@ -109,14 +121,6 @@ QWidget *whiteCard(QWidget *content, int margin, double radius);
 // ---------------------------------------------------------------------------
 // Surfaces and rules: backgrounds a view clears, fine lines between rows, and
 // rounded fills of frames that lay out children.
-//
-// Style sheets views still write, and why:
-// - plan_review.cpp, the balance field: its look is a field's (borderless, a
-//   gold border when focused), which the fields and buttons below cover; only
-//   the rounded fill of its row is a surface.
-
-class QFrame;
-class QScrollArea;
 
 // Lets what lies beneath show through `widget` and everything inside it.
 void clearBackground(QWidget *widget);
@@ -157,14 +161,6 @@ void setPillLook(QLabel *label, TextRole role, const QColor &fill, int radius, Q
 // - PeriodNavigator's year picker, `combobox-popup: 0`: it makes the combo
 //   box open a scrolling list under itself instead of a menu over the page,
 //   a behaviour the style sheet engine alone switches, not a look.
-
-class QAbstractButton;
-class QFrame;
-class QLineEdit;
-class QListWidget;
-class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
 
 // A white text field with a fine green border and green text; the border
 // doubles while it has the focus, the padding giving way so the text stays put.
@@ -245,5 +241,9 @@ void styleTabSegment(QPushButton *tab);
 // A checkable chip of a row of views: green on parchment, white on green when
 // checked; a gold ring with the focus.
 void styleSegmentChip(QPushButton *chip);
+
+// A field on a row that draws its own fill: nothing around it until it has
+// the focus, then a gold border.
+void styleGoldRingField(QLineEdit *field);
 
 // (end of fields and buttons)

@@ -20,7 +20,7 @@ namespace {
 
 void setTone(QLabel *label, Tone tone)
 {
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(toneColour(tone).name()));
+    setLabelColour(label, toneColour(tone));
 }
 
 QLabel *named(QLabel *label, const QString &name)

@@ -107,10 +107,7 @@ void PlanReview::buildBalanceEntry(QVBoxLayout *column)
     m_balance->setObjectName(QStringLiteral("balanceField"));
     m_balance->setPlaceholderText(QStringLiteral("0.00"));
     m_balance->setFont(uiFont(14));
-    m_balance->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid transparent; border-radius: 4px;"
-                                            " background: transparent; padding: 2px; }"
-                                            "QLineEdit:focus { border-color: %1; }")
-                                 .arg(qColor(palette::gold).name()));
+    styleGoldRingField(m_balance);
     m_balance->setAccessibleName(QStringLiteral("Current balance in pounds"));
     fieldLayout->addWidget(m_balance, 1);
     entryLayout->addWidget(fieldRow);
