@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <QPushButton>
 
-QLabel *homeLabel(const QString &text, const QFont &font, const QColor &colour, bool wrap, QWidget *parent)
+QLabel *homeLabel(const QString &text, const QFont &font, TextRole role, bool wrap, QWidget *parent)
 {
     LabelLook look;
     look.wrap = wrap;
-    return makeLabel(text, font, colour, look, parent);
+    return makeLabel(text, font, role, look, parent);
 }
 
 QPushButton *plainButton(const QString &title, const QString &symbol, const QFont &font, Surface surface,

@@ -4,8 +4,8 @@
 // sets fonts in pixels and colours from the palette the same way.
 
 #include "control_style.h"
+#include "look_kit.h"
 
-#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -13,8 +13,8 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// A label in `font` and `colour`; `wrap` lets it take as many lines as it needs.
-QLabel *homeLabel(const QString &text, const QFont &font, const QColor &colour, bool wrap = false,
+// A label in `font` and `role`'s colour; `wrap` lets it take as many lines as it needs.
+QLabel *homeLabel(const QString &text, const QFont &font, TextRole role, bool wrap = false,
                   QWidget *parent = nullptr);
 
 // A link-style button: an optional symbol before the title, green on light

@@ -110,11 +110,7 @@ BillDocumentsSection::BillDocumentsSection(QString dataDirectory, BillDocumentsH
     m_notes->setFixedHeight(70);
     m_notes->setTabChangesFocus(true);
     m_notes->setFont(uiFont(13));
-    m_notes->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; color: %1; border: 1px solid %2;"
-                                          " border-radius: 6px; }"
-                                          "QPlainTextEdit:focus { border: 2px solid %3; }")
-                               .arg(cssColour(qColor(palette::ink)), cssColour(qColor(palette::green, 0.2)),
-                                    cssColour(qColor(palette::green))));
+    styleWhiteTextArea(m_notes);
     column->addWidget(m_notes);
     connect(m_notes, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT notesEdited(m_notes->toPlainText()); });
 
@@ -123,7 +119,7 @@ BillDocumentsSection::BillDocumentsSection(QString dataDirectory, BillDocumentsH
             "Save the bill to keep these links. Local Backup saves records; Export complete app & records also "
             "includes these documents. Unlink removes the reference, keeping the saved file on your Mac.")),
         11));
-    m_issueLabel = formText(QString(), 12, QFont::Normal, qColor(palette::coral));
+    m_issueLabel = formText(QString(), 12, QFont::Normal, TextRole::Warning);
     m_issueLabel->setObjectName(QStringLiteral("documentIssue"));
     m_issueLabel->hide();
     column->addWidget(m_issueLabel);

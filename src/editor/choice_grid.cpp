@@ -16,7 +16,7 @@ ChoiceGrid::ChoiceGrid(const QString &title, const QStringList &values, int colu
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(7);
-    column->addWidget(formText(title, 13, QFont::Medium, qColor(palette::green), this));
+    column->addWidget(formText(title, 13, QFont::Medium, TextRole::Primary, this));
     auto *grid = new QGridLayout;
     grid->setHorizontalSpacing(7);
     grid->setVerticalSpacing(7);
@@ -50,7 +50,6 @@ void ChoiceGrid::setSelection(const QString &value)
 
 void ChoiceGrid::restyle()
 {
-    const QString green = cssColour(qColor(palette::green));
     for (size_t i = 0; i < m_cells.size(); ++i) {
         QPushButton *cell = m_cells[i];
         const bool selected = m_values[qsizetype(i)] == m_selection;
@@ -59,17 +58,6 @@ void ChoiceGrid::restyle()
         cell->setIconSize(QSize(10, 10));
         cell->setAccessibleDescription(selected ? QStringLiteral("Selected") : QStringLiteral("Not selected"));
         cell->setProperty("selected", selected);
-        if (selected) {
-            cell->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: 1px solid %1;"
-                                               " border-radius: 8px; padding: 4px 6px; }"
-                                               "QPushButton:focus { border: 2px solid %2; }")
-                                    .arg(green, cssColour(qColor(palette::gold))));
-        } else {
-            cell->setStyleSheet(QStringLiteral("QPushButton { background: rgb(242,245,242); color: %1;"
-                                               " border: 1px solid %2; border-radius: 8px; padding: 4px 6px; }"
-                                               "QPushButton:focus { border: 2px solid %3; }")
-                                    .arg(green, cssColour(qColor(palette::green, 0.13)),
-                                         cssColour(qColor(palette::gold))));
-        }
+        styleChoiceChip(cell, selected);
     }
 }

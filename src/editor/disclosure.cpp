@@ -21,10 +21,7 @@ Disclosure::Disclosure(const QString &title, QWidget *parent) : QWidget(parent)
     m_header->setFocusPolicy(Qt::TabFocus);
     m_header->setCursor(Qt::PointingHandCursor);
     m_header->setIconSize(QSize(12, 12));
-    m_header->setStyleSheet(QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 6px;"
-                                           " background: transparent; color: %1; padding: 3px 2px; }"
-                                           "QToolButton:focus { border-color: %2; }")
-                                .arg(cssColour(qColor(palette::green)), cssColour(qColor(palette::gold))));
+    styleDisclosureHeader(m_header);
     column->addWidget(m_header, 0, Qt::AlignLeft);
     m_body = new QWidget(this);
     m_layout = new QVBoxLayout(m_body);

@@ -9,18 +9,17 @@
 #include <QLabel>
 #include <QPushButton>
 
-QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight, const QColor &colour, QWidget *parent)
+QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight, TextRole role, QWidget *parent)
 {
     LabelLook look;
     look.wrap = true;
     look.selectable = false;
-    return makeLabel(text, uiFont(pixelSize, weight), colour.isValid() ? colour : textColour(TextRole::Primary), look,
-                     parent);
+    return makeLabel(text, uiFont(pixelSize, weight), role, look, parent);
 }
 
 QLabel *secondaryText(const QString &text, qreal pixelSize, QWidget *parent)
 {
-    return formText(text, pixelSize, QFont::Normal, textColour(TextRole::Secondary), parent);
+    return formText(text, pixelSize, QFont::Normal, TextRole::Secondary, parent);
 }
 
 QPushButton *editorTextButton(const QString &title, const QString &symbol, qreal pixelSize, const QColor &colour,
@@ -47,13 +46,7 @@ void styleEditorTextButton(QPushButton *button, const QString &symbol, qreal pix
 
 void setEditorTextButtonColour(QPushButton *button, const QColor &colour)
 {
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 6px; background: transparent;"
-                       " color: %1; padding: 2px 4px; text-align: left; }"
-                       "QPushButton:focus { border-color: %2; }"
-                       "QPushButton:disabled { color: %3; }")
-            .arg(cssColour(colour), cssColour(qColor(palette::gold)),
-                 cssColour(QColor(colour.red(), colour.green(), colour.blue(), 110))));
+    styleTextButton(button, colour);
 }
 
 QPushButton *editorBorderedButton(const QString &title, const QString &symbol, QWidget *parent)

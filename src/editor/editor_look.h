@@ -4,6 +4,7 @@
 // controls of the form look alike.
 
 #include "home_look.h"
+#include "look_kit.h"
 
 #include <QColor>
 #include <QFont>
@@ -13,9 +14,9 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// A wrapped text row of the form in `colour` (the sheet's green by default).
+// A wrapped text row of the form in `role`'s colour.
 QLabel *formText(const QString &text, qreal pixelSize, QFont::Weight weight = QFont::Normal,
-                 const QColor &colour = QColor(), QWidget *parent = nullptr);
+                 TextRole role = TextRole::Primary, QWidget *parent = nullptr);
 // The same in the secondary style.
 QLabel *secondaryText(const QString &text, qreal pixelSize, QWidget *parent = nullptr);
 

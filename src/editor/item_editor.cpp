@@ -187,7 +187,7 @@ void ItemEditor::buildBar(QVBoxLayout *column)
     m_presenceButton = editorTextButton(QString(), QString(), 13, qColor(palette::coral), m_bar);
     m_presenceButton->setObjectName(QStringLiteral("presenceButton"));
     row->addWidget(m_presenceButton);
-    m_status = formText(QString(), 11, QFont::Normal, textColour(TextRole::Secondary), m_bar);
+    m_status = formText(QString(), 11, QFont::Normal, TextRole::Secondary, m_bar);
     m_status->setObjectName(QStringLiteral("saveStatus"));
     m_status->setWordWrap(false);
     row->addWidget(m_status);
@@ -200,9 +200,7 @@ void ItemEditor::buildBar(QVBoxLayout *column)
     m_save->setAutoDefault(true);
     m_save->setFont(uiFont(14, QFont::DemiBold));
     stylePrimaryButton(m_save);
-    m_save->setStyleSheet(m_save->styleSheet()
-                          + QStringLiteral("QPushButton:focus { border: 2px solid %1; }")
-                                .arg(cssColour(qColor(palette::gold))));
+    addGoldFocusRing(m_save);
     row->addWidget(m_save);
     connect(m_save, &QPushButton::clicked, this, [this] { saveAndClose(); });
     connect(m_presenceButton, &QPushButton::clicked, this, [this] { togglePlannerPresence(); });
@@ -333,7 +331,7 @@ void ItemEditor::buildForm(QVBoxLayout *rows)
         current->setObjectName(QStringLiteral("currentToggle"));
         rows->addWidget(current);
     }
-    m_message = formText(QString(), 12, QFont::Normal, textColour(TextRole::Error));
+    m_message = formText(QString(), 12, QFont::Normal, TextRole::Error);
     m_message->setObjectName(QStringLiteral("messageLine"));
     rows->addWidget(m_message);
 }
@@ -385,8 +383,7 @@ QWidget *ItemEditor::buildAmountBox()
     const bool income = isKind(m_session->item(), itemKind::income);
     auto *box = new QFrame;
     box->setObjectName(QStringLiteral("amountBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#amountBox { background: %1; border-radius: 12px; }")
-                           .arg(cssColour(qColor(palette::mint))));
+    setRoundedFill(box, qColor(palette::mint), 12);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(12);
@@ -808,7 +805,7 @@ void ItemEditor::refreshProgress()
             for (const QString &line : std::as_const(lines))
                 m_obligationLines->addWidget(formText(line, 12));
             for (const QString &alert : std::as_const(alerts))
-                m_obligationLines->addWidget(formText(alert, 12, QFont::Normal, textColour(TextRole::Error)));
+                m_obligationLines->addWidget(formText(alert, 12, QFont::Normal, TextRole::Error));
         }
     }
 }

@@ -70,7 +70,7 @@ LabelledEntry::LabelledEntry(const QString &caption, const QString &key, const Q
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(7);
-    m_caption = formText(caption, 13, QFont::DemiBold, qColor(palette::green), this);
+    m_caption = formText(caption, 13, QFont::DemiBold, TextRole::Primary, this);
     m_caption->setObjectName(QStringLiteral("caption"));
     column->addWidget(m_caption);
 
@@ -81,7 +81,7 @@ LabelledEntry::LabelledEntry(const QString &caption, const QString &key, const Q
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
     if (isMoneyKey(key)) {
-        auto *pound = formText(QStringLiteral("£"), 18, QFont::DemiBold, qColor(palette::ink), m_box);
+        auto *pound = formText(QStringLiteral("£"), 18, QFont::DemiBold, TextRole::Body, m_box);
         pound->setObjectName(QStringLiteral("poundSign"));
         pound->setWordWrap(false);
         row->addWidget(pound);
@@ -92,8 +92,7 @@ LabelledEntry::LabelledEntry(const QString &caption, const QString &key, const Q
     m_field->setFont(uiFont(17, QFont::Medium));
     m_field->setPlaceholderText(placeholder.isEmpty() ? placeholderFor(key) : placeholder);
     m_field->setAccessibleName(caption);
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; color: %1; }")
-                               .arg(cssColour(qColor(palette::ink))));
+    styleBareField(m_field);
     row->addWidget(m_field, 1);
     column->addWidget(m_box);
     m_field->installEventFilter(this);
@@ -123,12 +122,6 @@ bool LabelledEntry::eventFilter(QObject *watched, QEvent *event)
 
 void LabelledEntry::restyle(bool focused)
 {
-    // The box's fill is a faint green-grey; the ring is green, heavier while
-    // the field has the keyboard.
-    const QColor ring = focused ? qColor(palette::green) : qColor(palette::green, 0.4);
-    m_box->setStyleSheet(QStringLiteral("QFrame#entryBox { background: rgb(245,247,245); border: %1px solid %2;"
-                                        " border-radius: 8px; }")
-                             .arg(focused ? 2 : 1)
-                             .arg(cssColour(ring)));
+    stylePaleFieldBox(m_box, focused);
     m_box->setProperty("focusRing", focused);
 }

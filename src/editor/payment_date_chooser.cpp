@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "editor_look.h"
 #include "keyboard_focus.h"
+#include "look_kit.h"
 #include "shell_look.h"
 #include "symbol_icon.h"
 
@@ -57,8 +58,6 @@ PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QString frame = QStringLiteral("background: rgb(245,247,245); border: 1px solid %1; border-radius: 8px;")
-                              .arg(cssColour(qColor(palette::green, 0.4)));
 
     m_button = new QPushButton(this);
     m_button->setObjectName(QStringLiteral("paymentDateButton"));
@@ -72,18 +71,15 @@ PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
     inside->setContentsMargins(12, 0, 12, 0);
     m_buttonText = new QLabel(m_button);
     m_buttonText->setFont(uiFont(17, QFont::Medium));
-    m_buttonText->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                    .arg(cssColour(qColor(palette::green))));
+    setLabelColour(m_buttonText, qColor(palette::green));
     inside->addWidget(m_buttonText, 1);
     auto *chevron = new QLabel(m_button);
     chevron->setPixmap(symbolPixmap(QStringLiteral("chevron.down"), 13, qColor(palette::green), devicePixelRatioF()));
-    chevron->setStyleSheet(QStringLiteral("background: transparent; border: none;"));
+    clearBackground(chevron);
     inside->addWidget(chevron);
     for (QLabel *label : {m_buttonText, chevron})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_button->setStyleSheet(QStringLiteral("QPushButton { %1 color: %2; padding: 0 12px; text-align: right; }"
-                                           "QPushButton:focus { border: 2px solid %3; }")
-                                .arg(frame, cssColour(qColor(palette::green)), cssColour(qColor(palette::gold))));
+    stylePaleFieldButton(m_button);
     column->addWidget(m_button);
 
     m_list = new QListWidget(this);
@@ -95,13 +91,7 @@ PaymentDateChooser::PaymentDateChooser(QList<QDate> options, QWidget *parent)
     m_list->setFont(uiFont(17, QFont::Medium));
     m_list->setFocusPolicy(Qt::TabFocus);
     m_list->setItemDelegate(new TrailingTickDelegate(m_list));
-    m_list->setStyleSheet(QStringLiteral("QListWidget { %1 color: %2; }"
-                                         "QListWidget::item { height: %3px; padding: 0 12px; }"
-                                         "QListWidget::item:selected { background: %2; color: white; }"
-                                         "QListWidget:focus { border: 2px solid %4; }")
-                              .arg(frame, cssColour(qColor(palette::green)))
-                              .arg(rowHeight)
-                              .arg(cssColour(qColor(palette::gold))));
+    stylePaleFieldList(m_list, rowHeight);
     for (const QDate &date : m_options) {
         auto *row = new QListWidgetItem(dateText(date), m_list);
         row->setData(Qt::UserRole, iso(date));

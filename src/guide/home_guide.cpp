@@ -211,14 +211,6 @@ HomeGuide::HomeGuide(PlannerContext &context, const QString &initialTab, QWidget
     auto *tabLayout = new QHBoxLayout(tabBar);
     tabLayout->setContentsMargins(0, 0, 0, 0);
     tabLayout->setSpacing(0);
-    const QString segment = QStringLiteral(
-        "QPushButton { color: %1; background: white; border: 1px solid %2; padding: 7px 10px; }"
-        "QPushButton:checked { color: white; background: %1; }"
-        "QPushButton[keyboardFocus=\"true\"] { border: 2px solid %3; }"
-        "QPushButton[keyboardFocus=\"true\"]:checked { border: 2px solid %4; }"
-        // Under a sheet over the guide, faded like every other control.
-        "QPushButton:disabled { color: %5; }"
-        "QPushButton:checked:disabled { color: white; background: %5; }");
     for (const GuideTab &tab : guideTabs()) {
         auto *segmentButton = new QPushButton(QString(tab.title).replace(QLatin1Char('&'), QStringLiteral("&&")));
         segmentButton->setObjectName(QStringLiteral("tab_") + tab.id);
@@ -226,13 +218,8 @@ HomeGuide::HomeGuide(PlannerContext &context, const QString &initialTab, QWidget
         segmentButton->setFont(uiFont(13, QFont::DemiBold));
         segmentButton->setCursor(Qt::PointingHandCursor);
         // The tabs are separate Tab stops: in a button group only the
-        // checked one would be, the others reached by arrow keys alone. The
-        // ring around the selected, green tab takes the colour for green.
-        followKeyboardFocus(segmentButton);
-        segmentButton->setStyleSheet(segment.arg(cssColour(qColor(palette::green)), cssColour(qColor(palette::green, 0.35)),
-                                                 cssColour(focusRingColour(Surface::Light)),
-                                                 cssColour(focusRingColour(Surface::Dark)),
-                                                 cssColour(qColor(palette::green, disabledTextOpacity))));
+        // checked one would be, the others reached by arrow keys alone.
+        styleTabSegment(segmentButton);
         m_tabs.append(segmentButton);
         tabLayout->addWidget(segmentButton, 1);
         const QString id = tab.id;

@@ -75,7 +75,7 @@ void HomeHeader::buildTitleRow(QVBoxLayout *column)
     icon->setPixmap(appArtwork(28, devicePixelRatioF()));
     icon->setFixedSize(28, 28);
     titleRow->addWidget(icon);
-    m_title = homeLabel(QString(), uiFont(17, QFont::DemiBold), Qt::white, false, this);
+    m_title = homeLabel(QString(), uiFont(17, QFont::DemiBold), TextRole::OnBand, false, this);
     m_title->setObjectName(QStringLiteral("headerTitle"));
     m_title->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     titleRow->addWidget(m_title);
@@ -134,7 +134,7 @@ void HomeHeader::buildBanner(QVBoxLayout *column)
     bannerRow->setSpacing(8);
     m_bannerIcon = new QLabel(m_banner);
     bannerRow->addWidget(m_bannerIcon);
-    m_bannerText = homeLabel(QString(), uiFont(12, QFont::Medium), Qt::white, true, m_banner);
+    m_bannerText = homeLabel(QString(), uiFont(12, QFont::Medium), TextRole::OnBand, true, m_banner);
     m_bannerText->setObjectName(QStringLiteral("backupBannerText"));
     bannerRow->addWidget(m_bannerText, 1);
     m_reveal = plainButton(QStringLiteral("Show in ") + QString::fromUtf16(platformWords.fileManager), QString(),
@@ -324,7 +324,7 @@ void HomeHeader::paintEvent(QPaintEvent *)
     const QRectF band = rect();
     QLinearGradient gradient(band.topLeft(), band.bottomRight());
     gradient.setColorAt(0, qColor(palette::green));
-    gradient.setColorAt(1, QColor::fromRgbF(0.12f, 0.34f, 0.30f));
+    gradient.setColorAt(1, qColor(palette::deepGreen));
     painter.fillRect(band, gradient);
     painter.setBrush(Qt::NoBrush);
     // Two faint rings reach over the top edge; their places are fixed from

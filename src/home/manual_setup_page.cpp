@@ -78,7 +78,6 @@ QWidget *ManualSetupPage::buildColumnBox()
 
 void ManualSetupPage::buildTitleRow(QWidget *columnBox, QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     auto *titleRow = new QHBoxLayout;
     titleRow->setSpacing(12);
     auto *icon = new QLabel(columnBox);
@@ -86,9 +85,10 @@ void ManualSetupPage::buildTitleRow(QWidget *columnBox, QVBoxLayout *column)
     titleRow->addWidget(icon);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(4);
-    titles->addWidget(homeLabel(QStringLiteral("Welcome to Tallowmere"), uiFont(26, QFont::Bold), green, false, columnBox));
+    titles->addWidget(homeLabel(QStringLiteral("Welcome to Tallowmere"), uiFont(26, QFont::Bold), TextRole::Primary,
+                                false, columnBox));
     titles->addWidget(homeLabel(QStringLiteral("A few simple steps. Then your money plan comes to life."), uiFont(16),
-                                green, false, columnBox));
+                                TextRole::Primary, false, columnBox));
     titleRow->addLayout(titles, 1);
     column->addLayout(titleRow);
 }
@@ -97,17 +97,16 @@ void ManualSetupPage::buildTitleRow(QWidget *columnBox, QVBoxLayout *column)
 // by rebuildSteps(), after the card's other controls.
 void ManualSetupPage::buildStepsCard(QWidget *columnBox, QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     auto *welcome = new RoundedPanel(qColor(palette::mint), 16, columnBox);
     welcome->setObjectName(QStringLiteral("welcomeCard"));
     auto *welcomeColumn = new QVBoxLayout(welcome);
     welcomeColumn->setContentsMargins(22, 22, 22, 22);
     welcomeColumn->setSpacing(18);
     welcomeColumn->addWidget(homeLabel(QStringLiteral("Enter your details in three easy steps"), uiFont(23, QFont::Bold),
-                                       green, false, welcome));
+                                       TextRole::Primary, false, welcome));
     welcomeColumn->addWidget(homeLabel(QStringLiteral("Name the bank account you use for bills, add who pays you, then "
                                                       "add the companies you pay."),
-                                       uiFont(15), green, true, welcome));
+                                       uiFont(15), TextRole::Primary, true, welcome));
     m_stepsBox = new QWidget(welcome);
     auto *stepsRow = new QHBoxLayout(m_stepsBox);
     stepsRow->setContentsMargins(0, 0, 0, 0);
@@ -119,7 +118,7 @@ void ManualSetupPage::buildStepsCard(QWidget *columnBox, QVBoxLayout *column)
     welcomeColumn->addWidget(m_noIncome);
     welcomeColumn->addWidget(homeLabel(QStringLiteral("If you import a statement with a verified balance, we fill that "
                                                       "figure for you. Manual entry is here when you need it."),
-                                       uiFont(13), green, true, welcome));
+                                       uiFont(13), TextRole::Primary, true, welcome));
     column->addWidget(welcome);
     rebuildSteps();
 }
@@ -136,12 +135,11 @@ void ManualSetupPage::buildExampleInvitation(QWidget *columnBox, QVBoxLayout *co
     invitationRow->addWidget(sparkles);
     auto *invitationText = new QVBoxLayout;
     invitationText->setSpacing(5);
-    const QColor text = qColor(palette::ink);
-    invitationText->addWidget(homeLabel(QStringLiteral("See what you’re building."), uiFont(21, QFont::Bold), text,
-                                        false, invitation));
+    invitationText->addWidget(homeLabel(QStringLiteral("See what you’re building."), uiFont(21, QFont::Bold),
+                                        TextRole::Body, false, invitation));
     invitationText->addWidget(homeLabel(QStringLiteral("Explore a finished example with bills, weekly totals and money "
                                                        "left over. Then come straight back to your setup."),
-                                        uiFont(13), text, true, invitation));
+                                        uiFont(13), TextRole::Body, true, invitation));
     invitationRow->addLayout(invitationText, 1);
     auto *preview = new QPushButton(QStringLiteral("Preview an example plan"), invitation);
     preview->setObjectName(QStringLiteral("previewExampleButton"));
@@ -157,38 +155,36 @@ void ManualSetupPage::buildExampleInvitation(QWidget *columnBox, QVBoxLayout *co
 // The statements alternative: the easier road, with its own drop zone.
 void ManualSetupPage::buildStatementsRoute(QWidget *columnBox, QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     auto *statements = new QVBoxLayout;
     statements->setSpacing(12);
     statements->addWidget(homeLabel(QStringLiteral("Or take the easiest route: add your bank statements"),
-                                    uiFont(23, QFont::Bold), green, true, columnBox));
+                                    uiFont(23, QFont::Bold), TextRole::Primary, true, columnBox));
     statements->addWidget(homeLabel(
         QStringLiteral("Start with last month’s statement—or add the whole year if you like. You can include earlier "
                        "years too, or switch from manual setup at any time.\n\nWhenever you want a fresh picture, add a "
                        "newer statement or export a current CSV from your bank and drop it here. Your overview updates "
                        "through the latest records you add."),
-        uiFont(14), green, true, columnBox));
+        uiFont(14), TextRole::Primary, true, columnBox));
     m_dropZone = new StatementDropZone(false, columnBox);
     statements->addWidget(m_dropZone);
     statements->addWidget(homeLabel(QStringLiteral("Use bank statement PDFs or bank-exported CSV files from one account. "
                                                    "We suggest regular bills and income, and use a verified balance "
                                                    "where available. You review the suggestions before creating your plan."),
-                                    uiFont(12), textColour(TextRole::Secondary), true, columnBox));
+                                    uiFont(12), TextRole::Secondary, true, columnBox));
     column->addLayout(statements);
 }
 
 void ManualSetupPage::buildFinishBlock(QWidget *columnBox, QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     auto *finish = new RoundedPanel(qColor(palette::mint), 16, columnBox);
     finish->setObjectName(QStringLiteral("finishBlock"));
     auto *finishRow = new QHBoxLayout(finish);
     finishRow->setContentsMargins(22, 22, 22, 22);
     auto *finishText = new QVBoxLayout;
     finishText->setSpacing(5);
-    finishText->addWidget(homeLabel(QStringLiteral("Ready to see your plan?"), uiFont(18, QFont::Bold), green, false,
-                                    finish));
-    m_status = homeLabel(QString(), uiFont(13), green, true, finish);
+    finishText->addWidget(homeLabel(QStringLiteral("Ready to see your plan?"), uiFont(18, QFont::Bold),
+                                    TextRole::Primary, false, finish));
+    m_status = homeLabel(QString(), uiFont(13), TextRole::Primary, true, finish);
     m_status->setObjectName(QStringLiteral("setupStatusLine"));
     finishText->addWidget(m_status);
     finishRow->addLayout(finishText, 1);
@@ -202,7 +198,7 @@ void ManualSetupPage::buildFinishBlock(QWidget *columnBox, QVBoxLayout *column)
 
 void ManualSetupPage::buildErrorLine(QWidget *columnBox, QVBoxLayout *column)
 {
-    m_error = homeLabel(QString(), uiFont(13), qColor(palette::coral), true, columnBox);
+    m_error = homeLabel(QString(), uiFont(13), TextRole::Warning, true, columnBox);
     m_error->setObjectName(QStringLiteral("setupError"));
     column->addWidget(m_error);
 }

@@ -3,6 +3,7 @@
 #include "dates.h"
 #include "home.h"
 #include "home_look.h"
+#include "look_kit.h"
 #include "navigation_row_geometry.h"
 #include "period_navigator.h"
 #include "shell_look.h"
@@ -15,7 +16,7 @@
 NavigationRow::NavigationRow(Home &home, QWidget *parent)
     : QWidget(parent),
       m_home(home),
-      m_note(homeLabel(navigationNote, uiFont(11), whiteAt(0.9), true, this)),
+      m_note(homeLabel(navigationNote, uiFont(11), TextRole::OnBandNote, true, this)),
       m_forecast(plainButton(QStringLiteral("Cash forecast"), QStringLiteral("chart.line.uptrend.xyaxis"),
                              uiFont(12, QFont::DemiBold), Surface::Dark, this)),
       m_navigator(new PeriodNavigator(home.presentMonth(), true, this)),
@@ -32,7 +33,7 @@ NavigationRow::NavigationRow(Home &home, QWidget *parent)
     applyButtonStyle(m_return, ButtonStyle::Primary, Surface::Dark);
     // Its place in the row is fixed and narrow: the title needs the room more
     // than the usual side padding does.
-    m_return->setStyleSheet(m_return->styleSheet() + QStringLiteral("QAbstractButton { padding: 4px 2px; }"));
+    setButtonPadding(m_return, 4, 2);
 
     connect(m_forecast, &QPushButton::clicked, &home, [&home] { home.openPanel(QStringLiteral("forecast")); });
     connect(m_return, &QPushButton::clicked, &home, &Home::returnToPresent);

@@ -3,6 +3,7 @@
 #include "busy_spinner.h"
 #include "control_style.h"
 #include "keyboard_focus.h"
+#include "look_kit.h"
 #include "dates.h"
 #include "month_bounds.h"
 #include "popup_frame.h"
@@ -294,12 +295,7 @@ void PeriodNavigator::fillMonthGrid(int year)
         const bool marked = monthKey(date) == markedKey;
         cell->setText(QLocale().monthName(m, QLocale::LongFormat));
         cell->setProperty("marked", marked);
-        cell->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 7px;"
-                                           " padding: 8px 0; color: %1; background: %2; }"
-                                           "QPushButton:focus { border-color: %3; }")
-                                .arg(cssColour(marked ? QColor(Qt::white) : qColor(palette::green)),
-                                     cssColour(marked ? qColor(palette::green) : qColor(palette::mint, 0.65)),
-                                     cssColour(focusRingColour(marked ? Surface::Dark : Surface::Light))));
+        styleMonthChip(cell, marked);
     }
 }
 

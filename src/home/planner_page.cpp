@@ -73,7 +73,7 @@ void PlannerPage::buildErrorLine(QVBoxLayout *outer)
     fillBackground(m_errorLine, qColor(palette::peach, 0.55));
     auto *errorRow = new QHBoxLayout(m_errorLine);
     errorRow->setContentsMargins(18, 8, 18, 8);
-    m_errorText = homeLabel(QString(), uiFont(13), textColour(TextRole::Error), true, m_errorLine);
+    m_errorText = homeLabel(QString(), uiFont(13), TextRole::Error, true, m_errorLine);
     m_errorText->setObjectName(QStringLiteral("errorText"));
     errorRow->addWidget(m_errorText, 1);
     auto *reconnectButton = new QPushButton(QStringLiteral("Reconnect"), m_errorLine);
@@ -112,8 +112,8 @@ void PlannerPage::buildReconnectingLine(QWidget *content)
     auto *reconnectingRow = new QHBoxLayout(m_reconnecting);
     reconnectingRow->setContentsMargins(0, 0, 0, 0);
     reconnectingRow->addWidget(symbolLabel(QStringLiteral("arrow.triangle.2.circlepath"), 13, green, m_reconnecting));
-    reconnectingRow->addWidget(homeLabel(QStringLiteral("Reconnecting to your records…"), uiFont(13), green, false,
-                                         m_reconnecting));
+    reconnectingRow->addWidget(homeLabel(QStringLiteral("Reconnecting to your records…"), uiFont(13),
+                                         TextRole::Primary, false, m_reconnecting));
     reconnectingRow->addStretch(1);
     m_column->addWidget(m_reconnecting);
 }
@@ -127,7 +127,8 @@ void PlannerPage::buildLoadingLine(QWidget *content)
     auto *loadingColumn = new QVBoxLayout(m_loading);
     loadingColumn->addStretch(1);
     loadingColumn->addWidget(new BusySpinner(24, green, m_loading), 0, Qt::AlignHCenter);
-    QLabel *opening = homeLabel(QStringLiteral("Opening your planner…"), uiFont(13), green, false, m_loading);
+    QLabel *opening = homeLabel(QStringLiteral("Opening your planner…"), uiFont(13), TextRole::Primary, false,
+                                m_loading);
     opening->setAlignment(Qt::AlignCenter);
     loadingColumn->addWidget(opening);
     loadingColumn->addStretch(1);
@@ -163,7 +164,7 @@ void PlannerPage::buildImportBanner()
     auto *bannerRow = new QHBoxLayout(m_importBanner);
     bannerRow->setContentsMargins(12, 12, 12, 12);
     bannerRow->addWidget(homeLabel(QStringLiteral("Statements saved. Build or update your regular bill plan."),
-                                   uiFont(13), qColor(palette::green), true, m_importBanner), 1);
+                                   uiFont(13), TextRole::Primary, true, m_importBanner), 1);
     auto *review = new QPushButton(QStringLiteral("Review regular payments"), m_importBanner);
     review->setObjectName(QStringLiteral("reviewPaymentsButton"));
     applyButtonStyle(review, ButtonStyle::Primary);
@@ -185,24 +186,21 @@ void PlannerPage::buildEverydayRow()
     m_everyday->setObjectName(QStringLiteral("everydayButton"));
     m_everyday->setFlat(true);
     m_everyday->setCursor(Qt::PointingHandCursor);
-    followKeyboardFocus(m_everyday);
-    m_everyday->setStyleSheet(QStringLiteral("QPushButton { border: 2px solid transparent; border-radius: 12px;"
-                                             " background: transparent; }"
-                                             "QPushButton[keyboardFocus=\"true\"] { border-color: %1; }")
-                                  .arg(cssColour(focusRingColour(Surface::Light))));
+    styleRingButton(m_everyday, 12);
     m_everyday->setMinimumHeight(52);
     auto *everydayRow = new QHBoxLayout(m_everyday);
     everydayRow->setContentsMargins(16, 16, 16, 16);
     const QColor ink = qColor(palette::ink);
     const QFont rowFont = uiFont(14, QFont::DemiBold);
     everydayRow->addWidget(symbolLabel(QStringLiteral("basket"), 15, ink, m_everyday));
-    QLabel *everydayTitle = homeLabel(QStringLiteral("Everyday & one-off spending"), rowFont, ink, false, m_everyday);
+    QLabel *everydayTitle = homeLabel(QStringLiteral("Everyday & one-off spending"), rowFont, TextRole::Body, false,
+                                      m_everyday);
     everydayRow->addWidget(everydayTitle);
-    m_everydayCount = homeLabel(QString(), rowFont, textColour(TextRole::Secondary), false, m_everyday);
+    m_everydayCount = homeLabel(QString(), rowFont, TextRole::Secondary, false, m_everyday);
     m_everydayCount->setObjectName(QStringLiteral("everydayCount"));
     everydayRow->addWidget(m_everydayCount);
     everydayRow->addStretch(1);
-    m_everydayTotal = homeLabel(QString(), rowFont, ink, false, m_everyday);
+    m_everydayTotal = homeLabel(QString(), rowFont, TextRole::Body, false, m_everyday);
     m_everydayTotal->setObjectName(QStringLiteral("everydayTotal"));
     everydayRow->addWidget(m_everydayTotal);
     everydayRow->addWidget(symbolLabel(QStringLiteral("chevron.right"), 13, ink, m_everyday));
@@ -239,10 +237,10 @@ void PlannerPage::buildFooter()
     const QColor grey = textColour(TextRole::Secondary);
     footer->addWidget(symbolLabel(QStringLiteral("lock.fill"), 11, grey, m_planner));
     footer->addWidget(homeLabel(QStringLiteral("Private on ") + QString::fromUtf16(platformWords.thisComputer),
-                                uiFont(11), grey, false, m_planner));
+                                uiFont(11), TextRole::Secondary, false, m_planner));
     footer->addStretch(1);
-    footer->addWidget(homeLabel(QStringLiteral("Select a name or figure to change it."), uiFont(11), grey, false,
-                                m_planner));
+    footer->addWidget(homeLabel(QStringLiteral("Select a name or figure to change it."), uiFont(11),
+                                TextRole::Secondary, false, m_planner));
     m_plannerColumn->addLayout(footer);
 }
 

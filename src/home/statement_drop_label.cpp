@@ -60,7 +60,7 @@ QString statementDropTitle(bool importing, const QString &activity, bool targete
 
 QColor StatementDropLabel::restingFill()
 {
-    return QColor::fromRgbF(0.91f, 0.82f, 0.61f);
+    return qColor(palette::sand);
 }
 
 StatementDropLabel::StatementDropLabel(bool compact, QWidget *parent)

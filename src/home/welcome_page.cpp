@@ -32,14 +32,13 @@ QLabel *optionTag(const QString &text, QWidget *parent)
     tag->setFont(uiFont(20, QFont::ExtraBold));
     tag->setAlignment(Qt::AlignCenter);
     tag->setFixedSize(143, 35);
-    tag->setStyleSheet(QStringLiteral("color: white; background: %1; border-radius: 17px;")
-                           .arg(cssColour(qColor(palette::green))));
+    setPillLook(tag, TextRole::OnBand, qColor(palette::green), 17);
     return tag;
 }
 
-QWidget *symbolText(const QString &symbol, const QString &text, const QFont &font, const QColor &colour,
-                    QWidget *parent)
+QWidget *symbolText(const QString &symbol, const QString &text, const QFont &font, TextRole role, QWidget *parent)
 {
+    const QColor colour = textColour(role);
     auto *box = new QWidget(parent);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
@@ -47,18 +46,15 @@ QWidget *symbolText(const QString &symbol, const QString &text, const QFont &fon
     auto *icon = new QLabel(box);
     icon->setPixmap(symbolPixmap(symbol, font.pixelSize(), colour, parent->devicePixelRatioF()));
     row->addWidget(icon);
-    row->addWidget(homeLabel(text, font, colour, false, box));
+    row->addWidget(homeLabel(text, font, role, false, box));
     return box;
 }
 
-QFrame *dividerLine(const QColor &colour, QWidget *parent)
+QWidget *dividerLine(const QColor &colour, QWidget *parent)
 {
-    auto *line = new QFrame(parent);
-    line->setFixedHeight(1);
     QColor faded = colour;
     faded.setAlphaF(0.75f);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(cssColour(faded)));
-    return line;
+    return filledRule(Qt::Horizontal, faded, parent);
 }
 
 } // namespace
@@ -90,8 +86,7 @@ QWidget *WelcomePage::buildStartCard()
     scroll->setFrameShape(QFrame::NoFrame);
     // The page scrolls for its controls; the frame itself is no Tab stop.
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    clearScrollBackground(scroll);
     m_scroll = scroll;
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
@@ -116,31 +111,28 @@ QWidget *WelcomePage::buildStartCard()
 
 void WelcomePage::buildHeading(QWidget *card, QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     auto *icon = new QLabel(card);
     icon->setPixmap(appArtwork(48, devicePixelRatioF()));
     column->addWidget(icon, 0, Qt::AlignHCenter);
-    column->addWidget(homeLabel(QStringLiteral("Tallowmere"), uiFont(20, QFont::Bold), green, false, card), 0,
-                      Qt::AlignHCenter);
-    QLabel *headline = homeLabel(QStringLiteral("Your home. Your bills. Your way."), uiFont(29, QFont::Bold), green,
-                                 true, card);
+    column->addWidget(homeLabel(QStringLiteral("Tallowmere"), uiFont(20, QFont::Bold), TextRole::Primary, false, card),
+                      0, Qt::AlignHCenter);
+    QLabel *headline = homeLabel(QStringLiteral("Your home. Your bills. Your way."), uiFont(29, QFont::Bold),
+                                 TextRole::Primary, true, card);
     headline->setAlignment(Qt::AlignCenter);
     column->addWidget(headline);
-    column->addWidget(homeLabel(QStringLiteral("Choose how you’d like to start your plan."), uiFont(16), green,
-                                false, card), 0, Qt::AlignHCenter);
+    column->addWidget(homeLabel(QStringLiteral("Choose how you’d like to start your plan."), uiFont(16),
+                                TextRole::Primary, false, card), 0, Qt::AlignHCenter);
 }
 
 // Option 1: the statement drop, with the three things it does.
 void WelcomePage::buildStatementsOption(QWidget *card, QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     auto *tagRow = new QHBoxLayout;
     tagRow->setSpacing(10);
     tagRow->addWidget(optionTag(QStringLiteral("OPTION 1"), card));
     auto *recommended = new QLabel(QStringLiteral("RECOMMENDED · EASIEST WAY"), card);
     recommended->setFont(uiFont(11, QFont::ExtraBold));
-    recommended->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 13px; padding: 7px 13px;")
-                                   .arg(cssColour(green), cssColour(qColor(palette::sunshine))));
+    setPillLook(recommended, TextRole::Primary, qColor(palette::sunshine), 13, QSize(13, 7));
     tagRow->addWidget(recommended);
     tagRow->addStretch(1);
     column->addLayout(tagRow);
@@ -148,7 +140,7 @@ void WelcomePage::buildStatementsOption(QWidget *card, QVBoxLayout *column)
     column->addWidget(m_dropZone);
     QLabel *startWith = homeLabel(QStringLiteral("Start with last month, the whole year, or earlier statements. Review "
                                                  "your suggested bills, then make the plan yours."),
-                                  uiFont(12), green, true, card);
+                                  uiFont(12), TextRole::Primary, true, card);
     startWith->setAlignment(Qt::AlignCenter);
     column->addWidget(startWith);
     auto *steps = new QHBoxLayout;
@@ -156,10 +148,12 @@ void WelcomePage::buildStatementsOption(QWidget *card, QVBoxLayout *column)
     steps->setContentsMargins(0, 3, 0, 0);
     steps->addStretch(1);
     const QFont stepFont = uiFont(13, QFont::DemiBold);
-    steps->addWidget(symbolText(QStringLiteral("doc.text"), QStringLiteral("Read payments"), stepFont, green, card));
+    steps->addWidget(symbolText(QStringLiteral("doc.text"), QStringLiteral("Read payments"), stepFont,
+                                TextRole::Primary, card));
     steps->addWidget(symbolText(QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("Spot regular bills"),
-                                stepFont, green, card));
-    steps->addWidget(symbolText(QStringLiteral("checkmark"), QStringLiteral("Review your plan"), stepFont, green, card));
+                                stepFont, TextRole::Primary, card));
+    steps->addWidget(symbolText(QStringLiteral("checkmark"), QStringLiteral("Review your plan"), stepFont,
+                                TextRole::Primary, card));
     steps->addStretch(1);
     column->addLayout(steps);
 
@@ -178,7 +172,8 @@ void WelcomePage::buildDivider(QWidget *card, QVBoxLayout *column)
     dividerRow->setContentsMargins(6, 2, 6, 2);
     dividerRow->setSpacing(24);
     dividerRow->addWidget(dividerLine(green, divider), 1);
-    dividerRow->addWidget(homeLabel(QStringLiteral("OR"), uiFont(23, QFont::ExtraBold), green, false, divider));
+    dividerRow->addWidget(homeLabel(QStringLiteral("OR"), uiFont(23, QFont::ExtraBold), TextRole::Primary, false,
+                                    divider));
     dividerRow->addWidget(dividerLine(green, divider), 1);
     column->addWidget(divider);
 }
@@ -186,7 +181,6 @@ void WelcomePage::buildDivider(QWidget *card, QVBoxLayout *column)
 // Option 2: entering the details by hand, as one large button.
 void WelcomePage::buildManualOption(QWidget *card, QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     auto *tag2Row = new QHBoxLayout;
     tag2Row->addWidget(optionTag(QStringLiteral("OPTION 2"), card));
     tag2Row->addStretch(1);
@@ -200,17 +194,11 @@ void WelcomePage::buildManualOption(QWidget *card, QVBoxLayout *column)
     // A card more than a button, so it keeps its own gradient; its focus ring
     // is the one of every control on a dark fill.
     m_manual->setFocusPolicy(Qt::StrongFocus);
-    followKeyboardFocus(m_manual);
-    m_manual->setStyleSheet(QStringLiteral("QPushButton { border: 3px solid transparent; border-radius: 20px;"
-                                           " background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 %1, stop:1 %2); }"
-                                           "QPushButton[keyboardFocus=\"true\"] { border-color: %3; }"
-                                           "QPushButton:disabled { background: %4; }")
-                                .arg(cssColour(green), cssColour(QColor(5, 71, 46)), cssColour(focusRingColour(Surface::Dark)),
-                                     cssColour(qColor(palette::green, 0.5))));
+    styleGradientCardButton(m_manual);
     fillManualButton();
     column->addWidget(m_manual);
     column->addWidget(homeLabel(QStringLiteral("Start manually and add statements whenever you like."), uiFont(12),
-                                green, false, card), 0, Qt::AlignHCenter);
+                                TextRole::Primary, false, card), 0, Qt::AlignHCenter);
 
     connect(m_manual, &QPushButton::clicked, &m_home, [&home = m_home] { home.setManualStart(true); });
 }
@@ -227,11 +215,11 @@ void WelcomePage::fillManualButton()
     manualRow->addWidget(pencil);
     auto *manualText = new QVBoxLayout;
     manualText->setSpacing(6);
-    manualText->addWidget(homeLabel(QStringLiteral("Enter my details manually"), uiFont(24, QFont::Bold), Qt::white,
-                                    false, m_manual));
+    manualText->addWidget(homeLabel(QStringLiteral("Enter my details manually"), uiFont(24, QFont::Bold),
+                                    TextRole::OnBand, false, m_manual));
     manualText->addWidget(homeLabel(QStringLiteral("Add your bank account, regular income and bills in three simple "
                                                    "steps."),
-                                    uiFont(14), Qt::white, true, m_manual));
+                                    uiFont(14), TextRole::OnBand, true, m_manual));
     manualRow->addLayout(manualText, 1);
     manualRow->addSpacing(8);
     auto *arrow = new QLabel(m_manual);
@@ -243,7 +231,7 @@ void WelcomePage::fillManualButton()
 
 void WelcomePage::buildErrorLine(QWidget *card, QVBoxLayout *column)
 {
-    m_error = homeLabel(QString(), uiFont(13), qColor(palette::coral), true, card);
+    m_error = homeLabel(QString(), uiFont(13), TextRole::Warning, true, card);
     m_error->setObjectName(QStringLiteral("welcomeError"));
     m_error->setAlignment(Qt::AlignCenter);
     column->addWidget(m_error);
@@ -267,7 +255,7 @@ void WelcomePage::buildFoot(QWidget *card, QVBoxLayout *column)
     column->addLayout(links);
     column->addWidget(symbolText(QStringLiteral("lock.fill"),
                                  privacyLine(),
-                                 uiFont(12), qColor(palette::green, 0.8), card),
+                                 uiFont(12), TextRole::PrimaryQuiet, card),
                       0, Qt::AlignHCenter);
 
     connect(example, &QPushButton::clicked, &m_home,

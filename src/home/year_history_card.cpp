@@ -36,8 +36,8 @@ QWidget *annualFigure(const QString &caption, QLabel **figure, QWidget *parent)
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(5);
-    column->addWidget(homeLabel(caption, uiFont(11), textColour(TextRole::Secondary), false, box));
-    *figure = homeLabel(QString(), uiFont(20), qColor(palette::ink), false, box);
+    column->addWidget(homeLabel(caption, uiFont(11), TextRole::Secondary, false, box));
+    *figure = homeLabel(QString(), uiFont(20), TextRole::Body, false, box);
     column->addWidget(*figure);
     return box;
 }
@@ -51,7 +51,9 @@ QWidget *legendEntry(const QString &text, const QColor &colour, QWidget *parent)
     auto *dot = new QLabel(entry);
     dot->setPixmap(symbolPixmap(QStringLiteral("circle.fill"), 10, colour, entry->devicePixelRatioF()));
     row->addWidget(dot);
-    row->addWidget(homeLabel(text, uiFont(11), colour, false, entry));
+    // The legend's words wear their series' colour, a chart colour rather than
+    // a text role: the gold of money out would not pass as text.
+    row->addWidget(makeLabel(text, uiFont(11), colour, {}, entry));
     return entry;
 }
 
@@ -88,7 +90,7 @@ YearHistoryCard::YearHistoryCard(Home &home, QWidget *parent)
     column->addWidget(homeLabel(QStringLiteral("Cash movements from saved transactions; months without records are omitted. "
                                                "Transfers may appear in both income and spending. These figures are not "
                                                "your available bank balance."),
-                                uiFont(11), textColour(TextRole::Secondary), true, this));
+                                uiFont(11), TextRole::Secondary, true, this));
 
     StoreApi &store = home.store();
     connect(&store, &StoreApi::snapshotChanged, this, &YearHistoryCard::refresh);
@@ -101,9 +103,8 @@ YearHistoryCard::YearHistoryCard(Home &home, QWidget *parent)
 void YearHistoryCard::buildTitleRow(QVBoxLayout *column)
 {
     Home &home = m_home;
-    const QColor green = qColor(palette::green);
     auto *titleRow = new QHBoxLayout;
-    m_title = homeLabel(QString(), LedgerType::title(), green, false, this);
+    m_title = homeLabel(QString(), LedgerType::title(), TextRole::Primary, false, this);
     m_title->setObjectName(QStringLiteral("yearHistoryTitle"));
     titleRow->addWidget(m_title);
     titleRow->addStretch(1);
@@ -133,7 +134,7 @@ void YearHistoryCard::buildFigures(QVBoxLayout *column)
     legend->addWidget(legendEntry(QStringLiteral("Money in"), green, this));
     legend->addWidget(legendEntry(QStringLiteral("Money out"), gold, this));
     legend->addStretch(1);
-    m_legendYear = homeLabel(QString(), uiFont(11), green, false, this);
+    m_legendYear = homeLabel(QString(), uiFont(11), TextRole::Primary, false, this);
     legend->addWidget(m_legendYear);
     column->addLayout(legend);
 }
@@ -165,7 +166,7 @@ void YearHistoryCard::buildChart(QVBoxLayout *column)
     // as a replacement character: the axis shows plain numbers.
     m_pounds->setLabelFormat(QStringLiteral("%.0f"));
     m_pounds->setLabelsFont(uiFont(10));
-    m_pounds->setGridLineColor(QColor(0, 0, 0, 20));
+    m_pounds->setGridLineColor(qColor(palette::black, 20 / 255.0));
     m_chart->addAxis(m_months, Qt::AlignBottom);
     m_chart->addAxis(m_pounds, Qt::AlignLeft);
     series->attachAxis(m_months);
@@ -175,7 +176,7 @@ void YearHistoryCard::buildChart(QVBoxLayout *column)
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setFixedHeight(chartHeight);
     m_chartView->setFrameShape(QFrame::NoFrame);
-    m_chartView->setStyleSheet(QStringLiteral("background: transparent"));
+    clearBackground(m_chartView);
     // A picture with nothing to work by key: the table under it holds the
     // same figures.
     m_chartView->setFocusPolicy(Qt::NoFocus);
@@ -243,14 +244,12 @@ void YearHistoryCard::rebuildTable(const std::vector<int> &months)
     m_rowFigures.clear();
     m_rowMonths = months;
     const QFont headingFont = uiFont(10, QFont::DemiBold);
-    const QColor ink = qColor(palette::ink);
-    const QColor grey = textColour(TextRole::Secondary);
     const QStringList headings{QStringLiteral("IN"), QStringLiteral("OUT"), QStringLiteral("+ / −")};
-    QLabel *monthHeading = homeLabel(QStringLiteral("MONTH"), headingFont, grey, false, m_table);
+    QLabel *monthHeading = homeLabel(QStringLiteral("MONTH"), headingFont, TextRole::Secondary, false, m_table);
     monthHeading->setContentsMargins(0, 0, 0, 7);
     m_tableGrid->addWidget(monthHeading, 0, 0);
     for (int i = 0; i < headings.size(); ++i) {
-        QLabel *heading = homeLabel(headings.at(i), headingFont, grey, false, m_table);
+        QLabel *heading = homeLabel(headings.at(i), headingFont, TextRole::Secondary, false, m_table);
         heading->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         heading->setFixedWidth(figureColumnWidth);
         heading->setContentsMargins(0, 0, 0, 7);
@@ -258,7 +257,7 @@ void YearHistoryCard::rebuildTable(const std::vector<int> &months)
     }
     int row = 1;
     for (int month : months) {
-        QLabel *name = homeLabel(fullMonthName(month), LedgerType::figure(), ink, false, m_table);
+        QLabel *name = homeLabel(fullMonthName(month), LedgerType::figure(), TextRole::Body, false, m_table);
         name->setContentsMargins(0, 6, 0, 6);
         m_tableGrid->addWidget(name, row, 0);
         std::array<ImportFigure *, 3> figures{};
@@ -267,9 +266,7 @@ void YearHistoryCard::rebuildTable(const std::vector<int> &months)
             m_tableGrid->addWidget(figures[c], row, 2 + c, Qt::AlignRight);
         }
         m_rowFigures.push_back(figures);
-        auto *divider = new QFrame(m_table);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: %1").arg(cssColour(QColor(0, 0, 0, 41))));
+        QFrame *divider = ruleLine(qColor(palette::black, 41 / 255.0), m_table);
         divider->setFixedHeight(1);
         m_tableGrid->addWidget(divider, row + 1, 0, 1, 5);
         row += 2;

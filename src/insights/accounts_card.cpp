@@ -2,6 +2,7 @@
 
 #include "card_row_button.h"
 #include "keyboard_focus.h"
+#include "look_kit.h"
 #include "planner_context.h"
 #include "home_look.h"
 #include "money.h"
@@ -28,7 +29,8 @@ AccountsCard::AccountsCard(PlannerContext &context, QWidget *parent) : RoundedPa
     header->setObjectName(QStringLiteral("accountsHeader"));
     auto *headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
-    headerRow->addWidget(homeLabel(QStringLiteral("In your accounts"), uiFont(16, QFont::Medium), ink, false, header));
+    headerRow->addWidget(homeLabel(QStringLiteral("In your accounts"), uiFont(16, QFont::Medium), TextRole::Body,
+                                   false, header));
     headerRow->addStretch(1);
     auto *chevron = new QLabel(header);
     chevron->setPixmap(symbolPixmap(QStringLiteral("chevron.right"), 11, ink, devicePixelRatioF()));
@@ -42,10 +44,7 @@ AccountsCard::AccountsCard(PlannerContext &context, QWidget *parent) : RoundedPa
     m_rows->setSpacing(8);
     column->addWidget(m_rowsBox);
 
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("QFrame { color: rgba(0, 0, 0, 30); }"));
-    column->addWidget(rule);
+    column->addWidget(ruleLine(qColor(palette::hairline), this));
     QPushButton *history =
         plainButton(QStringLiteral("All money in & out"), QStringLiteral("list.bullet.rectangle"), uiFont(12), Surface::Light, this);
     history->setObjectName(QStringLiteral("historyButton"));
@@ -64,7 +63,6 @@ void AccountsCard::refresh()
     const FocusMemo focus = parkFocus(m_rowsBox);
     clearRows(m_rows);
     PlannerContext &context = m_context;
-    const QColor ink = qColor(palette::ink);
     const std::vector<Item> accounts = context.store().items(QStringLiteral("account"));
     if (accounts.empty()) {
         QPushButton *add = plainButton(QStringLiteral("Add your bank balance"), QString(), uiFont(13),
@@ -84,9 +82,9 @@ void AccountsCard::refresh()
         setFocusKey(row, QStringLiteral("accountRow/") + QString::number(account.id.value_or(0)));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(homeLabel(account.title(), uiFont(14), ink, false, row));
+        line->addWidget(homeLabel(account.title(), uiFont(14), TextRole::Body, false, row));
         line->addStretch(1);
-        line->addWidget(homeLabel(balance, uiFont(15), ink, false, row));
+        line->addWidget(homeLabel(balance, uiFont(15), TextRole::Body, false, row));
         finishRowButton(row);
         connect(row, &QPushButton::clicked, &context, [&context, account] { context.openEditor(EditTarget{account}); });
         m_rows->addWidget(row);

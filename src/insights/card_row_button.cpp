@@ -1,10 +1,13 @@
 #include "card_row_button.h"
 
+#include "look_kit.h"
+
 #include <QLabel>
 #include <QLayout>
 
 namespace {
-const QString ringStyle = QStringLiteral("QPushButton:focus { border: 2px solid rgb(245, 186, 59); border-radius: 6px; }");
+// The corners of a card's focus ring.
+constexpr int ringRadius = 6;
 } // namespace
 
 QPushButton *cardRowButton(const QString &accessibleName, QWidget *parent)
@@ -13,8 +16,7 @@ QPushButton *cardRowButton(const QString &accessibleName, QWidget *parent)
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setAccessibleName(accessibleName);
-    button->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 2px; }")
-                          + ringStyle);
+    styleBareRowButton(button, ringRadius);
     return button;
 }
 
@@ -39,5 +41,5 @@ void clearRows(QLayout *rows)
 
 void addFocusRing(QPushButton *button)
 {
-    button->setStyleSheet(button->styleSheet() + ringStyle);
+    addGoldFocusRing(button, ringRadius);
 }

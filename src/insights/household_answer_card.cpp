@@ -20,7 +20,7 @@ namespace {
 
 void setTone(QLabel *label, Tone tone)
 {
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(toneColour(tone).name()));
+    setLabelColour(label, toneColour(tone));
 }
 
 QLabel *named(QLabel *label, const QString &name)
@@ -45,7 +45,8 @@ HouseholdAnswerCard::HouseholdAnswerCard(PlannerContext &context, QWidget *paren
     auto *house = new QLabel(this);
     house->setPixmap(symbolPixmap(QStringLiteral("house.fill"), 16, ink, devicePixelRatioF()));
     titleRow->addWidget(house);
-    m_title = named(homeLabel(QString(), uiFont(16, QFont::Bold), ink, false, this), QStringLiteral("answerTitle"));
+    m_title = named(homeLabel(QString(), uiFont(16, QFont::Bold), TextRole::Body, false, this),
+                    QStringLiteral("answerTitle"));
     titleRow->addWidget(m_title);
     titleRow->addStretch(1);
     QPushButton *setup = plainButton(QStringLiteral("Setup"), QString(), uiFont(12), Surface::Light, this);
@@ -60,32 +61,33 @@ HouseholdAnswerCard::HouseholdAnswerCard(PlannerContext &context, QWidget *paren
     auto *left = new QVBoxLayout;
     left->setSpacing(6);
     left->addWidget(homeLabel(QStringLiteral("After my bills, how much will I have left?"), uiFont(17, QFont::DemiBold),
-                              ink, true, this));
-    m_left = named(homeLabel(QString(), uiFont(28, QFont::Bold), ink, false, this), QStringLiteral("leftFigure"));
+                              TextRole::Body, true, this));
+    m_left = named(homeLabel(QString(), uiFont(28, QFont::Bold), TextRole::Body, false, this),
+                   QStringLiteral("leftFigure"));
     left->addWidget(m_left);
-    m_breakdown = named(homeLabel(QString(), uiFont(13), ink, true, this), QStringLiteral("breakdownLine"));
+    m_breakdown = named(homeLabel(QString(), uiFont(13), TextRole::Body, true, this), QStringLiteral("breakdownLine"));
     left->addWidget(m_breakdown);
     left->addStretch(1);
     answers->addLayout(left, 1);
-    auto *rule = new QWidget(this);
-    rule->setFixedSize(1, 85);
-    rule->setStyleSheet(QStringLiteral("background: %1;").arg(dividerColour().name(QColor::HexArgb)));
+    QWidget *rule = filledRule(Qt::Vertical, dividerColour(), this);
+    rule->setFixedHeight(85);
     answers->addWidget(rule, 0, Qt::AlignTop);
     auto *right = new QVBoxLayout;
     right->setSpacing(6);
-    right->addWidget(homeLabel(QStringLiteral("When do I need to put money in?"), uiFont(17, QFont::DemiBold), ink, true,
-                               this));
-    m_right = named(homeLabel(QString(), uiFont(25, QFont::Bold), ink, false, this), QStringLiteral("rightFigure"));
+    right->addWidget(homeLabel(QStringLiteral("When do I need to put money in?"), uiFont(17, QFont::DemiBold),
+                               TextRole::Body, true, this));
+    m_right = named(homeLabel(QString(), uiFont(25, QFont::Bold), TextRole::Body, false, this),
+                    QStringLiteral("rightFigure"));
     right->addWidget(m_right);
-    m_date = named(homeLabel(QString(), uiFont(13), ink, true, this), QStringLiteral("dateLine"));
+    m_date = named(homeLabel(QString(), uiFont(13), TextRole::Body, true, this), QStringLiteral("dateLine"));
     right->addWidget(m_date);
-    m_request = named(homeLabel(QString(), uiFont(14), ink, true, this), QStringLiteral("requestLine"));
+    m_request = named(homeLabel(QString(), uiFont(14), TextRole::Body, true, this), QStringLiteral("requestLine"));
     right->addWidget(m_request);
     right->addStretch(1);
     answers->addLayout(right, 1);
     column->addLayout(answers);
 
-    m_account = named(homeLabel(QString(), uiFont(12), ink, true, this), QStringLiteral("accountLine"));
+    m_account = named(homeLabel(QString(), uiFont(12), TextRole::Body, true, this), QStringLiteral("accountLine"));
     column->addWidget(m_account);
     m_estimate = new QWidget(this);
     m_estimate->setObjectName(QStringLiteral("estimateLine"));
@@ -96,7 +98,7 @@ HouseholdAnswerCard::HouseholdAnswerCard(PlannerContext &context, QWidget *paren
     estimateRow->addWidget(warning);
     estimateRow->addWidget(homeLabel(QStringLiteral("Estimate: check your balance date, payment matches and any missing "
                                                     "bill or income details."),
-                                     uiFont(12, QFont::Medium), qColor(palette::coral), true, m_estimate),
+                                     uiFont(12, QFont::Medium), TextRole::Warning, true, m_estimate),
                            1);
     column->addWidget(m_estimate);
 

@@ -77,7 +77,7 @@ QLabel *marker(const PanelLine &line, QWidget *parent)
     m->setAlignment(Qt::AlignCenter);
     m->setFont(uiFont(12, QFont::Bold));
     const QColor fill = toneColour(line.markerTone);
-    m->setStyleSheet(QStringLiteral("QLabel { color: white; border-radius: 12px; background: %1; }").arg(fill.name()));
+    setPillLook(m, TextRole::OnBand, fill, 12);
     return m;
 }
 
@@ -121,11 +121,7 @@ QWidget *lineWidget(const PanelLine &line, QWidget *parent)
         break;
     }
     case PanelLine::Kind::Divider: {
-        auto *rule = new QFrame(parent);
-        rule->setFrameShape(QFrame::HLine);
-        rule->setFixedHeight(1);
-        rule->setStyleSheet(QStringLiteral("QFrame { background: rgba(0, 0, 0, 30); border: none; }"));
-        widget = rule;
+        widget = filledRule(Qt::Horizontal, qColor(palette::hairline), parent);
         break;
     }
     case PanelLine::Kind::Box:
@@ -153,7 +149,7 @@ QWidget *lineWidget(const PanelLine &line, QWidget *parent)
         area->setFrameShape(QFrame::NoFrame);
         area->setWidgetResizable(true);
         area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        area->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+        clearScrollBackground(area);
         const bool weeks = std::any_of(line.children.begin(), line.children.end(),
                                        [](const PanelLine &child) { return child.kind == PanelLine::Kind::WeekCard; });
         auto *inner = weeks ? new WeekColumn : new QWidget;

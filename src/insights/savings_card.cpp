@@ -47,7 +47,8 @@ SavingsCard::SavingsCard(PlannerContext &context, QWidget *parent) : RoundedPane
     column->setSpacing(13);
 
     auto *header = new QHBoxLayout;
-    header->addWidget(homeLabel(QStringLiteral("Put a little aside"), uiFont(16, QFont::Medium), ink, false, this));
+    header->addWidget(homeLabel(QStringLiteral("Put a little aside"), uiFont(16, QFont::Medium), TextRole::Body, false,
+                                this));
     header->addStretch(1);
     auto *leaf = new QLabel(this);
     leaf->setPixmap(symbolPixmap(QStringLiteral("leaf.fill"), 14, qColor(palette::gold), devicePixelRatioF()));
@@ -64,15 +65,13 @@ SavingsCard::SavingsCard(PlannerContext &context, QWidget *parent) : RoundedPane
     add->setObjectName(QStringLiteral("addGoalButton"));
     addFocusRing(add);
     column->addWidget(add, 0, Qt::AlignLeft);
-    auto *rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("QFrame { color: rgba(0, 0, 0, 30); }"));
-    column->addWidget(rule);
+    column->addWidget(ruleLine(qColor(palette::hairline), this));
     QPushButton *reserves = cardRowButton(QStringLiteral("Keep some money back"), this);
     reserves->setObjectName(QStringLiteral("reservesButton"));
     auto *reservesRow = new QHBoxLayout(reserves);
     reservesRow->setContentsMargins(0, 0, 0, 0);
-    reservesRow->addWidget(homeLabel(QStringLiteral("Keep some money back"), uiFont(12), ink, false, reserves));
+    reservesRow->addWidget(homeLabel(QStringLiteral("Keep some money back"), uiFont(12), TextRole::Body, false,
+                                     reserves));
     reservesRow->addStretch(1);
     auto *chevron = new QLabel(reserves);
     chevron->setPixmap(symbolPixmap(QStringLiteral("chevron.right"), 12, ink, devicePixelRatioF()));
@@ -91,7 +90,6 @@ void SavingsCard::refresh()
     const FocusMemo focus = parkFocus(m_rowsBox);
     clearRows(m_rows);
     PlannerContext &context = m_context;
-    const QColor ink = qColor(palette::ink);
     for (const Item &goal : context.store().items(QStringLiteral("goal"))) {
         QPushButton *row = cardRowButton(goal.title() + QStringLiteral(", ") + currency(goal.paid)
                                              + QStringLiteral(" of ") + currency(goal.target),
@@ -102,15 +100,15 @@ void SavingsCard::refresh()
         lines->setContentsMargins(0, 0, 0, 0);
         lines->setSpacing(6);
         auto *top = new QHBoxLayout;
-        top->addWidget(homeLabel(goal.title(), uiFont(12), ink, false, row));
+        top->addWidget(homeLabel(goal.title(), uiFont(12), TextRole::Body, false, row));
         top->addStretch(1);
-        top->addWidget(homeLabel(currency(goal.paid), uiFont(12), ink, false, row));
+        top->addWidget(homeLabel(currency(goal.paid), uiFont(12), TextRole::Body, false, row));
         lines->addLayout(top);
         auto *bar = new ProgressLine(savingsProgress(goal.paid, goal.target), row);
         bar->setObjectName(QStringLiteral("goalProgress"));
         bar->setAttribute(Qt::WA_TransparentForMouseEvents);
         lines->addWidget(bar);
-        lines->addWidget(homeLabel(QStringLiteral("of ") + currency(goal.target), uiFont(11), textColour(TextRole::Secondary),
+        lines->addWidget(homeLabel(QStringLiteral("of ") + currency(goal.target), uiFont(11), TextRole::Secondary,
                                    false, row));
         finishRowButton(row);
         connect(row, &QPushButton::clicked, &context, [&context, goal] { context.openEditor(EditTarget{goal}); });

@@ -33,9 +33,9 @@ constexpr int everydayHeight = 44;
 constexpr int historyHeight = 50;
 // The second line of a long subtitle.
 constexpr int subtitleLineHeight = 17;
-const QColor brown = QColor::fromRgbF(0.55, 0.3, 0.05);
-const QColor amberText = QColor::fromRgbF(0.42, 0.2, 0.035);
-const QColor amberFill = QColor::fromRgbF(1.0, 0.77, 0.37);
+const QColor brown = qColor(palette::brown);
+const QColor amberText = qColor(palette::amberInk);
+const QColor amberFill = qColor(palette::amber);
 
 QColor chipText(StatusGroup group)
 {
@@ -372,7 +372,7 @@ void BillRow::paintEvent(QPaintEvent *)
                 std::min(QFontMetricsF(tickFont).horizontalAdvance(m_model.chip.text), textBox.width() - 21);
             const double start = chip.center().x() - (16 + 5 + textWidth) / 2;
             paintSymbol(painter, QStringLiteral("checkmark"), QPointF(start + 8, chip.center().y()), 16,
-                        QColor::fromRgbF(0.16, 0.52, 0.3), ratio);
+                        qColor(palette::tickGreen), ratio);
             textBox = QRectF(start + 21, chip.top(), textWidth + 1, chip.height());
         }
         paintText(painter, textBox, m_model.chip.text, uiFont(11, QFont::Medium), chipText(m_model.chip.group),

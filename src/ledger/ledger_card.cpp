@@ -36,7 +36,7 @@
 
 namespace {
 
-const QColor cardFill = QColor::fromRgbF(0.92, 0.94, 0.93);
+const QColor cardFill = qColor(palette::sage);
 const QString footnote = QStringLiteral(
     "Plans use latest statement payments, not confirmed contracts. + excludes unconfirmed bills. Paid in year runs "
     "January to the selected month. Expand a bill for the evidence and payoff details.");

@@ -52,7 +52,7 @@ BackupControls::BackupControls(StoreApi &store, QWidget *parent) : QWidget(paren
     m_export->setIcon(symbolIcon(QStringLiteral("externaldrive.badge.plus"), Qt::white));
     column->addWidget(m_export, 0, Qt::AlignLeft);
 
-    QLabel *note = panelLabel(exportNote(), 13, qColor(palette::green), QFont::Normal, true, this);
+    QLabel *note = panelLabel(exportNote(), 13, TextRole::Primary, QFont::Normal, true, this);
     note->setObjectName(QStringLiteral("exportNote"));
     column->addWidget(note);
 
@@ -69,7 +69,7 @@ BackupControls::BackupControls(StoreApi &store, QWidget *parent) : QWidget(paren
 
     column->addWidget(panelLabel(QStringLiteral("Local backups contain your records. Only the newest five are kept. "
                                                 "Older backups are permanently deleted."),
-                                 12, textColour(TextRole::Secondary), QFont::Normal, true, this));
+                                 12, TextRole::Secondary, QFont::Normal, true, this));
 
     m_card = new QFrame(this);
     m_card->setObjectName(QStringLiteral("backupCard"));
@@ -90,16 +90,16 @@ BackupControls::BackupControls(StoreApi &store, QWidget *parent) : QWidget(paren
 
     auto *lines = new QVBoxLayout;
     lines->setSpacing(7);
-    m_title = panelLabel(QString(), 14, qColor(palette::green), QFont::DemiBold, true, m_card);
+    m_title = panelLabel(QString(), 14, TextRole::Primary, QFont::DemiBold, true, m_card);
     m_title->setObjectName(QStringLiteral("backupTitle"));
     m_progress = new QProgressBar(m_card);
     m_progress->setObjectName(QStringLiteral("backupProgress"));
     m_progress->setRange(0, 0);
     m_progress->setTextVisible(false);
     m_progress->setFixedHeight(6);
-    m_result = panelLabel(QString(), 12, qColor(palette::green), QFont::Normal, true, m_card);
+    m_result = panelLabel(QString(), 12, TextRole::Primary, QFont::Normal, true, m_card);
     m_result->setObjectName(QStringLiteral("backupResult"));
-    m_file = panelLabel(QString(), 11, textColour(TextRole::Secondary), QFont::Normal, true, m_card);
+    m_file = panelLabel(QString(), 11, TextRole::Secondary, QFont::Normal, true, m_card);
     m_file->setObjectName(QStringLiteral("backupFile"));
     m_reveal = borderedButton(QStringLiteral("Show backup in ") + QString::fromUtf16(platformWords.fileManager), m_card);
     m_reveal->setObjectName(QStringLiteral("revealBackupButton"));
@@ -131,9 +131,7 @@ void BackupControls::refresh()
     });
 
     m_card->setVisible(card.visible);
-    m_card->setStyleSheet(QStringLiteral("QFrame#backupCard { background: %1; border: 1px solid %2; border-radius: 10px; }")
-                              .arg(cssColour(qColor(card.fill, card.fillOpacity)),
-                                   cssColour(qColor(card.border, card.borderOpacity))));
+    setRoundedFill(m_card, qColor(card.fill, card.fillOpacity), 10, qColor(card.border, card.borderOpacity));
     m_spinner->setVisible(card.icon == BackupCardIcon::Spinner);
     m_icon->setVisible(card.icon != BackupCardIcon::Spinner);
     if (card.icon != BackupCardIcon::Spinner) {

@@ -26,10 +26,7 @@ constexpr int deletedListMaxHeight = 150;
 
 QFrame *divider(QWidget *parent)
 {
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(qColor(palette::green, 0.18))));
-    return line;
+    return ruleLine(qColor(palette::green, 0.18), parent);
 }
 
 void clearLayout(QLayout *layout)
@@ -51,9 +48,9 @@ QPushButton *recordRow(const CollectionRow &row, bool chevron, int verticalPaddi
     styleRowButton(button);
     auto *layout = new QHBoxLayout(button);
     layout->setContentsMargins(6, verticalPadding, 6, verticalPadding);
-    auto *title = panelLabel(row.title, 13, qColor(palette::green), QFont::Normal, false, button);
+    auto *title = panelLabel(row.title, 13, TextRole::Primary, QFont::Normal, false, button);
     title->setObjectName(QStringLiteral("rowTitle"));
-    auto *amount = panelLabel(row.amount, 13, qColor(palette::green), QFont::Medium, false, button);
+    auto *amount = panelLabel(row.amount, 13, TextRole::Primary, QFont::Medium, false, button);
     amount->setObjectName(QStringLiteral("rowAmount"));
     for (QLabel *label : {title, amount})
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -126,11 +123,11 @@ void CollectionPanel::buildReserves()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
     column->addWidget(panelLabel(QStringLiteral("An emergency buffer stays untouched in your forecast."), 13,
-                                 qColor(palette::green), QFont::Normal, true, this));
+                                 TextRole::Primary, QFont::Normal, true, this));
 
     auto *bufferRow = new QHBoxLayout;
     bufferRow->setSpacing(8);
-    bufferRow->addWidget(panelLabel(QStringLiteral("Emergency buffer (£)"), 13, qColor(palette::green)));
+    bufferRow->addWidget(panelLabel(QStringLiteral("Emergency buffer (£)"), 13, TextRole::Primary));
     m_buffer = new QLineEdit(this);
     m_buffer->setObjectName(QStringLiteral("bufferField"));
     m_buffer->setPlaceholderText(QStringLiteral("Optional"));
@@ -149,10 +146,10 @@ void CollectionPanel::buildReserves()
     auto *add = borderedButton(QStringLiteral("Keep back money for something"), this);
     add->setObjectName(QStringLiteral("addAllocationButton"));
     column->addWidget(add, 0, Qt::AlignLeft);
-    column->addWidget(panelLabel(QStringLiteral("Reservations only. No money is transferred."), 12, textColour(TextRole::Secondary),
+    column->addWidget(panelLabel(QStringLiteral("Reservations only. No money is transferred."), 12, TextRole::Secondary,
                                  QFont::Normal, true, this));
     // Successes ("Saved") share the failure line and its colour.
-    m_message = panelLabel(QString(), 13, textColour(TextRole::Error), QFont::Normal, true, this);
+    m_message = panelLabel(QString(), 13, TextRole::Error, QFont::Normal, true, this);
     m_message->setObjectName(QStringLiteral("messageLine"));
     m_message->hide();
     column->addWidget(m_message);
@@ -171,7 +168,7 @@ void CollectionPanel::buildSettings()
     column->setSpacing(12);
     column->addWidget(new BackupControls(m_store, this));
     column->addWidget(divider(this));
-    auto *heading = panelLabel(QStringLiteral("Deleted entries"), 15, qColor(palette::green), QFont::DemiBold);
+    auto *heading = panelLabel(QStringLiteral("Deleted entries"), 15, TextRole::Primary, QFont::DemiBold);
     column->addWidget(heading);
 
     auto *scroll = new QScrollArea(this);
@@ -179,9 +176,9 @@ void CollectionPanel::buildSettings()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setMaximumHeight(deletedListMaxHeight);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    clearOwnBackground(scroll);
     auto *list = new QWidget(scroll);
-    list->setStyleSheet(QStringLiteral("background: transparent;"));
+    clearBackground(list);
     m_rows = new QVBoxLayout(list);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(10);
@@ -190,7 +187,7 @@ void CollectionPanel::buildSettings()
     column->addWidget(scroll);
     column->addWidget(panelLabel(QStringLiteral("Deleted entries keep their transaction history. Open one and choose "
                                                 "Restore to planner to bring it back."),
-                                 12, textColour(TextRole::Secondary), QFont::Normal, true, this));
+                                 12, TextRole::Secondary, QFont::Normal, true, this));
 }
 
 void CollectionPanel::showEvent(QShowEvent *event)

@@ -47,12 +47,7 @@ void fillPurposes(QComboBox *picker, const std::vector<Item> &bills, std::option
 
 QLabel *savingsHeading(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("Savings bank"));
-    label->setFont(uiFont(16, QFont::DemiBold));
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(qColor(palette::green))));
-    return label;
+    return panelLabel(QStringLiteral("Savings bank"), 16, TextRole::Primary, QFont::DemiBold, false, parent);
 }
 
 } // namespace
@@ -80,11 +75,11 @@ QWidget *CoveragePanel::buildAccountsList()
     scroll->setFixedHeight(listHeight);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    clearOwnBackground(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget(scroll);
     list->setObjectName(QStringLiteral("accountsColumn"));
-    list->setStyleSheet(QStringLiteral("QWidget#accountsColumn { background: transparent; }"));
+    clearOwnBackground(list);
     auto *listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 6, 0);
     listColumn->setSpacing(8);
@@ -118,7 +113,7 @@ void CoveragePanel::buildSavingsHeading(QWidget *list, QVBoxLayout *listColumn)
     listColumn->addLayout(heading);
     listColumn->addWidget(panelLabel(QStringLiteral("Enter the money in each pot once. These amounts are separate "
                                                     "from the bank balance above."),
-                                     11, textColour(TextRole::Secondary), QFont::Normal, true, list));
+                                     11, TextRole::Secondary, QFont::Normal, true, list));
 }
 
 // The form a new pot is entered in, hidden until "Add pot" opens it.
@@ -126,8 +121,7 @@ QWidget *CoveragePanel::buildAddForm(QWidget *list)
 {
     m_addForm = new QFrame(list);
     m_addForm->setObjectName(QStringLiteral("addPotForm"));
-    m_addForm->setStyleSheet(QStringLiteral("QFrame#addPotForm { background: %1; border-radius: 10px; }")
-                                 .arg(cssColour(qColor(palette::mint))));
+    setRoundedFill(m_addForm, qColor(palette::mint), 10);
     auto *form = new QVBoxLayout(m_addForm);
     form->setContentsMargins(12, 12, 12, 12);
     form->setSpacing(8);
@@ -146,11 +140,11 @@ QWidget *CoveragePanel::buildAddForm(QWidget *list)
         claimReturnKey(field);
     }
     formRow->addWidget(m_newName, 1);
-    formRow->addWidget(panelLabel(QStringLiteral("£"), 13, qColor(palette::green), QFont::Normal, false, m_addForm));
+    formRow->addWidget(panelLabel(QStringLiteral("£"), 13, TextRole::Primary, QFont::Normal, false, m_addForm));
     formRow->addWidget(m_newAmount);
     form->addLayout(formRow);
     auto *purposeRow = new QHBoxLayout;
-    purposeRow->addWidget(panelLabel(QStringLiteral("Use for"), 12, qColor(palette::green), QFont::Normal, false, m_addForm));
+    purposeRow->addWidget(panelLabel(QStringLiteral("Use for"), 12, TextRole::Primary, QFont::Normal, false, m_addForm));
     m_newPurpose = new QComboBox(m_addForm);
     m_newPurpose->setObjectName(QStringLiteral("newPotPurpose"));
     m_newPurpose->setAccessibleName(QStringLiteral("Use for"));
@@ -173,16 +167,16 @@ QWidget *CoveragePanel::buildAddForm(QWidget *list)
 // it is worked out.
 void CoveragePanel::buildNotes(QVBoxLayout *column)
 {
-    m_status = panelLabel(QString(), 11, qColor(palette::green), QFont::Normal, true, this);
+    m_status = panelLabel(QString(), 11, TextRole::Primary, QFont::Normal, true, this);
     m_status->setObjectName(QStringLiteral("statusLine"));
     column->addWidget(m_status);
     column->addWidget(panelLabel(QStringLiteral("Bills account is calculated from imported statements. Savings pot "
                                                 "balances are entered manually."),
-                                 12, textColour(TextRole::Secondary), QFont::Normal, true, this));
-    m_extra = panelLabel(QString(), 20, qColor(palette::green), QFont::Normal, true, this);
+                                 12, TextRole::Secondary, QFont::Normal, true, this));
+    m_extra = panelLabel(QString(), 20, TextRole::Primary, QFont::Normal, true, this);
     m_extra->setObjectName(QStringLiteral("extraBeyondPots"));
     column->addWidget(m_extra);
-    m_due = panelLabel(QString(), 13, qColor(palette::green), QFont::DemiBold, true, this);
+    m_due = panelLabel(QString(), 13, TextRole::Primary, QFont::DemiBold, true, this);
     m_due->setObjectName(QStringLiteral("fundsDueLine"));
     column->addWidget(m_due);
     column->addWidget(panelLabel(
@@ -190,7 +184,7 @@ void CoveragePanel::buildNotes(QVBoxLayout *column)
                        "known dates. Bill-specific pots cover their selected bill; Any bills pots can cover other "
                        "bills. Update balances after spending. Undated payments, overdue bills and other spending "
                        "may need additional money. + means the estimate is incomplete."),
-        12, qColor(palette::green), QFont::Normal, true, this));
+        12, TextRole::Primary, QFont::Normal, true, this));
 }
 
 void CoveragePanel::connectControls()
@@ -286,8 +280,7 @@ QWidget *CoveragePanel::accountRow(const Item &account)
     auto *row = new QFrame;
     row->setObjectName(pot ? QStringLiteral("potRow") : QStringLiteral("bankRow"));
     row->setProperty("accountId", *account.id);
-    row->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; border-radius: 10px; }")
-                           .arg(row->objectName(), cssColour(qColor(pot ? palette::mint : palette::canvas))));
+    setRoundedFill(row, qColor(pot ? palette::mint : palette::canvas), 10);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(12);
@@ -297,11 +290,11 @@ QWidget *CoveragePanel::accountRow(const Item &account)
     if (pot) {
         buildPotFields(row, left, account);
     } else {
-        auto *title = panelLabel(account.title(), 14, qColor(palette::green), QFont::DemiBold, false, row);
+        auto *title = panelLabel(account.title(), 14, TextRole::Primary, QFont::DemiBold, false, row);
         title->setObjectName(QStringLiteral("accountTitle"));
         left->addWidget(title);
     }
-    auto *date = panelLabel(balanceDateLine(account), 11, textColour(TextRole::Secondary), QFont::Normal, false, row);
+    auto *date = panelLabel(balanceDateLine(account), 11, TextRole::Secondary, QFont::Normal, false, row);
     date->setObjectName(QStringLiteral("balanceDate"));
     left->addWidget(date);
     layout->addLayout(left, 1);
@@ -323,10 +316,7 @@ void CoveragePanel::buildPotFields(QWidget *row, QVBoxLayout *left, const Item &
     name->setAccessibleName(QStringLiteral("Pot name"));
     name->setFont(uiFont(14, QFont::DemiBold));
     name->setFrame(false);
-    name->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid transparent;"
-                                       " border-radius: 4px; }"
-                                       "QLineEdit:focus { border: 2px solid %1; background: white; }")
-                            .arg(cssColour(qColor(palette::green))));
+    styleInPlaceField(name, 4, true);
     name->setProperty(focusKeyProperty, -id);
     claimReturnKey(name);
     connect(name, &QLineEdit::textEdited, this, [this, id](const QString &text) {
@@ -338,7 +328,7 @@ void CoveragePanel::buildPotFields(QWidget *row, QVBoxLayout *left, const Item &
     left->addWidget(name);
 
     auto *purposeRow = new QHBoxLayout;
-    purposeRow->addWidget(panelLabel(QStringLiteral("Use for"), 11, qColor(palette::green), QFont::Normal, false, row));
+    purposeRow->addWidget(panelLabel(QStringLiteral("Use for"), 11, TextRole::Primary, QFont::Normal, false, row));
     auto *purpose = new QComboBox(row);
     purpose->setObjectName(QStringLiteral("potPurpose"));
     purpose->setAccessibleName(QStringLiteral("Use for"));
@@ -358,7 +348,7 @@ void CoveragePanel::buildPotFields(QWidget *row, QVBoxLayout *left, const Item &
 // A balance worked out from statements: shown, not typed.
 QWidget *CoveragePanel::balanceFigure(QWidget *row, const Item &account)
 {
-    auto *figure = panelLabel(currency(account.balance), 19, qColor(palette::green), QFont::DemiBold, false, row);
+    auto *figure = panelLabel(currency(account.balance), 19, TextRole::Primary, QFont::DemiBold, false, row);
     figure->setObjectName(QStringLiteral("balanceFigure"));
     figure->setToolTip(QStringLiteral("Latest reconciled PDF closing balance plus subsequent imported transactions. "
                                       "Not a live bank connection."));
@@ -372,12 +362,11 @@ QWidget *CoveragePanel::balanceBox(QWidget *row, const Item &account)
     const qint64 id = *account.id;
     auto *box = new QFrame(row);
     box->setObjectName(QStringLiteral("balanceBox"));
-    box->setStyleSheet(QStringLiteral("QFrame#balanceBox { background: white; border: 1px solid %1; border-radius: 6px; }")
-                           .arg(cssColour(qColor(palette::green, 0.3))));
+    styleWhiteFieldBox(box);
     auto *boxLayout = new QHBoxLayout(box);
     boxLayout->setContentsMargins(8, 8, 8, 8);
     boxLayout->setSpacing(3);
-    boxLayout->addWidget(panelLabel(QStringLiteral("£"), 19, qColor(palette::green), QFont::DemiBold, false, box));
+    boxLayout->addWidget(panelLabel(QStringLiteral("£"), 19, TextRole::Primary, QFont::DemiBold, false, box));
     auto *field = new QLineEdit(balanceText(account, m_drafts), box);
     field->setObjectName(QStringLiteral("balanceField"));
     field->setPlaceholderText(QStringLiteral("0.00"));
@@ -385,10 +374,7 @@ QWidget *CoveragePanel::balanceBox(QWidget *row, const Item &account)
     field->setFixedWidth(balanceFieldWidth);
     field->setFont(uiFont(19, QFont::DemiBold));
     field->setFrame(false);
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; border: 1px solid transparent;"
-                                        " border-radius: 3px; }"
-                                        "QLineEdit:focus { border: 2px solid %1; }")
-                             .arg(cssColour(qColor(palette::green))));
+    styleInPlaceField(field, 3, false);
     field->setAccessibleName(account.title() + QStringLiteral(" balance in pounds"));
     field->setProperty(focusKeyProperty, id);
     claimReturnKey(field);
@@ -421,13 +407,13 @@ void CoveragePanel::updateStatus()
 {
     const ToneText status = coverageStatus(m_issue, m_saved);
     m_status->setText(status.text);
-    m_status->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(qColor(status.tone))));
+    setLabelColour(m_status, qColor(status.tone));
     m_status->setProperty("tone", status.tone.red == palette::coral.red ? QStringLiteral("coral") : QStringLiteral("green"));
 
     const CoverageFigures figures = m_figures();
     const ToneText extra = extraBeyondPots(figures.amount, figures.incomplete);
     m_extra->setText(extra.text);
-    m_extra->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(qColor(extra.tone))));
+    setLabelColour(m_extra, qColor(extra.tone));
     m_extra->setProperty("tone", extra.tone.red == palette::coral.red ? QStringLiteral("coral") : QStringLiteral("green"));
     const QString due = fundsDueLine(figures.due);
     m_due->setText(due);

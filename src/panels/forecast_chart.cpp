@@ -15,7 +15,7 @@ ForecastChart::ForecastChart(QWidget *parent) : QChartView(parent)
     setFixedHeight(chartHeight);
     setRenderHint(QPainter::Antialiasing);
     setFrameShape(QFrame::NoFrame);
-    setStyleSheet(QStringLiteral("background: transparent;"));
+    clearBackground(this);
     // A picture of the figures the panel also gives in words: it has no keys
     // of its own, so it is no Tab stop (a view takes the focus by default,
     // showing nothing and passing Return on to the sheet).

@@ -25,12 +25,9 @@ namespace {
 
 constexpr int rangePickerWidth = 190;
 constexpr int warningsMaxHeight = 140;
-// The platform's standard orange, as a fixed colour.
-const QColor warningOrange(232, 118, 0);
-
 QLabel *caption(const QString &text, QWidget *parent)
 {
-    return panelLabel(text, 11, textColour(TextRole::Secondary), QFont::Normal, true, parent);
+    return panelLabel(text, 11, TextRole::Secondary, QFont::Normal, true, parent);
 }
 
 } // namespace
@@ -47,7 +44,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
     buildFigures(column);
     buildExperiment(column);
 
-    m_issue = panelLabel(QString(), 13, textColour(TextRole::Error), QFont::Normal, true, this);
+    m_issue = panelLabel(QString(), 13, TextRole::Error, QFont::Normal, true, this);
     m_issue->setObjectName(QStringLiteral("issueLine"));
     m_issue->hide();
     column->addWidget(m_issue);
@@ -66,7 +63,7 @@ ForecastPanel::ForecastPanel(StoreApi &store, std::function<QDate()> today, QWid
 void ForecastPanel::buildRange(QVBoxLayout *column)
 {
     auto *rangeRow = new QHBoxLayout;
-    rangeRow->addWidget(panelLabel(QStringLiteral("From today"), 13, qColor(palette::green)));
+    rangeRow->addWidget(panelLabel(QStringLiteral("From today"), 13, TextRole::Primary));
     rangeRow->addStretch(1);
     m_range = new QComboBox(this);
     m_range->setObjectName(QStringLiteral("rangePicker"));
@@ -88,7 +85,7 @@ void ForecastPanel::buildFigures(QVBoxLayout *column)
     auto *figuresRow = new QHBoxLayout;
     auto *safeColumn = new QVBoxLayout;
     safeColumn->addWidget(caption(QStringLiteral("Safe to spend"), m_figures));
-    m_safe = panelLabel(QString(), 32, qColor(palette::green), QFont::DemiBold, false, m_figures);
+    m_safe = panelLabel(QString(), 32, TextRole::Primary, QFont::DemiBold, false, m_figures);
     m_safe->setObjectName(QStringLiteral("safeToSpend"));
     safeColumn->addWidget(m_safe);
     auto *closingColumn = new QVBoxLayout;
@@ -96,7 +93,7 @@ void ForecastPanel::buildFigures(QVBoxLayout *column)
     closingCaption->setWordWrap(false);
     closingCaption->setAlignment(Qt::AlignRight);
     closingColumn->addWidget(closingCaption);
-    m_closing = panelLabel(QString(), 22, qColor(palette::green), QFont::Normal, false, m_figures);
+    m_closing = panelLabel(QString(), 22, TextRole::Primary, QFont::Normal, false, m_figures);
     m_closing->setObjectName(QStringLiteral("closingBalance"));
     m_closing->setAlignment(Qt::AlignRight);
     closingColumn->addWidget(m_closing);
@@ -110,7 +107,9 @@ void ForecastPanel::buildFigures(QVBoxLayout *column)
     m_caption = caption(QString(), m_figures);
     m_caption->setObjectName(QStringLiteral("rangeCaption"));
     group->addWidget(m_caption);
-    m_shortfall = panelLabel(QString(), 13, warningOrange, QFont::Normal, true, m_figures);
+    LabelLook shortfallLook;
+    shortfallLook.wrap = true;
+    m_shortfall = makeLabel(QString(), uiFont(13), qColor(palette::orange), shortfallLook, m_figures);
     m_shortfall->setObjectName(QStringLiteral("shortfallLine"));
     group->addWidget(m_shortfall);
 
@@ -118,7 +117,7 @@ void ForecastPanel::buildFigures(QVBoxLayout *column)
     group->addWidget(panelLabel(QStringLiteral("Uses confirmed account balances and scheduled payments. Planner Paid "
                                                "entries and statement history are not automatically reconciled with "
                                                "these balances."),
-                                11, textColour(TextRole::Secondary), QFont::Normal, true, m_figures));
+                                11, TextRole::Secondary, QFont::Normal, true, m_figures));
     m_figures->hide();
     column->addWidget(m_figures);
 }
@@ -148,10 +147,7 @@ void ForecastPanel::buildWarnings(QVBoxLayout *group)
 
 void ForecastPanel::buildExperiment(QVBoxLayout *column)
 {
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("color: %1;").arg(cssColour(qColor(palette::green, 0.18))));
-    column->addWidget(line);
+    column->addWidget(ruleLine(qColor(palette::green, 0.18), this));
 
     m_experiment = new QCheckBox(QStringLiteral("Try spending a little extra"), this);
     m_experiment->setObjectName(QStringLiteral("experimentToggle"));
@@ -163,7 +159,7 @@ void ForecastPanel::buildExperiment(QVBoxLayout *column)
     extraColumn->setContentsMargins(0, 0, 0, 0);
     extraColumn->setSpacing(6);
     auto *extraRow = new QHBoxLayout;
-    extraRow->addWidget(panelLabel(QStringLiteral("Extra spending (£)"), 13, qColor(palette::green)));
+    extraRow->addWidget(panelLabel(QStringLiteral("Extra spending (£)"), 13, TextRole::Primary));
     m_extra = new QLineEdit(m_extraRow);
     m_extra->setObjectName(QStringLiteral("extraField"));
     m_extra->setPlaceholderText(QStringLiteral("0.00"));

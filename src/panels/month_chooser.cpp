@@ -63,7 +63,7 @@ MonthChooser::MonthChooser(StoreApi &store, QDate today, QWidget *parent)
     m_previous = chevron(QStringLiteral("chevron.left"), QStringLiteral("previousYear"),
                          QStringLiteral("Previous year"), this);
     m_next = chevron(QStringLiteral("chevron.right"), QStringLiteral("nextYear"), QStringLiteral("Next year"), this);
-    m_yearLabel = panelLabel(QString(), 22, qColor(palette::green), QFont::DemiBold);
+    m_yearLabel = panelLabel(QString(), 22, TextRole::Primary, QFont::DemiBold);
     m_yearLabel->setObjectName(QStringLiteral("yearLabel"));
     yearRow->addWidget(m_previous);
     yearRow->addStretch(1);

@@ -215,7 +215,7 @@ void MonthOverviewPage::paintEvent(QPaintEvent *)
     QPainter painter(this);
     QLinearGradient wash(rect().topLeft(), rect().bottomRight());
     wash.setColorAt(0, qColor(palette::canvas));
-    wash.setColorAt(1, QColor::fromRgbF(0.90f, 0.94f, 0.92f));
+    wash.setColorAt(1, qColor(palette::paleSage));
     painter.fillRect(rect(), wash);
 }
 

@@ -5,7 +5,8 @@
 
 #include "shell_look.h"
 
-#include <QColor>
+#include "look_kit.h"
+
 #include <QString>
 
 class QLabel;
@@ -14,8 +15,8 @@ class QPushButton;
 class QWidget;
 
 // A selectable label; `wrap` lets it take every line it needs.
-QLabel *panelLabel(const QString &text, qreal pixelSize, const QColor &colour = qColor(palette::green),
-                   QFont::Weight weight = QFont::Normal, bool wrap = false, QWidget *parent = nullptr);
+QLabel *panelLabel(const QString &text, qreal pixelSize, TextRole role, QFont::Weight weight = QFont::Normal,
+                   bool wrap = false, QWidget *parent = nullptr);
 
 // A button's title shows "&" literally (Qt reads it as a shortcut marker).
 QString buttonTitle(const QString &text);

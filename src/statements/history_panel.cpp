@@ -34,15 +34,6 @@ const Segment segments[] = {
     {historyCategory::everyday, QStringLiteral("Everyday & one-off"), QStringLiteral("everydaySegment")},
 };
 
-QString segmentStyle()
-{
-    return QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid transparent; padding: 4px 10px;"
-                          " border-radius: 6px; }"
-                          "QPushButton:checked { background: %2; color: white; }"
-                          "QPushButton:focus { border-color: %3; }")
-        .arg(qColor(palette::parchment).name(), qColor(palette::green).name(), qColor(palette::gold).name());
-}
-
 // Space or Return on a row opens its picker, as a click does.
 class HistoryList : public QListView
 {
@@ -70,8 +61,6 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
     setObjectName(QStringLiteral("historyPanel"));
     if (m_options.statement)
         m_account = m_options.statement->account;
-    const QColor green = qColor(palette::green);
-    const QColor secondary = secondaryGreen();
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -81,20 +70,20 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
 
     m_everydayNote = statementText(QStringLiteral("Spending not linked to a regular bill. Kept in history, not repeated in "
                                                   "your forecast. You can link any payment below if it belongs to a bill."),
-                                   12, QFont::Normal, this, secondary, QStringLiteral("everydayNote"));
+                                   12, QFont::Normal, this, TextRole::Secondary, QStringLiteral("everydayNote"));
     column->addWidget(m_everydayNote);
 
     buildAccountRow(column);
 
-    m_summary = statementText(QString(), 12, QFont::Normal, this, green, QStringLiteral("historySummary"));
+    m_summary = statementText(QString(), 12, QFont::Normal, this, TextRole::Primary, QStringLiteral("historySummary"));
     column->addWidget(m_summary);
 
     buildList(column);
 
     m_empty = statementText(QStringLiteral("Drop a statement on the home page to add your transactions."), 13,
-                            QFont::Normal, this, secondary, QStringLiteral("historyEmpty"));
+                            QFont::Normal, this, TextRole::Secondary, QStringLiteral("historyEmpty"));
     column->addWidget(m_empty);
-    m_issueLine = statementText(QString(), 13, QFont::Normal, this, textColour(TextRole::Error),
+    m_issueLine = statementText(QString(), 13, QFont::Normal, this, TextRole::Error,
                                 QStringLiteral("historyIssue"));
     m_issueLine->hide();
     column->addWidget(m_issueLine);
@@ -117,10 +106,10 @@ HistoryPanel::HistoryPanel(StoreApi &store, HistoryPanelOptions options, QWidget
 
 void HistoryPanel::buildSegments(QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     auto *segmentRow = new QHBoxLayout;
     segmentRow->setSpacing(4);
-    auto *viewLabel = statementText(QStringLiteral("View"), 13, QFont::Normal, this, green, QStringLiteral("viewLabel"));
+    auto *viewLabel = statementText(QStringLiteral("View"), 13, QFont::Normal, this, TextRole::Primary,
+                                    QStringLiteral("viewLabel"));
     segmentRow->addWidget(viewLabel);
     m_segments = new QButtonGroup(this);
     m_segments->setExclusive(true);
@@ -130,7 +119,7 @@ void HistoryPanel::buildSegments(QVBoxLayout *column)
         button->setObjectName(segment.name);
         button->setCheckable(true);
         button->setAutoDefault(false);
-        button->setStyleSheet(segmentStyle());
+        styleSegmentChip(button);
         button->setChecked(segment.key == m_category);
         const QString key = segment.key;
         connect(button, &QPushButton::clicked, this, [this, key] { setCategory(key); });
@@ -143,9 +132,9 @@ void HistoryPanel::buildSegments(QVBoxLayout *column)
 
 void HistoryPanel::buildAccountRow(QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     auto *accountRow = new QHBoxLayout;
-    auto *accountLabel = statementText(QStringLiteral("Account"), 13, QFont::Normal, this, green, QStringLiteral("accountLabel"));
+    auto *accountLabel = statementText(QStringLiteral("Account"), 13, QFont::Normal, this, TextRole::Primary,
+                                       QStringLiteral("accountLabel"));
     accountLabel->setWordWrap(false);
     accountRow->addWidget(accountLabel);
     m_accounts = new QComboBox(this);

@@ -3,6 +3,7 @@
 #include "busy_spinner.h"
 #include "dates.h"
 #include "keyboard_focus.h"
+#include "look_kit.h"
 #include "planner_context.h"
 #include "money.h"
 #include "panel_frame.h"
@@ -29,14 +30,14 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
     setObjectName(QStringLiteral("planReview"));
     setFixedSize(sheetSize);
     fillBackground(this, qColor(palette::canvas), qColor(palette::green));
-    const QColor green = qColor(palette::green);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(26, 26, 26, 26);
     column->setSpacing(16);
-    column->addWidget(statementText(QStringLiteral("Your plan is taking shape"), 25, QFont::Bold, this, green));
+    column->addWidget(statementText(QStringLiteral("Your plan is taking shape"), 25, QFont::Bold, this,
+                                    TextRole::Primary));
     column->addWidget(statementText(QStringLiteral("Keep the regular bills and income you expect to continue. Untick anything else."),
-                            14, QFont::Normal, this, green));
+                            14, QFont::Normal, this, TextRole::Primary));
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("candidateList"));
@@ -51,9 +52,9 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
     column->addWidget(statementText(QStringLiteral("Suggestions use the latest observed amount and payment pattern. Check dates "
                                            "and variable amounts before relying on the forecast. One-off payments stay "
                                            "in history."),
-                            12, QFont::Normal, this, secondaryGreen()));
+                            12, QFont::Normal, this, TextRole::Secondary));
 
-    m_error = statementText(QString(), 13, QFont::Normal, this, qColor(palette::coral));
+    m_error = statementText(QString(), 13, QFont::Normal, this, TextRole::Warning);
     m_error->setObjectName(QStringLiteral("reviewError"));
     m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_error->hide();
@@ -77,11 +78,10 @@ PlanReview::PlanReview(StoreApi &store, std::function<void()> markSetupComplete,
 
 void PlanReview::buildBalanceFound(QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     m_balanceFound = new QWidget(this);
     auto *foundLayout = new QVBoxLayout(m_balanceFound);
     foundLayout->setContentsMargins(0, 0, 0, 0);
-    m_balanceFoundLine = statementText(QString(), 13, QFont::DemiBold, m_balanceFound, green);
+    m_balanceFoundLine = statementText(QString(), 13, QFont::DemiBold, m_balanceFound, TextRole::Primary);
     m_balanceFoundLine->setObjectName(QStringLiteral("balanceFoundLine"));
     foundLayout->addWidget(m_balanceFoundLine);
     column->addWidget(m_balanceFound);
@@ -89,35 +89,32 @@ void PlanReview::buildBalanceFound(QVBoxLayout *column)
 
 void PlanReview::buildBalanceEntry(QVBoxLayout *column)
 {
-    const QColor green = qColor(palette::green);
     m_balanceEntry = new QWidget(this);
     m_balanceEntry->setObjectName(QStringLiteral("balanceEntry"));
     auto *entryLayout = new QVBoxLayout(m_balanceEntry);
     entryLayout->setContentsMargins(0, 0, 0, 0);
     entryLayout->setSpacing(8);
-    entryLayout->addWidget(statementText(QStringLiteral("Confirm current balance"), 14, QFont::DemiBold, m_balanceEntry, green));
+    entryLayout->addWidget(statementText(QStringLiteral("Confirm current balance"), 14, QFont::DemiBold,
+                                         m_balanceEntry, TextRole::Primary));
     auto *fieldRow = new QWidget(m_balanceEntry);
     fieldRow->setObjectName(QStringLiteral("balanceFieldRow"));
     fieldRow->setAttribute(Qt::WA_StyledBackground);
-    fieldRow->setStyleSheet(QStringLiteral("#balanceFieldRow { background: white; border-radius: 8px; }"
-                                           "QLineEdit { border: 2px solid transparent; border-radius: 4px;"
-                                           " background: transparent; padding: 2px; }"
-                                           "QLineEdit:focus { border-color: %1; }")
-                                .arg(qColor(palette::gold).name()));
+    setRoundedFill(fieldRow, surfaceColour(SurfaceRole::Card), 8);
     auto *fieldLayout = new QHBoxLayout(fieldRow);
     fieldLayout->setContentsMargins(10, 10, 10, 10);
-    fieldLayout->addWidget(statementText(QStringLiteral("\u00A3"), 14, QFont::DemiBold, fieldRow, green));
+    fieldLayout->addWidget(statementText(QStringLiteral("\u00A3"), 14, QFont::DemiBold, fieldRow, TextRole::Primary));
     m_balance = new QLineEdit(fieldRow);
     m_balance->setObjectName(QStringLiteral("balanceField"));
     m_balance->setPlaceholderText(QStringLiteral("0.00"));
     m_balance->setFont(uiFont(14));
+    styleGoldRingField(m_balance);
     m_balance->setAccessibleName(QStringLiteral("Current balance in pounds"));
     fieldLayout->addWidget(m_balance, 1);
     entryLayout->addWidget(fieldRow);
     entryLayout->addWidget(statementText(QStringLiteral("Enter the current balance shown by your bank. If your statement provides "
                                                 "a verified balance, we fill it automatically. You can also add a "
                                                 "balance later."),
-                                 12, QFont::Normal, m_balanceEntry, secondaryGreen()));
+                                 12, QFont::Normal, m_balanceEntry, TextRole::Secondary));
     column->addWidget(m_balanceEntry);
 }
 
@@ -156,13 +153,11 @@ void PlanReview::rebuildRows()
 {
     clearColumn(m_rows);
     QWidget *list = m_rows->parentWidget();
-    const QColor green = qColor(palette::green);
     for (const RecurringCandidate &candidate : m_store.candidates()) {
         auto *row = new QWidget(list);
         row->setObjectName(QStringLiteral("candidateRow"));
         row->setAttribute(Qt::WA_StyledBackground);
-        row->setStyleSheet(QStringLiteral("#candidateRow { background: %1; border-radius: 10px; }")
-                               .arg(qColor(palette::mint, 0.45).name(QColor::HexArgb)));
+        setRoundedFill(row, qColor(palette::quietMint), 10);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(12, 12, 12, 12);
         auto *tick = new QCheckBox(row);
@@ -180,14 +175,14 @@ void PlanReview::rebuildRows()
         layout->addWidget(tick);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        QLabel *name = statementText(candidate.name, 13, QFont::DemiBold, row, green);
+        QLabel *name = statementText(candidate.name, 13, QFont::DemiBold, row, TextRole::Primary);
         name->setObjectName(QStringLiteral("candidateName"));
         texts->addWidget(name);
-        QLabel *details = statementText(candidateDetails(candidate), 11, QFont::Normal, row, secondaryGreen());
+        QLabel *details = statementText(candidateDetails(candidate), 11, QFont::Normal, row, TextRole::Secondary);
         details->setObjectName(QStringLiteral("candidateDetails"));
         texts->addWidget(details);
         layout->addLayout(texts, 1);
-        QLabel *amount = statementText(currency(candidate.amount), 13, QFont::Bold, row, green);
+        QLabel *amount = statementText(currency(candidate.amount), 13, QFont::Bold, row, TextRole::Primary);
         amount->setWordWrap(false);
         layout->addWidget(amount);
         m_rows->addWidget(row);

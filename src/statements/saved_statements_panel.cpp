@@ -1,6 +1,7 @@
 #include "saved_statements_panel.h"
 
 #include "history_panel.h"
+#include "look_kit.h"
 #include "panel_frame.h"
 #include "saved_statement_rows.h"
 #include "shell_look.h"
@@ -25,20 +26,20 @@ SavedStatementsPanel::SavedStatementsPanel(StoreApi &store, SavedStatementsActio
     : QWidget(parent), m_store(store), m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("savedStatementsPanel"));
-    const QColor green = qColor(palette::green);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
     column->addWidget(statementText(QStringLiteral("Your imported statements. Duplicate transactions are automatically skipped."),
-                           12, QFont::Normal, this, secondaryGreen()));
+                           12, QFont::Normal, this, TextRole::Secondary));
 
     m_heading = new QWidget(this);
     m_heading->setObjectName(QStringLiteral("statementsHeading"));
     auto *heading = new QHBoxLayout(m_heading);
     heading->setContentsMargins(0, 0, 0, 0);
-    heading->addWidget(statementText(QStringLiteral("Statement"), 13, QFont::DemiBold, m_heading, green));
+    heading->addWidget(statementText(QStringLiteral("Statement"), 13, QFont::DemiBold, m_heading, TextRole::Primary));
     heading->addStretch(1);
-    QLabel *uploaded = statementText(QStringLiteral("Date uploaded"), 13, QFont::DemiBold, m_heading, green);
+    QLabel *uploaded = statementText(QStringLiteral("Date uploaded"), 13, QFont::DemiBold, m_heading,
+                                     TextRole::Primary);
     uploaded->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     uploaded->setFixedWidth(dateColumnWidth);
     heading->addWidget(uploaded);
@@ -53,7 +54,7 @@ SavedStatementsPanel::SavedStatementsPanel(StoreApi &store, SavedStatementsActio
 
     QLabel *empty = statementText(QStringLiteral("No statements saved yet. Drop PDF or CSV files into the green banner to import "
                                         "automatically."),
-                         14, QFont::Normal, this, green, QStringLiteral("statementsEmpty"));
+                         14, QFont::Normal, this, TextRole::Primary, QStringLiteral("statementsEmpty"));
     empty->setContentsMargins(0, 20, 0, 20);
     m_empty = empty;
     column->addWidget(empty);
@@ -86,9 +87,11 @@ void SavedStatementsPanel::refresh()
         auto *tick = new QLabel(row);
         tick->setPixmap(symbolPixmap(QStringLiteral("checkmark.circle.fill"), 16, green, devicePixelRatioF()));
         top->addWidget(tick, 0, Qt::AlignTop);
-        top->addWidget(statementText(statement.name, 14, QFont::DemiBold, row, green, QStringLiteral("statementName")), 1,
+        top->addWidget(statementText(statement.name, 14, QFont::DemiBold, row, TextRole::Primary,
+                                     QStringLiteral("statementName")), 1,
                        Qt::AlignTop);
-        QLabel *date = statementText(uploadDate(statement.saved_at), 13, QFont::Medium, row, green, QStringLiteral("uploadDate"));
+        QLabel *date = statementText(uploadDate(statement.saved_at), 13, QFont::Medium, row, TextRole::Primary,
+                                     QStringLiteral("uploadDate"));
         date->setAlignment(Qt::AlignRight | Qt::AlignTop);
         date->setFixedWidth(dateColumnWidth);
         top->addWidget(date, 0, Qt::AlignTop);
@@ -96,9 +99,10 @@ void SavedStatementsPanel::refresh()
 
         rowLayout->addWidget(statementText(statementAccountLine(statementAccountName(snapshot, statement.account),
                                                        statement.transaction_count),
-                                  12, QFont::Normal, row, qColor(palette::ink), QStringLiteral("accountLine")));
+                                  12, QFont::Normal, row, TextRole::Body, QStringLiteral("accountLine")));
         if (const std::optional<QString> span = statementSpanLine(statement))
-            rowLayout->addWidget(statementText(*span, 11, QFont::Normal, row, secondaryGreen(), QStringLiteral("spanLine")));
+            rowLayout->addWidget(statementText(*span, 11, QFont::Normal, row, TextRole::Secondary,
+                                               QStringLiteral("spanLine")));
 
         auto *buttons = new QHBoxLayout;
         auto *view = new QPushButton(QStringLiteral("View transactions"), row);
@@ -128,10 +132,7 @@ void SavedStatementsPanel::refresh()
         buttons->addStretch(1);
         rowLayout->addLayout(buttons);
 
-        auto *divider = new QFrame(row);
-        divider->setFrameShape(QFrame::HLine);
-        divider->setStyleSheet(QStringLiteral("color: rgba(0,0,0,0.12);"));
-        rowLayout->addWidget(divider);
+        rowLayout->addWidget(ruleLine(qColor(palette::hairline), row));
         m_rows->addWidget(row);
     }
     m_rows->addStretch(1);

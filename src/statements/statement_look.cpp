@@ -11,18 +11,13 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-QLabel *statementText(const QString &text, qreal pixelSize, QFont::Weight weight, QWidget *parent,
-                      const QColor &colour, const QString &name)
+QLabel *statementText(const QString &text, qreal pixelSize, QFont::Weight weight, QWidget *parent, TextRole role,
+                      const QString &name)
 {
     LabelLook look;
     look.wrap = true;
     look.name = name;
-    return makeLabel(text, uiFont(pixelSize, weight), colour, look, parent);
-}
-
-QColor secondaryGreen()
-{
-    return textColour(TextRole::Secondary);
+    return makeLabel(text, uiFont(pixelSize, weight), role, look, parent);
 }
 
 QVBoxLayout *scrollingColumn(QScrollArea *scroll, int spacing)
@@ -58,15 +53,6 @@ void styleQuietButton(QPushButton *button)
 {
     button->setAutoDefault(false);
     button->setCursor(Qt::PointingHandCursor);
-    followKeyboardFocus(button);
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: %2; border: 2px solid transparent; border-radius: 6px;"
-        " padding: 4px 12px; font-weight: 600; }"
-        "QPushButton[keyboardFocus=\"true\"] { border-color: %3; }"
-        "QPushButton:pressed { background: %4; }"
-        "QPushButton:disabled { color: %5; }")
-                              .arg(qColor(palette::parchment).name(), qColor(palette::green).name(),
-                                   focusRingColour(Surface::Light).name(), qColor(palette::mint).name(),
-                                   qColor(palette::green, 0.4).name(QColor::HexArgb)));
+    styleParchmentButton(button);
 }
 

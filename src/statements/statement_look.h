@@ -1,11 +1,12 @@
 #pragma once
 
 // The pieces the statement sheets and panels are built from: selectable text
-// in a palette colour, a scrolling column of rows on the canvas, and the
+// in a text role's colour, a scrolling column of rows on the canvas, and the
 // quiet button ("Later", "View transactions", "Open original PDF": green text
 // on parchment, with the focus ring while the keyboard is on it).
 
-#include <QColor>
+#include "look_kit.h"
+
 #include <QFont>
 #include <QString>
 
@@ -15,11 +16,8 @@ class QScrollArea;
 class QVBoxLayout;
 class QWidget;
 
-QLabel *statementText(const QString &text, qreal pixelSize, QFont::Weight weight, QWidget *parent,
-                      const QColor &colour, const QString &name = QString());
-
-// Explanations: the secondary text role.
-QColor secondaryGreen();
+QLabel *statementText(const QString &text, qreal pixelSize, QFont::Weight weight, QWidget *parent, TextRole role,
+                      const QString &name = QString());
 
 // A check box of a list, with the focus ring round it while the keyboard is
 // on it.

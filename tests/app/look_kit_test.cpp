@@ -38,13 +38,15 @@ TEST_P(TextRoleContrast, ReadsOnEverySurfaceItIsDrawnOn)
 
 INSTANTIATE_TEST_SUITE_P(Roles, TextRoleContrast,
                          testing::Values(RoleCase{TextRole::Primary, "Primary", 4.5},
+                                         RoleCase{TextRole::PrimaryQuiet, "PrimaryQuiet", 4.5},
                                          RoleCase{TextRole::Body, "Body", 4.5},
                                          RoleCase{TextRole::Secondary, "Secondary", 4.5},
                                          RoleCase{TextRole::Positive, "Positive", 4.5},
                                          RoleCase{TextRole::Warning, "Warning", 4.5},
                                          RoleCase{TextRole::Error, "Error", 4.5},
                                          RoleCase{TextRole::OnBand, "OnBand", 4.5},
-                                         RoleCase{TextRole::OnBandSecondary, "OnBandSecondary", 4.5}));
+                                         RoleCase{TextRole::OnBandSecondary, "OnBandSecondary", 4.5},
+                                         RoleCase{TextRole::OnBandNote, "OnBandNote", 4.5}));
 
 TEST(TextRoles, MeaningsStandApartFromEachOther)
 {
