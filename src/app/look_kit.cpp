@@ -225,8 +225,6 @@ void setPillLook(QLabel *label, TextRole role, const QColor &fill, int radius, Q
                              .arg(inside));
 }
 
-// (end of surfaces and rules)
-
 // ---------------------------------------------------------------------------
 // Fields and buttons
 
@@ -448,7 +446,6 @@ void styleGoldRingField(QLineEdit *field)
     field->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid transparent; border-radius: 4px;"
                                         " background: transparent; padding: 2px; }"
                                         "QLineEdit:focus { border-color: %1; }")
-                             .arg(qColor(palette::gold).name()));
+                             .arg(paletteCss(palette::gold)));
 }
 
-// (end of fields and buttons)

@@ -150,8 +150,6 @@ void setRoundedFill(QWidget *widget, const QColor &fill, int radius, const std::
 // `padding` inside its edge (width at the sides, height above and below).
 void setPillLook(QLabel *label, TextRole role, const QColor &fill, int radius, QSize padding = {});
 
-// (end of surfaces and rules)
-
 // ---------------------------------------------------------------------------
 // Fields and buttons: the looks of text fields, lists and buttons drawn by
 // the style sheet engine. Each function sets the widget's whole style sheet
@@ -246,4 +244,3 @@ void styleSegmentChip(QPushButton *chip);
 // the focus, then a gold border.
 void styleGoldRingField(QLineEdit *field);
 
-// (end of fields and buttons)

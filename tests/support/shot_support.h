@@ -32,14 +32,20 @@ inline void prepareRenderer(QApplication &app)
     QGuiApplication::styleHints()->setCursorFlashTime(0);
 }
 
-// Layout requests cascade (list, scroll area, sheet): they are let settle
-// before the picture is taken. Prints the path written.
-inline bool saveShot(QWidget &widget, const QString &path)
+// Layout requests cascade (list, scroll area, sheet): a few rounds of the
+// event loop let them settle.
+inline void settleLayout()
 {
     for (int i = 0; i < 5; ++i) {
         QApplication::processEvents();
         QTest::qWait(30);
     }
+}
+
+// Writes the picture once the layout has settled. Prints the path written.
+inline bool saveShot(QWidget &widget, const QString &path)
+{
+    settleLayout();
     if (!widget.grab().save(path)) {
         std::fprintf(stderr, "could not write %s\n", qPrintable(path));
         return false;

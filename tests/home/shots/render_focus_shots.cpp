@@ -27,14 +27,6 @@
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(30);
-    }
-}
-
 // The one visible control with that focus key.
 QWidget *control(QWidget &area, const QString &key)
 {
@@ -50,7 +42,7 @@ void press(Qt::Key key)
 {
     if (QWidget *focused = QApplication::focusWidget())
         QTest::keyClick(focused, key);
-    settle();
+    settleLayout();
 }
 
 } // namespace
@@ -76,12 +68,12 @@ int main(int argc, char **argv)
     home.show();
     home.activateWindow();
     (void)QTest::qWaitForWindowActive(&home);
-    settle();
+    settleLayout();
     setKeyboardFocusMode(true);
 
     for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
         home.resize(size);
-        settle();
+        settleLayout();
         const QString suffix = QStringLiteral("-%1x%2.png").arg(size.width()).arg(size.height());
 
         // The first bill's details, its Edit button in view.
@@ -108,7 +100,7 @@ int main(int argc, char **argv)
         saveShot(home, out + QStringLiteral("/sheet-bill-editor") + suffix);
         press(Qt::Key_Escape);
         (void)QTest::qWaitFor([&] { return home.sheetHost()->count() == 0; }, 5000);
-        settle();
+        settleLayout();
         saveShot(home, out + QStringLiteral("/home-after-editor") + suffix);
 
         scroll->verticalScrollBar()->setValue(0);

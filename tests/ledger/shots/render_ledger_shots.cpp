@@ -25,24 +25,6 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-void settle()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(30);
-    }
-}
-
-void save(QWidget &widget, const QString &path)
-{
-    settle();
-    saveShot(widget, path);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     pinRendererWorld();
@@ -85,18 +67,18 @@ int main(int argc, char **argv)
         for (const QSize size : {QSize(1280, 900), QSize(1140, 780)}) {
             home.resize(size);
             home.show();
-            settle();
+            settleLayout();
             if (auto *picker = home.findChild<QComboBox *>(QStringLiteral("viewPicker"));
                 picker && picker->currentIndex() != int(detailed)) {
                 picker->setCurrentIndex(int(detailed));
                 Q_EMIT picker->activated(int(detailed));
-                settle();
+                settleLayout();
             }
             if (auto *card = home.findChild<LedgerCard *>()) {
                 if (auto *scroll = home.findChild<QScrollArea *>(QStringLiteral("plannerScroll")))
                     scroll->verticalScrollBar()->setValue(card->mapTo(scroll->widget(), QPoint(0, 0)).y() - 8);
             }
-            save(home, out
+            saveShot(home, out
                      + QStringLiteral("/planner%1-%2x%3.png")
                            .arg(detailed ? QStringLiteral("-history") : QString())
                            .arg(size.width())
@@ -112,10 +94,10 @@ int main(int argc, char **argv)
             if (card && store.plan() && first != store.plan()->rows.cend()) {
                 card->beginDrag(first->id);
                 card->render();
-                settle();
-                save(home, out + QStringLiteral("/planner-drag-%1x%2.png").arg(size.width()).arg(size.height()));
+                settleLayout();
+                saveShot(home, out + QStringLiteral("/planner-drag-%1x%2.png").arg(size.width()).arg(size.height()));
                 card->endDrag();
-                settle();
+                settleLayout();
             }
         }
     }
@@ -127,12 +109,12 @@ int main(int argc, char **argv)
         }
         if (auto *picker = home.findChild<QComboBox *>(QStringLiteral("viewPicker")))
             Q_EMIT picker->activated(1);
-        settle();
+        settleLayout();
         auto *details = home.findChild<QWidget *>(QStringLiteral("billDetails"));
         auto *scroll = home.findChild<QScrollArea *>(QStringLiteral("plannerScroll"));
         if (details && scroll) {
             scroll->verticalScrollBar()->setValue(details->mapTo(scroll->widget(), QPoint(0, 0)).y() - 120);
-            save(home, out + QStringLiteral("/planner-details-1140x780.png"));
+            saveShot(home, out + QStringLiteral("/planner-details-1140x780.png"));
         }
     }
     home.hide();
@@ -151,9 +133,9 @@ int main(int argc, char **argv)
                 LedgerCard card(home.context(), ledger, *store.plan());
                 card.resize(width, 2000);
                 card.show();
-                settle();
+                settleLayout();
                 card.resize(width, card.sizeHint().height());
-                save(card, out + QStringLiteral("/card-%1-%2.png")
+                saveShot(card, out + QStringLiteral("/card-%1-%2.png")
                                      .arg(detailed ? QStringLiteral("history") : QStringLiteral("everyday"))
                                      .arg(width));
             }
