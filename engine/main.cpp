@@ -122,6 +122,12 @@ int openRecords(const QString &dataDir, const EngineClock &clock, std::unique_pt
             inspected = Storage::inspect(subject, alone, [&] { alongsideCheck(subject, alone); });
             break;
         } catch (const StorageOpenError &error) {
+            // SQLite writes an index beside the copy's journal as it reads it.
+            if (error.kind == StorageOpenError::Kind::DiskFull && journal.replayed && !rebuilt) {
+                copy.discard();
+                logStartCopyWithoutRoom();
+                return diskFull;
+            }
             if (error.kind != StorageOpenError::Kind::DamagedIndexes || rebuilt)
                 return refusal(error, dataDir);
             const QString indexes = QString::fromStdString(error.what());
@@ -143,15 +149,18 @@ int openRecords(const QString &dataDir, const EngineClock &clock, std::unique_pt
     // aside as they were; otherwise a journal met for the first time is kept
     // with its file before anything is written.
     if (journal.keepBeforeWriting && !rebuilt) {
-        const std::optional<QString> kept = copy.keep(dataDir, clock.stamp());
+        const std::optional<KeptStartCopy> kept = copy.keep(dataDir, clock.stamp());
         if (!kept) {
             logLine(QStringLiteral("not started: records.sqlite3 and its write-ahead journal could not be kept as "
                                    "they were before this start; nothing was changed"));
             return runtimeFailure;
         }
-        logLine(QStringLiteral("records.sqlite3 and its write-ahead journal were kept as they were before this "
-                               "start as backups/%1 with its -wal")
-                    .arg(*kept));
+        QString line = QStringLiteral("records.sqlite3 and its write-ahead journal were kept as they were before "
+                                      "this start as backups/%1 with its -wal")
+                           .arg(kept->name);
+        if (!kept->removed.isEmpty())
+            line += QStringLiteral("; older copies removed: ") + kept->removed.join(QStringLiteral(", "));
+        logLine(line);
     }
     if (journal.dropOnceGoingOn && !rebuilt) {
         for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
@@ -234,6 +243,15 @@ std::optional<int> prepareDataFolder(const EngineConfig &config)
         logLine(QStringLiteral("removed %1, the copy of a restore that stopped before the copy passed its check; "
                                "the records were not changed")
                     .arg(copy));
+    }
+    for (const QString &journal : sweepOrphanStartJournals(config.dataDir + QStringLiteral("/backups"))) {
+        logLine(QStringLiteral("removed backups/%1, the journal of a copy kept before a start that was stopped "
+                               "before its records file was kept beside it; the records were not changed")
+                    .arg(journal));
+    }
+    if (const auto error = refuseIrregularJournalFiles(config.dataDir)) {
+        logLine(error->message);
+        return error->exitCode;
     }
     if (const auto error = refuseUnwritableRecords(config.dataDir)) {
         logLine(error->message);

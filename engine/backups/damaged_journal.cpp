@@ -18,6 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
 namespace {
 
 const QString recordsName = QStringLiteral("records.sqlite3");
@@ -48,25 +51,207 @@ bool noRoom(int error)
     return error == ENOSPC || error == EDQUOT;
 }
 
-// Keeps the newest copies by the time in their names (file times change
-// when folders are copied about), each with its journal.
-void pruneStartCopies(const QString &backupsDir)
+// A records file kept before a start, with the journal beside it.
+struct KeptStartPair {
+    QString name;
+    // When it was made: the copy is written at the start that keeps it, and
+    // nothing writes it after. Its name holds the engine's clock at that
+    // moment, which can run behind the stamps of earlier copies (a pinned
+    // or corrected clock) and cannot order the "-N" of several starts in one
+    // second as text; the file time orders them, the name only breaks a tie.
+    struct timespec made {};
+    QString stamp;
+    int number = 1;
+    // Bytes the pair takes on the disk, its journal included.
+    qint64 blocksBytes = 0;
+};
+
+// "before-start-<stamp>[-<n>].sqlite3", and the journal files beside it.
+const QRegularExpression &startCopyPattern()
 {
     static const QRegularExpression pattern(QRegularExpression::anchoredPattern(
-        startCopyPrefix + QStringLiteral("(\\d{8}T\\d{6}Z(?:-\\d+)?)\\.sqlite3")));
-    std::vector<std::pair<QString, QString>> copies; // stamp, name
-    for (const QString &name : QDir(backupsDir).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks)) {
-        if (const QRegularExpressionMatch match = pattern.match(name); match.hasMatch())
-            copies.emplace_back(match.captured(1), name);
+        startCopyPrefix + QStringLiteral("(\\d{8}T\\d{6}Z)(?:-(\\d+))?\\.sqlite3(-wal|-shm)?")));
+    return pattern;
+}
+
+std::optional<struct stat> regularFileStatus(const QString &path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return info;
+}
+
+// The pairs kept in backups/, newest made first (regular files only, never
+// through a link).
+std::vector<KeptStartPair> keptStartPairsNewestFirst(const QString &backupsDir)
+{
+    std::vector<KeptStartPair> pairs;
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks;
+    for (const QString &name : QDir(backupsDir).entryList(files)) {
+        const QRegularExpressionMatch match = startCopyPattern().match(name);
+        if (!match.hasMatch() || !match.captured(3).isEmpty())
+            continue;
+        const QString path = backupsDir + QLatin1Char('/') + name;
+        const std::optional<struct stat> info = regularFileStatus(path);
+        if (!info)
+            continue;
+        KeptStartPair pair;
+        pair.name = name;
+        pair.made = info->st_mtim;
+        pair.stamp = match.captured(1);
+        pair.number = match.captured(2).isEmpty() ? 1 : match.captured(2).toInt();
+        pair.blocksBytes = qint64(info->st_blocks) * 512;
+        if (const std::optional<struct stat> journal = regularFileStatus(path + QStringLiteral("-wal")))
+            pair.blocksBytes += qint64(journal->st_blocks) * 512;
+        pairs.push_back(pair);
     }
-    std::sort(copies.begin(), copies.end(), std::greater<>());
-    for (std::size_t i = startCopiesKept; i < copies.size(); ++i) {
-        const QString path = backupsDir + QLatin1Char('/') + copies[i].second;
-        for (const QString &file : {path, QString(path + QStringLiteral("-wal"))}) {
-            if (isRegularFile(file))
-                QFile::remove(file);
+    std::sort(pairs.begin(), pairs.end(), [](const KeptStartPair &a, const KeptStartPair &b) {
+        if (a.made.tv_sec != b.made.tv_sec)
+            return a.made.tv_sec > b.made.tv_sec;
+        if (a.made.tv_nsec != b.made.tv_nsec)
+            return a.made.tv_nsec > b.made.tv_nsec;
+        if (a.stamp != b.stamp)
+            return a.stamp > b.stamp;
+        return a.number > b.number;
+    });
+    return pairs;
+}
+
+// Removes a kept pair: its records file, then its journal files. The names
+// of the files removed.
+QStringList removeStartPair(const QString &backupsDir, const QString &name)
+{
+    QStringList removed;
+    for (const QString &file : {name, QString(name + QStringLiteral("-wal")), QString(name + QStringLiteral("-shm"))}) {
+        const QString path = backupsDir + QLatin1Char('/') + file;
+        if (isRegularFile(path) && QFile::remove(path))
+            removed << file;
+    }
+    return removed;
+}
+
+// Keeps the pair just made and the newest other one by when they were made,
+// each with its journal; removes the rest, and journals left without their
+// records file. The names of the files removed.
+QStringList pruneStartCopies(const QString &backupsDir, const QString &keptName)
+{
+    QStringList removed = sweepOrphanStartJournals(backupsDir);
+    int othersLeft = startCopiesKept - 1;
+    for (const KeptStartPair &pair : keptStartPairsNewestFirst(backupsDir)) {
+        if (pair.name == keptName)
+            continue;
+        if (othersLeft > 0) {
+            --othersLeft;
+            continue;
+        }
+        removed << removeStartPair(backupsDir, pair.name);
+    }
+    return removed;
+}
+
+// The name for a pair kept at `stamp`: above every number already used with
+// that stamp (by a pair or a journal left of one), so a freed name is never
+// handed to a newer copy.
+QString freeStartCopyName(const QString &backupsDir, const QString &stamp)
+{
+    int highest = 0;
+    for (const QString &name : QDir(backupsDir).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QRegularExpressionMatch match = startCopyPattern().match(name);
+        if (match.hasMatch() && match.captured(1) == stamp)
+            highest = std::max(highest, match.captured(2).isEmpty() ? 1 : match.captured(2).toInt());
+    }
+    const int number = highest + 1;
+    return startCopyPrefix + (number == 1 ? stamp : stamp + QLatin1Char('-') + QString::number(number))
+        + QStringLiteral(".sqlite3");
+}
+
+// Bytes free to this user on the disk of `dir`; nothing when unknown.
+std::optional<qint64> freeBytes(const QString &dir)
+{
+    struct statvfs info;
+    if (::statvfs(QFile::encodeName(dir).constData(), &info) != 0)
+        return std::nullopt;
+    return qint64(info.f_bavail) * qint64(info.f_frsize);
+}
+
+constexpr qint64 walHeaderBytes = 32;
+constexpr qint64 walFrameHeaderBytes = 24;
+// SQLite's index of a journal (its "-shm"): 32 KiB blocks, the first for
+// 4,062 frames, each next one for 4,096.
+constexpr qint64 shmBlockBytes = 32 * 1024;
+constexpr qint64 shmFramesFirstBlock = 4062;
+constexpr qint64 shmFramesNextBlock = 4096;
+// The folder of the copy and a rounding for each file.
+constexpr qint64 copySlackBytes = 64 * 1024;
+constexpr qint64 diskBlockBytes = 4096;
+
+qint64 roundedToBlocks(qint64 bytes)
+{
+    return (bytes + diskBlockBytes - 1) / diskBlockBytes * diskBlockBytes;
+}
+
+// The room the check copy takes: the records file, its journal, and the
+// index SQLite writes beside the journal as it reads it.
+qint64 roomForStartCopy(const QString &records, const QString &wal)
+{
+    const qint64 walBytes = QFileInfo(wal).size();
+    qint64 pageSize = 0;
+    QFile journal(wal);
+    if (journal.open(QIODevice::ReadOnly) && journal.seek(8)) {
+        const QByteArray field = journal.read(4);
+        if (field.size() == 4) {
+            pageSize = (qint64(quint8(field[0])) << 24) | (qint64(quint8(field[1])) << 16)
+                | (qint64(quint8(field[2])) << 8) | qint64(quint8(field[3]));
         }
     }
+    // An unreadable page size counts the smallest page: the most frames.
+    if (pageSize < 512 || pageSize > 65536)
+        pageSize = 512;
+    const qint64 frames = std::max<qint64>(0, (walBytes - walHeaderBytes) / (walFrameHeaderBytes + pageSize));
+    const qint64 shmBlocks = 1
+        + (frames > shmFramesFirstBlock ? (frames - shmFramesFirstBlock + shmFramesNextBlock - 1) / shmFramesNextBlock : 0);
+    return roundedToBlocks(QFileInfo(records).size()) + roundedToBlocks(walBytes) + shmBlocks * shmBlockBytes
+        + copySlackBytes;
+}
+
+// Older pairs give up their room, oldest first, until the check copy has
+// `needed` bytes: a start is never refused because the engine's own earlier
+// copies filled the disk. None is removed when even all of them would not
+// make the room. The names of the files removed.
+QStringList giveUpStartCopiesForRoom(const QString &backupsDir, qint64 needed)
+{
+    std::vector<KeptStartPair> pairs = keptStartPairsNewestFirst(backupsDir);
+    const std::optional<qint64> free = freeBytes(backupsDir);
+    if (!free || *free >= needed)
+        return {};
+    qint64 theirs = 0;
+    for (const KeptStartPair &pair : pairs)
+        theirs += pair.blocksBytes;
+    if (*free + theirs < needed)
+        return {};
+    QStringList removed;
+    while (!pairs.empty()) {
+        const std::optional<qint64> now = freeBytes(backupsDir);
+        if (now && *now >= needed)
+            break;
+        removed << removeStartPair(backupsDir, pairs.back().name);
+        pairs.pop_back();
+    }
+    return removed;
+}
+
+QStringList removeEveryStartCopy(const QString &backupsDir)
+{
+    QStringList removed;
+    for (const KeptStartPair &pair : keptStartPairsNewestFirst(backupsDir))
+        removed << removeStartPair(backupsDir, pair.name);
+    return removed;
+}
+
+bool cannotWrite(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
 }
 
 } // namespace
@@ -152,53 +337,109 @@ JournalAtStart examineJournal(const QString &dataDir, const QString &stamp)
 
 StartCopy::~StartCopy()
 {
-    if (!m_folder.isEmpty())
-        QDir(m_folder).removeRecursively();
+    discard();
 }
 
-std::optional<int> StartCopy::make(const QString &dataDir)
+void StartCopy::discard()
+{
+    if (!m_folder.isEmpty())
+        QDir(m_folder).removeRecursively();
+    m_folder.clear();
+}
+
+StartCopy::Copying StartCopy::copyPair(const QString &dataDir, int &error)
 {
     // Swept at the next start (".check-*") should this one be killed.
     m_folder = dataDir + QStringLiteral("/backups/.check-start-") + randomSuffix();
     if (!QDir().mkdir(m_folder)) {
-        const int error = errno;
+        error = errno;
         m_folder.clear();
-        logLine(noRoom(error) ? QStringLiteral("not started: the disk is full; nothing was changed")
-                              : QStringLiteral("not started: the records could not be copied for their check; "
-                                               "nothing was changed"));
-        return noRoom(error) ? diskFull : runtimeFailure;
+        return Copying::folderRefused;
     }
     const QString records = dataDir + QLatin1Char('/') + recordsName;
     if (copyNewFile(records + QStringLiteral("-wal"), this->records() + QStringLiteral("-wal"))
         && copyNewFile(records, this->records()))
+        return Copying::made;
+    error = errno;
+    discard();
+    return Copying::copyRefused;
+}
+
+std::optional<int> StartCopy::make(const QString &dataDir)
+{
+    const QString backupsDir = dataDir + QStringLiteral("/backups");
+    const QString records = dataDir + QLatin1Char('/') + recordsName;
+    QStringList givenUp =
+        giveUpStartCopiesForRoom(backupsDir, roomForStartCopy(records, records + QStringLiteral("-wal")));
+    int error = 0;
+    Copying copying = copyPair(dataDir, error);
+    if (copying != Copying::made && noRoom(error) && !keptStartPairsNewestFirst(backupsDir).empty()) {
+        givenUp << removeEveryStartCopy(backupsDir);
+        copying = copyPair(dataDir, error);
+    }
+    if (!givenUp.isEmpty()) {
+        logLine(QStringLiteral("removed copies kept before earlier starts (%1) to make room for the check of the "
+                               "records")
+                    .arg(givenUp.join(QStringLiteral(", "))));
+    }
+    if (copying == Copying::made)
         return std::nullopt;
-    const int error = errno;
     if (noRoom(error)) {
-        logLine(QStringLiteral("not started: the disk is full: the records and their write-ahead journal are "
-                               "checked in a copy before anything is written to them, and there is no room for it; "
-                               "nothing was changed"));
+        logStartCopyWithoutRoom();
         return diskFull;
+    }
+    if (copying == Copying::folderRefused && cannotWrite(error)) {
+        logLine(QStringLiteral("not started: the folder backups in the data folder cannot be written (%1): the "
+                               "records and their write-ahead journal are checked in a copy there before anything "
+                               "is written to them, and kept there as they were before this start; make the folder "
+                               "writable for your user, then start again; nothing was changed")
+                    .arg(error == EROFS ? QStringLiteral("it lies on a read-only disk")
+                                        : QStringLiteral("this user may not create files in it")));
+        return dataReadOnly;
     }
     logLine(QStringLiteral("not started: the records could not be copied for their check; nothing was changed"));
     return runtimeFailure;
 }
 
-std::optional<QString> StartCopy::keep(const QString &dataDir, const QString &stamp)
+void logStartCopyWithoutRoom()
+{
+    logLine(QStringLiteral("not started: the disk is full: the records and their write-ahead journal are "
+                           "checked in a copy before anything is written to them, and there is no room for it; "
+                           "nothing was changed"));
+}
+
+std::optional<KeptStartCopy> StartCopy::keep(const QString &dataDir, const QString &stamp)
 {
     const QString backupsDir = dataDir + QStringLiteral("/backups");
-    QString name;
-    for (int number = 1;; ++number) {
-        name = startCopyPrefix + (number == 1 ? stamp : stamp + QLatin1Char('-') + QString::number(number))
-            + QStringLiteral(".sqlite3");
-        if (!QFileInfo::exists(backupsDir + QLatin1Char('/') + name)
-            && !QFileInfo::exists(backupsDir + QLatin1Char('/') + name + QStringLiteral("-wal")))
-            break;
-    }
+    const QString name = freeStartCopyName(backupsDir, stamp);
     const QString kept = backupsDir + QLatin1Char('/') + name;
-    // The journal first: a records file kept without it would look whole.
-    if (!renameNoReplace(records() + QStringLiteral("-wal"), kept + QStringLiteral("-wal"))
-        || !renameNoReplace(records(), kept) || !syncPath(backupsDir))
+    // The journal first: a records file kept without it would look whole. A
+    // journal left alone by a kill between the two is swept.
+    if (!renameNoReplace(records() + QStringLiteral("-wal"), kept + QStringLiteral("-wal")))
         return std::nullopt;
-    pruneStartCopies(backupsDir);
-    return name;
+    if (!renameNoReplace(records(), kept)) {
+        QFile::remove(kept + QStringLiteral("-wal"));
+        return std::nullopt;
+    }
+    if (!syncPath(backupsDir))
+        return std::nullopt;
+    return KeptStartCopy{name, pruneStartCopies(backupsDir, name)};
+}
+
+QStringList sweepOrphanStartJournals(const QString &backupsDir)
+{
+    QStringList removed;
+    for (const QString &name : QDir(backupsDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        const QRegularExpressionMatch match = startCopyPattern().match(name);
+        if (!match.hasMatch() || match.captured(3).isEmpty())
+            continue;
+        const QString path = backupsDir + QLatin1Char('/') + name;
+        const QString records = path.chopped(match.captured(3).size());
+        struct stat info;
+        if (::lstat(QFile::encodeName(records).constData(), &info) == 0)
+            continue;
+        if (isRegularFile(path) && QFile::remove(path))
+            removed << name;
+    }
+    return removed;
 }

@@ -8,6 +8,7 @@
 // would be left to recover the saves from.
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -45,6 +46,13 @@ struct JournalAtStart {
 // torn last write) is not damage: the start goes on, with a log line.
 JournalAtStart examineJournal(const QString &dataDir, const QString &stamp);
 
+// A pair kept before a start, and the older copies the keeping removed.
+struct KeptStartCopy {
+    QString name;
+    // The names of the files removed from backups/.
+    QStringList removed;
+};
+
 // A private copy of the records file and its journal, in a folder of its own
 // under backups/, for the check of a start whose journal is replayed: SQLite
 // writes the journal's shared index even for a connection that only reads.
@@ -57,13 +65,31 @@ public:
     StartCopy &operator=(const StartCopy &) = delete;
 
     // Copies the pair; the exit code and the logged reason when it cannot.
+    // Pairs kept before earlier starts give up their room first when the
+    // disk has too little for the copy and its index: the engine's own
+    // copies never stop a start.
     std::optional<int> make(const QString &dataDir);
     QString records() const { return m_folder + QStringLiteral("/records.sqlite3"); }
+    // Removes the copy now (a refusal for want of room logs after it).
+    void discard();
     // Keeps the pair as it was before the start as
     // "backups/before-start-<stamp>.sqlite3" with its "-wal", the newest two
-    // such pairs kept; the name kept, or nothing when it could not be kept.
-    std::optional<QString> keep(const QString &dataDir, const QString &stamp);
+    // such pairs by when they were made kept (this one always among them);
+    // nothing when it could not be kept.
+    std::optional<KeptStartCopy> keep(const QString &dataDir, const QString &stamp);
 
 private:
+    enum class Copying { made, folderRefused, copyRefused };
+    Copying copyPair(const QString &dataDir, int &error);
+
     QString m_folder;
 };
+
+// Logs the refusal of a start whose check copy finds no room on the disk.
+void logStartCopyWithoutRoom();
+
+// Removes "backups/before-start-<stamp>.sqlite3-wal" (or "-shm") left
+// without its records file, as a kill between the two renames of a pair
+// leaves it: the records and journal in place were not yet changed then, so
+// it holds nothing they do not. The names removed.
+QStringList sweepOrphanStartJournals(const QString &backupsDir);

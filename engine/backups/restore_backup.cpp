@@ -316,6 +316,9 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
                                                "there is free disk space, then try again. Nothing was changed."));
     }
     std::optional<QString> problem;
+    // A journal holding its header alone, or frames of no commit, brings no
+    // change with it, and the restore says nothing of changes then.
+    bool journalChanges = false;
     const QString checksumPath = backup + QStringLiteral(".sha256");
     if (isRegularFile(checksumPath)) {
         const std::optional<QByteArray> hash = sha256OfFile(copy);
@@ -325,6 +328,7 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
     if (!problem && withJournal) {
         const QString copiedJournal = copy + QStringLiteral("-wal");
         const WriteAheadLogReading reading = readWriteAheadLog(copiedJournal);
+        journalChanges = !reading.committed.empty();
         if (reading.state == WriteAheadLogReading::State::damaged) {
             problem = QStringLiteral("The journal of recent changes beside the backup (%1) is damaged, so some of "
                                      "its newest saves could not be restored.")
@@ -385,7 +389,7 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
     }
 
     RestoreOutcome outcome;
-    outcome.lines << (withJournal ? QStringLiteral("Your records were restored from %1, with the recent changes "
+    outcome.lines << (journalChanges ? QStringLiteral("Your records were restored from %1, with the recent changes "
                                                    "in its journal %2.")
                                         .arg(QFileInfo(backup).fileName(), QFileInfo(backupJournal).fileName())
                                   : QStringLiteral("Your records were restored from %1.").arg(QFileInfo(backup).fileName()));

@@ -177,6 +177,39 @@ std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir)
                               : QStringLiteral("not started: records.sqlite3 is missing, but this data folder holds earlier records")};
 }
 
+std::optional<SetupError> refuseIrregularJournalFiles(const QString &dataDir)
+{
+    for (const QString &name : {QStringLiteral("records.sqlite3-wal"), QStringLiteral("records.sqlite3-shm")}) {
+        struct stat info;
+        if (::lstat(QFile::encodeName(dataDir + QLatin1Char('/') + name).constData(), &info) != 0
+            || S_ISREG(info.st_mode))
+            continue;
+        const bool link = S_ISLNK(info.st_mode);
+        const QString what = link                     ? QStringLiteral("a symbolic link")
+            : S_ISFIFO(info.st_mode)                   ? QStringLiteral("a named pipe")
+            : S_ISDIR(info.st_mode)                    ? QStringLiteral("a folder")
+            : S_ISSOCK(info.st_mode)                   ? QStringLiteral("a socket")
+            : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? QStringLiteral("a device")
+                                                       : QStringLiteral("an entry of another kind");
+        const bool journal = name.endsWith(QLatin1String("-wal"));
+        QString message = QStringLiteral("%1 in the data folder is %2, not a file, ").arg(name, what);
+        if (journal) {
+            message += QStringLiteral("so the recent changes of your records cannot be read from it. Nothing was "
+                                      "changed. ");
+            message += link ? QStringLiteral("If it points to the journal of these records, put that file in its "
+                                             "place; otherwise move the link out of the data folder. Then start "
+                                             "Tallowmere again.")
+                            : QStringLiteral("Move it out of the data folder, then start Tallowmere again.");
+        } else {
+            message += QStringLiteral("so the index of the records' journal cannot be kept in it; Tallowmere makes "
+                                      "that index again by itself. Nothing was changed. Move it out of the data "
+                                      "folder, then start Tallowmere again.");
+        }
+        return SetupError{badConfiguration, message};
+    }
+    return std::nullopt;
+}
+
 std::optional<SetupError> refuseUnwritableRecords(const QString &dataDir)
 {
     for (const QString &name : {QStringLiteral("records.sqlite3"), QStringLiteral("records.sqlite3-wal")}) {

@@ -30,6 +30,13 @@ std::optional<SetupError> preparePrivateSubfolder(const QString &path);
 // the folder holds.
 std::optional<SetupError> refuseReplacingHousehold(const QString &dataDir);
 
+// Refuses (exit code badConfiguration, the log line naming the file and what
+// it is) a journal of the records ("records.sqlite3-wal") or its index
+// ("-shm") that is not a regular file: a link, a named pipe, a folder or a
+// device. SQLite would read the journal through it, or find nothing there,
+// and every save would fail. Nothing is changed.
+std::optional<SetupError> refuseIrregularJournalFiles(const QString &dataDir);
+
 // Refuses (exit code dataReadOnly, the log line naming the file) a records
 // file or journal that this user cannot write: not theirs, without its
 // owner's write permission (which the superuser would pass over), or on a

@@ -447,6 +447,10 @@ std::optional<QString> optionalText(const SQLite::Column &column)
 
 StorageOpenError openFailure(const SQLite::Exception &error)
 {
+    // The index beside a journal (its "-shm") could not grow: SQLite gives
+    // this code when the disk refuses the bytes it adds.
+    if (error.getExtendedErrorCode() == SQLITE_IOERR_SHMSIZE || error.getErrorCode() == SQLITE_IOERR_SHMSIZE)
+        return StorageOpenError(StorageOpenError::Kind::DiskFull, error.what());
     // A schema format number SQLite does not know lies in a damaged header.
     if (std::string_view(error.what()).find("unsupported file format") != std::string_view::npos)
         return StorageOpenError(StorageOpenError::Kind::Damaged, "its schema format number is damaged");

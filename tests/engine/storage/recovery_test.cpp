@@ -5,6 +5,7 @@
 
 #include "engine_process.h"
 #include "json_text.h"
+#include "small_disk.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -24,11 +25,11 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
 
+constexpr int badConfigurationExit = 2;
 constexpr int recordsMissingExit = 5;
 constexpr int recordsDamagedExit = 6;
 constexpr int diskFullExit = 7;
@@ -155,59 +156,6 @@ QStringList keptAside(const QString &data)
     }
     return kept;
 }
-
-// A small file system of its own (tmpfs), for a full or read-only disk. Not
-// every test machine lets a test mount one: `mounted` says whether it did.
-class SmallDisk {
-public:
-    explicit SmallDisk(const char *size)
-    {
-        m_path = m_dir.path() + "/disk";
-        QDir().mkpath(m_path);
-        const QByteArray options = QByteArray("size=") + size + ",mode=0700";
-        mounted = ::mount("tmpfs", QFile::encodeName(m_path).constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallDisk()
-    {
-        if (mounted)
-            ::umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
-    }
-    QString path() const { return m_path; }
-
-    // Writes one file until the disk refuses more.
-    void fill() const
-    {
-        QFile filler(m_path + "/filler");
-        filler.open(QIODevice::WriteOnly);
-        const QByteArray block(64 * 1024, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-    }
-    // Writes one file so that about `left` bytes stay free.
-    void fillLeaving(qint64 left) const
-    {
-        struct statvfs info;
-        if (::statvfs(QFile::encodeName(m_path).constData(), &info) != 0)
-            return;
-        const qint64 free = qint64(info.f_bavail) * qint64(info.f_frsize);
-        QFile filler(m_path + "/filler");
-        filler.open(QIODevice::WriteOnly);
-        const QByteArray block(64 * 1024, 'x');
-        for (qint64 written = 0; written + block.size() <= free - left; written += block.size())
-            filler.write(block);
-        filler.flush();
-    }
-    bool makeReadOnly() const
-    {
-        return ::mount(nullptr, QFile::encodeName(m_path).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-    bool mounted = false;
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-};
 
 } // namespace
 
@@ -610,8 +558,18 @@ std::map<QString, QByteArray> folderFiles(const QString &data)
     QDirIterator it(data, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (it.fileName() != "native-launcher.log")
-            files[QDir(data).relativeFilePath(path)] = readAll(path);
+        if (it.fileName() == "native-launcher.log")
+            continue;
+        // Anything but a regular file by what it is: a named pipe is never
+        // opened (that would wait for a writer), a link never followed.
+        struct stat info;
+        if (::lstat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            files[QDir(data).relativeFilePath(path)] =
+                "(not a regular file: mode " + QByteArray::number(info.st_mode, 8) + ", to "
+                + QFile::encodeName(QFileInfo(path).symLinkTarget()) + ")";
+            continue;
+        }
+        files[QDir(data).relativeFilePath(path)] = readAll(path);
     }
     return files;
 }
@@ -1447,6 +1405,11 @@ enum class StartFault {
     readOnlyMode,
     anotherOwner,
     tableShortOfItsIndex,
+    indexLinkedElsewhere,
+    indexNamedPipe,
+    journalNamedPipe,
+    journalLinkedElsewhere,
+    journalFolder,
 };
 
 struct StartFaultCase {
@@ -1479,6 +1442,9 @@ TEST_P(RefusedStart, ChangesNothing)
     ASSERT_FALSE(HasFailure());
     const QString data = engine.dataDir();
     const QString path = data + "/records.sqlite3";
+    const QByteArray wal = QFile::encodeName(path + "-wal");
+    const QByteArray shm = QFile::encodeName(path + "-shm");
+    QTemporaryDir elsewhere;
     switch (c.fault) {
     case StartFault::damagedTableWithSavesInTheJournal:
         damageFirstLeaf(path, "transactions");
@@ -1524,8 +1490,38 @@ TEST_P(RefusedStart, ChangesNothing)
         db.exec("PRAGMA writable_schema = RESET");
         break;
     }
+    case StartFault::indexLinkedElsewhere:
+        ASSERT_TRUE(QFile::rename(path + "-shm", elsewhere.path() + "/records.sqlite3-shm"));
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path() + "/records.sqlite3-shm").constData(), shm.constData()), 0);
+        break;
+    case StartFault::indexNamedPipe:
+        ASSERT_TRUE(QFile::remove(path + "-shm"));
+        ASSERT_EQ(::mkfifo(shm.constData(), 0600), 0);
+        break;
+    case StartFault::journalNamedPipe:
+        ASSERT_TRUE(QFile::remove(path + "-wal"));
+        ASSERT_EQ(::mkfifo(wal.constData(), 0600), 0);
+        break;
+    case StartFault::journalLinkedElsewhere:
+        ASSERT_TRUE(QFile::rename(path + "-wal", elsewhere.path() + "/records.sqlite3-wal"));
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path() + "/records.sqlite3-wal").constData(), wal.constData()), 0);
+        break;
+    case StartFault::journalFolder:
+        ASSERT_TRUE(QFile::remove(path + "-wal"));
+        ASSERT_TRUE(QDir().mkdir(path + "-wal"));
+        break;
     }
     const std::map<QString, QByteArray> before = folderFiles(data);
+    // What each journal file is: a folder is not among the files.
+    const auto kinds = [&] {
+        QList<mode_t> modes;
+        for (const QByteArray &file : {wal, shm}) {
+            struct stat info;
+            modes << (::lstat(file.constData(), &info) == 0 ? info.st_mode : 0);
+        }
+        return modes;
+    };
+    const QList<mode_t> kindsBefore = kinds();
     struct stat modeBefore;
     ::stat(QFile::encodeName(path).constData(), &modeBefore);
 
@@ -1533,6 +1529,7 @@ TEST_P(RefusedStart, ChangesNothing)
         EXPECT_FALSE(engine.start());
         EXPECT_EQ(engine.waitForExit(), c.exitCode) << engine.log().toStdString();
         EXPECT_EQ(folderFiles(data), before);
+        EXPECT_EQ(kinds(), kindsBefore);
     }
     const QString last = QString::fromUtf8(engine.log().trimmed().split('\n').last());
     EXPECT_TRUE(last.contains(QLatin1String(c.logged))) << last.toStdString();
@@ -1566,7 +1563,20 @@ INSTANTIATE_TEST_SUITE_P(
         StartFaultCase{"anotherOwner", StartFault::anotherOwner, readOnlyExit,
                        "records.sqlite3 in the data folder cannot be written: it belongs to another user", false},
         StartFaultCase{"tableShortOfItsIndex", StartFault::tableShortOfItsIndex, recordsDamagedExit,
-                       "records.sqlite3 is damaged (the table transactions holds 590 rows and its index", true}),
+                       "records.sqlite3 is damaged (the table transactions holds 590 rows and its index", true},
+        // Not a file where the journal or its index belongs: the folder is
+        // not laid out as the engine keeps it (the exit code whose log line
+        // the application shows as it is), and no copy is kept before it.
+        StartFaultCase{"indexLinkedElsewhere", StartFault::indexLinkedElsewhere, badConfigurationExit,
+                       "records.sqlite3-shm in the data folder is a symbolic link, not a file", false},
+        StartFaultCase{"indexNamedPipe", StartFault::indexNamedPipe, badConfigurationExit,
+                       "records.sqlite3-shm in the data folder is a named pipe, not a file", false},
+        StartFaultCase{"journalNamedPipe", StartFault::journalNamedPipe, badConfigurationExit,
+                       "records.sqlite3-wal in the data folder is a named pipe, not a file", false},
+        StartFaultCase{"journalLinkedElsewhere", StartFault::journalLinkedElsewhere, badConfigurationExit,
+                       "records.sqlite3-wal in the data folder is a symbolic link, not a file", false},
+        StartFaultCase{"journalFolder", StartFault::journalFolder, badConfigurationExit,
+                       "records.sqlite3-wal in the data folder is a folder, not a file", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A journal copied in from another household is never replayed into ours:
