@@ -59,6 +59,8 @@ struct KeptStartPair {
     // moment, which can run behind the stamps of earlier copies (a pinned
     // or corrected clock) and cannot order the "-N" of several starts in one
     // second as text; the file time orders them, the name only breaks a tie.
+    // A folder copied without its file times loses that order among the
+    // older copies, never the new one, which is always kept.
     struct timespec made {};
     QString stamp;
     int number = 1;
