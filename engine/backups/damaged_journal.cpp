@@ -211,8 +211,8 @@ qint64 roomForStartCopy(const QString &records, const QString &wal)
     if (pageSize < 512 || pageSize > 65536)
         pageSize = 512;
     const qint64 frames = std::max<qint64>(0, (walBytes - walHeaderBytes) / (walFrameHeaderBytes + pageSize));
-    const qint64 shmBlocks = 1
-        + (frames > shmFramesFirstBlock ? (frames - shmFramesFirstBlock + shmFramesNextBlock - 1) / shmFramesNextBlock : 0);
+    const qint64 framesPastFirst = std::max<qint64>(0, frames - shmFramesFirstBlock);
+    const qint64 shmBlocks = 1 + (framesPastFirst + shmFramesNextBlock - 1) / shmFramesNextBlock;
     return roundedToBlocks(QFileInfo(records).size()) + roundedToBlocks(walBytes) + shmBlocks * shmBlockBytes
         + copySlackBytes;
 }

@@ -420,7 +420,8 @@ TEST(StartCopyRoom, NoRoomForTheCopysIndexSaysTheDiskIsFull)
     ASSERT_TRUE(engine.start());
     saveThenKill(engine, "Rent");
     const QString records = engine.dataDir() + "/records.sqlite3";
-    fillLeavingExactly(disk, pagesOf(QFileInfo(records).size()) + pagesOf(QFileInfo(records + "-wal").size()) + 16 * 1024);
+    const qint64 copy = pagesOf(QFileInfo(records).size()) + pagesOf(QFileInfo(records + "-wal").size());
+    fillLeavingExactly(disk, copy + 16 * 1024);
     const std::map<QString, QByteArray> before = folderFiles(engine.dataDir());
 
     EXPECT_FALSE(engine.start());

@@ -1492,7 +1492,8 @@ TEST_P(RefusedStart, ChangesNothing)
     }
     case StartFault::indexLinkedElsewhere:
         ASSERT_TRUE(QFile::rename(path + "-shm", elsewhere.path() + "/records.sqlite3-shm"));
-        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path() + "/records.sqlite3-shm").constData(), shm.constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path() + "/records.sqlite3-shm").constData(), shm.constData()),
+                  0);
         break;
     case StartFault::indexNamedPipe:
         ASSERT_TRUE(QFile::remove(path + "-shm"));
@@ -1504,7 +1505,8 @@ TEST_P(RefusedStart, ChangesNothing)
         break;
     case StartFault::journalLinkedElsewhere:
         ASSERT_TRUE(QFile::rename(path + "-wal", elsewhere.path() + "/records.sqlite3-wal"));
-        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path() + "/records.sqlite3-wal").constData(), wal.constData()), 0);
+        ASSERT_EQ(::symlink(QFile::encodeName(elsewhere.path() + "/records.sqlite3-wal").constData(), wal.constData()),
+                  0);
         break;
     case StartFault::journalFolder:
         ASSERT_TRUE(QFile::remove(path + "-wal"));
