@@ -389,10 +389,11 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
     }
 
     RestoreOutcome outcome;
-    outcome.lines << (journalChanges ? QStringLiteral("Your records were restored from %1, with the recent changes "
-                                                   "in its journal %2.")
-                                        .arg(QFileInfo(backup).fileName(), QFileInfo(backupJournal).fileName())
-                                  : QStringLiteral("Your records were restored from %1.").arg(QFileInfo(backup).fileName()));
+    outcome.lines << (journalChanges ? QStringLiteral("Your records were restored from %1, with the recent "
+                                                      "changes in its journal %2.")
+                                           .arg(QFileInfo(backup).fileName(), QFileInfo(backupJournal).fileName())
+                                     : QStringLiteral("Your records were restored from %1.")
+                                           .arg(QFileInfo(backup).fileName()));
     if (keptRecords)
         outcome.lines << QStringLiteral("The records file it replaced was kept as %1.").arg(keptName);
     return outcome;

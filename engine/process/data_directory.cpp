@@ -46,6 +46,22 @@ bool holdsRegularFile(const QString &dir, const QStringList &nameFilters)
     return it.hasNext();
 }
 
+// What a directory entry that is not a regular file is, in the user's words.
+QString entryKind(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return QStringLiteral("a symbolic link");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("a named pipe");
+    if (S_ISDIR(mode))
+        return QStringLiteral("a folder");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("a socket");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("a device");
+    return QStringLiteral("an entry of another kind");
+}
+
 } // namespace
 
 std::optional<SetupError> preparePrivateDirectory(const QString &path)
@@ -185,14 +201,8 @@ std::optional<SetupError> refuseIrregularJournalFiles(const QString &dataDir)
             || S_ISREG(info.st_mode))
             continue;
         const bool link = S_ISLNK(info.st_mode);
-        const QString what = link                     ? QStringLiteral("a symbolic link")
-            : S_ISFIFO(info.st_mode)                   ? QStringLiteral("a named pipe")
-            : S_ISDIR(info.st_mode)                    ? QStringLiteral("a folder")
-            : S_ISSOCK(info.st_mode)                   ? QStringLiteral("a socket")
-            : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? QStringLiteral("a device")
-                                                       : QStringLiteral("an entry of another kind");
         const bool journal = name.endsWith(QLatin1String("-wal"));
-        QString message = QStringLiteral("%1 in the data folder is %2, not a file, ").arg(name, what);
+        QString message = QStringLiteral("%1 in the data folder is %2, not a file, ").arg(name, entryKind(info.st_mode));
         if (journal) {
             message += QStringLiteral("so the recent changes of your records cannot be read from it. Nothing was "
                                       "changed. ");
