@@ -7,7 +7,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -319,7 +318,9 @@ private:
             std::sort(days.begin(), days.end());
             days.erase(std::unique(days.begin(), days.end()), days.end());
         }
-        const auto byDate = [this](int a, int b) { return m_input.saved[std::size_t(a)].date < m_input.saved[std::size_t(b)].date; };
+        const auto byDate = [this](int a, int b) {
+            return m_input.saved[std::size_t(a)].date < m_input.saved[std::size_t(b)].date;
+        };
         for (auto &entry : open)
             std::stable_sort(entry.second.begin(), entry.second.end(), byDate);
         m_rowUse.assign(m_input.rows.size(), std::nullopt);
