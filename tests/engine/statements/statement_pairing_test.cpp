@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct PairingCase {
     std::vector<SavedCase> saved;
     std::vector<RowCase> rows;
 };
+
+void PrintTo(const PairingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 PairingFile pairingFile(const FileCase &file)
 {
