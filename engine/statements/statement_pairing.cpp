@@ -1,16 +1,35 @@
 #include "statements/statement_pairing.h"
 
+#include "statements/day_of_use.h"
 #include "statements/payee_key.h"
 
+#include <QDate>
 #include <QHash>
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
 
 namespace {
+
+// How far apart one account's two files may date one payment. A card
+// payment or a cash withdrawal posts the next working day, some merchants'
+// a day or two later, and a refund in one to three working days; over a
+// weekend that is Friday to Monday (3 days), before a bank-holiday Monday
+// Friday to Tuesday (4 days).
+constexpr int maxDaysApart = 4;
+// Where the text prints the other file's date as its day of use, that is
+// evidence enough to reach further: a payment held over Easter (the
+// Thursday before Good Friday to the Tuesday after Easter Monday, 5 days),
+// or a refund taking its five working days.
+constexpr int maxDaysApartWithPrintedDay = 7;
+// A run of one amount's payments paired day by day (a coffee every working
+// day) carries a leftover along it, one posting gap at a time; a month
+// bounds the search.
+constexpr int maxRunDays = 31;
 
 struct QStringHasher {
     std::size_t operator()(const QString &text) const { return qHash(text); }
@@ -27,6 +46,19 @@ struct Pair {
     int row;   // in the day's rows
     int saved; // in the day's saved payments
 };
+
+// A leftover row and a leftover saved payment of one account dated apart.
+struct AcrossDays {
+    bool printedDay; // a text prints the other's date as its day of use
+    int likeness;
+    int apart;       // days, the longest step along a run of paired days
+    int row;         // in the file's rows
+    int saved;       // in the saved payments
+};
+
+// The days on which the file's rows already paired with one saved file's
+// payments of one amount, by (saved file, amount), each day once, in order.
+using PairedDays = std::map<std::pair<int, Pence>, std::vector<qint64>>;
 
 // The sum of the file's amounts up to the end of each of its days, to tell
 // its balance at the end of any day from a closing balance it printed.
@@ -99,6 +131,7 @@ public:
                 if (!entry.second.saved.empty())
                     pairLikestFirst(entry.second, sameAmounts(entry.second));
             }
+            pairAcrossDays();
         }
         return std::move(m_saved);
     }
@@ -251,7 +284,155 @@ private:
         return m_pairedOf[slot] > 0 && 2 * m_pairedOf[slot] >= m_countOf[slot];
     }
 
+    // Between files of one account, what is still open after the day's
+    // pairing: a row on a day the saved file covers with a payment of its
+    // amount on a day this file covers. The text's day of use chooses first,
+    // then payee likeness, then the nearest day.
+    void pairAcrossDays()
+    {
+        const PairingFile &file = m_input.file;
+        if (file.first.isEmpty() || file.last.isEmpty())
+            return;
+        const auto spanned = [this](const PairingPayment &payment) {
+            if (payment.file < 0 || !m_oneAccount[std::size_t(payment.file)])
+                return false;
+            const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
+            return !savedFile.first.isEmpty() && !savedFile.last.isEmpty();
+        };
+        std::unordered_map<Pence, std::vector<int>> open; // by amount
+        for (int s = 0; s < int(m_input.saved.size()); ++s) {
+            const PairingPayment &payment = m_input.saved[std::size_t(s)];
+            if (!m_taken[std::size_t(s)] && file.first <= payment.date && payment.date <= file.last && spanned(payment))
+                open[payment.amount].push_back(s);
+        }
+        if (open.empty())
+            return;
+        PairedDays paired;
+        for (int s = 0; s < int(m_input.saved.size()); ++s) {
+            const PairingPayment &payment = m_input.saved[std::size_t(s)];
+            if (m_taken[std::size_t(s)] && open.count(payment.amount) && spanned(payment))
+                paired[{payment.file, payment.amount}].push_back(dayNumber(payment.date));
+        }
+        for (auto &entry : paired) {
+            std::vector<qint64> &days = entry.second;
+            std::sort(days.begin(), days.end());
+            days.erase(std::unique(days.begin(), days.end()), days.end());
+        }
+        const auto byDate = [this](int a, int b) {
+            return m_input.saved[std::size_t(a)].date < m_input.saved[std::size_t(b)].date;
+        };
+        for (auto &entry : open)
+            std::stable_sort(entry.second.begin(), entry.second.end(), byDate);
+        m_rowUse.assign(m_input.rows.size(), std::nullopt);
+        m_savedUse.assign(m_input.saved.size(), std::nullopt);
+        std::vector<AcrossDays> pairs;
+        for (int r = 0; r < int(m_input.rows.size()); ++r) {
+            if (m_saved[std::size_t(r)])
+                continue;
+            const PairingRow &row = m_input.rows[std::size_t(r)];
+            const auto candidates = open.find(row.amount);
+            if (candidates == open.end())
+                continue;
+            // Only the payments within reach of the row's day.
+            const QDate day = QDate::fromJulianDay(dayNumber(row.date));
+            const QString from = day.addDays(-maxRunDays).toString(Qt::ISODate);
+            const QString to = day.addDays(maxRunDays).toString(Qt::ISODate);
+            const std::vector<int> &near = candidates->second;
+            auto s = std::lower_bound(near.begin(), near.end(), from, [this](int saved, const QString &date) {
+                return m_input.saved[std::size_t(saved)].date < date;
+            });
+            for (; s != near.end() && m_input.saved[std::size_t(*s)].date <= to; ++s) {
+                if (const std::optional<AcrossDays> pair = acrossDays(r, *s, paired))
+                    pairs.push_back(*pair);
+            }
+        }
+        std::sort(pairs.begin(), pairs.end(), [](const AcrossDays &a, const AcrossDays &b) {
+            return std::tie(b.printedDay, b.likeness, a.apart, a.row, a.saved)
+                < std::tie(a.printedDay, a.likeness, b.apart, b.row, b.saved);
+        });
+        for (const AcrossDays &pair : pairs) {
+            if (!m_saved[std::size_t(pair.row)] && !m_taken[std::size_t(pair.saved)])
+                take(pair.row, pair.saved);
+        }
+    }
+
+    // Whether an open row and an open saved payment of its amount, from a
+    // file of this account, may be one payment dated apart. Between their
+    // days, days on which the files' payments of the amount paired already
+    // are steps of one run: a payment posted a day late in a run of daily
+    // coffees leaves the run's first and last apart, but each only a day
+    // from the next.
+    std::optional<AcrossDays> acrossDays(int r, int s, const PairedDays &paired)
+    {
+        const PairingRow &row = m_input.rows[std::size_t(r)];
+        const PairingPayment &payment = m_input.saved[std::size_t(s)];
+        const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
+        // On one day they are two payments the day's pairing kept apart.
+        if (row.date == payment.date || row.date < savedFile.first || savedFile.last < row.date)
+            return std::nullopt;
+        const qint64 rowDay = dayNumber(row.date);
+        const qint64 savedDay = dayNumber(payment.date);
+        const qint64 low = std::min(rowDay, savedDay);
+        const qint64 high = std::max(rowDay, savedDay);
+        if (high - low > maxRunDays)
+            return std::nullopt;
+        qint64 apart = 0;
+        qint64 afterLow = high; // the day after `low` along the run
+        qint64 beforeHigh = low;
+        qint64 previous = low;
+        const auto run = paired.find({payment.file, payment.amount});
+        if (run != paired.end()) {
+            const std::vector<qint64> &days = run->second;
+            for (auto day = std::upper_bound(days.begin(), days.end(), low); day != days.end() && *day < high; ++day) {
+                if (previous == low)
+                    afterLow = *day;
+                apart = std::max(apart, *day - previous);
+                previous = *day;
+            }
+            beforeHigh = previous;
+        }
+        apart = std::max(apart, high - previous);
+        // The day each pairs with along the run.
+        const qint64 rowsPartner = rowDay == low ? afterLow : beforeHigh;
+        const qint64 savedPartner = savedDay == low ? afterLow : beforeHigh;
+
+        const PayeeMarks &a = payeeOf(row.description);
+        const PayeeMarks &b = payeeOf(payment.description);
+        if (a.isCheque && b.isCheque && !a.cheque.isEmpty() && !b.cheque.isEmpty() && a.cheque != b.cheque)
+            return std::nullopt;
+        // A payment posts on its day of use or after it, never before.
+        const std::optional<QDate> &rowUse = dayOfUse(m_rowUse[std::size_t(r)], row.description, rowDay);
+        const std::optional<QDate> &savedUse = dayOfUse(m_savedUse[std::size_t(s)], payment.description, savedDay);
+        if ((rowUse && rowsPartner < rowUse->toJulianDay()) || (savedUse && savedPartner < savedUse->toJulianDay()))
+            return std::nullopt;
+        const bool printedDay = (rowUse && rowUse->toJulianDay() == rowsPartner)
+            || (savedUse && savedUse->toJulianDay() == savedPartner);
+        if (apart > (printedDay ? maxDaysApartWithPrintedDay : maxDaysApart))
+            return std::nullopt;
+        return AcrossDays{printedDay, payeeLikeness(a, b), int(apart), r, s};
+    }
+
+    // The day of use a text prints, read once.
+    static const std::optional<QDate> &dayOfUse(std::optional<std::optional<QDate>> &read, const QString &description,
+                                                qint64 dated)
+    {
+        if (!read)
+            read = printedDayOfUse(description, QDate::fromJulianDay(dated), maxDaysApartWithPrintedDay);
+        return *read;
+    }
+
+    qint64 dayNumber(const QString &date)
+    {
+        auto found = m_dayNumbers.find(date);
+        if (found == m_dayNumbers.end())
+            found = m_dayNumbers.emplace(date, QDate::fromString(date, Qt::ISODate).toJulianDay()).first;
+        return found->second;
+    }
+
     const PairingInput &m_input;
+    std::unordered_map<QString, qint64, QStringHasher> m_dayNumbers;
+    std::vector<std::optional<std::optional<QDate>>> m_rowUse;   // by row, once read
+    std::vector<std::optional<std::optional<QDate>>> m_savedUse; // by saved payment, once read
     std::unordered_map<QString, Day, QStringHasher> m_days;
     std::unordered_map<QString, PayeeMarks, QStringHasher> m_payees;
     std::vector<char> m_saved;         // by row

@@ -18,6 +18,15 @@
 // agrees; else when most of the saved file's payments on the days both cover
 // already pair by payee (another format of one account pairs nearly all, a
 // card statement beside a current account almost none).
+//
+// One account's two files may date one payment apart: a PDF statement prints
+// the day a card payment, a cash withdrawal or a refund was posted, its CSV
+// export the day the card was used, or the other way round. A file holds
+// every payment of the days from its first row to its last, so between files
+// of one account a row left over after the day's pairing, on a day the other
+// file covers, is there under another date: it pairs with a leftover saved
+// payment of its amount a few days apart, on a day this file covers, the day
+// of use the text prints choosing first and payee likeness next.
 
 #include "records.h"
 
@@ -52,6 +61,10 @@ struct DayBalance {
 struct PairingFile {
     std::optional<QString> accountEnding;
     std::vector<DayBalance> balances;
+    // The days of its first and last rows ("yyyy-MM-dd"); empty when not
+    // known, and then no payment of it pairs across days.
+    QString first;
+    QString last;
 };
 
 struct PairingInput {

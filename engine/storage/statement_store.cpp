@@ -197,6 +197,7 @@ public:
                      "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
           m_ending(db, "SELECT account_ending FROM statements WHERE file_hash = ?"),
           m_balances(db, "SELECT date, amount FROM balance_anchors WHERE account = ? AND file_hash = ?"),
+          m_statementDays(db, "SELECT first_date, last_date FROM statements WHERE file_hash = ?"),
           m_duplicate(rows.size(), 0)
     {
         m_batch.reserve(insertBatchRows);
@@ -320,6 +321,8 @@ private:
         if (input.saved.empty())
             return;
         input.file = fileFacts(account, hash);
+        input.file.first = rows.first;
+        input.file.last = rows.last;
         input.rows.reserve(rows.rows.size());
         for (int index : rows.rows) {
             const CommitRow &row = m_rows[index];
@@ -365,7 +368,28 @@ private:
             if (anchor.account == account && anchor.fileHash == hash)
                 facts.balances.push_back({anchor.date, anchor.amount});
         }
+        fileDays(facts, hash, file);
         return facts;
+    }
+
+    // The days of the file's first and last rows: kept with its statement,
+    // and for a file of this commit, its rows sent now.
+    void fileDays(PairingFile &facts, const QString &hash, const std::string &file)
+    {
+        m_statementDays.bind(1, file);
+        if (m_statementDays.executeStep() && !m_statementDays.getColumn(0).isNull()
+            && !m_statementDays.getColumn(1).isNull()) {
+            facts.first = textOf(m_statementDays.getColumn(0));
+            facts.last = textOf(m_statementDays.getColumn(1));
+        }
+        m_statementDays.reset();
+        const auto sent = m_spans.find(hash);
+        if (sent == m_spans.end())
+            return;
+        if (facts.first.isEmpty() || sent->second.first < facts.first)
+            facts.first = sent->second.first;
+        if (facts.last.isEmpty() || sent->second.last > facts.last)
+            facts.last = sent->second.last;
     }
 
     void insertNewRows(const std::vector<int> &file, const std::string &fileHash)
@@ -437,6 +461,7 @@ private:
     SQLite::Statement m_span;
     SQLite::Statement m_ending;
     SQLite::Statement m_balances;
+    SQLite::Statement m_statementDays;
     QSet<QString> m_committedFiles;
     std::unordered_map<QString, int, QStringHasher> m_fileIndexes; // of the account being paired
     // Texts are bound without SQLite copying them, so each must stay where

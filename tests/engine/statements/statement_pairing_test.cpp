@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct RowCase {
 struct FileCase {
     const char *ending = nullptr;
     std::vector<DayBalance> balances;
+    const char *first = nullptr; // its first and last rows' days, where known
+    const char *last = nullptr;
 };
 
 struct PairingCase {
@@ -35,12 +38,21 @@ struct PairingCase {
     std::vector<RowCase> rows;
 };
 
+void PrintTo(const PairingCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 PairingFile pairingFile(const FileCase &file)
 {
     PairingFile out;
     if (file.ending)
         out.accountEnding = QString::fromLatin1(file.ending);
     out.balances = file.balances;
+    if (file.first && file.last) {
+        out.first = QString::fromLatin1(file.first);
+        out.last = QString::fromLatin1(file.last);
+    }
     return out;
 }
 
@@ -205,13 +217,172 @@ const PairingCase pairingCases[] = {
       {"2025-09-12", "CASH LEEDS 12SEP", -2'000, true}}},
 };
 
-class StatementPairing : public testing::TestWithParam<PairingCase> {};
+// One account's September, ending 5678, as its CSV export dates each
+// payment: by the day the card was used, the cash taken, the refund made.
+// Two coffees on neighbouring days are two payments, and a run of coffees
+// on working days is posted a day late, each day's pairing one coffee off.
+const std::vector<SavedCase> septemberOnDaysOfUse = {
+    {"2026-09-12", "CASH NOTEMACHINE 12SEP", -2'000, 0},
+    {"2026-09-14", "GREGGS", -350, 0},
+    {"2026-09-15", "GREGGS", -350, 0},
+    {"2026-09-17", "BOOTS 1130", -1'249, 0},
+    {"2026-09-19", "JOHN LEWIS CD 4417", 4'900, 0},
+    {"2026-09-21", "COSTA COFFEE", -320, 0},
+    {"2026-09-22", "COSTA COFFEE", -320, 0},
+    {"2026-09-23", "COSTA COFFEE", -320, 0},
+    {"2026-09-24", "COSTA COFFEE", -320, 0},
+    {"2026-09-25", "COSTA COFFEE", -320, 0},
+};
 
-} // namespace
-
-TEST_P(StatementPairing, RowsStandForSavedPaymentsOnlyWhereTheAccountSaysSo)
+// The same days in its PDF statement, by the day each was posted, the day
+// of use printed in the text where the bank prints it.
+std::vector<RowCase> septemberOnPostingDays()
 {
-    const PairingCase &c = GetParam();
+    return {{"2026-09-14", "CASH ATM NOTEMACHINE LEEDS ON 12 SEP", -2'000, true},
+            {"2026-09-14", "CARD PAYMENT TO GREGGS", -350, true},
+            {"2026-09-15", "CARD PAYMENT TO GREGGS", -350, true},
+            {"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, true},
+            {"2026-09-22", "REFUND FROM JOHN LEWIS", 4'900, true},
+            {"2026-09-22", "CARD PAYMENT TO COSTA COFFEE ON 21 SEP", -320, true},
+            {"2026-09-23", "CARD PAYMENT TO COSTA COFFEE ON 22 SEP", -320, true},
+            {"2026-09-24", "CARD PAYMENT TO COSTA COFFEE ON 23 SEP", -320, true},
+            {"2026-09-25", "CARD PAYMENT TO COSTA COFFEE ON 24 SEP", -320, true},
+            {"2026-09-28", "CARD PAYMENT TO COSTA COFFEE ON 25 SEP", -320, true},
+            // Used on the 29th, only in this file: new.
+            {"2026-09-30", "CARD PAYMENT TO TESCO STORES 3297 ON 29 SEP", -2'340, false}};
+}
+
+// The PDF statement saved first, the export's rows paired with it.
+std::vector<SavedCase> postingDaysSaved()
+{
+    std::vector<SavedCase> saved;
+    for (const RowCase &row : septemberOnPostingDays())
+        saved.push_back({row.date, row.description, row.amount, 0});
+    return saved;
+}
+
+std::vector<RowCase> daysOfUseRows()
+{
+    std::vector<RowCase> rows;
+    for (const SavedCase &payment : septemberOnDaysOfUse)
+        rows.push_back({payment.date, payment.description, payment.amount, true});
+    // Used on the 30th, posted after the statement: new.
+    rows.push_back({"2026-09-30", "TESCO STORES 3297", -1'250, false});
+    return rows;
+}
+
+const FileCase september = {"5678", {}, "2026-09-01", "2026-09-30"};
+
+const PairingCase acrossDaysCases[] = {
+    {"PostingDaysBesideDaysOfUse", september, {september}, septemberOnDaysOfUse, septemberOnPostingDays()},
+    {"DaysOfUseBesidePostingDays", september, {september}, postingDaysSaved(), daysOfUseRows()},
+    // Judged one account by most payments pairing by payee, with no ending.
+    {"OneAccountByItsPayeesPairsAcrossDays",
+     {nullptr, {}, "2026-09-01", "2026-09-30"},
+     {{nullptr, {}, "2026-09-01", "2026-09-30"}},
+     septemberOnDaysOfUse,
+     septemberOnPostingDays()},
+    // Both posted on the 18th: the printed day of use tells which is which,
+    // where the nearest day would give the 17th to the one used on the 15th
+    // and leave the other with a day before its use.
+    {"PrintedDayOfUseChoosesAmongCandidates",
+     september,
+     {september},
+     {{"2026-09-15", "BOOTS 1130", -1'249, 0}, {"2026-09-17", "BOOTS 1130", -1'249, 0}},
+     {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 15 SEP", -1'249, true},
+      {"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, true}}},
+    // No day printed: the payee chooses, so the Boots payment four days off
+    // is not taken by the Superdrug row a day away.
+    {"PayeeLikenessChoosesAcrossDays",
+     september,
+     {september},
+     {{"2026-09-14", "SUPERDRUG 0412", -899, 0}, {"2026-09-17", "BOOTS 1130", -899, 0}},
+     {{"2026-09-18", "CARD PAYMENT TO SUPERDRUG", -899, true}, {"2026-09-19", "CARD PAYMENT TO BOOTS", -899, true}}},
+    // Two payments on neighbouring days in both files stay two; a third
+    // only in one file is new.
+    {"NeighbouringDayRepeatsStayTwo",
+     september,
+     {september},
+     {{"2026-09-14", "GREGGS", -350, 0}, {"2026-09-15", "GREGGS", -350, 0}},
+     {{"2026-09-14", "CARD PAYMENT TO GREGGS", -350, true},
+      {"2026-09-15", "CARD PAYMENT TO GREGGS", -350, true},
+      {"2026-09-16", "CARD PAYMENT TO GREGGS", -350, false}}},
+    {"NeighbouringDayRepeatsPostedADayLate",
+     september,
+     {september},
+     {{"2026-09-14", "GREGGS", -350, 0}, {"2026-09-15", "GREGGS", -350, 0}},
+     {{"2026-09-15", "CARD PAYMENT TO GREGGS", -350, true},
+      {"2026-09-16", "CARD PAYMENT TO GREGGS", -350, true},
+      {"2026-09-30", "CARD PAYMENT TO GREGGS", -350, false}}},
+    // A date the other file does not cover may be a payment it never held.
+    {"ADayOutsideTheSavedFileNeverPairs",
+     september,
+     {{"5678", {}, "2026-09-01", "2026-09-17"}},
+     {{"2026-09-17", "BOOTS 1130", -1'249, 0}},
+     {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, false}}},
+    {"ASavedDayOutsideThisFileNeverPairs",
+     {"5678", {}, "2026-09-01", "2026-09-17"},
+     {september},
+     {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, 0}},
+     {{"2026-09-17", "BOOTS 1130", -1'249, false}}},
+    {"SpansNotKnownNeverPair",
+     {"5678"},
+     {{"5678"}},
+     {{"2026-09-17", "BOOTS 1130", -1'249, 0}},
+     {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, false}}},
+    // A payment is never posted before its day of use.
+    {"ADayBeforeThePrintedDayOfUseNeverPairs",
+     september,
+     {september},
+     {{"2026-09-11", "ATM CASH NOTEMACHINE LEEDS", -2'000, 0}},
+     {{"2026-09-12", "CASH NOTEMACHINE 12SEP", -2'000, false}}},
+    {"FiveDaysApartNeedThePrintedDay",
+     september,
+     {september},
+     {{"2026-09-10", "BOOTS 1130", -1'249, 0}, {"2026-09-10", "SUPERDRUG 0412", -899, 0}},
+     {{"2026-09-15", "CARD PAYMENT TO BOOTS 1130 ON 10 SEP", -1'249, true},
+      {"2026-09-15", "CARD PAYMENT TO SUPERDRUG", -899, false}}},
+    {"ChequesOfOtherNumbersNeverPairAcrossDays",
+     september,
+     {september},
+     {{"2026-09-10", "CHQ 100234", -5'000, 0}},
+     {{"2026-09-11", "CHEQUE 100235", -5'000, false}}},
+    // Files not shown to be one account pair by payee on one day only.
+    {"AnotherEndingNeverPairsAcrossDays",
+     september,
+     {{"4321", {}, "2026-09-01", "2026-09-30"}},
+     septemberOnDaysOfUse,
+     {{"2026-09-14", "CASH ATM NOTEMACHINE LEEDS ON 12 SEP", -2'000, false},
+      {"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, false},
+      {"2026-09-22", "REFUND FROM JOHN LEWIS", 4'900, false},
+      {"2026-09-28", "CARD PAYMENT TO COSTA COFFEE ON 25 SEP", -320, false}}},
+    {"NeitherOneAccountNorTwoNeverPairsAcrossDays",
+     {nullptr, {}, "2026-09-01", "2026-09-30"},
+     {{nullptr, {}, "2026-09-01", "2026-09-30"}},
+     {{"2026-09-17", "BOOTS 1130", -1'249, 0}, {"2026-09-21", "VIRGIN MEDIA", -3'500, 0}},
+     {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, false},
+      {"2026-09-22", "DIRECT DEBIT VIRGIN MEDIA", -3'500, false}}},
+    {"AFileNotKnownNeverPairsAcrossDays",
+     september,
+     {},
+     {{"2026-09-14", "GREGGS", -350, -1}, {"2026-09-17", "BOOTS 1130", -1'249, -1}},
+     {{"2026-09-14", "CARD PAYMENT TO GREGGS", -350, true},
+      {"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, false}}},
+};
+
+class StatementPairing : public testing::TestWithParam<PairingCase> {};
+class PairingAcrossDays : public testing::TestWithParam<PairingCase> {};
+
+// Each row's description with "saved" or "new": as the pairing says, and
+// as the case expects.
+struct PairedRows {
+    std::vector<std::string> actual;
+    std::vector<std::string> expected;
+};
+
+PairedRows pairedRows(const PairingCase &c)
+{
+    PairedRows out;
     PairingInput input;
     input.file = pairingFile(c.file);
     for (const FileCase &file : c.savedFiles)
@@ -219,18 +390,34 @@ TEST_P(StatementPairing, RowsStandForSavedPaymentsOnlyWhereTheAccountSaysSo)
     for (const SavedCase &saved : c.saved)
         input.saved.push_back({QString::fromLatin1(saved.date), QString::fromUtf8(saved.description), saved.amount,
                                saved.file});
-    std::vector<std::string> expected;
     for (const RowCase &row : c.rows) {
         input.rows.push_back({QString::fromLatin1(row.date), QString::fromUtf8(row.description), row.amount, row.exact});
-        expected.push_back(std::string(row.description) + (row.alreadySaved ? " saved" : " new"));
+        out.expected.push_back(std::string(row.description) + (row.alreadySaved ? " saved" : " new"));
     }
     const std::vector<char> saved = alreadySavedRows(input);
-    ASSERT_EQ(saved.size(), c.rows.size());
-    std::vector<std::string> actual;
-    for (std::size_t r = 0; r < c.rows.size(); ++r)
-        actual.push_back(std::string(c.rows[r].description) + (saved[r] ? " saved" : " new"));
-    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(saved.size(), c.rows.size());
+    for (std::size_t r = 0; r < c.rows.size() && r < saved.size(); ++r)
+        out.actual.push_back(std::string(c.rows[r].description) + (saved[r] ? " saved" : " new"));
+    return out;
+}
+
+} // namespace
+
+TEST_P(StatementPairing, RowsStandForSavedPaymentsOnlyWhereTheAccountSaysSo)
+{
+    const PairedRows rows = pairedRows(GetParam());
+    EXPECT_EQ(rows.actual, rows.expected);
+}
+
+// One account's files dating a payment apart: each payment once, never two
+// payments taken for one.
+TEST_P(PairingAcrossDays, RowsStandForPaymentsTheOtherFileDatesApart)
+{
+    const PairedRows rows = pairedRows(GetParam());
+    EXPECT_EQ(rows.actual, rows.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatementPairing, testing::ValuesIn(pairingCases),
+                         [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, PairingAcrossDays, testing::ValuesIn(acrossDaysCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
