@@ -1939,3 +1939,32 @@ INSTANTIATE_TEST_SUITE_P(
         CheckedRestoreCase{"upperCaseChecksum", BackupGiven::upperCaseChecksum, 0,
                            "Your records were restored from records-"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A household on its first day, killed: its records file is its first page
+// alone, and everything else lives in the journal. The start keeps the pair
+// as it found it, and that pair restores with every acknowledged save.
+TEST(Restore, TheStartCopyOfAFirstDayHouseholdRestoresWithItsJournal)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    for (const char *name : {"Rent", "Water", "Council tax"})
+        ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", name}}).status, 200);
+    const QJsonObject acknowledged = servedRecords(engine);
+    engine.kill();
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(servedRecords(engine), acknowledged);
+    const QString data = engine.dataDir();
+    const QStringList copies = startCopies(data);
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = data + "/backups/" + copies.first();
+    EXPECT_EQ(QFileInfo(copy).size(), 4096);
+    ASSERT_GT(QFileInfo(copy + "-wal").size(), 32);
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Gas"}}).status, 200);
+    ASSERT_EQ(engine.stop(), 0);
+
+    const CommandResult result = runEngineCommand({"restore", "--data", data, "--from", copy});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(servedRecords(engine), acknowledged);
+    EXPECT_EQ(engine.stop(), 0);
+}
