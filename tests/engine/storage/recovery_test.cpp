@@ -1940,15 +1940,16 @@ INSTANTIATE_TEST_SUITE_P(
                            "Your records were restored from records-"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// A household on its first day, killed: its records file is its first page
-// alone, and everything else lives in the journal. The start keeps the pair
-// as it found it, and that pair restores with every acknowledged save.
+// A household on its first day: a bill, then a statement (before which the
+// engine folds the journal in without waiting for readers), and a kill. The
+// start replays the journal and keeps the pair as it found it, and that
+// pair restores with every acknowledged save.
 TEST(Restore, TheStartCopyOfAFirstDayHouseholdRestoresWithItsJournal)
 {
     EngineProcess engine;
     ASSERT_TRUE(engine.start());
-    for (const char *name : {"Rent", "Water", "Council tax"})
-        ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", name}}).status, 200);
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}}).status, 200);
+    commitStatement(engine, 200, 'a');
     const QJsonObject acknowledged = servedRecords(engine);
     engine.kill();
     ASSERT_TRUE(engine.start()) << engine.log().toStdString();
@@ -1957,7 +1958,6 @@ TEST(Restore, TheStartCopyOfAFirstDayHouseholdRestoresWithItsJournal)
     const QStringList copies = startCopies(data);
     ASSERT_EQ(copies.size(), 1);
     const QString copy = data + "/backups/" + copies.first();
-    EXPECT_EQ(QFileInfo(copy).size(), 4096);
     ASSERT_GT(QFileInfo(copy + "-wal").size(), 32);
     ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Gas"}}).status, 200);
     ASSERT_EQ(engine.stop(), 0);
