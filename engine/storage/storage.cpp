@@ -135,8 +135,11 @@ void nameHousehold(SQLite::Database &db) noexcept
         SQLite::Statement insert(db, "INSERT INTO meta(key, value) VALUES ('household_id', ?)");
         insert.bind(1, newHouseholdId().toStdString());
         insert.exec();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // A journal without the id proves nothing either way.
+        logLine(QStringLiteral("the records could not be given their household id yet (%1); a later start "
+                               "gives it")
+                    .arg(QString::fromUtf8(error.what())));
     }
 }
 

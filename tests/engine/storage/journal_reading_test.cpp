@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <SQLiteCpp/Database.h>
@@ -80,9 +81,9 @@ std::vector<quint32> firstPageCounters(const QByteArray &log)
 }
 
 // A household written by the engine's own storage.
-class Household {
+class HouseholdFiles {
 public:
-    Household()
+    HouseholdFiles()
     {
         QDir(m_dir.path()).mkpath("backups");
         open();
@@ -132,7 +133,7 @@ private:
 
 // Some saves, then a clean stop and a start: the file holds them all, and
 // the journal is new.
-void establish(Household &household)
+void establish(HouseholdFiles &household)
 {
     household.save(3, 200);
     household.save(1);
@@ -214,7 +215,7 @@ std::optional<qint64> indexedCommitOf(const Folder &folder)
 // the page carries the same one.
 Folder firstPageCopiesWithEqualCounters()
 {
-    Household household;
+    HouseholdFiles household;
     establish(household);
     for (int save = 0; save < 3; ++save)
         household.save(0, 150);
@@ -229,7 +230,7 @@ Folder firstPageCopiesWithEqualCounters()
 // restarts the journal, and its copy of the page carries the file's counter.
 Folder fileCounterEqualToTheNextCopyAfterAPassiveCheckpoint()
 {
-    Household household;
+    HouseholdFiles household;
     establish(household);
     household.save(0, 150);
     household.foldPassively();
@@ -248,7 +249,7 @@ Folder fileCounterEqualToTheNextCopyAfterAPassiveCheckpoint()
 // hand, say): its journal names no household.
 Folder journalWithoutTheMetaPage()
 {
-    Household household;
+    HouseholdFiles household;
     establish(household);
     household.stop();
     SQLite::Database db(household.path().toStdString(), SQLite::OPEN_READWRITE);
@@ -267,7 +268,7 @@ Folder journalWithoutTheMetaPage()
 // alone, and everything else lives in the journal.
 Folder firstDayHousehold()
 {
-    Household household;
+    HouseholdFiles household;
     household.save(1);
     household.save(0, 200);
     const Folder folder = household.now();
@@ -278,10 +279,10 @@ Folder firstDayHousehold()
 // Another household's journal copied in beside ours.
 Folder journalOfAnotherHousehold(bool theirFirstDay)
 {
-    Household ours;
+    HouseholdFiles ours;
     establish(ours);
     ours.stop();
-    Household theirs;
+    HouseholdFiles theirs;
     if (!theirFirstDay)
         establish(theirs);
     theirs.save(2, 50);
@@ -289,6 +290,50 @@ Folder journalOfAnotherHousehold(bool theirFirstDay)
     folder.records = readAll(ours.path());
     folder.index.clear();
     return folder;
+}
+
+// Records from before households named themselves: `meta` without an id,
+// created at `createdAt`, folded into the file.
+void unnamed(HouseholdFiles &household, const char *createdAt)
+{
+    household.stop();
+    {
+        SQLite::Database db(household.path().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DELETE FROM meta WHERE key = 'household_id'");
+        SQLite::Statement created(db, "UPDATE meta SET value = ? WHERE key = 'created_at'");
+        created.bind(1, createdAt);
+        created.exec();
+    }
+}
+
+// Such records opened by this engine: the id is written at the open, into
+// the journal alone until a checkpoint, so the file names nobody yet.
+Folder householdNamedInItsJournalOnly()
+{
+    HouseholdFiles household;
+    establish(household);
+    unnamed(household, "2025-01-04T10:00:00Z");
+    household.open();
+    household.save(1, 20);
+    const Folder folder = household.now();
+    SQLite::Database db("file:" + household.path().toStdString() + "?immutable=1",
+                        SQLite::OPEN_READONLY | SQLite::OPEN_URI);
+    EXPECT_FALSE(db.execAndGet("SELECT count(*) FROM meta WHERE key = 'household_id'").getInt());
+    return folder;
+}
+
+// Two such households: the time each was created tells them apart.
+Folder unnamedHouseholdWithTheJournalOfAnother()
+{
+    HouseholdFiles ours;
+    establish(ours);
+    unnamed(ours, "2025-01-04T10:00:00Z");
+    HouseholdFiles theirs;
+    establish(theirs);
+    unnamed(theirs, "2025-06-30T18:00:00Z");
+    SQLite::Database db(theirs.path().toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("UPDATE meta SET value = '9' WHERE key = 'generation'");
+    return Folder{readAll(ours.path()), readAll(theirs.path() + "-wal"), {}, 0};
 }
 
 // ---- Journals a kill or a full disk cut short ------------------------------
@@ -301,7 +346,7 @@ struct TwoSaves {
 
 TwoSaves smallThenLargeSave()
 {
-    Household household;
+    HouseholdFiles household;
     establish(household);
     household.save(2);
     TwoSaves saves;
@@ -336,7 +381,7 @@ Folder cut(qint64 bytes, bool acknowledged)
 Folder cutWithAnIndexOfAnotherJournal()
 {
     Folder folder = cut(frameBytes / 2, true);
-    Household other;
+    HouseholdFiles other;
     establish(other);
     other.save(0, 300);
     folder.index = other.now().index;
@@ -349,7 +394,7 @@ Folder cutWithAnIndexOfAnotherJournal()
 // commit frame leaves that header over the page of an older frame.
 Folder restartedJournalCutInsideItsCommitFrame(bool withIndex)
 {
-    Household household;
+    HouseholdFiles household;
     establish(household);
     household.save(0, 400);
     household.foldPassively();
@@ -418,7 +463,10 @@ INSTANTIATE_TEST_SUITE_P(
                     fileCounterEqualToTheNextCopyAfterAPassiveCheckpoint, Verdict::replayed},
         JournalCase{"journalWithoutTheMetaPage", journalWithoutTheMetaPage, Verdict::replayed},
         JournalCase{"firstDayHousehold", firstDayHousehold, Verdict::replayed},
+        JournalCase{"householdNamedInItsJournalOnly", householdNamedInItsJournalOnly, Verdict::replayed},
         JournalCase{"anotherHouseholdsJournal", [] { return journalOfAnotherHousehold(false); }, Verdict::notItsOwn},
+        JournalCase{"unnamedHouseholdWithTheJournalOfAnother", unnamedHouseholdWithTheJournalOfAnother,
+                    Verdict::notItsOwn},
         JournalCase{"anotherHouseholdsFirstDayJournal", [] { return journalOfAnotherHousehold(true); },
                     Verdict::notItsOwn},
         // Acknowledged: the index records the larger save.
@@ -438,3 +486,41 @@ INSTANTIATE_TEST_SUITE_P(
         JournalCase{"restartedJournalCutInsideACommitFrameWithoutItsIndex",
                     [] { return restartedJournalCutInsideItsCommitFrame(false); }, Verdict::damaged}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Every household carries an id of 128 random bits, written once: new
+// records at their creation, older ones at their first read-write open,
+// without a new generation, so nothing the application reads changes.
+TEST(HouseholdId, IsWrittenOnceAndNeverChanges)
+{
+    const auto idOf = [](const HouseholdFiles &household) {
+        SQLite::Database db(household.path().toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement query(db, "SELECT value FROM meta WHERE key = 'household_id'");
+        return query.executeStep() ? QString::fromStdString(query.getColumn(0).getString()) : QString();
+    };
+    const auto generationOf = [](const HouseholdFiles &household) {
+        SQLite::Database db(household.path().toStdString(), SQLite::OPEN_READONLY);
+        return db.execAndGet("SELECT value FROM meta WHERE key = 'generation'").getString();
+    };
+    HouseholdFiles first;
+    first.save(1);
+    first.stop();
+    HouseholdFiles second;
+    second.stop();
+    const QString id = idOf(first);
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(id).hasMatch()) << id.toStdString();
+    EXPECT_NE(idOf(second), id);
+    first.open();
+    first.stop();
+    EXPECT_EQ(idOf(first), id);
+
+    unnamed(first, "2025-01-04T10:00:00Z");
+    const std::string generation = generationOf(first);
+    first.open();
+    first.stop();
+    const QString named = idOf(first);
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(named).hasMatch()) << named.toStdString();
+    EXPECT_EQ(generationOf(first), generation);
+    first.open();
+    first.stop();
+    EXPECT_EQ(idOf(first), named);
+}
