@@ -50,9 +50,11 @@ struct WriteAheadLogReading {
 // belong to a save that never returned. With an index whose two header
 // copies agree, whose checksum holds and whose salts and page size are the
 // log's, a log whose replayed commits stop short of that frame is damaged
-// (acknowledged saves are missing), and anything past it that does not
-// replay is a torn last write. Without such an index (missing, not a regular
-// file, cut short, or made for another log) the log alone decides.
+// (acknowledged saves are missing); past it, a commit frame that fails its
+// checksum (its page not yet written over an older frame) is a torn last
+// write like a frame cut short or frames without their commit. Without such
+// an index (missing, not a regular file, cut short, or made for another
+// log) the log alone decides.
 WriteAheadLogReading readWriteAheadLog(const QString &walPath, const QString &indexPath = QString());
 
 // Why the committed frames of `reading` (the log at `walPath`) cannot follow
