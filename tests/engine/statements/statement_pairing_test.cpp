@@ -25,6 +25,7 @@ struct RowCase {
 struct FileCase {
     const char *ending = nullptr;
     std::vector<DayBalance> balances;
+    AccountKind kind = AccountKind::Unknown;
 };
 
 struct PairingCase {
@@ -33,6 +34,7 @@ struct PairingCase {
     std::vector<FileCase> savedFiles;
     std::vector<SavedCase> saved;
     std::vector<RowCase> rows;
+    std::vector<SavedCase> own; // the file's own payments, saved by an earlier import of it
 };
 
 PairingFile pairingFile(const FileCase &file)
@@ -41,6 +43,7 @@ PairingFile pairingFile(const FileCase &file)
     if (file.ending)
         out.accountEnding = QString::fromLatin1(file.ending);
     out.balances = file.balances;
+    out.kind = file.kind;
     return out;
 }
 
@@ -119,11 +122,12 @@ const PairingCase pairingCases[] = {
     // Without evidence of one account, a few payments of the account's
     // other format pair only by payee.
     {"NotShownToBeOneAccount", {}, {{}}, currentPdf, unlikeRows(false)},
-    {"AnotherEndingPairsOnlyByPayee",
+    // Files shown to be two accounts pair nothing, however alike the payee.
+    {"AnotherEndingPairsNothing",
      {"5678"},
      {{"4321"}},
      currentPdf,
-     {{"2025-09-01", "VIRGIN MEDIA", -3'500, true},
+     {{"2025-09-01", "VIRGIN MEDIA", -3'500, false},
       {"2025-09-03", "SAVINGS ACCOUNT MONTHLY SAVE MOBILE-CHANNEL FT BP", -20'000, false},
       {"2025-09-04", "CASH LEEDS 04OCT", -2'000, false}}},
     {"AnUnknownFileIsJudgedByItsPayees",
@@ -194,6 +198,60 @@ const PairingCase pairingCases[] = {
      {{"2025-09-10", "Card payment GREGGS LEEDS GB CARD 4417", -350, 0},
       {"2025-09-10", "Card payment PUREGYM LEEDS GB CARD 4417", -350, 0}},
      {{"2025-09-10", "PUREGYM@15:42", -350, true}, {"2025-09-10", "GREGGS", -350, true}}},
+    // The partner's account (5678) and the household's (1234) both pay the
+    // gym on the 5th; the same ending pairs it, another never does.
+    {"TwoEndingsKeepBothGymPayments",
+     {"5678"},
+     {{"1234"}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, 0}, {"2025-09-05", "DIRECT DEBIT PUREGYM LTD", -2'499, 0}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, false}, {"2025-09-05", "DD PUREGYM", -2'499, false}}},
+    {"OneEndingPairsTheGymPayment",
+     {"1234"},
+     {{"1234"}},
+     {{"2025-09-05", "DIRECT DEBIT PUREGYM LTD", -2'499, 0}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, true}}},
+    // The debit card's payment on the current account and the credit card's
+    // at one shop, one day, one amount.
+    {"CardBesideCurrentAccountPairsNothing",
+     {nullptr, {}, AccountKind::Card},
+     {{nullptr, {}, AccountKind::Current}},
+     {{"2025-09-14", "CARD PAYMENT TO TESCO STORES 3297 ON 13 SEP", -2'340, 0}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, false}}},
+    {"CurrentAccountBesideCardPairsNothing",
+     {nullptr, {}, AccountKind::Current},
+     {{nullptr, {}, AccountKind::Card}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, 0}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, false}}},
+    // A card's PDF and its CSV: one kind says nothing, the payees pair.
+    {"OneCardsTwoFormatsPairByPayee",
+     {nullptr, {}, AccountKind::Card},
+     {{nullptr, {}, AccountKind::Card}},
+     {{"2025-09-14", "TESCO STORES 3297 SHEFFIELD", -2'340, 0}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, true}}},
+    {"SavingsBesideCurrentAccountPairsNothing",
+     {nullptr, {}, AccountKind::Savings},
+     {{nullptr, {}, AccountKind::Current}},
+     {{"2025-09-30", "INTEREST PAID", 412, 0}},
+     {{"2025-09-30", "INTEREST PAID", 412, false}}},
+    {"CurrentAccountBesideSavingsPairsNothing",
+     {"1234", {}, AccountKind::Current},
+     {{"9012", {}, AccountKind::Savings}},
+     {{"2025-09-30", "INTEREST PAID", 412, 0}},
+     {{"2025-09-30", "INTEREST PAID", 412, false}}},
+    // A kind known on one side only is no evidence: the payee decides.
+    {"AnUnknownKindBesideACardPairsByPayee",
+     {},
+     {{nullptr, {}, AccountKind::Card}},
+     {{"2025-09-14", "TESCO STORES 3297 SHEFFIELD", -2'340, 0}, {"2025-09-15", "GREGGS LEEDS", -2'499, 0}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, true}, {"2025-09-15", "PUREGYM LTD", -2'499, false}}},
+    // A key another account holds is no exact repeat; an earlier import of
+    // this file saved the row under another number, and pairs it again.
+    {"AnEarlierImportOfTheFileUnderAnotherNumber",
+     {"5678"},
+     {{"1234"}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, 0}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, true}, {"2025-09-05", "PUREGYM LTD", -2'499, false}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, -1}}},
     // An exact repeat stands for the payment it repeats, and counts as a
     // payment of the account.
     {"ExactRepeatsTakeTheirPayment",
@@ -219,6 +277,8 @@ TEST_P(StatementPairing, RowsStandForSavedPaymentsOnlyWhereTheAccountSaysSo)
     for (const SavedCase &saved : c.saved)
         input.saved.push_back({QString::fromLatin1(saved.date), QString::fromUtf8(saved.description), saved.amount,
                                saved.file});
+    for (const SavedCase &own : c.own)
+        input.ownSaved.push_back({QString::fromLatin1(own.date), QString::fromUtf8(own.description), own.amount, -1});
     std::vector<std::string> expected;
     for (const RowCase &row : c.rows) {
         input.rows.push_back({QString::fromLatin1(row.date), QString::fromUtf8(row.description), row.amount, row.exact});

@@ -1153,6 +1153,7 @@ TEST(Recovery, ASoundMigrationKeepsItsCopyAndTheNewestEarlierOne)
     const QString data = engine.dataDir();
     {
         SQLite::Database db(QString(data + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("ALTER TABLE statements DROP COLUMN account_kind");
         db.exec("ALTER TABLE statements DROP COLUMN account_ending");
         db.exec("PRAGMA user_version = 1");
     }
@@ -1692,6 +1693,7 @@ void fillHousehold(const EngineProcess &engine, char hash)
 void makeVersionOne(const QString &records)
 {
     SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("ALTER TABLE statements DROP COLUMN account_kind");
     db.exec("ALTER TABLE statements DROP COLUMN account_ending");
     db.exec("PRAGMA user_version = 1");
 }
