@@ -139,6 +139,14 @@ struct FileAccount {
     AccountKind kind = AccountKind::Unknown;
 };
 
+PairingFile pairingFileOf(const FileAccount &account)
+{
+    PairingFile file;
+    file.accountEnding = account.ending;
+    file.kind = account.kind;
+    return file;
+}
+
 // Which match targets are bills or income, by id: a row's match is stored
 // only when its target is one.
 QHash<qint64, bool> matchableTargets(SQLite::Database &db, const std::vector<CommitRow> &rows)
@@ -260,7 +268,7 @@ private:
             m_duplicate[index] = holder.has_value();
             AccountRows &rows = accounts[row.account];
             if (holder && *holder && **holder != row.fileHash
-                && filesOfTwoAccounts(accountOf(row.fileHash), accountOf(**holder))) {
+                && filesOfTwoAccounts(pairingFileOf(accountOf(row.fileHash)), pairingFileOf(accountOf(**holder)))) {
                 m_duplicate[index] = 0;
                 m_keyTaken[index] = 1;
                 rows.keyTaken = true;

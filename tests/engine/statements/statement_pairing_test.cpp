@@ -242,7 +242,8 @@ const PairingCase pairingCases[] = {
     {"AnUnknownKindBesideACardPairsByPayee",
      {},
      {{nullptr, {}, AccountKind::Card}},
-     {{"2025-09-14", "TESCO STORES 3297 SHEFFIELD", -2'340, 0}, {"2025-09-15", "GREGGS LEEDS", -2'499, 0}},
+     {{"2025-09-14", "TESCO STORES 3297 SHEFFIELD", -2'340, 0}, {"2025-09-14", "WATERSTONES LEEDS", -1'299, 0},
+      {"2025-09-15", "GREGGS LEEDS", -2'499, 0}, {"2025-09-15", "SHELL ALWOODLEY", -4'000, 0}},
      {{"2025-09-14", "TESCO STORES 3297", -2'340, true}, {"2025-09-15", "PUREGYM LTD", -2'499, false}}},
     // A key another account holds is no exact repeat; an earlier import of
     // this file saved the row under another number, and pairs it again.

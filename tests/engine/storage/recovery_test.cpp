@@ -1773,7 +1773,7 @@ TEST_P(StoppedPreMigrationCopy, IsSweptAndCostsNoSoundCopy)
     const QString logged = QString::fromUtf8(engine.log());
     for (const QString &name : partials)
         EXPECT_TRUE(logged.contains("removed backups/" + name)) << logged.toStdString();
-    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 2; the copy taken before is backups/"
+    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 3; the copy taken before is backups/"
                                 + copies.last()))
         << logged.toStdString();
 }
@@ -1785,7 +1785,7 @@ INSTANTIATE_TEST_SUITE_P(Migration, StoppedPreMigrationCopy,
                          [](const auto &info) { return std::string(info.param.name); });
 
 enum class BackupGiven {
-    versionOneOverVersionTwoTables,
+    versionOneOverVersionThreeTables,
     versionTwoOverVersionOneTables,
     newestSavesInItsJournal,
     damagedJournalBeside,
@@ -1834,7 +1834,7 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
     QJsonObject restored = atBackup;
     EngineProcess other(elsewhere.path());
     switch (c.given) {
-    case BackupGiven::versionOneOverVersionTwoTables:
+    case BackupGiven::versionOneOverVersionThreeTables:
         ASSERT_TRUE(QFile::copy(backup, from));
         ASSERT_TRUE(setVersionBytes(from, 1));
         break;
@@ -1912,8 +1912,8 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
 INSTANTIATE_TEST_SUITE_P(
     Restore, CheckedRestore,
     ::testing::Values(
-        CheckedRestoreCase{"versionOneOverVersionTwoTables", BackupGiven::versionOneOverVersionTwoTables,
-                           recordsDamagedExit, "its version number says 1, but its tables are those of version 2"},
+        CheckedRestoreCase{"versionOneOverVersionThreeTables", BackupGiven::versionOneOverVersionThreeTables,
+                           recordsDamagedExit, "its version number says 1, but its tables are those of version 3"},
         CheckedRestoreCase{"versionTwoOverVersionOneTables", BackupGiven::versionTwoOverVersionOneTables,
                            recordsDamagedExit, "its version number says 2, but its tables are those of version 1"},
         CheckedRestoreCase{"newestSavesInItsJournal", BackupGiven::newestSavesInItsJournal, 0,
