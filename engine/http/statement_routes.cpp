@@ -280,6 +280,7 @@ struct CommitBody {
     std::vector<CommitRow> rows;
     QJsonValue anchors = QJsonValue(QJsonValue::Undefined);
     QJsonValue accountEnding = QJsonValue(QJsonValue::Undefined);
+    QJsonValue accountKind = QJsonValue(QJsonValue::Undefined);
 };
 
 // No row that can be saved is shorter than this in JSON text.
@@ -304,6 +305,8 @@ CommitBody readCommitBody(const QByteArray &text)
             body.anchors = reader.readValue();
         } else if (key == "account_ending") {
             body.accountEnding = reader.readValue();
+        } else if (key == "account_kind") {
+            body.accountKind = reader.readValue();
         } else if (key != "rows" || !reader.beginArray()) {
             reader.readValue();
         } else {
@@ -406,17 +409,6 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
         for (const QJsonValue &value : anchorsValue.toArray())
             anchors.push_back(commitAnchorOf(value));
     }
-    // A card's closing balance is what the card owes: as the account's
-    // anchor it would replace the account's own balance.
-    const auto cardAnchors = std::remove_if(anchors.begin(), anchors.end(), [&context](const CommitAnchor &anchor) {
-        return context.cardStatementFiles().contains(anchor.fileHash);
-    });
-    if (cardAnchors != anchors.end()) {
-        logLine(QStringLiteral("statement-commit: %1 closing balance(s) of card statements not applied to the account")
-                    .arg(std::distance(cardAnchors, anchors.end())));
-        anchors.erase(cardAnchors, anchors.end());
-    }
-
     // The last four digits of the account number the file prints, when it
     // prints one; kept with the file's statement.
     std::optional<QString> accountEnding;
@@ -425,15 +417,56 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
             refuseCommit("the statement's account is not readable");
         accountEnding = body.accountEnding.toString();
     }
+    // The kind of account the read said the file is of, echoed by the
+    // application; a commit without it (an older application) still has
+    // the mark the read left in memory for a card's file.
+    AccountKind kind = AccountKind::Unknown;
+    if (!body.accountKind.isUndefined() && !body.accountKind.isNull()) {
+        if (!body.accountKind.isString() || !isAccountKindText(body.accountKind.toString()))
+            refuseCommit("the statement's kind of account is not readable");
+        kind = accountKindOf(body.accountKind.toString());
+    } else if (std::any_of(rows.begin(), rows.end(), [&context](const CommitRow &row) {
+                   return context.cardStatementFiles().contains(row.fileHash);
+               })) {
+        kind = AccountKind::Card;
+    }
+
+    // A card's closing balance is what the card owes, a savings account's
+    // what is saved: as the account's anchor either would replace the
+    // account's own balance.
+    const bool otherKind = kind == AccountKind::Card || kind == AccountKind::Savings;
+    const auto otherAnchors = std::remove_if(anchors.begin(), anchors.end(), [&](const CommitAnchor &anchor) {
+        return otherKind || context.cardStatementFiles().contains(anchor.fileHash);
+    });
+    if (otherAnchors != anchors.end()) {
+        logLine(QStringLiteral("statement-commit: %1 closing balance(s) of card or savings statements not applied "
+                               "to the account")
+                    .arg(std::distance(otherAnchors, anchors.end())));
+        anchors.erase(otherAnchors, anchors.end());
+    }
 
     const QString savedAt = request.now.toString(Qt::ISODate);
     context.storage().foldLogBack();
+    qsizetype aside = 0;
     const CommitCounts counts = context.storage().write([&](SQLite::Database &db) {
-        const CommitCounts committed = commitStatement(db, rows, anchors, accountEnding, savedAt);
-        if (accountEnding)
-            saveAccountEnding(db, rows, *accountEnding);
+        const CommitCounts committed = commitStatement(db, rows, anchors, accountEnding, kind, savedAt);
+        saveStatementAccount(db, rows, accountEnding, accountKindText(kind));
+        aside = 0;
+        if (accountEnding) {
+            for (const CommitAnchor &anchor : anchors) {
+                const std::optional<QString> own = ownEndingSaved(db, anchor.account);
+                aside += own && *own != *accountEnding ? 1 : 0;
+            }
+        }
         return committed;
     });
+    // Kept, but only statements of the ending most of the account's
+    // statements print set its balance: another ending is another account,
+    // the partner's or an old bank's.
+    if (aside > 0)
+        logLine(QStringLiteral("statement-commit: %1 closing balance(s) of a statement of another account ending "
+                               "kept but not applied to the account")
+                    .arg(aside));
     Response response;
     response.added = counts.added;
     response.duplicates = counts.duplicates;

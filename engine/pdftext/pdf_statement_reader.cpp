@@ -27,6 +27,8 @@ ReadResult readPdfStatement(const QByteArray &bytes, const QDate &today, const Q
         if (result.ok()) {
             result.statement.file_hash = fileHash(bytes);
             result.statement.account_ending = accountEndingFromPdf(extraction.pages);
+            result.statement.account_kind =
+                accountKindText(accountKindFromHeading(pdfHeadingLines(extraction.pages), result.card));
         }
         return result;
     } catch (const std::exception &) {

@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr qsizetype endingLength = 4;
@@ -77,4 +80,179 @@ std::optional<QString> accountEndingFromPdf(const std::vector<PdfPageWords> &pag
     if (const QRegularExpressionMatch match = afterSortCode.match(text); match.hasMatch())
         return endingOfNumber(match.captured(1));
     return std::nullopt;
+}
+
+namespace {
+
+const QLatin1String currentText("current");
+const QLatin1String cardText("card");
+const QLatin1String savingsText("savings");
+
+// A savings product's name as UK banks and building societies print it
+// above a statement: "Easy Access Saver", "Instant Saver", "eSaver",
+// "Savings Account", "Cash ISA", "95 Day Notice Account".
+const QRegularExpression &savingsName()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\b(?:savings?\\s+account|savings|e-?saver|saver|easy\\s+access|instant\\s+access|"
+                       "\\d+\\s+day\\s+notice|notice\\s+account|"
+                       "(?:cash|lifetime|junior|flexible|fixed\\s+rate|help\\s+to\\s+buy|stocks\\s+(?:and|&)\\s+shares|"
+                       "loyalty|online)\\s+isa|isa\\s+(?:account|statement|savings|saver))\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// Words that make a line about savings something other than the account's
+// name: a current account's pots and goals, a transfer, an offer.
+const QRegularExpression &notTheAccountName()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\b(?:pots?|goals?|transfers?|to|from|open|apply|why\\s+not|your\\s+other|interest\\s+rates?)\\b|£|\\d\\.\\d\\d\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+const QRegularExpression &currentAccountName()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\bcurrent\\s+account\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+const QRegularExpression &sortCodeText()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\bsort\\s*code\\b|^'?\\s*\\d{2}-\\d{2}-\\d{2}(?:\\s+\\d{7,10})?\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+// An account's name is a short line of its own ("Easy Access Saver",
+// "Account name: Instant Saver 12345678"), never a sentence.
+constexpr qsizetype longestNameLine = 8;
+
+bool namesSavingsAccount(const QString &line)
+{
+    const QString simplified = line.simplified();
+    if (simplified.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() > longestNameLine)
+        return false;
+    return savingsName().match(simplified).hasMatch() && !notTheAccountName().match(simplified).hasMatch();
+}
+
+// How far apart two words' middles may be and still share a line, as a
+// share of the word's height.
+constexpr double sameLineShare = 0.5;
+constexpr qsizetype headingLinesWithoutColumns = 20;
+
+const QRegularExpression &columnLabel()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(?:balance|description|details|paid|money|amount|payments?|withdrawals?|deposits?|"
+                       "out|in|debits?|credits?|narrative|particulars)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+bool isColumnHeadings(const QStringList &words)
+{
+    bool date = false;
+    bool other = false;
+    for (const QString &word : words) {
+        const QString bare = word.trimmed().remove(QRegularExpression(QStringLiteral("[^A-Za-z]")));
+        date = date || bare.compare(QLatin1String("date"), Qt::CaseInsensitive) == 0;
+        other = other || columnLabel().match(bare).hasMatch();
+    }
+    return date && other;
+}
+
+} // namespace
+
+std::optional<QString> accountKindText(AccountKind kind)
+{
+    switch (kind) {
+    case AccountKind::Current:
+        return QString(currentText);
+    case AccountKind::Card:
+        return QString(cardText);
+    case AccountKind::Savings:
+        return QString(savingsText);
+    case AccountKind::Unknown:
+        break;
+    }
+    return std::nullopt;
+}
+
+AccountKind accountKindOf(const std::optional<QString> &text)
+{
+    if (!text)
+        return AccountKind::Unknown;
+    if (*text == currentText)
+        return AccountKind::Current;
+    if (*text == cardText)
+        return AccountKind::Card;
+    if (*text == savingsText)
+        return AccountKind::Savings;
+    return AccountKind::Unknown;
+}
+
+bool isAccountKindText(const QString &text)
+{
+    return accountKindOf(text) != AccountKind::Unknown;
+}
+
+AccountKind accountKindFromHeading(const QStringList &heading, bool card)
+{
+    if (card)
+        return AccountKind::Card;
+    bool savings = false;
+    bool current = false;
+    bool sortCode = false;
+    for (const QString &line : heading) {
+        savings = savings || namesSavingsAccount(line);
+        current = current || currentAccountName().match(line).hasMatch();
+        sortCode = sortCode || sortCodeText().match(line.trimmed()).hasMatch();
+    }
+    if (savings)
+        return current ? AccountKind::Unknown : AccountKind::Savings;
+    return current || sortCode ? AccountKind::Current : AccountKind::Unknown;
+}
+
+QStringList pdfHeadingLines(const std::vector<PdfPageWords> &pages)
+{
+    if (pages.empty())
+        return {};
+    std::vector<const PdfWord *> words;
+    for (const PdfWord &word : pages.front().words)
+        words.push_back(&word);
+    std::stable_sort(words.begin(), words.end(), [](const PdfWord *a, const PdfWord *b) {
+        return a->top + a->bottom < b->top + b->bottom;
+    });
+    // Lines top to bottom, each word joining the line whose middle is near
+    // its own.
+    std::vector<std::pair<double, std::vector<const PdfWord *>>> lines;
+    for (const PdfWord *word : words) {
+        const double middle = (word->top + word->bottom) / 2;
+        const double reach = (word->bottom - word->top) * sameLineShare;
+        if (!lines.empty() && std::abs(lines.back().first - middle) <= reach)
+            lines.back().second.push_back(word);
+        else
+            lines.push_back({middle, {word}});
+    }
+    QStringList heading;
+    for (auto &[middle, line] : lines) {
+        std::sort(line.begin(), line.end(), [](const PdfWord *a, const PdfWord *b) { return a->left < b->left; });
+        QStringList texts;
+        for (const PdfWord *word : line)
+            texts.append(word->text);
+        if (isColumnHeadings(texts))
+            return heading;
+        heading.append(texts.join(QLatin1Char(' ')));
+    }
+    return heading.mid(0, headingLinesWithoutColumns);
+}
+
+bool kindsTellAccountsApart(AccountKind a, AccountKind b)
+{
+    if (a == AccountKind::Unknown || b == AccountKind::Unknown)
+        return false;
+    return a != b;
 }

@@ -26,3 +26,33 @@ std::optional<QString> accountEndingFromPdf(const std::vector<PdfPageWords> &pag
 
 // Whether a text is four ASCII digits, the form an ending is kept in.
 bool isAccountEnding(const QString &text);
+
+// What kind of account a statement is of, where the file says so for
+// certain: a card's (the readers know it by its words, layout or balances
+// owed), a savings account's (its heading names the account one: "Easy
+// Access Saver", "Cash ISA", "Savings Account"), or a current account's (its
+// heading names one, or it prints a sort code, which no card has, without
+// naming itself savings). Anything less certain is no kind at all.
+enum class AccountKind { Unknown, Current, Card, Savings };
+
+// The text a kind travels and is kept as: "current", "card", "savings";
+// none for an unknown kind.
+std::optional<QString> accountKindText(AccountKind kind);
+// The kind a text names; Unknown for none or a text that names no kind.
+AccountKind accountKindOf(const std::optional<QString> &text);
+// Whether a text is one a kind is kept as.
+bool isAccountKindText(const QString &text);
+
+// The kind a statement's heading says, from the texts printed above its
+// transactions (a CSV's lines before its column names, those names and its
+// account cells; a PDF's first page down to its column headings). A card
+// statement is a card's whatever its heading says.
+AccountKind accountKindFromHeading(const QStringList &heading, bool card);
+
+// The heading of a PDF statement: its first page's lines above the line of
+// its column headings (the first 20 lines where none is found).
+QStringList pdfHeadingLines(const std::vector<PdfPageWords> &pages);
+
+// Whether two files are of two accounts by their kinds: a card's beside a
+// bank account's, a savings account's beside a current account's.
+bool kindsTellAccountsApart(AccountKind a, AccountKind b);

@@ -2,13 +2,13 @@
 
 // The files the readers took for card statements, by file hash, kept from
 // the pdf or csv read to the statement-commit that saves them. A card's
-// closing balance is a debt on the card, never the bank account's balance,
-// and the commit carries nothing else that tells a card's file apart.
+// closing balance is a debt on the card, never the bank account's balance.
 //
-// Held in memory: the application commits what it has just read, and only a
-// restart of the engine between the two loses the mark (the anchor is then
-// saved as before). Bounded: past the limit the oldest read is forgotten
-// first, long after any import still waiting for its commit.
+// The application echoes the kind of account the read gave with its commit,
+// which outlives a restart; this mark serves a commit that carries none (an
+// older application). Held in memory, so only such a commit after a restart
+// of the engine loses it. Bounded: past the limit the oldest read is
+// forgotten first, long after any import still waiting for its commit.
 
 #include <QSet>
 #include <QString>

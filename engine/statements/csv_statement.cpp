@@ -713,6 +713,7 @@ struct CsvRead {
     qsizetype pending = 0;
     StatementFacts facts;
     std::vector<QSet<QString>> accountValues; // by account column
+    QStringList heading;                       // the cells of the records before the rows, column names included
 };
 
 // The cells of one record that decide what it is.
@@ -879,7 +880,11 @@ std::optional<ReadResult> readRecords(const QString &text, const Layout &layout,
     CsvScanner scanner(text, layout.delimiter);
     std::vector<QString> cells;
     for (qsizetype index = 0; scanner.next(cells); ++index) {
-        if (index <= layout.headerIndex || isBlankRecord(cells))
+        if (index <= layout.headerIndex) {
+            read.heading.append(QStringList(cells.begin(), cells.end()));
+            continue;
+        }
+        if (isBlankRecord(cells))
             continue;
         if (std::optional<ReadResult> failure = takeRecord(cells, layout.columns, read))
             return failure;
@@ -916,6 +921,7 @@ ReadResult statementResult(const QByteArray &bytes, CsvRead read)
     for (const QSet<QString> &values : read.accountValues)
         accountCells.append(values.values());
     result.statement.account_ending = accountEndingFromCells(accountCells);
+    result.statement.account_kind = accountKindText(accountKindFromHeading(read.heading + accountCells, result.card));
     return result;
 }
 

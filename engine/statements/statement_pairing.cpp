@@ -106,8 +106,12 @@ class Pairing {
 public:
     explicit Pairing(const PairingInput &input)
         : m_input(input), m_saved(input.rows.size(), 0), m_taken(input.saved.size(), 0),
-          m_pairedOf(input.savedFiles.size() + 1, 0), m_countOf(input.savedFiles.size() + 1, 0)
+          m_pairedOf(input.savedFiles.size() + 1, 0), m_countOf(input.savedFiles.size() + 1, 0),
+          m_apart(input.savedFiles.size() + 1, 0)
     {
+        // Payments without a known file tell nothing of their account.
+        for (std::size_t f = 0; f < input.savedFiles.size(); ++f)
+            m_apart[f] = filesOfTwoAccounts(input.file, input.savedFiles[f]);
         for (int r = 0; r < int(input.rows.size()); ++r)
             m_days[input.rows[r].date].rows.push_back(r);
         for (int s = 0; s < int(input.saved.size()); ++s) {
@@ -120,6 +124,7 @@ public:
 
     std::vector<char> run()
     {
+        takeOwnRepeats();
         for (const auto &entry : m_days) {
             takeExactRepeats(entry.second);
             if (!entry.second.saved.empty())
@@ -161,6 +166,35 @@ private:
         ++m_pairedOf[fileSlot(saved)];
     }
 
+    // A row whose key another account's payment holds was saved by an
+    // earlier import of this file under another repeat number: a row of its
+    // day, description and amount is that payment again, one for one.
+    void takeOwnRepeats()
+    {
+        if (m_input.ownSaved.empty())
+            return;
+        std::unordered_map<QString, std::vector<int>, QStringHasher> open;
+        for (int s = 0; s < int(m_input.ownSaved.size()); ++s) {
+            const PairingPayment &payment = m_input.ownSaved[std::size_t(s)];
+            open[ownKey(payment.date, payment.description, payment.amount)].push_back(s);
+        }
+        for (std::size_t r = 0; r < m_input.rows.size(); ++r) {
+            const PairingRow &row = m_input.rows[r];
+            if (row.exact)
+                continue;
+            const auto found = open.find(ownKey(row.date, row.description, row.amount));
+            if (found == open.end() || found->second.empty())
+                continue;
+            found->second.pop_back();
+            m_saved[r] = 1;
+        }
+    }
+
+    static QString ownKey(const QString &date, const QString &description, Pence amount)
+    {
+        return date + QLatin1Char('|') + QString::number(amount) + QLatin1Char('|') + description;
+    }
+
     // A row found by its exact key stands for the saved payment it repeats,
     // which no other row of the file may then stand for.
     void takeExactRepeats(const Day &day)
@@ -172,7 +206,8 @@ private:
             m_saved[std::size_t(r)] = 1;
             for (int s : day.saved) {
                 const PairingPayment &payment = m_input.saved[std::size_t(s)];
-                if (!m_taken[std::size_t(s)] && payment.amount == row.amount && payment.description == row.description) {
+                if (!m_taken[std::size_t(s)] && !m_apart[fileSlot(s)] && payment.amount == row.amount
+                    && payment.description == row.description) {
                     take(r, s);
                     break;
                 }
@@ -192,7 +227,8 @@ private:
             const PayeeMarks *payee = nullptr;
             for (int s = 0; s < int(day.saved.size()); ++s) {
                 const PairingPayment &payment = m_input.saved[std::size_t(day.saved[std::size_t(s)])];
-                if (m_taken[std::size_t(day.saved[std::size_t(s)])] || payment.amount != row.amount)
+                if (m_taken[std::size_t(day.saved[std::size_t(s)])] || payment.amount != row.amount
+                    || m_apart[fileSlot(day.saved[std::size_t(s)])])
                     continue;
                 if (!payee)
                     payee = &payeeOf(row.description);
@@ -251,7 +287,7 @@ private:
         const std::size_t files = m_input.savedFiles.size();
         m_oneAccount.assign(files + 1, 0);
         for (std::size_t f = 0; f <= files; ++f)
-            m_oneAccount[f] = f < files ? oneAccount(m_input.savedFiles[f], f) : payeesAgree(f);
+            m_oneAccount[f] = !m_apart[f] && (f < files ? oneAccount(m_input.savedFiles[f], f) : payeesAgree(f));
     }
 
     bool oneAccount(const PairingFile &saved, std::size_t slot)
@@ -439,6 +475,7 @@ private:
     std::vector<char> m_taken;         // by saved payment
     std::vector<qint64> m_pairedOf;    // by file slot: payments paired by their payee or exactly
     std::vector<qint64> m_countOf;     // by file slot: payments in the span of the file's rows
+    std::vector<char> m_apart;         // by file slot: shown to be another account
     std::vector<char> m_oneAccount;    // by file slot
     bool m_deciding = true;            // pairs still count as evidence
     std::optional<RunningSums> m_sums; // worked out only when balances are compared
@@ -446,9 +483,16 @@ private:
 
 } // namespace
 
+bool filesOfTwoAccounts(const PairingFile &a, const PairingFile &b)
+{
+    if (a.accountEnding && b.accountEnding && *a.accountEnding != *b.accountEnding)
+        return true;
+    return kindsTellAccountsApart(a.kind, b.kind);
+}
+
 std::vector<char> alreadySavedRows(const PairingInput &input)
 {
-    if (input.saved.empty()) {
+    if (input.saved.empty() && input.ownSaved.empty()) {
         std::vector<char> saved(input.rows.size(), 0);
         for (std::size_t r = 0; r < input.rows.size(); ++r)
             saved[r] = input.rows[r].exact;

@@ -13,6 +13,10 @@
 //    current account, both saved to the one bank account), the same day and
 //    amount can be two real payments, so a row pairs only where the payee
 //    says so.
+//  - between files shown to be two accounts (their account numbers end
+//    otherwise; a card's beside a bank account's; a savings account's beside
+//    a current account's), nothing pairs at all, whatever the payee: the
+//    partner's gym and the household's on one day are two payments.
 // Two files are one account when the account numbers they print end alike;
 // when either prints none, when a balance both print for the end of one day
 // agrees; else when most of the saved file's payments on the days both cover
@@ -29,6 +33,7 @@
 // of use the text prints choosing first and payee likeness next.
 
 #include "records.h"
+#include "statements/account_identity.h"
 
 #include <QString>
 
@@ -40,7 +45,9 @@ struct PairingRow {
     QString date;
     QString description;
     Pence amount = 0;
-    bool exact = false; // its date, description, amount and repeat number are stored already
+    // Its date, description, amount and repeat number are stored already,
+    // by this file or by one not shown to be of another account.
+    bool exact = false;
 };
 
 // A payment another file saved for the account.
@@ -60,12 +67,18 @@ struct DayBalance {
 // What a file says of the account it belongs to.
 struct PairingFile {
     std::optional<QString> accountEnding;
+    AccountKind kind = AccountKind::Unknown;
     std::vector<DayBalance> balances;
     // The days of its first and last rows ("yyyy-MM-dd"); empty when not
     // known, and then no payment of it pairs across days.
     QString first;
     QString last;
 };
+
+// Whether two files are shown to be of two accounts: the account numbers
+// they print end otherwise, or their kinds differ (a card's beside a bank
+// account's, a savings account's beside a current account's).
+bool filesOfTwoAccounts(const PairingFile &a, const PairingFile &b);
 
 struct PairingInput {
     std::vector<PairingRow> rows; // one file's rows of one account
@@ -74,6 +87,11 @@ struct PairingInput {
     // file's first row to its last, in the order they were saved.
     std::vector<PairingPayment> saved;
     std::vector<PairingFile> savedFiles;
+    // The file's own payments an earlier import of it saved on those days,
+    // where a row's key is held by another account's payment: that row was
+    // then saved under another repeat number, and a row of the same day,
+    // description and amount is its repeat. Empty otherwise.
+    std::vector<PairingPayment> ownSaved;
 };
 
 // For each row, whether it stands for a payment already saved: an exact

@@ -6,8 +6,16 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
-// Records `ending` (four digits) for the statement of every file the rows
-// came from; run in the commit's write after the statements are saved.
-void saveAccountEnding(SQLite::Database &db, const std::vector<CommitRow> &rows, const QString &ending);
+// Records `ending` (four digits) and `kind` for the statement of every file
+// the rows came from, each where it is given (a copy that prints less keeps
+// what an earlier import kept); run in the commit's write after the
+// statements are saved.
+void saveStatementAccount(SQLite::Database &db, const std::vector<CommitRow> &rows,
+                          const std::optional<QString> &ending, const std::optional<QString> &kind);
+
+// The ending of the account's own account as ownAccountEnding tells it, read
+// from the statements saved.
+std::optional<QString> ownEndingSaved(SQLite::Database &db, qint64 account);

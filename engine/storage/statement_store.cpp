@@ -128,8 +128,24 @@ struct AccountRows {
     std::vector<int> rows;
     QString first;
     QString last;
-    bool open = false; // some row is not an exact repeat
+    bool open = false;     // some row is not an exact repeat
+    bool keyTaken = false; // some row's key is held by another account's payment
 };
+
+// What a saved file says of its account, as far as it tells one account from
+// another: its ending and its kind.
+struct FileAccount {
+    std::optional<QString> ending;
+    AccountKind kind = AccountKind::Unknown;
+};
+
+PairingFile pairingFileOf(const FileAccount &account)
+{
+    PairingFile file;
+    file.accountEnding = account.ending;
+    file.kind = account.kind;
+    return file;
+}
 
 // Which match targets are bills or income, by id: a row's match is stored
 // only when its target is one.
@@ -187,18 +203,20 @@ std::vector<std::vector<int>> rowsByFile(const std::vector<CommitRow> &rows)
 class RowSaver {
 public:
     RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, const std::vector<CommitAnchor> &anchors,
-             std::optional<QString> accountEnding, QHash<qint64, bool> matchable)
-        : m_db(db), m_rows(rows), m_anchors(anchors), m_accountEnding(std::move(accountEnding)),
+             std::optional<QString> accountEnding, AccountKind kind, QHash<qint64, bool> matchable)
+        : m_db(db), m_rows(rows), m_anchors(anchors), m_accountEnding(std::move(accountEnding)), m_kind(kind),
           m_matchable(std::move(matchable)),
-          m_stored(db, "SELECT 1 FROM transactions WHERE account = ? AND date = ? AND description = ? "
+          m_stored(db, "SELECT file_hash FROM transactions WHERE account = ? AND date = ? AND description = ? "
                        "AND amount = ? AND occurrence = ?"),
+          m_lastOccurrence(db, "SELECT max(occurrence) FROM transactions WHERE account = ? AND date = ? "
+                               "AND description = ? AND amount = ?"),
           m_fullBatch(db, insertSql(insertBatchRows)),
           m_span(db, "SELECT date, description, amount, file_hash FROM transactions "
                      "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
-          m_ending(db, "SELECT account_ending FROM statements WHERE file_hash = ?"),
+          m_ending(db, "SELECT account_ending, account_kind FROM statements WHERE file_hash = ?"),
           m_balances(db, "SELECT date, amount FROM balance_anchors WHERE account = ? AND file_hash = ?"),
           m_statementDays(db, "SELECT first_date, last_date FROM statements WHERE file_hash = ?"),
-          m_duplicate(rows.size(), 0)
+          m_duplicate(rows.size(), 0), m_keyTaken(rows.size(), 0)
     {
         m_batch.reserve(insertBatchRows);
         for (const CommitRow &row : rows)
@@ -237,7 +255,9 @@ private:
         return found->second;
     }
 
-    // Marks the file's exact duplicates and sorts its rows by account.
+    // Marks the file's exact duplicates and sorts its rows by account. A
+    // row whose key a file of another account holds is no duplicate: it is
+    // that account's payment, and this one is saved under another number.
     std::map<qint64, AccountRows> lookUpRows(const std::vector<int> &file)
     {
         std::map<qint64, AccountRows> accounts;
@@ -245,8 +265,15 @@ private:
             const CommitRow &row = m_rows[index];
             const DescriptionText &description = descriptionFor(row.description);
             const std::string &date = textFor(row.date);
-            m_duplicate[index] = isStored(row, date, description);
+            const std::optional<std::optional<QString>> holder = storedBy(row, date, description);
+            m_duplicate[index] = holder.has_value();
             AccountRows &rows = accounts[row.account];
+            if (holder && *holder && **holder != row.fileHash
+                && filesOfTwoAccounts(pairingFileOf(accountOf(row.fileHash)), pairingFileOf(accountOf(**holder)))) {
+                m_duplicate[index] = 0;
+                m_keyTaken[index] = 1;
+                rows.keyTaken = true;
+            }
             if (rows.rows.empty() || row.date < rows.first)
                 rows.first = row.date;
             if (rows.rows.empty() || row.date > rows.last)
@@ -258,16 +285,54 @@ private:
         return accounts;
     }
 
-    bool isStored(const CommitRow &row, const std::string &date, const DescriptionText &description)
+    // The file that saved the row's key, when it is stored: its hash, or
+    // none for a payment saved without a file.
+    std::optional<std::optional<QString>> storedBy(const CommitRow &row, const std::string &date,
+                                                   const DescriptionText &description)
     {
         m_stored.bind(1, static_cast<int64_t>(row.account));
         m_stored.bindNoCopy(2, date);
         m_stored.bindNoCopy(3, description.utf8);
         m_stored.bind(4, static_cast<int64_t>(row.amount));
         m_stored.bind(5, static_cast<int64_t>(row.occurrence));
-        const bool stored = m_stored.executeStep();
+        std::optional<std::optional<QString>> holder;
+        if (m_stored.executeStep()) {
+            const SQLite::Column hash = m_stored.getColumn(0);
+            // A re-import meets its own hash: compared as bytes, nothing converted.
+            if (hash.isNull())
+                holder.emplace();
+            else if (textFor(row.fileHash) == hash.getText())
+                holder.emplace(row.fileHash);
+            else
+                holder.emplace(textOf(hash));
+        }
         m_stored.reset();
-        return stored;
+        return holder;
+    }
+
+    // The ending and kind of a file's account: this commit's for its files,
+    // else what its statement keeps.
+    const FileAccount &accountOf(const QString &hash)
+    {
+        const auto known = m_accounts.find(hash);
+        if (known != m_accounts.end())
+            return known->second;
+        FileAccount account;
+        m_ending.bind(1, utf8(hash));
+        if (m_ending.executeStep()) {
+            if (!m_ending.getColumn(0).isNull())
+                account.ending = textOf(m_ending.getColumn(0));
+            if (!m_ending.getColumn(1).isNull())
+                account.kind = accountKindOf(textOf(m_ending.getColumn(1)));
+        }
+        m_ending.reset();
+        if (m_committedFiles.contains(hash)) {
+            if (m_accountEnding)
+                account.ending = m_accountEnding;
+            if (m_kind != AccountKind::Unknown)
+                account.kind = m_kind;
+        }
+        return m_accounts.emplace(hash, std::move(account)).first->second;
     }
 
     // Duplicates widen the span too, so a repeated import still shows its
@@ -302,11 +367,17 @@ private:
         while (m_span.executeStep()) {
             const SQLite::Column hashColumn = m_span.getColumn(3);
             int file = -1;
+            bool own = false;
             if (!hashColumn.isNull()) {
                 const char *text = hashColumn.getText();
-                if (ownHash == text)
-                    continue; // this file's own rows, saved by an earlier import of it
-                if (savedFile < 0 || savedHash != text) {
+                own = ownHash == text;
+                // This file's own rows, saved by an earlier import of it,
+                // matter only where another account holds a row's key.
+                if (own && !rows.keyTaken)
+                    continue;
+                if (own) {
+                    // Kept apart below.
+                } else if (savedFile < 0 || savedHash != text) {
                     savedHash = text;
                     savedFile = fileIndex(input, account, QString::fromStdString(savedHash));
                 }
@@ -315,10 +386,11 @@ private:
             const SQLite::Column dateColumn = m_span.getColumn(0);
             if (date.isNull() || date != QLatin1String(dateColumn.getText()))
                 date = textOf(dateColumn);
-            input.saved.push_back({date, textOf(m_span.getColumn(1)), m_span.getColumn(2).getInt64(), file});
+            PairingPayment payment{date, textOf(m_span.getColumn(1)), m_span.getColumn(2).getInt64(), own ? -1 : file};
+            (own ? input.ownSaved : input.saved).push_back(std::move(payment));
         }
         m_span.reset();
-        if (input.saved.empty())
+        if (input.saved.empty() && input.ownSaved.empty())
             return;
         input.file = fileFacts(account, hash);
         input.file.first = rows.first;
@@ -351,14 +423,9 @@ private:
     {
         PairingFile facts;
         const std::string file = utf8(hash);
-        if (m_accountEnding && m_committedFiles.contains(hash)) {
-            facts.accountEnding = m_accountEnding;
-        } else {
-            m_ending.bind(1, file);
-            if (m_ending.executeStep() && !m_ending.getColumn(0).isNull())
-                facts.accountEnding = textOf(m_ending.getColumn(0));
-            m_ending.reset();
-        }
+        const FileAccount &fileAccount = accountOf(hash);
+        facts.accountEnding = fileAccount.ending;
+        facts.kind = fileAccount.kind;
         m_balances.bind(1, static_cast<int64_t>(account));
         m_balances.bind(2, file);
         while (m_balances.executeStep())
@@ -394,9 +461,14 @@ private:
 
     void insertNewRows(const std::vector<int> &file, const std::string &fileHash)
     {
+        std::vector<int> renumbered;
         for (int index : file) {
             if (m_duplicate[index]) {
                 ++m_counts.duplicates;
+                continue;
+            }
+            if (m_keyTaken[index]) {
+                renumbered.push_back(index);
                 continue;
             }
             const CommitRow &row = m_rows[index];
@@ -408,6 +480,35 @@ private:
                 insertBatch();
         }
         insertBatch();
+        for (int index : renumbered)
+            insertRenumbered(m_rows[index], fileHash);
+    }
+
+    // A payment whose key another account's payment holds (the partner's
+    // gym and the household's, printed alike on one day) is saved under the
+    // next free repeat number. Only such payments come here: rarely more
+    // than a few in a file.
+    void insertRenumbered(const CommitRow &row, const std::string &fileHash)
+    {
+        DescriptionText &description = m_descriptions.find(row.description)->second;
+        if (!description.payeeKey)
+            description.payeeKey = utf8(payeeKey(description.text));
+        const std::string &date = textFor(row.date);
+        m_lastOccurrence.bind(1, static_cast<int64_t>(row.account));
+        m_lastOccurrence.bindNoCopy(2, date);
+        m_lastOccurrence.bindNoCopy(3, description.utf8);
+        m_lastOccurrence.bind(4, static_cast<int64_t>(row.amount));
+        qint64 last = 0;
+        if (m_lastOccurrence.executeStep() && !m_lastOccurrence.getColumn(0).isNull())
+            last = m_lastOccurrence.getColumn(0).getInt64();
+        m_lastOccurrence.reset();
+        CommitRow renumbered = row;
+        renumbered.occurrence = std::max(last, row.occurrence) + 1;
+        SQLite::Statement insert(m_db, insertSql(1));
+        bindNewRow(insert, 1, NewRow{&renumbered, &date, &description, &fileHash});
+        const int inserted = insert.exec();
+        m_counts.added += inserted;
+        m_counts.duplicates += 1 - inserted;
     }
 
     // New rows go in by batches: each INSERT statement also ends by saving
@@ -455,14 +556,17 @@ private:
     const std::vector<CommitRow> &m_rows;
     const std::vector<CommitAnchor> &m_anchors;
     const std::optional<QString> m_accountEnding; // of every file of the commit
+    const AccountKind m_kind;                     // of every file of the commit
     const QHash<qint64, bool> m_matchable;
     SQLite::Statement m_stored;
+    SQLite::Statement m_lastOccurrence;
     SQLite::Statement m_fullBatch;
     SQLite::Statement m_span;
     SQLite::Statement m_ending;
     SQLite::Statement m_balances;
     SQLite::Statement m_statementDays;
     QSet<QString> m_committedFiles;
+    std::unordered_map<QString, FileAccount, QStringHasher> m_accounts; // by file hash
     std::unordered_map<QString, int, QStringHasher> m_fileIndexes; // of the account being paired
     // Texts are bound without SQLite copying them, so each must stay where
     // it is until its batch is inserted: node-based maps keep their entries
@@ -474,6 +578,7 @@ private:
     std::map<QString, StatementSpan> m_spans;
     CommitCounts m_counts;
     std::vector<char> m_duplicate; // by row index: already saved, exactly or as a pair
+    std::vector<char> m_keyTaken;  // by row index: its key is another account's payment
 };
 
 void upsertStatements(SQLite::Database &db, const std::map<QString, StatementSpan> &spans, const QString &savedAt)
@@ -527,11 +632,11 @@ bool isAccountItem(SQLite::Database &db, qint64 id)
 
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
                              const std::vector<CommitAnchor> &anchors, const std::optional<QString> &accountEnding,
-                             const QString &savedAt)
+                             AccountKind kind, const QString &savedAt)
 {
     QHash<qint64, bool> matchable = matchableTargets(db, rows);
     requireAccounts(db, rows, anchors);
-    RowSaver saver(db, rows, anchors, accountEnding, std::move(matchable));
+    RowSaver saver(db, rows, anchors, accountEnding, kind, std::move(matchable));
     for (const std::vector<int> &file : rowsByFile(rows))
         saver.saveFile(file);
     upsertStatements(db, saver.spans(), savedAt);

@@ -7,6 +7,7 @@
 // everything as it was.
 
 #include "records.h"
+#include "statements/account_identity.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,13 +51,16 @@ struct CommitCounts {
 // (alreadySavedRows): between files of one real account by date and amount,
 // else by date, amount and payee, so the same days read as PDF and as CSV are
 // saved once, and two payees paid alike on one day from two accounts stay
-// two. `accountEnding` is what every file of the commit prints, when it
-// prints one; the anchors are the files' closing balances. Each file's
-// statement is upserted (its span widened) and anchors are added unless
-// identical. `savedAt` is the UTC time of this commit.
+// two; files shown to be two accounts pair nothing, and a payment whose key
+// another account's payment holds is saved under the next repeat number.
+// `accountEnding` is what every file of the commit prints, when it prints
+// one, and `kind` the kind of account every file is of; the anchors are the
+// files' closing balances. Each file's statement is upserted (its span
+// widened) and anchors are added unless identical. `savedAt` is the UTC time
+// of this commit.
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
                              const std::vector<CommitAnchor> &anchors, const std::optional<QString> &accountEnding,
-                             const QString &savedAt);
+                             AccountKind kind, const QString &savedAt);
 
 struct PlanRequest {
     qint64 account = 0;

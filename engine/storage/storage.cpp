@@ -7,6 +7,7 @@
 #include "storage/index_disagreement.h"
 #include "storage/item_document.h"
 #include "storage/item_store.h"
+#include "plans/own_account_anchors.h"
 
 #include <QByteArrayView>
 #include <QDateTime>
@@ -71,8 +72,16 @@ void addStatementAccountEnding(SQLite::Database &db)
     db.exec("ALTER TABLE statements ADD COLUMN account_ending TEXT");
 }
 
+// Version 3: a saved statement keeps the kind of account its file is of
+// (current account, card, savings) where the read said so, so files of two
+// accounts are told apart after a restart too.
+void addStatementAccountKind(SQLite::Database &db)
+{
+    db.exec("ALTER TABLE statements ADD COLUMN account_kind TEXT");
+}
+
 // Version 1 is the first schema, created whole; each later one is a step.
-constexpr Migration migrations[] = {{1, addStatementAccountEnding}};
+constexpr Migration migrations[] = {{1, addStatementAccountEnding}, {2, addStatementAccountKind}};
 
 constexpr int preMigrationCopiesKept = 2;
 
@@ -669,7 +678,7 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
     SQLite::Statement statements(db, "SELECT s.file_hash, s.account, s.name, s.original_path, s.saved_at, "
                                      "s.first_date, s.last_date, "
                                      "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash), "
-                                     "s.account_ending "
+                                     "s.account_ending, s.account_kind "
                                      "FROM statements s ORDER BY s.saved_at DESC, s.file_hash");
     while (statements.executeStep()) {
         SavedStatement statement;
@@ -683,8 +692,12 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         statement.end = optionalText(statements.getColumn(6));
         statement.transaction_count = statements.getColumn(7).getInt64();
         statement.account_ending = optionalText(statements.getColumn(8));
+        statement.account_kind = optionalText(statements.getColumn(9));
         records.statements.push_back(std::move(statement));
     }
+    // Every file is saved to the bills account; only its own account's
+    // statements set its balance.
+    records.household.anchors = anchorsOfOwnAccounts(std::move(records.household.anchors), records.statements);
     return records;
 }
 

@@ -129,6 +129,9 @@ struct SavedStatement {
     // The last four digits of the account number the file prints; absent
     // when it prints none (and for statements saved before it was kept).
     std::optional<QString> account_ending;
+    // "current", "card" or "savings" where the file said so for certain;
+    // absent when it did not (and for statements saved before it was kept).
+    std::optional<QString> account_kind;
 };
 
 // Reply of "state" and "item".
@@ -252,6 +255,9 @@ struct ParsedStatement {
     std::optional<QString> closing_date;
     // The last four digits of the account number the file prints.
     std::optional<QString> account_ending;
+    // "current", "card" or "savings" where the file says for certain what
+    // kind of account it is of; absent otherwise.
+    std::optional<QString> account_kind;
     // How many lines with amounts the reader could not place in any
     // transaction; absent when every amount was read.
     std::optional<qint64> unread_amounts;

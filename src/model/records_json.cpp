@@ -100,6 +100,7 @@ struct Record<SavedStatement> {
         v("saved_at", r.saved_at);
         v("original_path", r.original_path);
         v("account_ending", r.account_ending);
+        v("account_kind", r.account_kind);
     }
 };
 
@@ -287,6 +288,7 @@ struct Record<ParsedStatement> {
         v("file_hash", r.file_hash);
         v("closing_date", r.closing_date);
         v("account_ending", r.account_ending);
+        v("account_kind", r.account_kind);
         v("unread_amounts", r.unread_amounts);
     }
 };

@@ -57,6 +57,7 @@ CommitRows commitRows(const ParsedStatement &statement, qint64 account, const QS
     result.account = account;
     result.fileHash = statement.file_hash;
     result.accountEnding = statement.account_ending;
+    result.accountKind = statement.account_kind;
     result.fileName = fileName;
     result.path = path;
     result.rows.reserve(statement.rows.size());
@@ -124,6 +125,11 @@ QByteArray commitBodyText(const CommitRows &rows, const std::optional<CommitAnch
     if (rows.accountEnding) {
         out += "\"account_ending\":";
         appendJsonString(out, *rows.accountEnding);
+        out += ',';
+    }
+    if (rows.accountKind) {
+        out += "\"account_kind\":";
+        appendJsonString(out, *rows.accountKind);
         out += ',';
     }
     if (anchor) {

@@ -52,6 +52,9 @@ struct CommitRows {
     // The last four digits of the account number the file prints, sent so
     // the engine keeps them with the statement.
     std::optional<QString> accountEnding;
+    // The kind of account the read said the file is of, sent back with the
+    // commit so the engine keeps it with the statement.
+    std::optional<QString> accountKind;
     // Set when the file must not be committed at all.
     std::optional<QString> failure;
 };

@@ -280,6 +280,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 } // namespace
 
+// The kind of account the read gave goes back with the commit, so the
+// engine keeps it even when it restarted in between; none is sent where the
+// read gave none.
+TEST(StatementImport, TheFilesKindOfAccountTravelsWithTheCommit)
+{
+    ParsedStatement statement;
+    statement.file_hash = QString(64, QLatin1Char('b'));
+    statement.account_kind = QStringLiteral("card");
+    ParsedRow row;
+    row.date = QStringLiteral("2025-09-14");
+    row.description = QStringLiteral("TESCO STORES 3297");
+    row.amount = -2340;
+    statement.rows = {row};
+    const CommitRows rows = commitRows(statement, 1, QStringLiteral("card.pdf"), QStringLiteral("/tmp/card.pdf"));
+    EXPECT_EQ(parseJsonText(commitBodyText(rows, std::nullopt), nullptr).toObject().value("account_kind").toString(),
+              QStringLiteral("card"));
+    statement.account_kind.reset();
+    const CommitRows plain = commitRows(statement, 1, QStringLiteral("card.pdf"), QStringLiteral("/tmp/card.pdf"));
+    EXPECT_FALSE(parseJsonText(commitBodyText(plain, std::nullopt), nullptr).toObject().contains("account_kind"));
+}
+
 TEST(StatementImport, TheFilesAccountEndingTravelsWithTheCommitAndTheNoticeNamesIt)
 {
     ParsedStatement statement;

@@ -938,3 +938,351 @@ TEST_P(ImportLayouts, EveryRowIsSavedOnceAndTheRegularPaymentsAreFound)
 
 INSTANTIATE_TEST_SUITE_P(Statements, ImportLayouts, ::testing::ValuesIn(layoutCases()),
                          [](const auto &info) { return info.param.name; });
+
+namespace {
+
+// ---- Files of several real accounts, all dropped into the Bills account --------
+
+// A current account's export as the household's bank writes it (newest
+// first, sort code and account number on every row), closing at `closing`.
+QByteArray currentAccountCsv(const std::vector<PrintedPayment> &payments, const char *number, Pence closing)
+{
+    Pence balance = closing;
+    for (const PrintedPayment &p : payments)
+        balance -= p.amount;
+    QStringList lines;
+    for (const PrintedPayment &p : payments) {
+        balance += p.amount;
+        const QString money = QString::number(double(std::abs(p.amount)) / 100, 'f', 2);
+        lines.prepend(QStringLiteral("%1,%2,'11-22-33,%3,%4,%5,%6,%7,")
+                          .arg(bankDate(p, "dd/MM/yyyy"), QString::fromUtf8(p.csvType), QString::fromLatin1(number),
+                               quoted(QString::fromUtf8(p.csv)), p.amount < 0 ? money : QString(),
+                               p.amount > 0 ? money : QString(), QString::number(double(balance) / 100, 'f', 2)));
+    }
+    lines.prepend(QStringLiteral("Transaction Date,Transaction Type,Sort Code,Account Number,Transaction Description,"
+                                 "Debit Amount,Credit Amount,Balance,"));
+    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+}
+
+// An easy-access savings account's export as a building society writes it:
+// the account's name in the preamble, "£" amounts, closing at `closing`.
+QByteArray easyAccessSaverCsv(const std::vector<PrintedPayment> &payments, Pence closing)
+{
+    Pence balance = closing;
+    for (const PrintedPayment &p : payments)
+        balance -= p.amount;
+    QStringList lines = {QStringLiteral("\"Account Name:\",\"Easy Access Saver ****9012\""),
+                         QStringLiteral("\"Account Balance:\",\"\u00A3%1\"").arg(double(closing) / 100, 0, 'f', 2),
+                         QString(),
+                         QStringLiteral("\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"")};
+    for (const PrintedPayment &p : payments) {
+        balance += p.amount;
+        const QString money = QStringLiteral("\u00A3") + QString::number(double(std::abs(p.amount)) / 100, 'f', 2);
+        lines.append(QStringList{quoted(bankDate(p, "dd MMM yyyy")), quoted(QString::fromUtf8(p.csvType)),
+                                 quoted(QString::fromUtf8(p.csv)), quoted(p.amount < 0 ? money : QString()),
+                                 quoted(p.amount > 0 ? money : QString()),
+                                 quoted(QStringLiteral("\u00A3") + QString::number(double(balance) / 100, 'f', 2))}
+                         .join(QLatin1Char(',')));
+    }
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+constexpr Pence householdClosing = 523'187; // £5,231.87
+constexpr Pence partnerClosing = 184'012;
+constexpr Pence savingsClosing = 337'842; // £3,378.42
+
+// The household's current account (ending 1234): the gym by direct debit on
+// the 5th, the debit card at Tesco on the 14th, the month's bills.
+const std::vector<PrintedPayment> householdAccount = {
+    {1, "", "NORTHGATE ENGINEERING", "BGC", 215'000}, {3, "", "OCTOPUS ENERGY", "DD", -10'400},
+    {5, "", "PUREGYM LTD", "DD", -2'499},             {9, "", "LEEDS CITY COUNCIL", "DD", -16'800},
+    {14, "", "TESCO STORES 3297", "DEB", -2'340},     {18, "", "J HARRIS LETTINGS", "SO", -65'000},
+    {25, "", "SAVINGS ACCOUNT MONTHLY SAVE", "FPO", -20'000}, {30, "", "VIRGIN MEDIA", "DD", -3'500},
+};
+
+// The partner's current account at the same bank (ending 5678): the same
+// gym, the same amount, the same day, printed alike.
+const std::vector<PrintedPayment> partnerAccount = {
+    {2, "", "HALLAM CARE TRUST", "BGC", 140'000},
+    {5, "", "PUREGYM LTD", "DD", -2'499},
+    {30, "", "EE LIMITED", "DD", -2'000},
+};
+
+// The savings account takes the monthly save and pays interest on the day
+// the current account's statement closes.
+const std::vector<PrintedPayment> savingsAccount = {
+    {25, "", "TRANSFER FROM 40121234", "Transfer", 20'000},
+    {30, "", "INTEREST", "Interest", 412},
+};
+
+// The credit card paid the shop the debit card paid, that day, that amount.
+const std::vector<PrintedPayment> creditCard = {
+    {14, "", "TESCO STORES 3297", "", -2'340},
+    {20, "", "TRAINLINE.COM LONDON", "", -4'550},
+};
+
+std::vector<StatementFile> accountFiles()
+{
+    return {{"csv", currentAccountCsv(householdAccount, "40121234", householdClosing), QStringLiteral("ours.csv")},
+            {"csv", currentAccountCsv(partnerAccount, "70345678", partnerClosing), QStringLiteral("partner.csv")},
+            {"csv", easyAccessSaverCsv(savingsAccount, savingsClosing), QStringLiteral("saver.csv")},
+            {"csv", cardMemberCsv(creditCard), QStringLiteral("card.csv")}};
+}
+
+// Every order of four files.
+std::vector<std::vector<int>> ordersOfFour()
+{
+    std::vector<int> order = {0, 1, 2, 3};
+    std::vector<std::vector<int>> orders;
+    do
+        orders.push_back(order);
+    while (std::next_permutation(order.begin(), order.end()));
+    return orders;
+}
+
+std::string orderName(const std::vector<int> &order)
+{
+    static const char *const names[] = {"Ours", "Partner", "Saver", "Card"};
+    std::string name;
+    for (int file : order)
+        name += names[file];
+    return name;
+}
+
+// The Bills account as the snapshot holds it.
+QJsonObject billsAccount(const EngineProcess &engine)
+{
+    for (const QJsonValue &item : engine.state().json().value("items").toArray()) {
+        if (item.toObject().value("id").toInteger() == bills)
+            return item.toObject();
+    }
+    return {};
+}
+
+// Every field of each stored transaction but its id, sorted.
+std::vector<std::string> storedTransactions(const EngineProcess &engine)
+{
+    std::vector<std::string> rows;
+    for (const QJsonValue &value : engine.state().json().value("transactions").toArray()) {
+        QJsonObject t = value.toObject();
+        t.remove("id");
+        rows.push_back(QJsonDocument(t).toJson(QJsonDocument::Compact).toStdString());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+class ImportSeveralAccounts : public StatementImport, public ::testing::WithParamInterface<std::vector<int>> {};
+
+} // namespace
+
+// The household's account, the partner's, the savings account and the
+// credit card, dropped into the Bills account in every order: no payment of
+// one account is taken for another's (the gym of both partners, the shop
+// both cards paid), and the Bills account, balance and all, is the record
+// the household's own statement alone makes.
+TEST_P(ImportSeveralAccounts, EveryPaymentIsStoredAndTheBalanceIsTheAccountsOwn)
+{
+    const std::vector<StatementFile> files = accountFiles();
+    EngineProcess alone;
+    ASSERT_TRUE(alone.start()) << alone.log().toStdString();
+    const ImportedFile ours = importStatementFile(alone, files[0]);
+    ASSERT_TRUE(ours.statement.value("reconciled").toBool());
+    const QJsonObject ownRecord = billsAccount(alone);
+    ASSERT_EQ(ownRecord.value("balance").toInteger(), householdClosing);
+
+    std::vector<std::string> expected;
+    for (const int file : GetParam()) {
+        const ImportedFile imported = importStatementFile(m_engine, files[std::size_t(file)]);
+        EXPECT_EQ(imported.counts.value("duplicates").toInteger(), 0) << files[std::size_t(file)].name.toStdString();
+        for (const QJsonValue &value : imported.statement.value("rows").toArray()) {
+            const QJsonObject row = value.toObject();
+            expected.push_back(QJsonDocument(QJsonObject{{"account", bills},
+                                                         {"amount", row.value("amount")},
+                                                         {"date", row.value("date")},
+                                                         {"description", row.value("description")},
+                                                         {"file_hash", imported.statement.value("file_hash")}})
+                                   .toJson(QJsonDocument::Compact)
+                                   .toStdString());
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(storedTransactions(m_engine), expected);
+    EXPECT_EQ(billsAccount(m_engine), ownRecord);
+
+    // Imported again, nothing is added and nothing changes.
+    std::vector<StatementFile> again;
+    for (const int file : GetParam())
+        again.push_back(files[std::size_t(file)]);
+    EXPECT_EQ(importAll(again).first, 0);
+    EXPECT_EQ(storedTransactions(m_engine), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ImportSeveralAccounts, ::testing::ValuesIn(ordersOfFour()),
+                         [](const auto &info) { return orderName(info.param); });
+
+// A card statement read, the engine restarted before its commit: the
+// commit still says it is a card's, and its closing balance (what the card
+// owes) never becomes the Bills account's.
+TEST_F(StatementImport, ACardsBalanceIsDroppedAfterARestartBetweenReadAndCommit)
+{
+    ASSERT_EQ(import(accountFiles()[0]).value("added").toInteger(), qint64(householdAccount.size()));
+    const QJsonObject before = billsAccount(m_engine);
+    ASSERT_EQ(before.value("balance").toInteger(), householdClosing);
+
+    std::vector<PrintedPayment> card = creditCard;
+    card.push_back({30, "", "WATERSTONES LEEDS", "", -1'299});
+    const QByteArray pdf = drawnPdf(householdCardPdf(card));
+    const HttpReply read = m_engine.post("pdf", QJsonObject{{"file", QString::fromLatin1(pdf.toBase64())}});
+    ASSERT_EQ(read.status, 200) << read.body.toStdString();
+    const QJsonObject statement = read.json();
+    ASSERT_TRUE(statement.value("reconciled").toBool());
+    ASSERT_EQ(statement.value("closing_date").toString(), QStringLiteral("2025-09-30"));
+    EXPECT_EQ(statement.value("account_kind").toString(), QStringLiteral("card"));
+
+    ASSERT_EQ(m_engine.stop(), 0);
+    ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString();
+    QJsonArray rows;
+    QHash<QString, int> seen;
+    for (const QJsonValue &value : statement.value("rows").toArray()) {
+        const QJsonObject row = value.toObject();
+        rows.append(QJsonObject{{"account", bills}, {"date", row.value("date")},
+                                {"description", row.value("description")}, {"amount", row.value("amount")},
+                                {"occurrence", ++seen[row.value("date").toString() + row.value("description").toString()]},
+                                {"file_hash", statement.value("file_hash")}, {"file_name", "card.pdf"},
+                                {"original_path", "/home/sam/Downloads/card.pdf"}});
+    }
+    const QJsonObject body{{"rows", rows},
+                           {"account_kind", statement.value("account_kind")},
+                           {"balance_anchors", QJsonArray{QJsonObject{{"account", bills},
+                                                                      {"amount", statement.value("closing")},
+                                                                      {"date", statement.value("closing_date")},
+                                                                      {"file_hash", statement.value("file_hash")}}}}};
+    const HttpReply commit = m_engine.post("statement-commit", body);
+    ASSERT_EQ(commit.status, 200) << commit.body.toStdString();
+    EXPECT_EQ(commit.json().value("added").toInteger(), qint64(card.size()));
+    const QJsonObject after = billsAccount(m_engine);
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(m_engine.log().contains("closing balance(s) of card or savings statements not applied"))
+        << m_engine.log().toStdString();
+}
+
+// A kind the engine does not know is refused, and nothing is saved.
+TEST_F(StatementImport, AnUnknownKindOfAccountIsRefused)
+{
+    const QJsonObject row{{"account", bills}, {"date", "2025-09-05"}, {"description", "PUREGYM LTD"},
+                          {"amount", -2'499}, {"occurrence", 1}, {"file_hash", QString(64, QLatin1Char('a'))},
+                          {"file_name", "ours.csv"}, {"original_path", ""}};
+    for (const QJsonValue &kind : {QJsonValue("mortgage"), QJsonValue(3), QJsonValue("")}) {
+        const HttpReply reply = m_engine.post("statement-commit", QJsonObject{{"rows", QJsonArray{row}}, {"account_kind", kind}});
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_EQ(reply.json().value("error").toString(),
+                  QStringLiteral("These transactions could not be saved: the statement's kind of account is not "
+                                 "readable. Nothing was saved."));
+    }
+    EXPECT_TRUE(m_engine.state().json().value("transactions").toArray().isEmpty());
+}
+
+namespace {
+
+// A generated household's month beside the other accounts that land in its
+// Bills account: the partner's current account paying one of the
+// household's payees that day and amount, printed alike; the credit card
+// paying a shop the debit card paid that day, that amount; the savings
+// account taking the monthly save and closing on the day the household's
+// account does.
+struct HouseholdAccounts {
+    std::vector<PrintedPayment> ours;
+    std::vector<PrintedPayment> partner;
+    std::vector<PrintedPayment> card;
+    std::vector<PrintedPayment> savings;
+};
+
+HouseholdAccounts householdAccounts(quint32 seed)
+{
+    const HouseholdMonth month = householdMonth(seed);
+    HouseholdAccounts accounts;
+    accounts.ours = month.payments;
+    const PrintedPayment &shared = month.payments[month.payments.size() / 3];
+    accounts.partner = {{shared.day, "", shared.csv, shared.csvType, shared.amount},
+                        {2, "", "HALLAM CARE TRUST", "BGC", 140'000},
+                        {28, "", "EE LIMITED", "DD", -2'000}};
+    std::stable_sort(accounts.partner.begin(), accounts.partner.end(),
+                     [](const PrintedPayment &a, const PrintedPayment &b) { return a.day < b.day; });
+    accounts.card = month.card;
+    const auto shop = std::find_if(month.payments.begin(), month.payments.end(), [](const PrintedPayment &p) {
+        return QByteArray(p.csv).endsWith(" CD 4417") && p.amount < 0;
+    });
+    if (shop != month.payments.end()) {
+        const QString name = QString::fromUtf8(shop->csv).chopped(int(qstrlen(" CD 4417")));
+        accounts.card.push_back({shop->day, "", keptText(name), "", shop->amount});
+    }
+    std::stable_sort(accounts.card.begin(), accounts.card.end(),
+                     [](const PrintedPayment &a, const PrintedPayment &b) { return a.day < b.day; });
+    for (const PrintedPayment &p : month.payments) {
+        if (QByteArray(p.csv).startsWith("SAVINGS ACCOUNT"))
+            accounts.savings.push_back({p.day, "", "TRANSFER FROM 40121234", "Transfer", -p.amount});
+    }
+    accounts.savings.push_back({month.payments.back().day, "", "INTEREST", "Interest", 412});
+    std::stable_sort(accounts.savings.begin(), accounts.savings.end(),
+                     [](const PrintedPayment &a, const PrintedPayment &b) { return a.day < b.day; });
+    return accounts;
+}
+
+struct AccountsOrder {
+    quint32 seed;
+    std::vector<int> files; // 0 ours, 1 the partner's, 2 the savings account's, 3 the card's
+};
+
+void PrintTo(const AccountsOrder &order, std::ostream *out)
+{
+    *out << "seed " << order.seed << ' ' << orderName(order.files);
+}
+
+std::vector<AccountsOrder> accountsOrders()
+{
+    std::vector<AccountsOrder> orders;
+    for (quint32 seed = 1; seed <= 2; ++seed) {
+        for (const std::vector<int> &files : ordersOfFour())
+            orders.push_back({seed, files});
+    }
+    return orders;
+}
+
+class ImportGeneratedHouseholdAccounts : public StatementImport,
+                                         public ::testing::WithParamInterface<AccountsOrder> {};
+
+} // namespace
+
+// Every payment of the four accounts is stored once and none is lost, in
+// every order, and the Bills account's balance is its own account's.
+TEST_P(ImportGeneratedHouseholdAccounts, EveryPaymentIsStoredOnceAndTheBalanceIsItsOwn)
+{
+    const HouseholdAccounts accounts = householdAccounts(GetParam().seed);
+    ASSERT_EQ(accounts.card.size(), householdMonth(GetParam().seed).card.size() + 1) << "no card payment to share";
+    const StatementFile files[] = {
+        {"csv", currentAccountCsv(accounts.ours, "40121234", householdClosing), QStringLiteral("ours.csv")},
+        {"csv", currentAccountCsv(accounts.partner, "70345678", partnerClosing), QStringLiteral("partner.csv")},
+        {"csv", easyAccessSaverCsv(accounts.savings, savingsClosing), QStringLiteral("saver.csv")},
+        {"csv", cardMemberCsv(accounts.card), QStringLiteral("card.csv")}};
+    std::vector<StatementFile> ordered;
+    for (const int file : GetParam().files)
+        ordered.push_back(files[file]);
+    const qint64 all = qint64(accounts.ours.size() + accounts.partner.size() + accounts.card.size()
+                              + accounts.savings.size());
+    EXPECT_EQ(importAll(ordered), std::make_pair(all, qint64(0)));
+
+    std::vector<PrintedPayment> everything;
+    for (const auto *payments : {&accounts.ours, &accounts.partner, &accounts.card, &accounts.savings})
+        everything.insert(everything.end(), payments->begin(), payments->end());
+    EXPECT_EQ(storedDays(m_engine.state().json().value("transactions").toArray()), paymentDays(everything));
+    const QJsonObject account = billsAccount(m_engine);
+    EXPECT_EQ(account.value("balance").toInteger(), householdClosing);
+    EXPECT_EQ(account.value("balance_anchor_amount").toInteger(), householdClosing);
+    EXPECT_EQ(importAll(ordered).first, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedHouseholdAccounts, ::testing::ValuesIn(accountsOrders()),
+                         [](const auto &info) {
+                             return "Seed" + std::to_string(info.param.seed) + orderName(info.param.files);
+                         });

@@ -98,6 +98,122 @@ const PdfCase pdfCases[] = {
 INSTANTIATE_TEST_SUITE_P(Banks, PdfAccount, testing::ValuesIn(pdfCases),
                          [](const testing::TestParamInfo<PdfCase> &info) { return info.param.name; });
 
+// The kind of account a statement is of, only where the file says so for
+// certain: a card's by the readers' mark, a savings account's by the name
+// its heading gives it, a current account's by its name or a sort code.
+struct CsvKindCase {
+    const char *name;
+    const char *text;
+    std::optional<QString> kind;
+};
+
+class CsvAccountKind : public testing::TestWithParam<CsvKindCase> {};
+
+TEST_P(CsvAccountKind, IsKeptOnlyWhereTheFileSaysSo)
+{
+    const ReadResult result = readCsvStatement(QByteArray(GetParam().text));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(result.statement.account_kind, GetParam().kind);
+}
+
+const CsvKindCase csvKindCases[] = {
+    {"CurrentAccountBySortCode",
+     "Transaction Date,Transaction Type,Sort Code,Account Number,Transaction Description,Debit Amount,"
+     "Credit Amount,Balance\n"
+     "25/09/2025,FPO,'11-22-33,40121234,SAVINGS ACCOUNT MONTHLY SAVE,200.00,,5231.87\n"
+     "05/09/2025,DD,'11-22-33,40121234,PUREGYM LTD,24.99,,5431.87\n",
+     QStringLiteral("current")},
+    {"EasyAccessSaver",
+     "\"Account Name:\",\"Easy Access Saver ****9012\"\n\"Account Balance:\",\"\u00A33,378.42\"\n\n"
+     "\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"\n"
+     "\"25 Sep 2025\",\"Transfer\",\"TRANSFER FROM 40121234\",\"\",\"\u00A3200.00\",\"\u00A33,374.30\"\n"
+     "\"30 Sep 2025\",\"Interest\",\"INTEREST\",\"\",\"\u00A34.12\",\"\u00A33,378.42\"\n",
+     QStringLiteral("savings")},
+    {"CashIsa",
+     "\"Account Name:\",\"Cash ISA ****4410\"\n\n"
+     "\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"\n"
+     "\"30 Sep 2025\",\"Interest\",\"INTEREST\",\"\",\"\u00A34.12\",\"\u00A3904.12\"\n",
+     QStringLiteral("savings")},
+    {"CurrentAccountNamedInThePreamble",
+     "\"Account Name:\",\"FlexAccount ****12345\"\n\"Account type:\",\"Current account\"\n\n"
+     "\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"\n"
+     "\"25 Sep 2025\",\"Transfer\",\"TO EASY ACCESS SAVER\",\"\u00A3200.00\",\"\",\"\u00A3800.00\"\n",
+     QStringLiteral("current")},
+    {"CardMemberLayout",
+     "Date,Description,Card Member,Account #,Amount\n"
+     "14/09/2025,TESCO STORES 3297,MRS P RAMAN,-71004,23.40\n"
+     "22/09/2025,PAYMENT RECEIVED - THANK YOU,MRS P RAMAN,-71004,-200.00\n",
+     QStringLiteral("card")},
+    // Nothing names the account: no kind, whatever the rows say.
+    {"NothingSaid",
+     "Date,Description,Amount,Balance\n"
+     "25/09/2025,SAVINGS ACCOUNT MONTHLY SAVE,-200.00,5231.87\n",
+     std::nullopt},
+};
+
+INSTANTIATE_TEST_SUITE_P(Banks, CsvAccountKind, testing::ValuesIn(csvKindCases),
+                         [](const testing::TestParamInfo<CsvKindCase> &info) { return info.param.name; });
+
+struct HeadingCase {
+    const char *name;
+    std::vector<const char *> lines; // of the first page, the column headings last
+    bool card;
+    AccountKind kind;
+};
+
+class PdfAccountKind : public testing::TestWithParam<HeadingCase> {};
+
+TEST_P(PdfAccountKind, IsKeptOnlyWhereTheHeadingSaysSo)
+{
+    PdfPageWords page;
+    double y = 40;
+    for (const char *line : GetParam().lines) {
+        double x = 40;
+        for (const QString &word : QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            page.words.push_back(PdfWord{word, x, y, x + word.size() * 5.0, y + 10});
+            x += (word.size() + 1) * 5.0;
+        }
+        y += 15;
+    }
+    EXPECT_EQ(accountKindFromHeading(pdfHeadingLines({page}), GetParam().card), GetParam().kind);
+}
+
+const HeadingCase headingCases[] = {
+    {"EasyAccessSaver",
+     {"Harbour Building Society", "Easy Access Saver", "Sort code 60-83-71 Account number 29019012",
+      "1 September 2025 to 30 September 2025", "Date Description Paid out Paid in Balance",
+      "25 Sep TRANSFER FROM CURRENT ACCOUNT 200.00 3,374.30"},
+     false,
+     AccountKind::Savings},
+    {"InstantSaverNamedOnItsLabel",
+     {"Your statement", "Account name: Instant Saver 29019012", "Date Details Money out Money in Balance"},
+     false,
+     AccountKind::Savings},
+    {"CurrentAccountWithAnOfferBeside",
+     {"Your Classic Account statement", "Open an Easy Access Saver today",
+      "Easy Access Saver 29019012 \u00A31,000.00", "Sort code 11-22-33 Account number 40121234",
+      "Date Description Money out Money in Balance", "25 Sep SAVINGS ACCOUNT MONTHLY SAVE 200.00 5,231.87"},
+     false,
+     AccountKind::Current},
+    {"SavingsNamedOnlyInTheRows",
+     {"Your account statement", "1 September 2025 to 30 September 2025", "Date Description Paid out Paid in Balance",
+      "25 Sep Online payment to Savings Account 200.00 5,231.87", "26 Sep Easy Access Saver 10.00 5,221.87"},
+     false,
+     AccountKind::Unknown},
+    {"CardWhateverItsHeadingSays",
+     {"Harbour Card", "Sort code 20-00-00 Account number 12345678 for payments",
+      "Transaction date Posting date Description Amount"},
+     true,
+     AccountKind::Card},
+    {"BothNamedIsNoEvidence",
+     {"Current Account and Easy Access Saver", "Date Description Paid out Paid in Balance"},
+     false,
+     AccountKind::Unknown},
+};
+
+INSTANTIATE_TEST_SUITE_P(Banks, PdfAccountKind, testing::ValuesIn(headingCases),
+                         [](const testing::TestParamInfo<HeadingCase> &info) { return info.param.name; });
+
 TEST(AccountEnding, OnlyFourDigitsAreAnEnding)
 {
     EXPECT_TRUE(isAccountEnding(QStringLiteral("0123")));

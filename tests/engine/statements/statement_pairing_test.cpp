@@ -28,6 +28,7 @@ struct FileCase {
     std::vector<DayBalance> balances;
     const char *first = nullptr; // its first and last rows' days, where known
     const char *last = nullptr;
+    AccountKind kind = AccountKind::Unknown;
 };
 
 struct PairingCase {
@@ -36,6 +37,7 @@ struct PairingCase {
     std::vector<FileCase> savedFiles;
     std::vector<SavedCase> saved;
     std::vector<RowCase> rows;
+    std::vector<SavedCase> own; // the file's own payments, saved by an earlier import of it
 };
 
 void PrintTo(const PairingCase &c, std::ostream *out)
@@ -53,6 +55,7 @@ PairingFile pairingFile(const FileCase &file)
         out.first = QString::fromLatin1(file.first);
         out.last = QString::fromLatin1(file.last);
     }
+    out.kind = file.kind;
     return out;
 }
 
@@ -131,11 +134,12 @@ const PairingCase pairingCases[] = {
     // Without evidence of one account, a few payments of the account's
     // other format pair only by payee.
     {"NotShownToBeOneAccount", {}, {{}}, currentPdf, unlikeRows(false)},
-    {"AnotherEndingPairsOnlyByPayee",
+    // Files shown to be two accounts pair nothing, however alike the payee.
+    {"AnotherEndingPairsNothing",
      {"5678"},
      {{"4321"}},
      currentPdf,
-     {{"2025-09-01", "VIRGIN MEDIA", -3'500, true},
+     {{"2025-09-01", "VIRGIN MEDIA", -3'500, false},
       {"2025-09-03", "SAVINGS ACCOUNT MONTHLY SAVE MOBILE-CHANNEL FT BP", -20'000, false},
       {"2025-09-04", "CASH LEEDS 04OCT", -2'000, false}}},
     {"AnUnknownFileIsJudgedByItsPayees",
@@ -206,6 +210,61 @@ const PairingCase pairingCases[] = {
      {{"2025-09-10", "Card payment GREGGS LEEDS GB CARD 4417", -350, 0},
       {"2025-09-10", "Card payment PUREGYM LEEDS GB CARD 4417", -350, 0}},
      {{"2025-09-10", "PUREGYM@15:42", -350, true}, {"2025-09-10", "GREGGS", -350, true}}},
+    // The partner's account (5678) and the household's (1234) both pay the
+    // gym on the 5th; the same ending pairs it, another never does.
+    {"TwoEndingsKeepBothGymPayments",
+     {"5678"},
+     {{"1234"}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, 0}, {"2025-09-05", "DIRECT DEBIT PUREGYM LTD", -2'499, 0}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, false}, {"2025-09-05", "DD PUREGYM", -2'499, false}}},
+    {"OneEndingPairsTheGymPayment",
+     {"1234"},
+     {{"1234"}},
+     {{"2025-09-05", "DIRECT DEBIT PUREGYM LTD", -2'499, 0}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, true}}},
+    // The debit card's payment on the current account and the credit card's
+    // at one shop, one day, one amount.
+    {"CardBesideCurrentAccountPairsNothing",
+     {nullptr, {}, nullptr, nullptr, AccountKind::Card},
+     {{nullptr, {}, nullptr, nullptr, AccountKind::Current}},
+     {{"2025-09-14", "CARD PAYMENT TO TESCO STORES 3297 ON 13 SEP", -2'340, 0}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, false}}},
+    {"CurrentAccountBesideCardPairsNothing",
+     {nullptr, {}, nullptr, nullptr, AccountKind::Current},
+     {{nullptr, {}, nullptr, nullptr, AccountKind::Card}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, 0}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, false}}},
+    // A card's PDF and its CSV: one kind says nothing, the payees pair.
+    {"OneCardsTwoFormatsPairByPayee",
+     {nullptr, {}, nullptr, nullptr, AccountKind::Card},
+     {{nullptr, {}, nullptr, nullptr, AccountKind::Card}},
+     {{"2025-09-14", "TESCO STORES 3297 SHEFFIELD", -2'340, 0}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, true}}},
+    {"SavingsBesideCurrentAccountPairsNothing",
+     {nullptr, {}, nullptr, nullptr, AccountKind::Savings},
+     {{nullptr, {}, nullptr, nullptr, AccountKind::Current}},
+     {{"2025-09-30", "INTEREST PAID", 412, 0}},
+     {{"2025-09-30", "INTEREST PAID", 412, false}}},
+    {"CurrentAccountBesideSavingsPairsNothing",
+     {"1234", {}, nullptr, nullptr, AccountKind::Current},
+     {{"9012", {}, nullptr, nullptr, AccountKind::Savings}},
+     {{"2025-09-30", "INTEREST PAID", 412, 0}},
+     {{"2025-09-30", "INTEREST PAID", 412, false}}},
+    // A kind known on one side only is no evidence: the payee decides.
+    {"AnUnknownKindBesideACardPairsByPayee",
+     {},
+     {{nullptr, {}, nullptr, nullptr, AccountKind::Card}},
+     {{"2025-09-14", "TESCO STORES 3297 SHEFFIELD", -2'340, 0}, {"2025-09-14", "WATERSTONES LEEDS", -1'299, 0},
+      {"2025-09-15", "GREGGS LEEDS", -2'499, 0}, {"2025-09-15", "SHELL ALWOODLEY", -4'000, 0}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, true}, {"2025-09-15", "PUREGYM LTD", -2'499, false}}},
+    // A key another account holds is no exact repeat; an earlier import of
+    // this file saved the row under another number, and pairs it again.
+    {"AnEarlierImportOfTheFileUnderAnotherNumber",
+     {"5678"},
+     {{"1234"}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, 0}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, true}, {"2025-09-05", "PUREGYM LTD", -2'499, false}},
+     {{"2025-09-05", "PUREGYM LTD", -2'499, -1}}},
     // An exact repeat stands for the payment it repeats, and counts as a
     // payment of the account.
     {"ExactRepeatsTakeTheirPayment",
@@ -390,6 +449,8 @@ PairedRows pairedRows(const PairingCase &c)
     for (const SavedCase &saved : c.saved)
         input.saved.push_back({QString::fromLatin1(saved.date), QString::fromUtf8(saved.description), saved.amount,
                                saved.file});
+    for (const SavedCase &own : c.own)
+        input.ownSaved.push_back({QString::fromLatin1(own.date), QString::fromUtf8(own.description), own.amount, -1});
     for (const RowCase &row : c.rows) {
         input.rows.push_back({QString::fromLatin1(row.date), QString::fromUtf8(row.description), row.amount, row.exact});
         out.expected.push_back(std::string(row.description) + (row.alreadySaved ? " saved" : " new"));

@@ -1111,6 +1111,7 @@ TEST(Recovery, ASoundMigrationKeepsItsCopyAndTheNewestEarlierOne)
     const QString data = engine.dataDir();
     {
         SQLite::Database db(QString(data + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("ALTER TABLE statements DROP COLUMN account_kind");
         db.exec("ALTER TABLE statements DROP COLUMN account_ending");
         db.exec("PRAGMA user_version = 1");
     }
@@ -1719,6 +1720,7 @@ void fillHousehold(const EngineProcess &engine, char hash)
 void makeVersionOne(const QString &records)
 {
     SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("ALTER TABLE statements DROP COLUMN account_kind");
     db.exec("ALTER TABLE statements DROP COLUMN account_ending");
     db.exec("PRAGMA user_version = 1");
 }
@@ -1798,7 +1800,7 @@ TEST_P(StoppedPreMigrationCopy, IsSweptAndCostsNoSoundCopy)
     const QString logged = QString::fromUtf8(engine.log());
     for (const QString &name : partials)
         EXPECT_TRUE(logged.contains("removed backups/" + name)) << logged.toStdString();
-    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 2; the copy taken before is backups/"
+    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 3; the copy taken before is backups/"
                                 + copies.last()))
         << logged.toStdString();
 }
@@ -1810,7 +1812,7 @@ INSTANTIATE_TEST_SUITE_P(Migration, StoppedPreMigrationCopy,
                          [](const auto &info) { return std::string(info.param.name); });
 
 enum class BackupGiven {
-    versionOneOverVersionTwoTables,
+    versionOneOverVersionThreeTables,
     versionTwoOverVersionOneTables,
     newestSavesInItsJournal,
     damagedJournalBeside,
@@ -1859,7 +1861,7 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
     QJsonObject restored = atBackup;
     EngineProcess other(elsewhere.path());
     switch (c.given) {
-    case BackupGiven::versionOneOverVersionTwoTables:
+    case BackupGiven::versionOneOverVersionThreeTables:
         ASSERT_TRUE(QFile::copy(backup, from));
         ASSERT_TRUE(setVersionBytes(from, 1));
         break;
@@ -1937,8 +1939,8 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
 INSTANTIATE_TEST_SUITE_P(
     Restore, CheckedRestore,
     ::testing::Values(
-        CheckedRestoreCase{"versionOneOverVersionTwoTables", BackupGiven::versionOneOverVersionTwoTables,
-                           recordsDamagedExit, "its version number says 1, but its tables are those of version 2"},
+        CheckedRestoreCase{"versionOneOverVersionThreeTables", BackupGiven::versionOneOverVersionThreeTables,
+                           recordsDamagedExit, "its version number says 1, but its tables are those of version 3"},
         CheckedRestoreCase{"versionTwoOverVersionOneTables", BackupGiven::versionTwoOverVersionOneTables,
                            recordsDamagedExit, "its version number says 2, but its tables are those of version 1"},
         CheckedRestoreCase{"newestSavesInItsJournal", BackupGiven::newestSavesInItsJournal, 0,

@@ -93,6 +93,7 @@ TEST(StatementAccount, StatementsSavedBeforeTheUpgradeStillRead)
     {
         // The version-1 layout of the statements table.
         SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("ALTER TABLE statements DROP COLUMN account_kind");
         db.exec("ALTER TABLE statements DROP COLUMN account_ending");
         db.exec("PRAGMA user_version = 1");
     }
@@ -102,4 +103,63 @@ TEST(StatementAccount, StatementsSavedBeforeTheUpgradeStillRead)
     EXPECT_EQ(engine.post("statement-commit", body(hashB, "2026-11-01", "8765")).status, 200);
     EXPECT_EQ(endings(engine), (QMap<QString, QString>{{"a", "-"}, {"b", "8765"}}));
     EXPECT_EQ(QDir(engine.dataDir() + "/backups").entryList({"pre-migration-v1-*"}, QDir::Files).size(), 1);
+}
+
+namespace {
+
+// The saved statements of the snapshot, by file hash: its kind, or "-".
+QMap<QString, QString> kinds(const EngineProcess &engine)
+{
+    QMap<QString, QString> out;
+    for (const QJsonValue &value : engine.state().json().value("statements").toArray()) {
+        const QJsonObject statement = value.toObject();
+        out.insert(statement.value("file_hash").toString().left(1),
+                   statement.value("account_kind").toString(QStringLiteral("-")));
+    }
+    return out;
+}
+
+QJsonObject withKind(QJsonObject body, const char *kind)
+{
+    body.insert("account_kind", kind);
+    return body;
+}
+
+} // namespace
+
+// The kind of account the read gave is kept with the statement, across a
+// restart, and a copy sent without one keeps what was kept.
+TEST(StatementAccount, KindIsKeptWithTheStatement)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(engine.post("statement-commit", withKind(body(hashA, "2026-10-01", "4321"), "savings")).status, 200);
+    EXPECT_EQ(engine.post("statement-commit", body(hashB, "2026-11-01")).status, 200);
+    ASSERT_EQ(engine.stop(), 0);
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(engine.post("statement-commit", body(hashA, "2026-10-01")).status, 200);
+    EXPECT_EQ(kinds(engine), (QMap<QString, QString>{{"a", "savings"}, {"b", "-"}}));
+}
+
+// A data folder of the engine before it kept the kind: its statements read
+// as before (endings kept, no kind), and new commits keep one.
+TEST(StatementAccount, StatementsSavedBeforeKindsWereKeptStillRead)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    ASSERT_EQ(engine.post("statement-commit", body(hashA, "2026-10-01", "4321")).status, 200);
+    ASSERT_EQ(engine.stop(), 0);
+    {
+        // The version-2 layout of the statements table.
+        SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("ALTER TABLE statements DROP COLUMN account_kind");
+        db.exec("PRAGMA user_version = 2");
+    }
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(endings(engine), (QMap<QString, QString>{{"a", "4321"}}));
+    EXPECT_EQ(kinds(engine), (QMap<QString, QString>{{"a", "-"}}));
+    EXPECT_EQ(engine.state().json().value("transactions").toArray().size(), 1);
+    EXPECT_EQ(engine.post("statement-commit", withKind(body(hashB, "2026-11-01", "8765"), "card")).status, 200);
+    EXPECT_EQ(kinds(engine), (QMap<QString, QString>{{"a", "-"}, {"b", "card"}}));
+    EXPECT_EQ(QDir(engine.dataDir() + "/backups").entryList({"pre-migration-v2-*"}, QDir::Files).size(), 1);
 }
