@@ -196,6 +196,11 @@ const Phrase purposeWords = {"RENT", "CTAX", "INVOICE", "INV", "SUBS", "HOUSEKEE
 // A home's number the reference names ("FLAT 2"), after the same two words.
 const Phrase homeWords = {"FLAT", "APARTMENT", "APT", "UNIT"};
 constexpr int nameWordsBeforeAReference = 2;
+// Words that end a street's name: where the words before a reference are
+// an address ("SO 1 HIGH STREET RENT"), the payment names no payee but the
+// rent of that address, and it is kept whole.
+const Phrase streetWords = {"STREET", "ST", "ROAD", "RD", "LANE", "AVENUE", "AVE", "DRIVE", "CLOSE", "SQUARE",
+                            "TERRACE", "CRESCENT", "GARDENS", "PLACE", "COURT", "GROVE", "WAY", "PARADE"};
 
 // A company form the bank prints after the name. It goes only when two
 // words of the name stay: "EE" alone would say less than "EE Limited".
@@ -591,6 +596,7 @@ QStringList payeeWords(const QStringList &part, PartEnd *end)
         if (isReferenceMark(word) || among(word, payeeEnds))
             break;
         if (kept.size() >= nameWordsBeforeAReference && standsWithout(kept + QStringList{word}, 1)
+            && !among(comparable(kept.last()), streetWords)
             && (among(word, purposeWords)
                 || (among(word, homeWords) && i + 1 < upper.size() && hasDigit(upper[i + 1]))))
             break;

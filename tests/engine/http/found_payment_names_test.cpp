@@ -275,15 +275,21 @@ TEST_F(OnePayeeAcrossFiles, IsOneMonthlyBill)
     const std::vector<MonthlyPayment> payments(std::begin(townPayments), std::end(townPayments));
     Pence balance = opening;
     const QByteArray september = drawnPdf(monthPdf(payments, 9, false, &balance));
+    const ImportedFile first = importStatementFile(m_engine, {"pdf", september, QStringLiteral("september.pdf")}, bills);
+    // The PDF prints days and months only: the export is of the year the
+    // engine gave them.
+    const QJsonArray firstRows = first.statement.value("rows").toArray();
+    ASSERT_FALSE(firstRows.isEmpty());
+    const int printedYear = QDate::fromString(firstRows.first().toObject().value("date").toString(), Qt::ISODate).year();
+    const auto dated = [printedYear](const MonthlyPayment &p, int month) { return QDate(printedYear, month, p.day); };
     QStringList october;
     for (const MonthlyPayment &p : payments) {
         balance += p.amount;
-        october.append(QStringLiteral("%1,%2,%3").arg(paymentDate(p, 10).toString(QStringLiteral("dd/MM/yyyy")),
+        october.append(QStringLiteral("%1,%2,%3").arg(dated(p, 10).toString(QStringLiteral("dd/MM/yyyy")),
                                                       QString::fromUtf8(p.detail), pounds(p.amount)));
     }
     const QByteArray octoberCsv = october.join(QLatin1Char('\n')).toUtf8() + '\n';
     const QByteArray november = drawnPdf(monthPdf(payments, 11, false, &balance));
-    importStatementFile(m_engine, {"pdf", september, QStringLiteral("september.pdf")}, bills);
     importStatementFile(m_engine, {"csv", octoberCsv, QStringLiteral("october.csv")}, bills);
     importStatementFile(m_engine, {"pdf", november, QStringLiteral("november.pdf")}, bills);
 
@@ -297,7 +303,7 @@ TEST_F(OnePayeeAcrossFiles, IsOneMonthlyBill)
                                             std::tuple{11, november, false}}) {
         for (const MonthlyPayment &p : payments) {
             expected.append(QJsonObject{{"id", ++id},
-                                        {"date", paymentDate(p, month).toString(Qt::ISODate)},
+                                        {"date", dated(p, month).toString(Qt::ISODate)},
                                         {"description", QString::fromUtf8(csv ? p.detail : p.text)},
                                         {"amount", p.amount},
                                         {"account", bills},
