@@ -779,12 +779,16 @@ int main(int argc, char **argv)
         // no row is taken for one the first statement saved, by account or
         // by payee.
         QByteArray otherCsv = csv;
+        // No longer than the first statement's, which is near the 12 MB a
+        // file may have.
         otherCsv.replace(",87654321,", ",12345678,")
-            .replace("GROCER & SONS \xA3 STORE 0001", "BAKERS & DAUGHTERS \xA3 SHOP 0002")
+            .replace("GROCER & SONS \xA3 STORE 0001", "BAKERS & KIN \xA3 SHOP 00002")
             .replace("NORTHERN WATER SERVICES LIMITED REFERENCE 0012345678", "SOUTHERN POWER NETWORKS PLC REFERENCE 0087654321")
-            .replace("ACME LTD SALARY", "ZENITH HOLDINGS SALARY")
+            .replace("ACME LTD SALARY", "KITE LTD SALARY")
             .replace("NUMBER 0042", "NUMBER 0043")
-            .replace("CAF\xC9 ROMA CONTACTLESS 0099", "BISTRO NAPOLI CONTACTLESS 0098");
+            .replace("CAF\xC9 ROMA CONTACTLESS 0099", "BISTRO ZO CONTACTLESS 0098");
+        if (otherCsv.size() > csv.size())
+            throw std::runtime_error("the other account's statement is larger than the first");
         const QString otherPath = csvDir.filePath(QStringLiteral("other statement.csv"));
         {
             QFile file(otherPath);
