@@ -773,12 +773,22 @@ int main(int argc, char **argv)
         printRow("  of which mapped records file and code", importFile, "MiB", std::nullopt, "-");
 
         // Another account's statement of the same size and days, every row
-        // new (another account number, other references in the
-        // descriptions), imported the way the application does it; then
-        // again, all duplicates.
+        // new, imported the way the application does it; then again, all
+        // duplicates. It prints another account number (ending 5678, the
+        // household's 4321) and pays other payees with other references, so
+        // no row is taken for one the first statement saved, by account or
+        // by payee.
         QByteArray otherCsv = csv;
-        otherCsv.replace(",87654321,", ",87654322,").replace("STORE 0001", "STORE 0002").replace("0012345678", "0012345679")
-            .replace("NUMBER 0042", "NUMBER 0043").replace("CONTACTLESS 0099", "CONTACTLESS 0098");
+        // No longer than the first statement's, which is near the 12 MB a
+        // file may have.
+        otherCsv.replace(",87654321,", ",12345678,")
+            .replace("GROCER & SONS \xA3 STORE 0001", "BAKERS & KIN \xA3 SHOP 00002")
+            .replace("NORTHERN WATER SERVICES LIMITED REFERENCE 0012345678", "SOUTHERN POWER NETWORKS PLC REFERENCE 0087654321")
+            .replace("ACME LTD SALARY", "KITE LTD SALARY")
+            .replace("NUMBER 0042", "NUMBER 0043")
+            .replace("CAF\xC9 ROMA CONTACTLESS 0099", "BISTRO ZO CONTACTLESS 0098");
+        if (otherCsv.size() > csv.size())
+            throw std::runtime_error("the other account's statement is larger than the first");
         const QString otherPath = csvDir.filePath(QStringLiteral("other statement.csv"));
         {
             QFile file(otherPath);
@@ -805,6 +815,14 @@ int main(int argc, char **argv)
                 throw std::runtime_error("the import did not go through: " + notice.toStdString() + " "
                                          + bench.store().error().toStdString());
             std::printf("  import: %s\n", qPrintable(notice.section(QLatin1Char('\n'), 0, 0)));
+            // The first import saves every row, the second none: anything else
+            // measures another flow than the rows below name.
+            const qsizetype rows = statement.rows.size();
+            const QString expected = &ms == importMs ? QStringLiteral("%1 transactions added \u00B7 0 already saved").arg(rows)
+                                                     : QStringLiteral("0 transactions added \u00B7 %1 already saved").arg(rows);
+            if (!notice.startsWith(expected))
+                throw std::runtime_error("the import of another account's statement saved other rows than expected: "
+                                         + notice.toStdString());
             bench.store().dismissNotice();
         }
         // No target of its own: the user sees its progress; the steps that

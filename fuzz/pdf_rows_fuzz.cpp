@@ -18,7 +18,8 @@ const char *const vocabulary[] = {
     "Out", "In", "Payment", "type", "and", "details", "01/11/2026", "1", "Nov", "2026", "26", "30", "to", "-",
     "12.34", ".54", "1,000.00", "(5.00)", "7.00", "CR", "DR", "VIS", "DD", "SO", ")))", "BP", "USD", "4.50",
     "BALANCE", "BROUGHT", "FORWARD", "CARRIED", "Opening", "balance", "Closing", "Total", "Start", "as", "at",
-    "Arranged", "Overdraft", "Limit", "Statement", "date", "2025", "Page", "of", "SHOP", "ACME", "LTD"};
+    "Arranged", "Overdraft", "Limit", "Statement", "date", "2025", "Page", "of", "SHOP", "ACME", "LTD",
+    "Posted", "Transaction", "Posting", "Amount"};
 
 } // namespace
 

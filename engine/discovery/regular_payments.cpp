@@ -51,9 +51,11 @@ struct Payment {
 };
 
 struct Group {
-    QString key;
+    QString key;              // fixes the candidate's id
+    QStringList keys;         // every key of its payments, sorted
     bool income = false;
     std::vector<int> indices; // into household.transactions, by (date, id)
+    std::vector<Group> parts; // the groups of one key it was joined from, if any
 };
 
 QString titleCase(const QString &key)
@@ -72,8 +74,10 @@ int capitals(const QString &text)
 // The payee as the group's descriptions print it: the name most of them
 // give (the latest on a tie), in the form with the most capitals, as a
 // PDF's "EE Limited" says more than a CSV's "EE LIMITED" read as "Ee
-// Limited". The key in title case when no description names a payee.
-QString groupName(const Group &group, const Household &household)
+// Limited". Empty when no description names a payee.
+using PayeeNames = QHash<QString, QString>; // description -> payee name
+
+QString printedName(const Group &group, const Household &household, PayeeNames &names)
 {
     struct Form {
         int count = 0;
@@ -81,7 +85,6 @@ QString groupName(const Group &group, const Household &household)
         QString shown;
     };
     QHash<QString, Form> forms;
-    QHash<QString, QString> names; // description -> payee name
     for (int place = 0; place < int(group.indices.size()); ++place) {
         const QString &description = household.transactions[group.indices[place]].description;
         auto name = names.constFind(description);
@@ -100,7 +103,14 @@ QString groupName(const Group &group, const Household &household)
         if (!best || form.count > best->count || (form.count == best->count && form.latest > best->latest))
             best = &form;
     }
-    return best ? best->shown : titleCase(group.key);
+    return best ? best->shown : QString();
+}
+
+// The key in title case when no description names a payee.
+QString groupName(const Group &group, const Household &household, PayeeNames &names)
+{
+    const QString name = printedName(group, household, names);
+    return name.isEmpty() ? titleCase(group.key) : name;
 }
 
 // The day of the month's distance to the median day, counted round the month
@@ -190,7 +200,8 @@ Coverage coverageOf(const Household &household)
 
 bool covered(const Group &group, const Household &household, const Coverage &coverage)
 {
-    if ((group.income ? coverage.incomeKeys : coverage.billKeys).contains(group.key))
+    const QSet<QString> &keys = group.income ? coverage.incomeKeys : coverage.billKeys;
+    if (std::any_of(group.keys.cbegin(), group.keys.cend(), [&keys](const QString &key) { return keys.contains(key); }))
         return true;
     size_t matched = 0;
     for (int index : group.indices) {
@@ -253,8 +264,87 @@ std::vector<Group> groupsOf(const Household &household, qint64 account, QDate *n
     std::vector<Group> groups;
     groups.reserve(byKey.size());
     for (auto &[id, indices] : byKey)
-        groups.push_back({id.first, id.second, std::move(indices)});
+        groups.push_back({id.first, QStringList{id.first}, id.second, std::move(indices)});
     return groups;
+}
+
+Pence medianAmount(const Group &group, const Household &household)
+{
+    std::vector<Pence> amounts;
+    amounts.reserve(group.indices.size());
+    for (int index : group.indices)
+        amounts.push_back(std::abs(household.transactions[index].amount));
+    std::nth_element(amounts.begin(), amounts.begin() + amounts.size() / 2, amounts.end());
+    return amounts[amounts.size() / 2];
+}
+
+// Whether two amounts lie within the spread of the larger.
+bool alikeAmounts(Pence a, Pence b)
+{
+    return std::abs(a - b) * 100 <= amountSpreadPercent * std::max(a, b);
+}
+
+// One payee's payments fall into several keys when its files word them
+// differently: a PDF's "DIRECT DEBIT TO HOLMEBRIDGE BOROUGH COUNCIL REF CT
+// 30561234" beside its CSV's "HOLMEBRIDGE BOROUGH COUNCIL", a month's
+// "SALARY NOV" beside the next month's. Groups whose descriptions name the
+// same payee, of the same kind and of alike amounts, are one group; two
+// payments to one payee of unlike amounts (rent and a loan to one
+// landlord) stay two, and payees sharing a word are not one. The joined
+// group keeps every key, and its id is fixed by the shortest (then the
+// first) of them, the one of its plainest wording. Where the joined group
+// is no regular payment, its parts are still looked at one by one: an
+// extra payment of a like amount to a monthly payee must not hide it.
+std::vector<Group> joinedByPayee(std::vector<Group> groups, const Household &household, PayeeNames &names)
+{
+    std::map<std::pair<bool, QString>, std::vector<size_t>> byName;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const QString name = printedName(groups[i], household, names).toLower();
+        if (!name.isEmpty())
+            byName[{groups[i].income, name}].push_back(i);
+    }
+    std::vector<bool> gone(groups.size(), false);
+    for (auto &[name, members] : byName) {
+        if (members.size() < 2)
+            continue;
+        std::vector<std::pair<Pence, size_t>> byAmount;
+        for (size_t i : members)
+            byAmount.emplace_back(medianAmount(groups[i], household), i);
+        std::sort(byAmount.begin(), byAmount.end());
+        size_t head = byAmount.front().second;
+        Pence headAmount = byAmount.front().first;
+        for (size_t m = 1; m < byAmount.size(); ++m) {
+            const auto [amount, i] = byAmount[m];
+            if (!alikeAmounts(headAmount, amount)) {
+                head = i;
+                headAmount = amount;
+                continue;
+            }
+            Group &into = groups[head];
+            Group &from = groups[i];
+            if (into.parts.empty())
+                into.parts.push_back(into);
+            into.parts.push_back(from);
+            into.keys += from.keys;
+            into.indices.insert(into.indices.end(), from.indices.begin(), from.indices.end());
+            gone[i] = true;
+        }
+    }
+    std::vector<Group> joined;
+    joined.reserve(groups.size());
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (gone[i])
+            continue;
+        Group &group = groups[i];
+        std::sort(group.indices.begin(), group.indices.end()); // household.transactions is by (date, id)
+        group.keys.sort();
+        group.keys.removeDuplicates();
+        group.key = *std::min_element(group.keys.cbegin(), group.keys.cend(), [](const QString &a, const QString &b) {
+            return a.size() != b.size() ? a.size() < b.size() : a < b;
+        });
+        joined.push_back(std::move(group));
+    }
+    return joined;
 }
 
 } // namespace
@@ -271,13 +361,13 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
 {
     QDate newest;
     QDate oldest;
-    const std::vector<Group> groups = groupsOf(household, account, &newest, &oldest);
+    PayeeNames names;
+    const std::vector<Group> groups = joinedByPayee(groupsOf(household, account, &newest, &oldest), household, names);
     const Coverage coverage = coverageOf(household);
 
     std::vector<FoundPayment> found;
-    for (const Group &group : groups) {
-        if (covered(group, household, coverage))
-            continue;
+    // Adds the group's candidate when it is a regular payment.
+    auto offer = [&](const Group &group) {
         const std::vector<Payment> payments = paymentsOf(group, household);
         const Payment &latest = payments.back();
         const QString latestType = paymentType(household.transactions[latest.lastIndex].description);
@@ -289,9 +379,9 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
             && oldest.daysTo(latest.date) < singlePaymentHistoryDays)
             band = &monthlyBand;
         if (!band || !amountsSteady(payments))
-            continue;
+            return false;
         if (2 * latest.date.daysTo(newest) > 3 * band->period)
-            continue;
+            return false;
 
         const bool variable = std::any_of(payments.begin(), payments.end(),
                                           [&](const Payment &p) { return p.amount != latest.amount; });
@@ -299,7 +389,7 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
         RecurringCandidate &c = payment.candidate;
         c.kind = group.income ? QStringLiteral("income") : QStringLiteral("bill");
         c.id = candidateId(account, c.kind, group.key);
-        c.name = groupName(group, household);
+        c.name = groupName(group, household, names);
         c.amount = latest.amount;
         c.day = latest.date.day();
         c.frequency = QString::fromLatin1(band->frequency);
@@ -307,12 +397,22 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
         c.count = qint64(payments.size());
         c.variable = variable;
         payment.key = group.key;
+        payment.keys = group.keys;
         payment.firstDate = payments.front().date.toString(Qt::ISODate);
         payment.paymentType = latestType;
         payment.transactionIds.reserve(group.indices.size());
         for (int index : group.indices)
             payment.transactionIds.push_back(household.transactions[index].id);
         found.push_back(std::move(payment));
+        return true;
+    };
+    for (const Group &group : groups) {
+        if (covered(group, household, coverage) || offer(group))
+            continue;
+        for (const Group &part : group.parts) {
+            if (!covered(part, household, coverage))
+                offer(part);
+        }
     }
 
     std::sort(found.begin(), found.end(), [](const FoundPayment &a, const FoundPayment &b) {
@@ -363,7 +463,7 @@ std::vector<PlanAddition> planAdditions(const Household &household, qint64 accou
         item.frequency = c.frequency;
         item.start = payment->firstDate;
         item.active = true;
-        item.statement_keys = QStringList{payment->key};
+        item.statement_keys = payment->keys;
         if (c.kind == itemKind::bill) {
             item.payment_account = fromPrimary ? QStringLiteral("Bills account") : QStringLiteral("Other bank");
             item.payment_method = payment->paymentType;

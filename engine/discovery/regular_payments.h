@@ -15,7 +15,8 @@
 // One regular payment found in the history, with what building it needs.
 struct FoundPayment {
     RecurringCandidate candidate;
-    QString key;                        // payee key shared by the group
+    QString key;                        // the group's payee key, which fixes the candidate's id
+    QStringList keys;                   // every payee key of the group's payments, sorted
     QString firstDate;                  // first payment of the group
     QString paymentType;                // of the latest payment ("Unknown" if unclear)
     std::vector<qint64> transactionIds; // every transaction of the group, by (date, id)

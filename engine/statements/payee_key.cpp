@@ -179,8 +179,28 @@ const Phrase trailingCodes = {"DD", "SO", "STO", "DEB", "CD", "POS", "CARD", "BG
 // payee.
 const Phrase payeeEnds = {"REF", "REFERENCE", "VIA"};
 
-// An employer's credit ends with what it is for: "BROADLAND FOODS WAGES".
+// An employer's credit ends with what it is for: "BROADLAND FOODS WAGES",
+// often with the month it pays ("HALLAM ENGINEERING LTD SALARY NOV").
 const Phrase payWords = {"WAGES", "SALARY", "PAY"};
+const Phrase monthWords = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "SEPT", "OCT", "NOV", "DEC",
+                           "JANUARY", "FEBRUARY", "MARCH", "APRIL", "JUNE", "JULY", "AUGUST", "SEPTEMBER",
+                           "OCTOBER", "NOVEMBER", "DECEMBER"};
+
+// What a payer writes in the reference after the payee, saying what the
+// payment is for: "LISBURN ROAD LETTINGS RENT RAVENHILL", "J HARRIS
+// LETTINGS FLAT 2 RENT". A statement may print it on a line of its own
+// under the payee's, and the lines are read as one description. It ends the
+// name only after two words of it, so "RENT A CAR" and "BUDGET RENT A CAR"
+// keep theirs.
+const Phrase purposeWords = {"RENT", "CTAX", "INVOICE", "INV", "SUBS", "HOUSEKEEPING", "DONATION"};
+// A home's number the reference names ("FLAT 2"), after the same two words.
+const Phrase homeWords = {"FLAT", "APARTMENT", "APT", "UNIT"};
+constexpr int nameWordsBeforeAReference = 2;
+// Words that end a street's name: where the words before a reference are
+// an address ("SO 1 HIGH STREET RENT"), the payment names no payee but the
+// rent of that address, and it is kept whole.
+const Phrase streetWords = {"STREET", "ST", "ROAD", "RD", "LANE", "AVENUE", "AVE", "DRIVE", "CLOSE", "SQUARE",
+                            "TERRACE", "CRESCENT", "GARDENS", "PLACE", "COURT", "GROVE", "WAY", "PARADE"};
 
 // A company form the bank prints after the name. It goes only when two
 // words of the name stay: "EE" alone would say less than "EE Limited".
@@ -405,7 +425,11 @@ void dropTrailingWords(QStringList &kept)
         if (among(last, trailingCodes))
             n = 1;
         else if (kept.size() > 1 && among(last, payWords))
-            n = 1;
+            // "… NOV SALARY": the month goes too while two words stay, so
+            // "J MAY WAGES" keeps its name.
+            n = kept.size() > 3 && among(comparable(kept[kept.size() - 2]), monthWords) ? 2 : 1;
+        else if (kept.size() > 2 && among(last, monthWords) && among(comparable(kept[kept.size() - 2]), payWords))
+            n = 2;
         else if (kept.size() > wordsLeftBesideTheForm && among(last, companyForms))
             n = 1;
         else if (const qsizetype phrase = trailingTypePhrase(kept))
@@ -570,6 +594,11 @@ QStringList payeeWords(const QStringList &part, PartEnd *end)
             }
         }
         if (isReferenceMark(word) || among(word, payeeEnds))
+            break;
+        if (kept.size() >= nameWordsBeforeAReference && standsWithout(kept + QStringList{word}, 1)
+            && !among(comparable(kept.last()), streetWords)
+            && (among(word, purposeWords)
+                || (among(word, homeWords) && i + 1 < upper.size() && hasDigit(upper[i + 1]))))
             break;
         if (foreign[size_t(i)]) {
             if (!kept.isEmpty()) {

@@ -72,8 +72,11 @@ bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
 // phrase and what follows it ("Card ending 4417, 03 Sep, London", "CD 4417
 // LONDON 05SEP26"), card boilerplate, a trailing country code with the town
 // before it ("PUREGYM LEEDS GB" is "Puregym"), a trailing known town, pay
-// word ("WAGES", "SALARY", "PAY") or company form beside a longer name
-// ("ACME LOGISTICS LTD" is "Acme Logistics"), a trailing type phrase ("…
+// word ("WAGES", "SALARY", "PAY") with the month it pays ("SALARY NOV") or
+// company form beside a longer name ("ACME LOGISTICS LTD" is "Acme
+// Logistics"), the reference a payer writes after a name of two words or
+// more, from a word saying what the payment is for ("RENT", "CTAX") or the
+// home it names ("FLAT 2"), a trailing type phrase ("…
 // Bank credit"), a foreign amount with its currency and rate and what
 // follows it, a country code abroad with the town before it, what follows
 // a web address, and the card line an app bank prints after its own tidy

@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -14,17 +15,8 @@ struct Label {
 };
 
 // Within one role, earlier labels win when a file has several.
+// Date columns are not listed: their words say what they are (dateLabel).
 const Label labels[] = {
-    {"transaction date", HeaderRole::Date},
-    {"completed date", HeaderRole::Date},
-    {"date", HeaderRole::Date},
-    {"date processed", HeaderRole::Date},
-    {"posting date", HeaderRole::Date},
-    {"posted date", HeaderRole::Date},
-    {"value date", HeaderRole::Date},
-    {"created", HeaderRole::Date},
-    {"posted transactions date", HeaderRole::Date},
-    {"posted transaction date", HeaderRole::Date},
     {"started date", HeaderRole::StartedDate},
 
     {"description", HeaderRole::Description},
@@ -121,6 +113,119 @@ const QHash<QString, HeaderWord> &labelTable()
     return table;
 }
 
+// ---- Date columns ----
+//
+// Banks name their date columns in many words: "Date", "Transaction date",
+// "Date of transaction", "Trans. Date", "Date posted", "Posting date",
+// "Posted", "Date processed", "Value date", "Created", "Booking date",
+// "Date (dd/mm/yyyy)". A label is a date column when its words are a date
+// word ("date") with what kind of date it is, or a posting word on its own
+// ("Posted"); every other word makes it something else ("Posted account",
+// "Transaction details", "Transaction type"). Where a statement prints two
+// dates, the day the money was spent is preferred, then the plain date,
+// then the day the bank posted it.
+
+enum class DateWord { None, Date, Use, Completed, Processed, Posting, Value, Created, Filler };
+
+DateWord dateWordOf(QStringView word)
+{
+    static const QHash<QString, DateWord> words = [] {
+        QHash<QString, DateWord> w;
+        for (const char *date : {"date", "dated"})
+            w.insert(QString::fromLatin1(date), DateWord::Date);
+        for (const char *use : {"transaction", "transactions", "trans", "txn", "tran", "purchase"})
+            w.insert(QString::fromLatin1(use), DateWord::Use);
+        w.insert(QStringLiteral("completed"), DateWord::Completed);
+        w.insert(QStringLiteral("processed"), DateWord::Processed);
+        for (const char *posting : {"posted", "posting", "booked", "booking", "entered", "entry", "settlement"})
+            w.insert(QString::fromLatin1(posting), DateWord::Posting);
+        for (const char *value : {"value", "effective"})
+            w.insert(QString::fromLatin1(value), DateWord::Value);
+        w.insert(QStringLiteral("created"), DateWord::Created);
+        // "Date of transaction", "Date posted on", "Date and time",
+        // "Date (dd/mm/yyyy)".
+        for (const char *filler : {"of", "the", "on", "when", "and", "time", "d", "dd", "m", "mm", "mmm", "y", "yy",
+                                   "yyyy"})
+            w.insert(QString::fromLatin1(filler), DateWord::Filler);
+        return w;
+    }();
+    return words.value(word.toString(), DateWord::None);
+}
+
+int dateRank(DateWord word)
+{
+    switch (word) {
+    case DateWord::Use:
+        return 0;
+    case DateWord::Completed:
+        return 1;
+    case DateWord::Processed:
+        return 3;
+    case DateWord::Posting:
+        return 4;
+    case DateWord::Value:
+        return 6;
+    case DateWord::Created:
+        return 7;
+    default:
+        return 2; // a plain date
+    }
+}
+
+// The rank of a date column's label among date columns, or none when the
+// label names no date.
+std::optional<int> dateLabel(const QString &normalised)
+{
+    // Words are runs of letters: "trans." and "date/time" read as words.
+    QStringList words;
+    QString word;
+    for (const QChar c : normalised) {
+        if (c.isLetter()) {
+            word.append(c);
+        } else if (!word.isEmpty()) {
+            words.append(word);
+            word.clear();
+        }
+    }
+    if (!word.isEmpty())
+        words.append(word);
+    int dates = 0;
+    int before = 0; // kinds of date before the date word: "posted transaction date"
+    int after = 0;  // and after it: "date of transaction", "date posted"
+    std::optional<DateWord> kind;
+    QString only; // the one kind word of a label without "date"
+    for (const QString &w : std::as_const(words)) {
+        const DateWord found = dateWordOf(w);
+        switch (found) {
+        case DateWord::None:
+            return std::nullopt;
+        case DateWord::Filler:
+            continue;
+        case DateWord::Date:
+            ++dates;
+            continue;
+        default:
+            ++(dates ? after : before);
+            only = w;
+            if (!kind || dateRank(found) < dateRank(*kind))
+                kind = found;
+        }
+    }
+    if (dates > 1 || before > 2 || after > 1)
+        return std::nullopt;
+    if (dates == 0) {
+        // Without the word "date", only a word that can only be a date's:
+        // "Posted", "Completed", "Created"; "Transaction", "Value" and
+        // "Entry" alone are other columns.
+        static const QSet<QString> alone = {QStringLiteral("posted"), QStringLiteral("posting"),
+                                            QStringLiteral("processed"), QStringLiteral("booked"),
+                                            QStringLiteral("completed"), QStringLiteral("created")};
+        if (before != 1 || !alone.contains(only))
+            return std::nullopt;
+    }
+    return dateRank(kind.value_or(DateWord::Date));
+}
+
 bool containsAny(const QString &text, std::initializer_list<const char *> phrases)
 {
     for (const char *phrase : phrases) {
@@ -176,7 +281,11 @@ QString normalisedLabel(const QString &label)
 HeaderWord headerWord(const QString &normalised)
 {
     const HeaderWord word = labelTable().value(normalised);
-    if (word.role != HeaderRole::None || normalised.isEmpty() || !normalised.back().isDigit())
+    if (word.role != HeaderRole::None)
+        return word;
+    if (const std::optional<int> rank = dateLabel(normalised))
+        return HeaderWord{HeaderRole::Date, *rank};
+    if (normalised.isEmpty() || !normalised.back().isDigit())
         return word;
     // "Description1", "Description 2": one part of a description the
     // export splits over several columns.

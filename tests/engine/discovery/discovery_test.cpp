@@ -468,3 +468,119 @@ TEST(Discovery, CandidatesAreNamedByThePayeeAsPrinted)
               (QStringList{"Northgate Engineering", "K Patel", "Direct Line Ins", "Puregym", "EE Limited",
                            "Disney Plus"}));
 }
+
+namespace {
+
+// A payee's line as one file or another words it: `%s` is the payee.
+const char *const wordings[] = {
+    "%s",
+    "DIRECT DEBIT TO %s REF CT 30561234",
+    "DD %s",
+    "DIRECT DEBIT PAYMENT TO %s REF 5012345678",
+    "STANDING ORDER TO %s REFERENCE A1B2C3, MANDATE NO 0007",
+    "BILL PAYMENT TO %s REF 88213",
+};
+
+QByteArray worded(const char *wording, const char *payee)
+{
+    return QByteArray(wording).replace("%s", payee);
+}
+
+struct TownPayee {
+    const char *printed;
+    const char *name;
+    int day;
+};
+
+// Payees that share a word, paid the same amount on neighbouring days.
+const TownPayee townPayees[] = {
+    {"HOLMEBRIDGE BOROUGH COUNCIL", "Holmebridge Borough Council", 1},
+    {"HOLMEBRIDGE LEISURE", "Holmebridge Leisure", 2},
+    {"NORTHERN POWERGRID", "Northern Powergrid", 3},
+    {"NORTHERN GAS NETWORKS", "Northern Gas Networks", 4},
+};
+
+} // namespace
+
+// Each payee's months, every other one worded another way (as one bank's
+// PDF and its CSV print them), are one monthly bill under the payee's
+// name; payees sharing a word, day apart and amount alike, stay apart; and
+// the built bill knows every wording, so none is offered again.
+TEST(Discovery, OnePayeesMonthsGroupHoweverEachFileWordsThem)
+{
+    for (const char *first : wordings) {
+        for (const char *second : wordings) {
+            SCOPED_TRACE(std::string(first) + " / " + second);
+            Ledger ledger;
+            for (const TownPayee &payee : townPayees) {
+                for (int month = 0; month < 4; ++month) {
+                    const QByteArray line = worded(month % 2 ? second : first, payee.printed);
+                    ledger.pay(QDate(2026, 6 + month, payee.day), line.constData(), -16'800);
+                }
+            }
+            const Household &household = ledger.household();
+            const std::vector<FoundPayment> found = discoverRegularPayments(household, bills);
+            ASSERT_EQ(found.size(), std::size(townPayees));
+            for (const TownPayee &payee : townPayees) {
+                const RecurringCandidate *candidate = named(found, payee.name);
+                ASSERT_NE(candidate, nullptr) << payee.name << " in " << names(found).join(" | ").toStdString();
+                EXPECT_EQ(candidate->count, 4);
+                EXPECT_EQ(candidate->frequency, "monthly");
+            }
+
+            Ledger built = ledger;
+            for (const PlanAddition &addition : planAdditions(household, bills, {found[0].candidate.id}))
+                built.addItem("bill", [&](Item &item) { item.statement_keys = addition.item.statement_keys; });
+            EXPECT_EQ(discoverRegularPayments(built.household(), bills).size(), std::size(townPayees) - 1);
+        }
+    }
+}
+
+// An employer's credit with the month it pays, as each month's statement
+// prints it, is one income however the month and pay word are worded.
+TEST(Discovery, PayWordsAndMonthsDoNotSplitAnIncome)
+{
+    const char *const credits[] = {"HALLAM ENGINEERING LTD SALARY %s", "HALLAM ENGINEERING %s SALARY",
+                                   "BGC HALLAM ENGINEERING LTD", "HALLAM ENGINEERING PAY %s"};
+    const char *const months[] = {"JUN", "JUL", "AUG", "SEP"};
+    for (const char *a : credits) {
+        for (const char *b : credits) {
+            SCOPED_TRACE(std::string(a) + " / " + b);
+            Ledger ledger;
+            for (int month = 0; month < 4; ++month)
+                ledger.pay(QDate(2026, 6 + month, 25), worded(month % 2 ? b : a, months[month]).constData(), 285'000);
+            const std::vector<FoundPayment> found = discoverRegularPayments(ledger.household(), bills);
+            ASSERT_EQ(found.size(), 1u) << names(found).join(" | ").toStdString();
+            EXPECT_EQ(found[0].candidate.name, "Hallam Engineering");
+            EXPECT_EQ(found[0].candidate.count, 4);
+        }
+    }
+}
+
+// One payee paid two bills of unlike amounts, each with its own reference,
+// keeps two: the rent and the loan to one landlord are not one payment.
+TEST(Discovery, OnePayeesUnlikeBillsStayApart)
+{
+    Ledger ledger;
+    ledger.monthly(QDate(2026, 6, 1), 4, 1, "STANDING ORDER TO J SMITH REF RENT", -50'000);
+    ledger.monthly(QDate(2026, 6, 2), 4, 2, "STANDING ORDER TO J SMITH REF LOAN", -5'000);
+    const std::vector<FoundPayment> found = discoverRegularPayments(ledger.household(), bills);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].candidate.amount, 50'000);
+    EXPECT_EQ(found[1].candidate.amount, 5'000);
+    EXPECT_NE(found[0].candidate.id, found[1].candidate.id);
+}
+
+// A payee's monthly bill stays found beside a one-off payment of a like
+// amount that its card line words otherwise.
+TEST(Discovery, AOneOffWordedOtherwiseDoesNotHideAMonthlyBill)
+{
+    Ledger ledger;
+    ledger.monthly(QDate(2026, 6, 5), 4, 5, "NETFLIX.COM", -1'099);
+    ledger.pay(QDate(2026, 7, 20), "NETFLIX.COM AMSTERDAM", -1'099);
+    const std::vector<FoundPayment> found = discoverRegularPayments(ledger.household(), bills);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].candidate.name, "Netflix.com");
+    EXPECT_EQ(found[0].candidate.count, 4);
+    EXPECT_EQ(found[0].candidate.id, candidateId(bills, "bill", "NETFLIX COM"));
+}

@@ -9,12 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QStringList>
 
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -28,17 +33,20 @@ constexpr Pence opening = 250'000;
 enum class Layout {
     Pdf,            // Date | Description | Money out | Money in | Balance
     PdfTypeColumn,  // Date | Description | Type | Money out | Money in | Balance
+    PdfEntryLines,  // as Pdf, each entry on three lines: its type, the payee with the amount, a reference
     StarlingCsv,    // Date, Counter Party, Reference, Type, Amount (GBP), Balance (GBP), …
     HeaderlessCsv,  // date, description, signed amount
 };
 
 // One payment made every month. In `text`, "%1" is the day stamp the line
-// prints ("03 SEP") and "%2" the month's exchange rate.
+// prints ("03 SEP"), "%2" the month's exchange rate and "%3" the month
+// ("SEP").
 struct MonthlyPayment {
     int day;
     const char *text;   // the description, or a CSV's counter party
-    const char *detail; // a CSV's reference, or a PDF's type column
+    const char *detail; // a CSV's reference, a PDF's type column or type line
     Pence amount;
+    const char *reference = ""; // the line under the payee's, in PdfEntryLines
 };
 
 const char *const rates[months] = {"0.7769", "0.7801", "0.7744"};
@@ -53,7 +61,8 @@ QString printed(const MonthlyPayment &payment, int month)
     const QString stamp = QLocale::c().toString(paymentDate(payment, month), QStringLiteral("dd MMM")).toUpper();
     return QString::fromUtf8(payment.text)
         .replace(QLatin1String("%1"), stamp)
-        .replace(QLatin1String("%2"), QLatin1String(rates[month - firstMonth]));
+        .replace(QLatin1String("%2"), QLatin1String(rates[month - firstMonth]))
+        .replace(QLatin1String("%3"), stamp.right(3));
 }
 
 // Wide enough for a card line abroad on one line.
@@ -64,7 +73,8 @@ constexpr double outX = 485;
 constexpr double inX = 535;
 constexpr double balanceX = 585;
 
-std::vector<PageLayout> monthPdf(const std::vector<MonthlyPayment> &payments, int month, bool typeColumn, Pence *balance)
+std::vector<PageLayout> monthPdf(const std::vector<MonthlyPayment> &payments, int month, bool typeColumn, Pence *balance,
+                                 bool entryLines = false)
 {
     std::vector<CellLayout> header = {{dateX, "Date"}, {detailsX, "Description"}};
     if (typeColumn)
@@ -78,6 +88,19 @@ std::vector<PageLayout> monthPdf(const std::vector<MonthlyPayment> &payments, in
     double y = 180;
     for (const MonthlyPayment &p : payments) {
         *balance += p.amount;
+        if (entryLines) {
+            // The date and the type on the first line, the payee and the
+            // amount on the second, the payer's reference under it.
+            page.push_back({y, {{dateX, keptText(QLocale::c().toString(paymentDate(p, month), QStringLiteral("dd MMM")))},
+                                {detailsX, p.detail}}});
+            page.push_back({y + 12, {{detailsX, keptText(printed(p, month))},
+                                     {p.amount < 0 ? outX : inX, keptText(typeLineMoney(p.amount)), true},
+                                     {balanceX, keptText(typeLineMoney(*balance)), true}}});
+            if (*p.reference)
+                page.push_back({y + 24, {{detailsX, p.reference}}});
+            y += 39;
+            continue;
+        }
         std::vector<CellLayout> cells = {
             {dateX, keptText(QLocale::c().toString(paymentDate(p, month), QStringLiteral("dd MMM")))},
             {detailsX, keptText(printed(p, month))}};
@@ -143,10 +166,11 @@ protected:
 TEST_P(FoundPaymentNames, AreThePayeesTheStatementsName)
 {
     const NamesCase &c = GetParam();
-    if (c.layout == Layout::Pdf || c.layout == Layout::PdfTypeColumn) {
+    if (c.layout == Layout::Pdf || c.layout == Layout::PdfTypeColumn || c.layout == Layout::PdfEntryLines) {
         Pence balance = opening;
         for (int month = firstMonth; month < firstMonth + months; ++month) {
-            const QByteArray pdf = drawnPdf(monthPdf(c.payments, month, c.layout == Layout::PdfTypeColumn, &balance));
+            const QByteArray pdf = drawnPdf(monthPdf(c.payments, month, c.layout == Layout::PdfTypeColumn, &balance,
+                                                     c.layout == Layout::PdfEntryLines));
             importStatementFile(m_engine, {"pdf", pdf, QStringLiteral("statement-%1.pdf").arg(month)}, bills);
         }
     } else {
@@ -198,9 +222,96 @@ const NamesCase namesCases[] = {
       {25, "West Herts Hospitals NHS", "Bank credit", 215'000}},
      {"income West Herts Hospitals NHS 215000 monthly x3", "bill Royal London 3150 monthly x3",
       "bill Puregym 2499 monthly x3"}},
+    // The pay word and the month an employer prints after its name; the
+    // reference a payer writes on a line under the payee's.
+    {"PayWordsAndReferenceLinesInAPdf",
+     Layout::PdfEntryLines,
+     {{5, "LISBURN ROAD LETTINGS", "Standing Order", -75'000, "RENT RAVENHILL"},
+      {12, "HOLMEBRIDGE HOMES", "Standing Order", -2'000, "FLAT 4B SERVICE CHARGE"},
+      {25, "HALLAM ENGINEERING LTD SALARY %3", "Automated Credit", 285'000},
+      {27, "NORTHERN CARE TRUST PAY %3", "Automated Credit", 96'000}},
+     {"income Hallam Engineering 285000 monthly x3", "income Northern Care Trust 96000 monthly x3",
+      "bill Lisburn Road Lettings 75000 monthly x3", "bill Holmebridge Homes 2000 monthly x3"}},
+    {"PayWordsInAnExport",
+     Layout::HeaderlessCsv,
+     {{25, "HALLAM ENGINEERING LTD SALARY %3", "", 285'000},
+      {26, "ACME LOGISTICS NOV WAGES", "", 150'000},
+      {27, "NORTHERN CARE TRUST PAY %3", "", 96'000}},
+     {"income Hallam Engineering 285000 monthly x3", "income Acme Logistics 150000 monthly x3",
+      "income Northern Care Trust 96000 monthly x3"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Layouts, FoundPaymentNames, ::testing::ValuesIn(namesCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// ---- One payee's months from several files -------------------------------------------
+
+// Two payees of one town, each paid £168.00 on its day every month: the
+// bank's PDFs of September and November word each line in full ("DIRECT
+// DEBIT TO HOLMEBRIDGE BOROUGH COUNCIL REF CT 30561234"), its CSV export of
+// October prints the payee alone.
+const MonthlyPayment townPayments[] = {
+    {1, "DIRECT DEBIT TO HOLMEBRIDGE BOROUGH COUNCIL REF CT 30561234", "HOLMEBRIDGE BOROUGH COUNCIL", -16'800},
+    {3, "DIRECT DEBIT TO HOLMEBRIDGE LEISURE REF 99887766", "HOLMEBRIDGE LEISURE", -16'800},
+};
+
+class OnePayeeAcrossFiles : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
+
+    EngineProcess m_engine;
+};
+
+QString fileHashOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// Each payee's three months are one monthly bill, whichever file each
+// month came from; the two payees, sharing their town's word, day apart
+// and amount alike, stay two. Every payment is stored as printed.
+TEST_F(OnePayeeAcrossFiles, IsOneMonthlyBill)
+{
+    const std::vector<MonthlyPayment> payments(std::begin(townPayments), std::end(townPayments));
+    Pence balance = opening;
+    const QByteArray september = drawnPdf(monthPdf(payments, 9, false, &balance));
+    const ImportedFile first = importStatementFile(m_engine, {"pdf", september, QStringLiteral("september.pdf")}, bills);
+    // The PDF prints days and months only: the export is of the year the
+    // engine gave them.
+    const QJsonArray firstRows = first.statement.value("rows").toArray();
+    ASSERT_FALSE(firstRows.isEmpty());
+    const int printedYear = QDate::fromString(firstRows.first().toObject().value("date").toString(), Qt::ISODate).year();
+    const auto dated = [printedYear](const MonthlyPayment &p, int month) { return QDate(printedYear, month, p.day); };
+    QStringList october;
+    for (const MonthlyPayment &p : payments) {
+        balance += p.amount;
+        october.append(QStringLiteral("%1,%2,%3").arg(dated(p, 10).toString(QStringLiteral("dd/MM/yyyy")),
+                                                      QString::fromUtf8(p.detail), pounds(p.amount)));
+    }
+    const QByteArray octoberCsv = october.join(QLatin1Char('\n')).toUtf8() + '\n';
+    const QByteArray november = drawnPdf(monthPdf(payments, 11, false, &balance));
+    importStatementFile(m_engine, {"csv", octoberCsv, QStringLiteral("october.csv")}, bills);
+    importStatementFile(m_engine, {"pdf", november, QStringLiteral("november.pdf")}, bills);
+
+    EXPECT_EQ(discoveredCandidates(m_engine, bills),
+              (std::vector<std::string>{"bill Holmebridge Borough Council 16800 monthly x3",
+                                        "bill Holmebridge Leisure 16800 monthly x3"}));
+
+    QJsonArray expected;
+    qint64 id = 0;
+    for (const auto &[month, bytes, csv] : {std::tuple{9, september, false}, std::tuple{10, octoberCsv, true},
+                                            std::tuple{11, november, false}}) {
+        for (const MonthlyPayment &p : payments) {
+            expected.append(QJsonObject{{"id", ++id},
+                                        {"date", dated(p, month).toString(Qt::ISODate)},
+                                        {"description", QString::fromUtf8(csv ? p.detail : p.text)},
+                                        {"amount", p.amount},
+                                        {"account", bills},
+                                        {"file_hash", fileHashOf(bytes)}});
+        }
+    }
+    const QJsonArray stored = m_engine.state().json().value("transactions").toArray();
+    EXPECT_EQ(stored, expected) << QJsonDocument(stored).toJson().toStdString();
+}
 
 } // namespace

@@ -92,7 +92,7 @@ TEST_P(DiscoverFromFormat, FindsEveryMonthlyPaymentByItsPayee)
     const std::string ee = std::string(GetParam()) == "pdf" ? "EE Limited" : "Ee Limited";
     EXPECT_EQ(discovered(), (std::vector<std::string>{
                          "income Acme Logistics 215000 monthly x3",
-                         "bill J Harris Lettings Flat Rent 65000 monthly x3",
+                         "bill J Harris Lettings 65000 monthly x3",
                          "bill Leeds City Council 15800 monthly x3",
                          "bill Octopus Energy 10400 monthly x3",
                          "bill Yorkshire Water 3850 monthly x3",

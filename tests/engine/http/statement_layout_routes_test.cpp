@@ -132,6 +132,52 @@ INSTANTIATE_TEST_SUITE_P(Statements, ImportCardStatement, ::testing::ValuesIn(ca
 
 namespace {
 
+// ---- A card's two dates under any headings ------------------------------------------
+
+class ImportCardHeadings : public ImportLayout {};
+
+StatementFile headedPdf(const CardHeadings &headings)
+{
+    return StatementFile{"pdf", drawnPdf(cardStatementHeaded(headings)), "card.pdf"};
+}
+
+const LayoutCase cardHeadingCases[] = {
+    {"PdfDateOfTransactionDatePosted",
+     [] { return headedPdf({"Date of transaction", "Date posted", "Transaction details", "Amount \u00A3"}); },
+     cardRows, -cardPreviousBalance, -cardNewBalance()},
+    {"PdfDatePostedDescription", [] { return headedPdf({"Date", "Posted", "Description", "Amount"}); }, cardRows,
+     -cardPreviousBalance, -cardNewBalance()},
+    {"PdfTransDatePostingDate", [] { return headedPdf({"Trans. date", "Posting date", "Details", "Amount (GBP)"}); },
+     cardRows, -cardPreviousBalance, -cardNewBalance()},
+    {"PdfDateOfTransactionAlone", [] { return headedPdf({"Date of transaction", "", "Transaction details", "Amount"}); },
+     cardRows, -cardPreviousBalance, -cardNewBalance()},
+    {"CsvDateOfTransactionDatePosted",
+     [] {
+         return StatementFile{"csv", cardCsvHeaded("Date of transaction,Date posted,Transaction details,Amount \u00A3", false),
+                              "card.csv"};
+     },
+     cardRowsByDate, std::nullopt, std::nullopt},
+    {"CsvDatePostedDescription",
+     [] { return StatementFile{"csv", cardCsvHeaded("Date,Posted,Description,Amount", false), "card.csv"}; },
+     cardRowsByDate, std::nullopt, std::nullopt},
+    {"CsvPostedBeforeTransDate",
+     [] { return StatementFile{"csv", cardCsvHeaded("Date Posted,Trans. Date,Merchant,Amount (GBP)", true), "card.csv"}; },
+     cardRowsByDate, std::nullopt, std::nullopt},
+};
+
+} // namespace
+
+// However the issuer words its date columns, each row takes its transaction
+// date and its own description: the posting date is never part of one.
+TEST_P(ImportCardHeadings, ReadsTheTransactionDateAndDescription)
+{
+    importAndCompare();
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ImportCardHeadings, ::testing::ValuesIn(cardHeadingCases), caseName);
+
+namespace {
+
 // ---- Page furniture and headings ------------------------------------------------
 
 // A current account over two pages: an entry's first line ends page 1

@@ -1,5 +1,6 @@
 #include "statements/csv_statement.h"
 #include "statements/file_hash.h"
+#include "statements/statement_words.h"
 #include "generated_statements.h"
 #include "statement_test_support.h"
 
@@ -701,5 +702,123 @@ TEST_P(GeneratedCsv, EveryPrintedTransactionReadsBackExactly)
 
 INSTANTIATE_TEST_SUITE_P(Styles, GeneratedCsv, testing::ValuesIn(styleCases),
                          [](const testing::TestParamInfo<StyleCase> &info) { return info.param.name; });
+
+// ---- Date column labels ----------------------------------------------------------
+
+// Date columns are known by their words, however the bank strings them
+// together; a label with any other word is another column. Of two date
+// columns the day of use wins, then the plain date, then the posting day.
+struct DateLabelCase {
+    const char *label;
+    HeaderRole role;
+    int rank; // among date columns; only compared for dates
+};
+
+void PrintTo(const DateLabelCase &c, std::ostream *out)
+{
+    *out << c.label;
+}
+
+const DateLabelCase dateLabelCases[] = {
+    // Dates, however they are worded.
+    {"Date", HeaderRole::Date, 2},
+    {"Transaction Date", HeaderRole::Date, 0},
+    {"Date of transaction", HeaderRole::Date, 0},
+    {"Date Of Transaction", HeaderRole::Date, 0},
+    {"Trans. Date", HeaderRole::Date, 0},
+    {"Txn Date", HeaderRole::Date, 0},
+    {"Purchase date", HeaderRole::Date, 0},
+    {"Transaction Date/Time", HeaderRole::Date, 0},
+    {"Date (dd/mm/yyyy)", HeaderRole::Date, 2},
+    {"Date and time", HeaderRole::Date, 2},
+    {"Completed Date", HeaderRole::Date, 1},
+    {"Date processed", HeaderRole::Date, 3},
+    {"Processed", HeaderRole::Date, 3},
+    {"Date posted", HeaderRole::Date, 4},
+    {"Posted", HeaderRole::Date, 4},
+    {"Posted on", HeaderRole::Date, 4},
+    {"Posting Date", HeaderRole::Date, 4},
+    {"Date of posting", HeaderRole::Date, 4},
+    {"Booking date", HeaderRole::Date, 4},
+    {"Entry date", HeaderRole::Date, 4},
+    {"Value Date", HeaderRole::Date, 6},
+    {"Created", HeaderRole::Date, 7},
+    {"Posted Transactions Date", HeaderRole::Date, 0},
+    {"Started Date", HeaderRole::StartedDate, 0},
+    // Other columns that share a date's words.
+    {"Transaction details", HeaderRole::Description, 0},
+    {"Transaction", HeaderRole::Description, 0},
+    {"Transaction Description", HeaderRole::Description, 0},
+    {"Transaction type", HeaderRole::Type, 0},
+    {"Transaction amount", HeaderRole::SignedAmount, 0},
+    {"Value", HeaderRole::SignedAmount, 0},
+    {"Posted Account", HeaderRole::Account, 0},
+    {"Entry", HeaderRole::None, 0},
+    {"Date of birth", HeaderRole::None, 0},
+    {"Statement date posted transaction", HeaderRole::None, 0},
+    {"Date Date", HeaderRole::None, 0},
+    {"Time", HeaderRole::None, 0},
+};
+
+class DateLabel : public testing::TestWithParam<DateLabelCase> {};
+
+TEST_P(DateLabel, IsKnownByItsWords)
+{
+    const DateLabelCase &c = GetParam();
+    const HeaderWord word = headerWord(normalisedLabel(QString::fromUtf8(c.label)));
+    EXPECT_EQ(int(word.role), int(c.role));
+    if (c.role == HeaderRole::Date)
+        EXPECT_EQ(word.rank, c.rank);
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, DateLabel, testing::ValuesIn(dateLabelCases),
+                         [](const testing::TestParamInfo<DateLabelCase> &info) {
+                             std::string name;
+                             for (const char *c = info.param.label; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// The card's export under each way of naming its two dates: every row on
+// its transaction date, the posting date in no description.
+struct TwoDatesCase {
+    const char *name;
+    const char *header;
+    bool postedFirst; // the posting date's column comes before the transaction date's
+};
+
+const TwoDatesCase twoDatesCases[] = {
+    {"DateOfTransactionDatePosted", "Date of transaction,Date posted,Transaction details,Amount \u00A3", false},
+    {"DatePostedDescription", "Date,Posted,Description,Amount", false},
+    {"PostedBeforeDate", "Posted,Date,Description,Amount", true},
+    {"TransDotDatePostingDate", "Trans. Date,Posting Date,Details,Amount (GBP)", false},
+    {"DatePostedBeforeTransactionDate", "Date Posted,Transaction Date,Description,Amount", true},
+    {"TransactionDateDateProcessed", "Transaction Date,Date Processed,Merchant,Amount", false},
+};
+
+class TwoDateColumns : public testing::TestWithParam<TwoDatesCase> {};
+
+TEST_P(TwoDateColumns, RowsTakeTheDayOfUseAndNoDescriptionHoldsADate)
+{
+    const TwoDatesCase &c = GetParam();
+    QString text = QString::fromUtf8(c.header) + QLatin1Char('\n');
+    // A purchase on the 3rd posted on the 5th, and the card's repayment.
+    const QString first = c.postedFirst ? QStringLiteral("05/01/2026,03/01/2026") : QStringLiteral("03/01/2026,05/01/2026");
+    const QString second = c.postedFirst ? QStringLiteral("09/01/2026,08/01/2026") : QStringLiteral("08/01/2026,09/01/2026");
+    text += first + QStringLiteral(",JOHN LEWIS SHEFFIELD,45.00\n");
+    text += second + QStringLiteral(",PAYMENT RECEIVED - THANK YOU,-612.40\n");
+    const ReadResult result = readCsvStatement(text.toUtf8());
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    ASSERT_EQ(result.statement.rows.size(), 2u);
+    EXPECT_EQ(result.statement.rows[0].date.value_or(QString()), QStringLiteral("2026-01-03"));
+    EXPECT_EQ(result.statement.rows[0].description, QStringLiteral("JOHN LEWIS SHEFFIELD"));
+    EXPECT_EQ(result.statement.rows[0].amount.value_or(0), -4'500);
+    EXPECT_EQ(result.statement.rows[1].date.value_or(QString()), QStringLiteral("2026-01-08"));
+    EXPECT_EQ(result.statement.rows[1].description, QStringLiteral("PAYMENT RECEIVED - THANK YOU"));
+    EXPECT_EQ(result.statement.rows[1].amount.value_or(0), 61'240);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, TwoDateColumns, testing::ValuesIn(twoDatesCases),
+                         [](const testing::TestParamInfo<TwoDatesCase> &info) { return info.param.name; });
 
 } // namespace

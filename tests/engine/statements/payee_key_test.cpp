@@ -324,6 +324,38 @@ std::vector<PrintedName> printedNames()
     // A country code ends a card line abroad, after the town of use.
     addPrintings(cases, "country", abroad, {{"code", "%1 %2 %3"}}, {"SAN FRANCISCO", "AMSTERDAM", "SOLNA"},
                  {"NLD", "USA", "IRL", "SWE"});
+    // An employer's credit: a pay word and the month it pays, in either
+    // order, after the employer's name and its company form.
+    addPrintings(cases, "pay",
+                 {{"HALLAM ENGINEERING LTD", "Hallam Engineering"},
+                  {"NORTHERN CARE TRUST", "Northern Care Trust"},
+                  {"ACME LOGISTICS", "Acme Logistics"}},
+                 {{"pay_word_then_month", "%1 %2 %3"},
+                  {"month_then_pay_word", "%1 %3 %2"},
+                  {"code_first", "BGC %1 %2 %3"},
+                  {"type_phrase_first", "Automated Credit %1 %2 %3"}},
+                 {"SALARY", "WAGES", "PAY"}, {"NOV", "SEPT", "DECEMBER", "MAY"});
+    // A payer's reference after the payee, as the line under the payee's
+    // line prints it: what the payment is for, or the home it names.
+    addPrintings(cases, "reference",
+                 {{"LISBURN ROAD LETTINGS", "Lisburn Road Lettings"},
+                  {"J HARRIS LETTINGS", "J Harris Lettings"},
+                  {"HOLBECK HOMES", "Holbeck Homes"}},
+                 {{"type_line_first", "Standing Order %1 %2"}, {"code_after", "%1 %2 SO"}},
+                 {"RENT RAVENHILL", "FLAT 2 RENT", "RENT", "CTAX 2026", "INV 30211", "FLAT 4B"});
+    // Names that hold those words as their own keep them: a purpose word
+    // leading the name or after its first word, a flat without a number, a
+    // month not after a pay word, a name of a month before a pay word.
+    for (const auto &[description, payee] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"RENT A CAR", "Rent A Car"},
+             {"BUDGET RENT A CAR 0042", "Budget Rent A Car"},
+             {"BOSTON TEA FLAT WHITE", "Boston Tea Flat White"},
+             {"ROYAL MAIL DECEMBER", "Royal Mail December"},
+             {"J MAY WAGES", "J May"},
+             {"PAY MAY", "Pay May"}}) {
+        cases.push_back({"keep_" + slug(QString::fromUtf8(description)), QString::fromUtf8(description),
+                         QString::fromUtf8(payee)});
+    }
     return cases;
 }
 

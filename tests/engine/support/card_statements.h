@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 struct CardEntry {
@@ -103,6 +104,66 @@ inline QByteArray cardCsv()
     for (const CardEntry &entry : entries) {
         lines.append(QStringLiteral("%1,%2,%3,%4")
                          .arg(cardDate(entry.day, "dd/MM/yyyy"), cardDate(entry.postedDay, "dd/MM/yyyy"),
+                              QString::fromUtf8(entry.description),
+                              (entry.amount > 0 ? QStringLiteral("-") : QString()) + typeLineMoney(entry.amount)));
+    }
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+// The card's column headings as an issuer may word them: the transaction
+// date's, the posting date's (or "" for none), the description's and the
+// amount's.
+struct CardHeadings {
+    const char *date;
+    const char *posted;
+    const char *description;
+    const char *amount;
+};
+
+// The statement under other headings, its columns set apart enough for
+// long labels ("Date of transaction"), without cardholder headings.
+inline std::vector<PageLayout> cardStatementHeaded(const CardHeadings &headings)
+{
+    constexpr double dateX = 40;
+    constexpr double postedX = 140;
+    constexpr double descriptionX = 230;
+    constexpr double amountX = 540;
+    PageLayout page = cardStatement(false).front();
+    page.erase(std::remove_if(page.begin(), page.end(), [](const LineLayout &line) { return line.y >= 150; }),
+               page.end());
+    std::vector<CellLayout> header = {{dateX, headings.date}};
+    if (*headings.posted)
+        header.push_back({postedX, headings.posted});
+    header.push_back({descriptionX, headings.description});
+    header.push_back({amountX, headings.amount, true});
+    page.push_back({150, header});
+    double y = 165;
+    for (const CardEntry &entry : cardEntries()) {
+        const QString amount = typeLineMoney(entry.amount) + (entry.amount > 0 ? QStringLiteral(" CR") : QString());
+        std::vector<CellLayout> cells = {{dateX, keptText(cardDate(entry.day, "dd MMM"))}};
+        if (*headings.posted)
+            cells.push_back({postedX, keptText(cardDate(entry.postedDay, "dd MMM"))});
+        cells.push_back({descriptionX, entry.description});
+        cells.push_back({amountX, keptText(amount), true});
+        page.push_back({y, cells});
+        y += 13;
+    }
+    page.push_back({800, {{150, "Harbour Bank plc. Registered in England and Wales No. 1234567. Page 1 of 1"}}});
+    return {page};
+}
+
+// The card's export under another header line; `postedFirst` when its
+// posting date comes before the transaction date.
+inline QByteArray cardCsvHeaded(const char *header, bool postedFirst)
+{
+    std::vector<CardEntry> entries = cardEntries();
+    std::stable_sort(entries.begin(), entries.end(), [](const CardEntry &a, const CardEntry &b) { return a.day < b.day; });
+    QStringList lines = {QString::fromUtf8(header)};
+    for (const CardEntry &entry : entries) {
+        const QString used = cardDate(entry.day, "dd/MM/yyyy");
+        const QString posted = cardDate(entry.postedDay, "dd/MM/yyyy");
+        lines.append(QStringLiteral("%1,%2,%3,%4")
+                         .arg(postedFirst ? posted : used, postedFirst ? used : posted,
                               QString::fromUtf8(entry.description),
                               (entry.amount > 0 ? QStringLiteral("-") : QString()) + typeLineMoney(entry.amount)));
     }
