@@ -78,7 +78,7 @@ JournalAtStart examineJournal(const QString &dataDir, const QString &stamp)
     const QString wal = records + QStringLiteral("-wal");
     if (!isRegularFile(records) || !isRegularFile(wal))
         return result;
-    const WriteAheadLogReading reading = readWriteAheadLog(wal);
+    const WriteAheadLogReading reading = readWriteAheadLog(wal, records + QStringLiteral("-shm"));
     if (!reading.holdsFrames)
         return result;
     const bool damaged = reading.state == WriteAheadLogReading::State::damaged;

@@ -324,7 +324,9 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
     }
     if (!problem && withJournal) {
         const QString copiedJournal = copy + QStringLiteral("-wal");
-        const WriteAheadLogReading reading = readWriteAheadLog(copiedJournal);
+        // The index beside the backup's journal, when it is that journal's,
+        // tells the saves it acknowledged.
+        const WriteAheadLogReading reading = readWriteAheadLog(copiedJournal, backup + QStringLiteral("-shm"));
         if (reading.state == WriteAheadLogReading::State::damaged) {
             problem = QStringLiteral("The journal of recent changes beside the backup (%1) is damaged, so some of "
                                      "its newest saves could not be restored.")

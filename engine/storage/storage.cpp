@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
@@ -110,13 +111,47 @@ void tightenModes(const QString &path)
     }
 }
 
+// A household's own name for itself, 128 random bits in hex, written into
+// `meta` once and never changed: every save rewrites the page it lies on,
+// so each copy of that page in the write-ahead journal names the household
+// the journal belongs to.
+QString newHouseholdId()
+{
+    QString id;
+    for (int word = 0; word < 4; ++word)
+        id += QString::number(QRandomGenerator::system()->generate(), 16).rightJustified(8, QLatin1Char('0'));
+    return id;
+}
+
+// Records created before households named themselves get their id at their
+// first read-write open, in a write of its own that raises no generation:
+// nothing the application reads changes. Where it cannot be written (a full
+// disk) the records open as before, and a later open writes it.
+void nameHousehold(SQLite::Database &db) noexcept
+{
+    try {
+        if (SQLite::Statement named(db, "SELECT 1 FROM meta WHERE key = 'household_id'"); named.executeStep())
+            return;
+        SQLite::Statement insert(db, "INSERT INTO meta(key, value) VALUES ('household_id', ?)");
+        insert.bind(1, newHouseholdId().toStdString());
+        insert.exec();
+    } catch (const std::exception &error) {
+        // A journal without the id proves nothing either way.
+        logLine(QStringLiteral("the records could not be given their household id yet (%1); a later start "
+                               "gives it")
+                    .arg(QString::fromUtf8(error.what())));
+    }
+}
+
 void createSchema(SQLite::Database &db, const QString &createdAt)
 {
     db.exec("BEGIN IMMEDIATE");
     try {
         Storage::createTables(db);
-        SQLite::Statement meta(db, "INSERT INTO meta(key, value) VALUES ('generation', '0'), ('created_at', ?)");
+        SQLite::Statement meta(db, "INSERT INTO meta(key, value) VALUES ('generation', '0'), ('created_at', ?), "
+                                   "('household_id', ?)");
         meta.bind(1, createdAt.toStdString());
+        meta.bind(2, newHouseholdId().toStdString());
         meta.exec();
         SQLite::Statement seed(db, "INSERT INTO items(id, kind, active, doc, updated_at) VALUES (1, 'account', 1, ?, ?)");
         seed.bind(1, seededAccountDocument);
@@ -522,6 +557,7 @@ Storage::Storage(const QString &path, const QString &backupsDir, const RecordsIn
             createSchema(*m_writer, clock.isoNow());
         else if (inspected.version < schemaVersion)
             migrate(*m_writer, path, int(inspected.version), backupsDir, clock.stamp());
+        nameHousehold(*m_writer);
         tightenModes(path);
         m_generation.store(readGeneration(*m_writer));
     } catch (...) {

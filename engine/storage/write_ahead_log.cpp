@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -118,9 +121,82 @@ std::optional<qint64> commitOfThisLogFrom(QFile &file, const Header &header, qin
     return std::nullopt;
 }
 
+// The log's shared index: two copies of a 48-byte header, in the machine's
+// own byte order, at its start. Each copy: version, unused, change count,
+// initialised flag, checksum order, page size, the last committed frame, the
+// database's pages, that frame's running checksum, the log's two salts (as
+// the log's header holds them) and the checksum of the 40 bytes before it.
+constexpr qint64 indexHeaderSize = 48;
+// The index grows in regions of 32 KiB: the first maps 4,062 frames (its
+// headers take the rest), each further one 4,096.
+constexpr qint64 indexRegionSize = 32768;
+constexpr qint64 framesInFirstRegion = 4062;
+constexpr qint64 framesInRegion = 4096;
+
+std::uint32_t native32(const char *bytes)
+{
+    std::uint32_t value;
+    std::memcpy(&value, bytes, 4);
+    return value;
+}
+
+bool isRegularFileAt(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The last frame the index at `indexPath` records as committed, when it is
+// an index made for the log whose header is `logHeader`; nothing otherwise.
+std::optional<qint64> indexedCommitOf(const QString &indexPath, const QByteArray &logHeader, qint64 pageSize)
+{
+    // Never opened unless a regular file: a fifo would block the start.
+    if (indexPath.isEmpty() || !isRegularFileAt(indexPath))
+        return std::nullopt;
+    QFile file(indexPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = file.size();
+    if (size < indexRegionSize)
+        return std::nullopt;
+    const QByteArray bytes = file.read(2 * indexHeaderSize);
+    if (bytes.size() != 2 * indexHeaderSize)
+        return std::nullopt;
+    const char *header = bytes.constData();
+    // A writer stopped between its two copies leaves them apart.
+    if (std::memcmp(header, header + indexHeaderSize, indexHeaderSize) != 0)
+        return std::nullopt;
+    if (native32(header) != formatVersion || header[12] == 0)
+        return std::nullopt;
+    std::uint16_t storedPageSize;
+    std::memcpy(&storedPageSize, header + 14, 2);
+    const qint64 indexPageSize = storedPageSize == 1 ? 65536 : storedPageSize;
+    if (indexPageSize != pageSize)
+        return std::nullopt;
+    // The header's checksum is over native words.
+    std::uint32_t s0 = 0;
+    std::uint32_t s1 = 0;
+    for (qint64 at = 0; at < 40; at += 8) {
+        s0 += native32(header + at) + s1;
+        s1 += native32(header + at + 4) + s0;
+    }
+    if (native32(header + 40) != s0 || native32(header + 44) != s1)
+        return std::nullopt;
+    // Made for this log: each restart draws new salts.
+    if (std::memcmp(header + 32, logHeader.constData() + 16, 8) != 0)
+        return std::nullopt;
+    const qint64 lastCommit = native32(header + 16);
+    const qint64 regions = lastCommit <= framesInFirstRegion
+        ? 1
+        : 1 + (lastCommit - framesInFirstRegion + framesInRegion - 1) / framesInRegion;
+    if (size < regions * indexRegionSize)
+        return std::nullopt;
+    return lastCommit;
+}
+
 } // namespace
 
-WriteAheadLogReading readWriteAheadLog(const QString &walPath)
+WriteAheadLogReading readWriteAheadLog(const QString &walPath, const QString &indexPath)
 {
     using State = WriteAheadLogReading::State;
     WriteAheadLogReading reading;
@@ -139,7 +215,8 @@ WriteAheadLogReading readWriteAheadLog(const QString &walPath)
     if (size <= headerSize)
         return reading;
     reading.holdsFrames = true;
-    const std::optional<Header> header = readHeader(file.read(headerSize));
+    const QByteArray headerBytes = file.read(headerSize);
+    const std::optional<Header> header = readHeader(headerBytes);
     if (!header) {
         reading.state = State::damaged;
         reading.detail = QStringLiteral("its header is damaged, so none of its %1 bytes of changes can be read")
@@ -147,6 +224,7 @@ WriteAheadLogReading readWriteAheadLog(const QString &walPath)
         return reading;
     }
     reading.pageSize = header->pageSize;
+    reading.indexedCommit = indexedCommitOf(indexPath, headerBytes, header->pageSize);
     const qint64 frameSize = frameHeaderSize + header->pageSize;
     const qint64 wholeFrames = (size - headerSize) / frameSize;
     Checksum sum = header->sum;
@@ -182,6 +260,28 @@ WriteAheadLogReading readWriteAheadLog(const QString &walPath)
     }
     const qint64 uncommitted = qint64(valid.size() - committedCount);
     reading.committed.assign(valid.begin(), valid.begin() + qint64(committedCount));
+    if (reading.indexedCommit && qint64(committedCount) < *reading.indexedCommit) {
+        // Saves the index recorded, and so acknowledged, do not replay.
+        QString where;
+        if (checksumFailed)
+            where = QStringLiteral("frame %1 does not match its checksum").arg(stop + 1);
+        else if (stop < wholeFrames)
+            where = QStringLiteral("frame %1 does not belong to the journal").arg(stop + 1);
+        else if (headerSize + wholeFrames * frameSize < size)
+            where = QStringLiteral("frame %1 is cut short").arg(wholeFrames + 1);
+        else
+            where = wholeFrames == 0 ? QStringLiteral("it holds no whole frame")
+                                     : QStringLiteral("it ends after frame %1").arg(wholeFrames);
+        if (valid.size() > committedCount)
+            where += QStringLiteral(", and frame %1 has no commit after it").arg(committedCount + 1);
+        reading.state = State::damaged;
+        reading.detail = QStringLiteral("%1, yet its index records saves up to frame %2")
+                             .arg(where)
+                             .arg(*reading.indexedCommit);
+        return reading;
+    }
+    // Past the index's last commit, nothing was acknowledged.
+    const bool pastIndexedCommit = reading.indexedCommit.has_value();
     QStringList torn;
     if (uncommitted > 0)
         torn << QStringLiteral("%1 frames without their commit").arg(uncommitted);
@@ -194,7 +294,10 @@ WriteAheadLogReading readWriteAheadLog(const QString &walPath)
         // commit that does not match, with no commit of this log after it,
         // belongs to a save that never completed (a kill between a frame's
         // header and its page, on a log restarted over older frames).
-        if (isCommit(failedHeader.constData())) {
+        // Past the index's last commit, a commit frame that does not match
+        // is one whose page a kill stopped short of writing, over the older
+        // frames of a restarted log.
+        if (isCommit(failedHeader.constData()) && !pastIndexedCommit) {
             reading.state = State::damaged;
             reading.detail = QStringLiteral("frame %1, which completes a save, does not match its checksum").arg(stop + 1);
             return reading;
@@ -309,11 +412,12 @@ std::optional<QHash<QByteArray, QByteArray>> textPairsOnLeaf(const QByteArray &p
     return pairs;
 }
 
-// The records file alone, its journal left unread.
+// The records file alone, its journal left unread: where its `meta` table
+// lies, and the household it names.
 struct FileIdentity {
     qint64 metaRoot = 0;
+    QByteArray householdId;
     QByteArray createdAt;
-    qint64 generation = 0;
 };
 
 std::optional<FileIdentity> identityOfFile(const QString &recordsPath)
@@ -327,13 +431,14 @@ std::optional<FileIdentity> identityOfFile(const QString &recordsPath)
             return std::nullopt;
         FileIdentity identity;
         identity.metaRoot = root.getColumn(0).getInt64();
-        SQLite::Statement values(db, "SELECT key, value FROM meta");
+        SQLite::Statement values(db, "SELECT key, value FROM meta WHERE key IN ('household_id', 'created_at')");
         while (values.executeStep()) {
             const std::string key = values.getColumn(0).getString();
-            if (key == "created_at")
-                identity.createdAt = QByteArray::fromStdString(values.getColumn(1).getString());
-            else if (key == "generation")
-                identity.generation = QByteArray::fromStdString(values.getColumn(1).getString()).toLongLong();
+            const QByteArray value = QByteArray::fromStdString(values.getColumn(1).getString());
+            if (key == "household_id")
+                identity.householdId = value;
+            else
+                identity.createdAt = value;
         }
         return identity;
     } catch (const std::exception &) {
@@ -359,65 +464,47 @@ std::optional<QString> writeAheadLogForeignTo(const QString &recordsPath, const 
     if (!records.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray header = records.read(100);
-    // Not a database at all: the check of the records says so.
+    // Not a database at all (or a household's first file, not yet written
+    // to): the check of the records says what it is.
     if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return std::nullopt;
     const qint64 pageSize = pageSizeOfHeader(header);
     if (pageSize != reading.pageSize)
         return QStringLiteral("its pages are %1 bytes and those of records.sqlite3 %2").arg(reading.pageSize).arg(pageSize);
-    records.seek(0);
-    const QByteArray firstPage = records.read(pageSize);
-
+    // The first page's change counter proves nothing here: in this journal
+    // mode SQLite does not raise it at every write of the page, so copies
+    // of it repeat counters, and after a checkpoint the file's equals the
+    // next copy's. Nor does a generation, raised by our own code rather than
+    // SQLite's, prove more than the household names.
+    const std::optional<FileIdentity> identity = identityOfFile(recordsPath);
+    if (!identity || (identity->householdId.isEmpty() && identity->createdAt.isEmpty()))
+        return std::nullopt;
     QFile wal(walPath);
     if (!wal.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const auto pageOf = [&wal, pageSize](const WriteAheadLogReading::Frame &frame) {
-        wal.seek(frame.offset);
-        return wal.read(pageSize);
-    };
-    const std::optional<FileIdentity> identity = identityOfFile(recordsPath);
-    const std::uint32_t fileCounter = bigEndian32(header.constData() + 24);
-    std::optional<std::uint32_t> firstCounter;
-    std::uint32_t lastCounter = 0;
-    bool firstPageIsOneOfTheLogs = false;
-    bool carriesIdentity = false;
-    std::optional<qint64> lowestGeneration;
-    qint64 highestGeneration = 0;
     for (const WriteAheadLogReading::Frame &frame : reading.committed) {
-        if (frame.page == 1) {
-            const QByteArray page = pageOf(frame);
-            const std::uint32_t counter = bigEndian32(page.constData() + 24);
-            if (firstCounter && counter <= lastCounter)
-                return QStringLiteral("its copies of the first page do not follow one another");
-            if (!firstCounter)
-                firstCounter = counter;
-            lastCounter = counter;
-            // A checkpoint copies pages from the log into the file verbatim.
-            firstPageIsOneOfTheLogs = firstPageIsOneOfTheLogs || page == firstPage;
+        if (frame.page != identity->metaRoot)
+            continue;
+        wal.seek(frame.offset);
+        // A page that does not read as `meta` (the table moved, or grew past
+        // one page) names nobody.
+        const std::optional<QHash<QByteArray, QByteArray>> meta = textPairsOnLeaf(wal.read(pageSize), 0);
+        if (!meta)
+            continue;
+        const QByteArray household = meta->value("household_id");
+        if (!household.isEmpty() && !identity->householdId.isEmpty()) {
+            if (household != identity->householdId)
+                return QStringLiteral("it holds the saves of household %1, and records.sqlite3 is household %2")
+                    .arg(QString::fromUtf8(household), QString::fromUtf8(identity->householdId));
+            continue;
         }
-        if (identity && frame.page == identity->metaRoot) {
-            const std::optional<QHash<QByteArray, QByteArray>> meta = textPairsOnLeaf(pageOf(frame), 0);
-            if (!meta || !meta->contains("created_at") || !meta->contains("generation"))
-                return QStringLiteral("its copy of the records' identity cannot be read");
-            if (meta->value("created_at") != identity->createdAt)
-                return QStringLiteral("it holds the changes of records created at %1, and records.sqlite3 was "
-                                      "created at %2")
-                    .arg(QString::fromUtf8(meta->value("created_at")), QString::fromUtf8(identity->createdAt));
-            const qint64 generation = meta->value("generation").toLongLong();
-            if (!lowestGeneration)
-                lowestGeneration = generation;
-            highestGeneration = generation;
-            carriesIdentity = true;
-        }
+        // A household that had no id yet still has the time it was created,
+        // which is never written again.
+        const QByteArray createdAt = meta->value("created_at");
+        if (!createdAt.isEmpty() && !identity->createdAt.isEmpty() && createdAt != identity->createdAt)
+            return QStringLiteral("it holds the changes of records created at %1, and records.sqlite3 was "
+                                  "created at %2")
+                .arg(QString::fromUtf8(createdAt), QString::fromUtf8(identity->createdAt));
     }
-    if (firstCounter && fileCounter >= *firstCounter && !firstPageIsOneOfTheLogs)
-        return QStringLiteral("its first page is older than that of records.sqlite3 and not one of its own");
-    if (carriesIdentity && (identity->generation < *lowestGeneration - 1 || identity->generation > highestGeneration))
-        return QStringLiteral("its saves run from generation %1 to %2, and records.sqlite3 is at generation %3")
-            .arg(*lowestGeneration)
-            .arg(highestGeneration)
-            .arg(identity->generation);
-    if (!firstCounter && !carriesIdentity)
-        return QStringLiteral("it holds none of the pages every save of these records writes");
     return std::nullopt;
 }

@@ -38,17 +38,34 @@ struct WriteAheadLogReading {
         qint64 offset = 0;
     };
     std::vector<Frame> committed;
+    // The last frame the log's index records as committed, when the index
+    // beside it is one made for this very log (see readWriteAheadLog).
+    std::optional<qint64> indexedCommit;
 };
 
-WriteAheadLogReading readWriteAheadLog(const QString &walPath);
+// Reads the log at `walPath`. `indexPath`, when given, is its shared index
+// ("-shm"): SQLite records a commit there only after the commit's frames are
+// written and synced, and before the commit returns, so every acknowledged
+// save lies at or before the last commit it records, and frames past it
+// belong to a save that never returned. With an index whose two header
+// copies agree, whose checksum holds and whose salts and page size are the
+// log's, a log whose replayed commits stop short of that frame is damaged
+// (acknowledged saves are missing); past it, a commit frame that fails its
+// checksum (its page not yet written over an older frame) is a torn last
+// write like a frame cut short or frames without their commit. Without such
+// an index (missing, not a regular file, cut short, or made for another
+// log) the log alone decides.
+WriteAheadLogReading readWriteAheadLog(const QString &walPath, const QString &indexPath = QString());
 
 // Why the committed frames of `reading` (the log at `walPath`) cannot follow
 // the records file at `recordsPath`, or nothing when they can: SQLite replays
 // any log of the same page size whose own checksums hold, a log copied in
-// beside another records file included. Checked: the page size; the first
-// page's change counter, which every write of that page raises, so the
-// file's page is older than the log's first or is one of the log's; and the
-// records' own identity, which every save of ours writes: the time the
-// records were created, and a generation the file's lies within.
+// beside another records file included. Only what no crash, kill or
+// checkpoint of the household's own engine can bring about counts: another
+// page size, or a copy of the `meta` page naming another household (its
+// `household_id`, or, where either side has none yet, its `created_at`)
+// than the file does. A log with no copy of `meta`, a copy that cannot be
+// read as it, or records that name no household prove nothing: the log is
+// replayed, as SQLite would.
 std::optional<QString> writeAheadLogForeignTo(const QString &recordsPath, const QString &walPath,
                                              const WriteAheadLogReading &reading);

@@ -1279,6 +1279,9 @@ struct DamagedLogCase {
     // After the 50 rows, a small statement: the log is restarted by it, so
     // frames of the larger one are left behind it, older than its header.
     bool restartedBehind;
+    // The log's index is gone (a copy of the pair, a reboot), so the log
+    // alone tells what was committed.
+    bool withoutItsIndex = false;
 };
 
 void PrintTo(const DamagedLogCase &c, std::ostream *out)
@@ -1326,6 +1329,9 @@ TEST_P(DamagedLog, IsKeptAsideAndReportedNeverDroppedSilently)
     }
     const QByteArray log = damaged(sound, c.damage);
     ASSERT_TRUE(writeFile(walPath, log));
+    if (c.withoutItsIndex) {
+        ASSERT_TRUE(QFile::remove(data + "/records.sqlite3-shm"));
+    }
     const QByteArray records = readAll(data + "/records.sqlite3");
     const std::map<QString, QByteArray> before = folderFiles(data);
 
@@ -1383,9 +1389,18 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedLogCase{"byteInTheLastFrame", LogDamage::byteInLastFrame, false, false},
                       DamagedLogCase{"middleFrameZeroed", LogDamage::middleFrameZeroed, false, false},
                       DamagedLogCase{"garbledHeader", LogDamage::garbledHeader, false, false},
-                      DamagedLogCase{"lastFrameCut", LogDamage::lastFrameCut, true, false},
-                      DamagedLogCase{"lastFrameHeaderOnly", LogDamage::lastFrameHeaderOnly, true, false},
-                      DamagedLogCase{"commitFrameDropped", LogDamage::commitFrameDropped, true, false}),
+                      // The index records the 50 rows as committed: cut
+                      // short, the log lost an acknowledged save.
+                      DamagedLogCase{"lastFrameCut", LogDamage::lastFrameCut, false, false},
+                      DamagedLogCase{"lastFrameHeaderOnly", LogDamage::lastFrameHeaderOnly, false, false},
+                      DamagedLogCase{"commitFrameDropped", LogDamage::commitFrameDropped, false, false},
+                      // Without it, the end of the log looks like that of a
+                      // save that never completed.
+                      DamagedLogCase{"lastFrameCutWithoutItsIndex", LogDamage::lastFrameCut, true, false, true},
+                      DamagedLogCase{"lastFrameHeaderOnlyWithoutItsIndex", LogDamage::lastFrameHeaderOnly, true,
+                                     false, true},
+                      DamagedLogCase{"commitFrameDroppedWithoutItsIndex", LogDamage::commitFrameDropped, true, false,
+                                     true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // ---- A start that is refused changes nothing -------------------------------
@@ -1924,3 +1939,32 @@ INSTANTIATE_TEST_SUITE_P(
         CheckedRestoreCase{"upperCaseChecksum", BackupGiven::upperCaseChecksum, 0,
                            "Your records were restored from records-"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A household on its first day: a bill, then a statement (before which the
+// engine folds the journal in without waiting for readers), and a kill. The
+// start replays the journal and keeps the pair as it found it, and that
+// pair restores with every acknowledged save.
+TEST(Restore, TheStartCopyOfAFirstDayHouseholdRestoresWithItsJournal)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start());
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Rent"}}).status, 200);
+    commitStatement(engine, 200, 'a');
+    const QJsonObject acknowledged = servedRecords(engine);
+    engine.kill();
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(servedRecords(engine), acknowledged);
+    const QString data = engine.dataDir();
+    const QStringList copies = startCopies(data);
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = data + "/backups/" + copies.first();
+    ASSERT_GT(QFileInfo(copy + "-wal").size(), 32);
+    ASSERT_EQ(engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Gas"}}).status, 200);
+    ASSERT_EQ(engine.stop(), 0);
+
+    const CommandResult result = runEngineCommand({"restore", "--data", data, "--from", copy});
+    EXPECT_EQ(result.exitCode, 0) << result.output.toStdString();
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_EQ(servedRecords(engine), acknowledged);
+    EXPECT_EQ(engine.stop(), 0);
+}
