@@ -129,6 +129,11 @@ std::string describe(const Bill &bill)
         .toStdString();
 }
 
+void PrintTo(const Bill &bill, std::ostream *out)
+{
+    *out << describe(bill);
+}
+
 QJsonObject billBody(const Bill &bill, std::optional<qint64> id = std::nullopt)
 {
     QJsonObject body{{"kind", "bill"}, {"name", bill.name}, {"amount", bill.amount}, {"day", bill.day},
