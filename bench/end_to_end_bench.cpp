@@ -9,7 +9,8 @@
 // - Store::save of a bill (item, its snapshot, the refresh);
 // - start to the first state answer: the engine alone, from exec until its
 //   first state reply has been read, and its resident memory then, beside an
-//   empty household's start;
+//   empty household's start; the same start after the engine was killed
+//   following some saves, beside the clean start;
 // - start-up: Store::connectService with the household (engine start, probe,
 //   first refresh);
 // - a 12 MB, 100,000-row CSV statement read, committed, and committed again by
@@ -390,6 +391,8 @@ public:
     }
 
     qint64 account() const { return m_account; }
+    // The bill transaction 1 is matched to and from.
+    qint64 matchTarget() const { return m_matchTarget; }
 
     // A write other than `item`: one transaction matched to a bill and back.
     void matchWrite()
@@ -478,10 +481,10 @@ double msSince(const QElapsedTimer &clock)
 
 // ---- Start to the first state answer ------------------------------------------
 
-// One GET of `state` with the token on a blocking socket: the reply's status,
-// or 0 when nothing listens on the port yet. Reads the reply to its end (the
+// One request with the token on a blocking socket: the reply's status, or 0
+// when nothing listens on the port yet. Reads the reply to its end (the
 // engine closes every connection after its reply).
-int getState(quint16 port, const QByteArray &token)
+int exchange(quint16 port, const QByteArray &token, const QByteArray &head, const QByteArray &body)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (fd < 0)
@@ -494,17 +497,30 @@ int getState(quint16 port, const QByteArray &token)
         ::close(fd);
         return 0;
     }
-    const QByteArray request = "GET /api/state HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port)
-        + "\r\nX-Quillstead-Token: " + token + "\r\n\r\n";
+    const QByteArray request = head + "\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\nX-Quillstead-Token: "
+        + token + "\r\n\r\n" + body;
     ::send(fd, request.constData(), std::size_t(request.size()), MSG_NOSIGNAL);
-    QByteArray head;
+    QByteArray reply;
     char buffer[1 << 16];
     for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) {
-        if (head.size() < 16)
-            head.append(buffer, qsizetype(got));
+        if (reply.size() < 16)
+            reply.append(buffer, qsizetype(got));
     }
     ::close(fd);
-    return head.startsWith("HTTP/1.1 ") ? head.mid(9, 3).toInt() : -1;
+    return reply.startsWith("HTTP/1.1 ") ? reply.mid(9, 3).toInt() : -1;
+}
+
+int getState(quint16 port, const QByteArray &token)
+{
+    return exchange(port, token, "GET /api/state HTTP/1.1", {});
+}
+
+int post(quint16 port, const QByteArray &token, const char *endpoint, const QByteArray &body)
+{
+    return exchange(port, token,
+                    "POST /api/" + QByteArray(endpoint) + " HTTP/1.1\r\nContent-Type: application/json\r\n"
+                        "Content-Length: " + QByteArray::number(body.size()),
+                    body);
 }
 
 struct ColdStart {
@@ -512,11 +528,15 @@ struct ColdStart {
     double residentMiB = 0; // the engine's resident memory just after it
 };
 
+// The writes an engine is killed after.
+using Writes = std::vector<std::pair<const char *, QByteArray>>;
+
 // The engine started on the data folder `data` as the application starts it
 // (output appended to its log), timed from exec until the first `state`
 // answer has been read whole, connecting again every millisecond until it
-// listens; then stopped.
-ColdStart coldStart(const QString &data)
+// listens; then stopped, or, given `writesThenKill`, sent those (each must
+// answer 200) and killed with SIGKILL, its journal left as a crash leaves it.
+ColdStart coldStart(const QString &data, const Writes &writesThenKill = {})
 {
     const QByteArray token = "0F3C2B1A-9D8E-4F7A-B6C5-D4E3F2A1B0C9";
     const quint16 port = freePort();
@@ -546,7 +566,16 @@ ColdStart coldStart(const QString &data)
     ColdStart result{msSince(clock), residentMiB(pid_t(engine.processId()))};
     if (status != 200)
         throw std::runtime_error("the first state after start failed with " + std::to_string(status));
-    engine.terminate();
+    if (writesThenKill.empty()) {
+        engine.terminate();
+    } else {
+        for (const auto &[endpoint, body] : writesThenKill) {
+            if (const int written = post(port, token, endpoint, body); written != 200)
+                throw std::runtime_error(std::string(endpoint) + " before the kill failed with "
+                                         + std::to_string(written));
+        }
+        engine.kill();
+    }
     engine.waitForFinished(10'000);
     return result;
 }
@@ -706,6 +735,26 @@ int main(int argc, char **argv)
                      std::nullopt, "-");
             printRow("engine resident right after that first state", median(householdRss), "MiB", median(emptyRss),
                      "<= 80 MB");
+
+            // The same start after a crash: the engine killed after some
+            // saves, so the start checks its journal on a copy, keeps the
+            // pair as it found it and replays it. Against the clean start.
+            Writes writes;
+            for (int i = 0; i < 10; ++i) {
+                writes.emplace_back("item", "{\"kind\":\"settings\",\"buffer\":" + QByteArray::number(100 * i) + "}");
+                writes.emplace_back("transaction-match",
+                                    "{\"id\":1,\"match\":"
+                                        + (i % 2 ? QByteArray("null") : QByteArray::number(bench.matchTarget())) + "}");
+            }
+            std::vector<double> afterKill;
+            for (int i = 0; i < repeats; ++i) {
+                coldStart(bench.dataDir(), writes);
+                afterKill.push_back(coldStart(bench.dataDir()).ms);
+            }
+            printRow("start after a kill, to first state answer", median(afterKill), "ms", median(household),
+                     "<= 400 ms, about the clean start");
+            printRow("  slowest of the runs", *std::max_element(afterKill.begin(), afterKill.end()), "ms",
+                     std::nullopt, "-");
         }
         QElapsedTimer startClock;
         startClock.start();
