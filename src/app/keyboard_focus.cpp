@@ -540,7 +540,8 @@ namespace {
 class PopupFocus : public QObject
 {
 public:
-    PopupFocus(QWidget *popup, FocusReturn back) : QObject(popup), m_back(std::move(back))
+    PopupFocus(QWidget *popup, QWidget *window, FocusReturn back)
+        : QObject(popup), m_window(window), m_back(std::move(back))
     {
         popup->installEventFilter(this);
     }
@@ -548,14 +549,18 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Only while the window under it stays: a pop-up hidden as its
+        // window goes away has no one to give the focus to.
         if (watched == parent() && event->type() == QEvent::Hide && !m_given) {
             m_given = true;
-            m_back.give();
+            if (m_window && m_window->isVisible() && !QCoreApplication::closingDown())
+                m_back.give();
         }
         return false;
     }
 
 private:
+    QPointer<QWidget> m_window;
     FocusReturn m_back;
     bool m_given = false;
 };
@@ -570,7 +575,7 @@ void followPopupFocus(QWidget *popup, QWidget *first)
     if (opener && (opener == popup || popup->isAncestorOf(opener)))
         opener = nullptr;
     if (opener)
-        new PopupFocus(popup, FocusReturn(opener->window(), opener));
+        new PopupFocus(popup, opener->window(), FocusReturn(opener->window(), opener));
     focusFirstControl(popup, first);
 }
 

@@ -382,12 +382,15 @@ void Home::updatePage()
     if (shown == target)
         return;
     // The user's place on the page going away: the focus on it, or on none
-    // (a page just replaced may have left it nowhere). Focus in a sheet or
-    // in another window stays where it is.
+    // (a page just replaced may have left it nowhere); while the window is
+    // not active, the control it gives the focus to when it is. Focus in a
+    // sheet or in another window (a dialog) stays where it is.
     QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        focused = window()->focusWidget();
     const bool focusOnPage = !focused || (focused->window() == window() && shown && shown->isAncestorOf(focused));
     if (page == HomePage::Overview)
-        m_pageOpener = FocusReturn(shown);
+        m_pageOpener = FocusReturn(shown, focused);
     if (focused && focusOnPage) {
         // Off the page before it hides, or Qt would hand the focus along
         // the window to whatever control comes next.

@@ -105,19 +105,6 @@ QString spokenName(QWidget *control)
     return name;
 }
 
-// The Store as the engine answers a write: the records are read again (what
-// onRefresh publishes) before the save returns.
-class WritingStore : public FakeStore {
-public:
-    QCoro::Task<Item> save(Item record) override
-    {
-        Item saved = co_await FakeStore::save(std::move(record));
-        if (onRefresh)
-            onRefresh();
-        co_return saved;
-    }
-};
-
 QString focusedKey()
 {
     QWidget *focused = QApplication::focusWidget();
@@ -255,7 +242,7 @@ protected:
 
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("prefs.ini")), QSettings::IniFormat};
-    WritingStore store;
+    FakeStore store;
     std::unique_ptr<Home> home;
 };
 
@@ -362,7 +349,7 @@ public:
     QWidget *page() const { return home->page(); }
     QWidget *topSheet() const { return home->sheetHost()->topContent(); }
     Home &homeScreen() const { return *home; }
-    WritingStore &records() { return store; }
+    FakeStore &records() { return store; }
 
     // The page's first Tab stop.
     QWidget *firstStop() const
@@ -406,6 +393,8 @@ public:
             edit->clear();
             QTest::keyClicks(edit, text);
         }
+        // The Store reads the records again before the save returns.
+        store.refreshesAfterSave = true;
         store.onRefresh = [this, after] { store.publishSnapshot(after); };
         QWidget *save = inSheet("saveButton");
         EXPECT_NE(save, nullptr);
@@ -436,6 +425,8 @@ TEST_P(PlaceFocus, GoesToWhatTheUserIsWorkingOnWithItsRing)
         EXPECT_TRUE(drawsRing(focused)) << focusKey(focused).toStdString() << " shows no ring";
     }
 }
+
+void monthMove(FakeStore &store);
 
 // Picks a month in the open chooser with the keys of a keyboard user.
 QWidget *pickWithKeys(PlaceFocus &test)
