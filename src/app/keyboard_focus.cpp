@@ -594,7 +594,11 @@ QWidget *openingStop(QWidget *area)
 
 void FocusThroughWork::follow(bool busy, const std::function<void()> &enable)
 {
+    // While the window is not active (a pop-up or a dialog of its own just
+    // closed), the control it gives the focus to when it is.
     QWidget *focused = QApplication::focusWidget();
+    if (!focused || focused->window() != m_holder->window())
+        focused = m_holder->window()->focusWidget();
     const bool held = focused && focused != m_holder && m_holder->isAncestorOf(focused)
         && (m_controls.empty() || std::find(m_controls.begin(), m_controls.end(), focused) != m_controls.end());
     if (busy && held) {

@@ -342,7 +342,7 @@ TEST(KeyboardFocus, WorkThatShowedADialogGivesTheFocusBackToItsButton)
     keep.follow(true, [start] { start->setEnabled(false); });
     QDialog dialog(&window);
     QTimer::singleShot(0, &dialog, [&dialog] {
-        QTest::qWaitForWindowActive(&dialog);
+        (void)QTest::qWaitForWindowActive(&dialog);
         QTest::keyClick(&dialog, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
@@ -364,6 +364,7 @@ TEST(KeyboardFocus, APopUpOpensOnItsFirstControlAndGivesTheFocusBack)
     window.resize(400, 300);
     auto *column = new QVBoxLayout(&window);
     auto *opener = new QPushButton(QStringLiteral("Choose"), &window);
+    opener->setObjectName(QStringLiteral("opener"));
     column->addWidget(opener);
     column->addWidget(new QPushButton(QStringLiteral("Next"), &window));
     window.show();
@@ -391,9 +392,13 @@ TEST(KeyboardFocus, APopUpOpensOnItsFirstControlAndGivesTheFocusBack)
             EXPECT_EQ(QApplication::focusWidget(), second);
             QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
         }
-        QApplication::processEvents();
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget(), opener) << (escape ? "Escape" : "a pick");
+        // The window manager makes the window active again once the pop-up
+        // is gone.
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([opener] { return QApplication::focusWidget() == opener; }, 1000))
+            << (escape ? "Escape" : "a pick") << ": the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
     }
 }
 

@@ -232,6 +232,22 @@ protected:
         return snapshot;
     }
 
+    // The household with a statement saved: the planner offers to review
+    // the regular payments found in it.
+    void importStatement()
+    {
+        Snapshot saved = household();
+        Transaction paid;
+        paid.id = 1;
+        paid.date = iso(today);
+        paid.description = QStringLiteral("RENT");
+        paid.amount = -90000;
+        paid.account = accountId;
+        saved.transactions = {paid};
+        store.publishSnapshot(saved);
+        QApplication::processEvents();
+    }
+
     // The welcome page, as a new household first sees it.
     void startSetup(bool balance = false, bool income = false, bool bill = false)
     {
@@ -252,6 +268,7 @@ struct OpenerCase {
     const char *name;
     const char *key; // the focus key of the control that opens the sheet
     bool rentExpanded = false;
+    bool imported = false; // statements were saved: the planner offers their review
 };
 
 void PrintTo(const OpenerCase &row, std::ostream *out)
@@ -283,6 +300,8 @@ const OpenerCase openerCases[] = {
     {"ExistingGoal", "goalRow/20"},
     {"Reserves", "reservesButton"},
     {"YearTransactions", "allTransactionsButton"},
+    // Nothing new found in the statements: nothing to tick, the plan to create.
+    {"ReviewWithNothingToReview", "reviewPaymentsButton", false, true},
 };
 
 class SheetOpener : public HomeFocus, public testing::WithParamInterface<OpenerCase> {};
@@ -290,6 +309,8 @@ class SheetOpener : public HomeFocus, public testing::WithParamInterface<OpenerC
 TEST_P(SheetOpener, OpensOnAWorkingControlAndEscapeGivesTheFocusBack)
 {
     const OpenerCase &row = GetParam();
+    if (row.imported)
+        importStatement();
     if (row.rentExpanded)
         expandRent();
     const QString key = QString::fromLatin1(row.key);
@@ -304,7 +325,8 @@ TEST_P(SheetOpener, OpensOnAWorkingControlAndEscapeGivesTheFocusBack)
     const std::vector<QWidget *> stops = readingOrderStops(top);
     EXPECT_NE(std::find(stops.begin(), stops.end(), first), stops.end())
         << "the sheet opens on " << focusKey(first).toStdString() << ", no control of its own";
-    EXPECT_NE(first->objectName(), QStringLiteral("cancelButton")) << "the sheet opens on its way out";
+    for (const QString way : {QStringLiteral("cancelButton"), QStringLiteral("laterButton")})
+        EXPECT_NE(first->objectName(), way) << "the sheet opens on its way out";
     EXPECT_TRUE(showsFocusRing(first));
     EXPECT_TRUE(drawsRing(first)) << focusKey(first).toStdString() << " shows no ring";
 
@@ -342,6 +364,7 @@ class PlaceFocus : public HomeFocus, public testing::WithParamInterface<PlaceCas
 public:
     using HomeFocus::control;
     using HomeFocus::focusOn;
+    using HomeFocus::importStatement;
     using HomeFocus::sheets;
     using HomeFocus::startSetup;
     using HomeFocus::startingOut;
@@ -416,6 +439,12 @@ TEST_P(PlaceFocus, GoesToWhatTheUserIsWorkingOnWithItsRing)
         startSetup();
     QWidget *expected = row.run(*this);
     ASSERT_NE(expected, nullptr) << "nothing to compare the focus with";
+    // A closed pop-up or dialog leaves the window to be made active again,
+    // as the window manager does.
+    if (!QApplication::activeWindow() && !QApplication::activePopupWidget()) {
+        home->activateWindow();
+        (void)QTest::qWaitForWindowActive(home.get());
+    }
     QTest::qWaitFor([expected] { return QApplication::focusWidget() == expected; }, 1000);
     QWidget *focused = QApplication::focusWidget();
     EXPECT_EQ(focused, expected) << "the focus is on " << focusedKey().toStdString() << ", not on "
@@ -497,7 +526,7 @@ const PlaceCase placeCases[] = {
          dialog.setOption(QFileDialog::DontUseNativeDialog);
          dialog.setAcceptMode(QFileDialog::AcceptSave);
          QTimer::singleShot(0, &dialog, [&dialog] {
-             QTest::qWaitForWindowActive(&dialog);
+             (void)QTest::qWaitForWindowActive(&dialog);
              QWidget *inside = QApplication::focusWidget();
              QTest::keyClick(inside && dialog.isAncestorOf(inside) ? inside : &dialog, Qt::Key_Escape);
          });
@@ -505,28 +534,18 @@ const PlaceCase placeCases[] = {
          test.records().publishBackup(QString(), QString(), false, std::nullopt);
          // The window manager makes the window active again.
          test.homeScreen().activateWindow();
-         QTest::qWaitForWindowActive(&test.homeScreen());
+         (void)QTest::qWaitForWindowActive(&test.homeScreen());
          QApplication::processEvents();
          EXPECT_EQ(test.sheets(), 1) << "Settings stays open";
          return exporter;
      }},
     {"ReviewWithNothingToReview", "reviewPaymentsButton", true,
      [](PlaceFocus &test) -> QWidget * {
-         Snapshot saved = household();
-         Transaction paid;
-         paid.id = 1;
-         paid.date = iso(today);
-         paid.description = QStringLiteral("RENT");
-         paid.amount = -90000;
-         paid.account = accountId;
-         saved.transactions = {paid};
-         test.records().publishSnapshot(saved);
-         QApplication::processEvents();
+         test.importStatement();
          test.focusOn(QStringLiteral("reviewPaymentsButton"));
          press(Qt::Key_Return);
          EXPECT_EQ(test.records().reviews, 1);
          // The Store found nothing new and shows the review.
-         test.records().setShowingDiscovery(true);
          QApplication::processEvents();
          EXPECT_EQ(test.sheets(), 1);
          return test.inSheet("createPlanButton");
@@ -575,8 +594,10 @@ TEST_F(HomeFocus, EveryControlThatOpensASheetIsInTheTable)
                                     QStringLiteral("backupButton"),        QStringLiteral("setupButton"),
                                     QStringLiteral("needsCheckingFilter"), QStringLiteral("subscriptionsFilter")};
     std::set<QString> table;
-    for (const OpenerCase &row : openerCases)
-        table.insert(QString::fromLatin1(row.key));
+    for (const OpenerCase &row : openerCases) {
+        if (!row.imported)
+            table.insert(QString::fromLatin1(row.key));
+    }
     // A page or a pop-up opened from the planner is in the table of places.
     for (const PlaceCase &row : placeCases) {
         if (row.onPlanner && row.key != std::string("settingsButton") && row.key != std::string("reviewPaymentsButton"))
@@ -802,6 +823,8 @@ class SheetTabStops : public HomeFocus, public testing::WithParamInterface<Opene
 TEST_P(SheetTabStops, EveryTabStopShowsTheFocus)
 {
     const OpenerCase &row = GetParam();
+    if (row.imported)
+        importStatement();
     if (row.rentExpanded)
         expandRent();
     ASSERT_NE(focusOn(QString::fromLatin1(row.key)), nullptr);

@@ -123,7 +123,14 @@ public:
         imports.push_back(files);
         co_return;
     }
-    QCoro::Task<> reviewImportedPlan() override { ++reviews; co_return; }
+    // As the Store does once it has looked for regular payments: the review
+    // shows, with whatever candidates were published.
+    QCoro::Task<> reviewImportedPlan() override
+    {
+        ++reviews;
+        setShowingDiscovery(true);
+        co_return;
+    }
     void dismissNotice() override
     {
         ++dismissals;
