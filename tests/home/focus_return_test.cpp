@@ -445,7 +445,7 @@ TEST_P(PlaceFocus, GoesToWhatTheUserIsWorkingOnWithItsRing)
         home->activateWindow();
         (void)QTest::qWaitForWindowActive(home.get());
     }
-    QTest::qWaitFor([expected] { return QApplication::focusWidget() == expected; }, 1000);
+    (void)QTest::qWaitFor([expected] { return QApplication::focusWidget() == expected; }, 1000);
     QWidget *focused = QApplication::focusWidget();
     EXPECT_EQ(focused, expected) << "the focus is on " << focusedKey().toStdString() << ", not on "
                                  << focusKey(expected).toStdString();
