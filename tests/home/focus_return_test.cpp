@@ -325,7 +325,7 @@ TEST_P(SheetOpener, OpensOnAWorkingControlAndEscapeGivesTheFocusBack)
     const std::vector<QWidget *> stops = readingOrderStops(top);
     EXPECT_NE(std::find(stops.begin(), stops.end(), first), stops.end())
         << "the sheet opens on " << focusKey(first).toStdString() << ", no control of its own";
-    for (const QString way : {QStringLiteral("cancelButton"), QStringLiteral("laterButton")})
+    for (const QString &way : {QStringLiteral("cancelButton"), QStringLiteral("laterButton")})
         EXPECT_NE(first->objectName(), way) << "the sheet opens on its way out";
     EXPECT_TRUE(showsFocusRing(first));
     EXPECT_TRUE(drawsRing(first)) << focusKey(first).toStdString() << " shows no ring";
