@@ -157,6 +157,10 @@ int main(int argc, char **argv)
         saveWithPopup(home, QApplication::activePopupWidget(), out + QStringLiteral("/month-chooser-opened") + suffix);
         for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Right, Qt::Key_Return})
             press(key);
+        // The window manager makes the window active again once the pop-up
+        // is gone.
+        home.activateWindow();
+        (void)QTest::qWaitForWindowActive(&home);
         (void)QTest::qWaitFor([&] { return !store.changingMonth(); }, 30000);
         saveShot(home, out + QStringLiteral("/home-after-month-chooser") + suffix);
         store.moveMonth(-2);
