@@ -13,6 +13,7 @@
 #include "home.h"
 #include "keyboard_focus.h"
 #include "ledger_card.h"
+#include "month_overview_page.h"
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "shot_support.h"
@@ -86,6 +87,7 @@ int main(int argc, char **argv)
     HomeOptions options;
     options.settings = &settings;
     addViewParts(options.parts, settings);
+    options.parts.overview = monthOverview;
     Home home(store, std::move(options));
     home.resize(1280, 900);
     home.show();
