@@ -80,6 +80,8 @@ void HelpCentre::buildSearch(QVBoxLayout *column)
     m_question = new QLineEdit(this);
     m_question->setObjectName(QStringLiteral("questionField"));
     m_question->setPlaceholderText(QStringLiteral("Try: Has my housemate paid?"));
+    // The example question goes once the user types; the field keeps its name.
+    m_question->setAccessibleName(QStringLiteral("Search help"));
     m_question->setMinimumHeight(30);
     connect(m_question, &QLineEdit::textChanged, this, [this](const QString &text) { m_state.question = text; });
     connect(m_question, &QLineEdit::returnPressed, this, &HelpCentre::search);

@@ -370,10 +370,11 @@ void scrollIntoView(QWidget *widget)
     }
 }
 
-FocusMemo rememberFocus(QWidget *area)
+namespace {
+
+FocusMemo rememberFocusOf(QWidget *area, QWidget *focused)
 {
     FocusMemo memo;
-    QWidget *focused = QApplication::focusWidget();
     if (!focused || !area->isAncestorOf(focused))
         return memo;
     memo.inside = true;
@@ -390,6 +391,23 @@ FocusMemo rememberFocus(QWidget *area)
     for (auto before = at; before != stops.begin();)
         memo.neighbours.append(focusKey(*--before));
     return memo;
+}
+
+// The focus goes where code puts it, showing its ring while the user works
+// with the keyboard: the window is told the move is the keyboard's, as a Tab
+// would, so styles that draw a ring only then draw it too.
+void landFocus(QWidget *target, Qt::FocusReason reason)
+{
+    if (keyboardMode)
+        target->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    target->setFocus(reason);
+}
+
+} // namespace
+
+FocusMemo rememberFocus(QWidget *area)
+{
+    return rememberFocusOf(area, QApplication::focusWidget());
 }
 
 FocusMemo parkFocus(QWidget *area)
@@ -424,7 +442,9 @@ QWidget *sameControl(QWidget *area, const FocusMemo &memo)
 
 } // namespace
 
-QWidget *returnFocus(QWidget *area, const FocusMemo &memo, QWidget *list)
+namespace {
+
+QWidget *returnTarget(QWidget *area, const FocusMemo &memo, QWidget *list)
 {
     if (!memo.inside)
         return nullptr;
@@ -440,10 +460,123 @@ QWidget *returnFocus(QWidget *area, const FocusMemo &memo, QWidget *list)
         if (first != stops.end())
             target = *first;
     }
+    return target;
+}
+
+} // namespace
+
+QWidget *returnFocus(QWidget *area, const FocusMemo &memo, QWidget *list)
+{
+    QWidget *target = returnTarget(area, memo, list);
+    if (target)
+        target->setFocus(Qt::OtherFocusReason);
+    return target;
+}
+
+FocusReturn::FocusReturn(QWidget *area, QWidget *opener) : m_area(area)
+{
+    if (!opener)
+        opener = QApplication::focusWidget();
+    if (!area || !opener || opener->window() != area->window())
+        return;
+    m_opener = opener;
+    if (!area->isAncestorOf(opener))
+        return;
+    m_place = rememberFocusOf(area, opener);
+    for (QWidget *around = opener->parentWidget(); around && around != area; around = around->parentWidget())
+        m_around.emplace_back(around);
+}
+
+bool FocusReturn::within(const QWidget *widget) const
+{
+    return m_opener && widget && (widget == m_opener || widget->isAncestorOf(m_opener));
+}
+
+QWidget *FocusReturn::give() const
+{
+    if (!m_area)
+        return nullptr;
+    QWidget *target = nullptr;
+    if (m_opener && m_opener->isVisible() && m_opener->isEnabled() && m_opener->window() == m_area->window()) {
+        target = m_opener;
+    } else {
+        QWidget *list = nullptr;
+        for (const QPointer<QWidget> &around : m_around) {
+            if (around && around->isVisible()) {
+                list = around;
+                break;
+            }
+        }
+        target = returnTarget(m_area, m_place, list);
+    }
     if (!target)
         return nullptr;
-    target->setFocus(Qt::OtherFocusReason);
+    // Put back, not reached by Tab: the page stays where the user left it.
+    landFocus(target, Qt::OtherFocusReason);
     return target;
+}
+
+QWidget *focusFirstControl(QWidget *area, QWidget *preferred)
+{
+    QWidget *target = nullptr;
+    if (preferred && area->isAncestorOf(preferred) && preferred->isVisibleTo(area) && preferred->isEnabled()
+        && takesTab(preferred))
+        target = preferred;
+    if (!target) {
+        const std::vector<QWidget *> stops = readingOrderStops(area);
+        const auto first = std::find_if(stops.begin(), stops.end(), [](QWidget *stop) { return !closesSheet(stop); });
+        if (first != stops.end())
+            target = *first;
+    }
+    if (!target)
+        return nullptr;
+    // As the keyboard reaches it: with its ring, scrolled into view.
+    landFocus(target, keyboardMode ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    return target;
+}
+
+namespace {
+
+class PopupFocus : public QObject
+{
+public:
+    PopupFocus(QWidget *popup, QWidget *window, FocusReturn back)
+        : QObject(popup), m_window(window), m_back(std::move(back))
+    {
+        popup->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Only while the window under it stays: a pop-up hidden as its
+        // window goes away has no one to give the focus to.
+        if (watched == parent() && event->type() == QEvent::Hide && !m_given) {
+            m_given = true;
+            if (m_window && m_window->isVisible() && !QCoreApplication::closingDown())
+                m_back.give();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    FocusReturn m_back;
+    bool m_given = false;
+};
+
+} // namespace
+
+void followPopupFocus(QWidget *popup, QWidget *first)
+{
+    // The control that opened the pop-up keeps the application's focus
+    // while a pop-up without a focused control of its own opens.
+    QWidget *opener = QApplication::focusWidget();
+    if (opener && (opener == popup || popup->isAncestorOf(opener)))
+        opener = nullptr;
+    if (opener)
+        new PopupFocus(popup, opener->window(), FocusReturn(opener->window(), opener));
+    focusFirstControl(popup, first);
 }
 
 QWidget *openingStop(QWidget *area)
@@ -461,7 +594,11 @@ QWidget *openingStop(QWidget *area)
 
 void FocusThroughWork::follow(bool busy, const std::function<void()> &enable)
 {
+    // While the window is not active (a pop-up or a dialog of its own just
+    // closed), the control it gives the focus to when it is.
     QWidget *focused = QApplication::focusWidget();
+    if (!focused || focused->window() != m_holder->window())
+        focused = m_holder->window()->focusWidget();
     const bool held = focused && focused != m_holder && m_holder->isAncestorOf(focused)
         && (m_controls.empty() || std::find(m_controls.begin(), m_controls.end(), focused) != m_controls.end());
     if (busy && held) {
@@ -474,10 +611,15 @@ void FocusThroughWork::follow(bool busy, const std::function<void()> &enable)
     if (busy || !m_resume)
         return;
     QPointer<QWidget> resume = std::exchange(m_resume, nullptr);
-    if (!m_holder->hasFocus())
+    // The holder still has the focus, or gets it back when its window is
+    // active again: the work showed a dialog of its own, which has closed
+    // before the window took the focus back.
+    QWidget *now = QApplication::focusWidget();
+    const bool returning = (!now || now->window() != m_holder->window()) && m_holder->window()->focusWidget() == m_holder;
+    if (!m_holder->hasFocus() && !returning)
         return;
     if (resume->isVisible() && resume->isEnabled()) {
-        resume->setFocus(Qt::OtherFocusReason);
+        landFocus(resume, Qt::OtherFocusReason);
         return;
     }
     // The work left that control disabled (no month further back): the
@@ -485,7 +627,7 @@ void FocusThroughWork::follow(bool busy, const std::function<void()> &enable)
     std::vector<QWidget *> group;
     collectStops(m_holder, m_holder, true, group);
     if (QWidget *near = nearestUsable(group, resume))
-        near->setFocus(Qt::OtherFocusReason);
+        landFocus(near, Qt::OtherFocusReason);
 }
 
 QWidget *restoreFocus(QWidget *area, const FocusMemo &memo, QWidget *fallback)

@@ -128,13 +128,60 @@ QWidget *returnFocus(QWidget *area, const FocusMemo &memo, QWidget *list = nullp
 // it (a panel's first button or list); nullptr when it has none.
 QWidget *openingStop(QWidget *area);
 
+// Where the focus goes back to when whatever covered or replaced the user's
+// work closes (a sheet, a page, a pop-up): the control that opened it; when
+// that one is gone or cannot take the focus (its view rebuilt, its record
+// deleted), the same control found again inside `area` or the one beside it,
+// next first; else the first control of the nearest part of the page still
+// standing around it. One is noted when the covering thing opens, and given
+// back when it closes.
+class FocusReturn
+{
+public:
+    FocusReturn() = default;
+    // Notes `opener` (the control holding the focus when none is given);
+    // nothing is noted when it lies outside `area`'s window.
+    explicit FocusReturn(QWidget *area, QWidget *opener = nullptr);
+
+    bool noted() const { return !m_opener.isNull() || m_place.inside; }
+    QWidget *opener() const { return m_opener; }
+    // Whether the opener lies inside `widget`.
+    bool within(const QWidget *widget) const;
+
+    // Gives the focus back, with its ring when the user works with the
+    // keyboard; the page does not scroll. Returns the control focused, or
+    // nullptr when nothing noted could take it.
+    QWidget *give() const;
+
+private:
+    QPointer<QWidget> m_area;
+    QPointer<QWidget> m_opener;
+    FocusMemo m_place;
+    std::vector<QPointer<QWidget>> m_around;
+};
+
+// Gives the focus to the first working control of `area`, which has just
+// come into view (a page that replaced another, a pop-up just opened), as the
+// keyboard reaches it, so its ring shows: `preferred` when it can take it,
+// else the first Tab stop that does not close the area. Returns the control
+// focused, or nullptr when `area` has none.
+QWidget *focusFirstControl(QWidget *area, QWidget *preferred = nullptr);
+
+// A pop-up window opened from a control (a chooser under its button): it
+// opens on `first` (its first working control when none is named) with its
+// ring, and however it closes (a pick, Escape, a click elsewhere) the focus
+// goes back to the control that opened it. Call it after showing the pop-up.
+void followPopupFocus(QWidget *popup, QWidget *first = nullptr);
+
 // Keeps the keyboard on a control that its own work disables for a while (a
 // backup, a month move): while the work runs, a focused control among
 // `controls` (every control inside `holder` when none are named) hands the
 // focus to the holder, where it shows nothing and fires nothing, and gets it
 // back when the work is done, so a second Return works and Tab goes on from
 // where the user was. A user who moved on meanwhile keeps the control they
-// chose.
+// chose. Work that showed a modal dialog of its own (a save dialog) ends
+// before the window is active again: the holder is still the control the
+// window gives the focus back to, so the focus goes back all the same.
 class FocusThroughWork
 {
 public:

@@ -60,9 +60,7 @@ public:
     // record deleted meanwhile) the same control found again or its
     // neighbour, else the first control of the nearest part of the page
     // still standing around it.
-    QPointer<QWidget> returnFocus;
-    FocusMemo returnPlace;
-    std::vector<QPointer<QWidget>> returnAreas;
+    FocusReturn back;
 
     void placeCard()
     {
@@ -279,19 +277,7 @@ void SheetHost::focusInto(SheetLayer *layer)
 
 void SheetHost::returnFocusFrom(SheetLayer *layer)
 {
-    QWidget *opener = layer->returnFocus;
-    if (opener && opener->isVisible() && opener->isEnabled() && opener->window() == window()) {
-        opener->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    QWidget *list = nullptr;
-    for (const QPointer<QWidget> &area : layer->returnAreas) {
-        if (area && area->isVisible()) {
-            list = area;
-            break;
-        }
-    }
-    if (!returnFocus(parentWidget(), layer->returnPlace, list) && !m_layers.empty())
+    if (!layer->back.give() && !m_layers.empty())
         focusTop();
 }
 
@@ -316,13 +302,7 @@ bool SheetHost::eventFilter(QObject *watched, QEvent *event)
 void SheetHost::present(QWidget *content)
 {
     auto *layer = new SheetLayer(this, content);
-    QWidget *opener = QApplication::focusWidget();
-    layer->returnFocus = opener;
-    if (opener && parentWidget()->isAncestorOf(opener)) {
-        layer->returnPlace = rememberFocus(parentWidget());
-        for (QWidget *area = opener->parentWidget(); area && area != parentWidget(); area = area->parentWidget())
-            layer->returnAreas.emplace_back(area);
-    }
+    layer->back = FocusReturn(parentWidget());
     m_layers.push_back(layer);
     layer->setGeometry(rect());
     // No raise(): the opening animation, when showing, stays above sheets.

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace {
 
@@ -375,15 +376,40 @@ void Home::updatePage()
         target = m_plannerPage;
         break;
     }
+    if (!target)
+        target = m_plannerPage;
+    QWidget *shown = m_stack->currentWidget();
+    if (shown == target)
+        return;
+    // The user's place on the page going away: the focus on it, or on none
+    // (a page just replaced may have left it nowhere); while the window is
+    // not active, the control it gives the focus to when it is. Focus in a
+    // sheet or in another window (a dialog) stays where it is.
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused)
+        focused = window()->focusWidget();
+    const bool focusOnPage = !focused || (focused->window() == window() && shown && shown->isAncestorOf(focused));
+    if (page == HomePage::Overview)
+        m_pageOpener = FocusReturn(shown, focused);
+    if (focused && focusOnPage) {
+        // Off the page before it hides, or Qt would hand the focus along
+        // the window to whatever control comes next.
+        focused->clearFocus();
+    }
+    m_stack->setCurrentWidget(target);
     if (page != HomePage::Overview && m_overviewPage) {
         m_stack->removeWidget(m_overviewPage);
         m_overviewPage->hide();
         m_overviewPage->deleteLater();
     }
-    if (!target)
-        target = m_plannerPage;
-    if (m_stack->currentWidget() != target)
-        m_stack->setCurrentWidget(target);
+    // Back from a page opened over this one: to the control that opened it;
+    // on a page shown anew, to its first working control.
+    const FocusReturn back = page == HomePage::Overview ? FocusReturn() : std::exchange(m_pageOpener, FocusReturn());
+    if (!focusOnPage || !isVisible())
+        return;
+    if (back.within(target) && back.give())
+        return;
+    focusFirstControl(target);
 }
 
 void Home::ensureOverview()

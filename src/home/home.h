@@ -13,6 +13,7 @@
 
 #include "home_factories.h"
 #include "home_preferences.h"
+#include "keyboard_focus.h"
 #include "page_gates.h"
 #include "sheet_targets.h"
 
@@ -168,6 +169,9 @@ private:
     WelcomePage *m_welcomePage;
     PlannerPage *m_plannerPage;
     QPointer<QWidget> m_overviewPage;
+    // The control that opened the page now showing over the planner (the
+    // overview), for the focus to go back to when it closes.
+    FocusReturn m_pageOpener;
 
     QPointer<QWidget> m_editorSheet;
     QPointer<QWidget> m_panelSheet;

@@ -3,6 +3,7 @@
 #include "home.h"
 #include "home_look.h"
 #include "home_support_bar.h"
+#include "keyboard_focus.h"
 #include "look_kit.h"
 #include "setup_progress.h"
 #include "setup_step_card.h"
@@ -225,6 +226,9 @@ void ManualSetupPage::rebuildSteps()
 {
     const std::array<SetupStep, 3> steps = setupSteps(progressOf(m_home));
     auto *row = static_cast<QHBoxLayout *>(m_stepsBox->layout());
+    // A step card with the focus (the one whose editor just saved) hands it
+    // to the same step's new card, not on down the page.
+    const FocusMemo memo = parkFocus(m_stepsBox);
     for (size_t i = 0; i < steps.size(); ++i) {
         const SetupStep &step = steps[i];
         const PaletteColour shade = step.shade;
@@ -241,11 +245,13 @@ void ManualSetupPage::rebuildSteps()
             // led here.
             m_steps[i]->hide();
             m_steps[i]->deleteLater();
+            card->show();
         } else {
             row->addWidget(card, 1);
         }
         m_steps[i] = card;
     }
+    returnFocus(m_stepsBox, memo);
 }
 
 void ManualSetupPage::stepClicked(int index)

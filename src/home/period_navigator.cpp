@@ -282,6 +282,11 @@ void PeriodNavigator::openChooser()
     const QPoint below = m_month->mapToGlobal(QPoint(m_month->width() / 2, m_month->height() + 6));
     chooser->move(below.x() - chooser->width() / 2, below.y());
     chooser->show();
+    // Opens on the month shown, where Return keeps it and the arrows and
+    // Tab move on; closed by a pick or Escape, it hands the focus back to
+    // the button that opened it.
+    QWidget *marked = chooser->findChild<QPushButton *>(QStringLiteral("monthCell%1").arg(shown().month()));
+    followPopupFocus(chooser, marked);
 }
 
 void PeriodNavigator::fillMonthGrid(int year)
@@ -301,9 +306,11 @@ void PeriodNavigator::fillMonthGrid(int year)
 
 void PeriodNavigator::choose(QDate month)
 {
+    // The chooser closes first, so the focus is back on the month button
+    // when the move starts and stays there while the month loads.
+    if (m_chooser)
+        m_chooser->close();
     // The move is asked for from the displayed month, which may differ from
     // the shown one while a change loads; the host may refuse it.
     Q_EMIT moveRequested(monthsBetween(m_displayed, month));
-    if (m_chooser)
-        m_chooser->close();
 }

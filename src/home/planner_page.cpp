@@ -311,4 +311,8 @@ void PlannerPage::refresh()
     const EverydaySpending spending = everydaySpending(store.snapshot(), m_home.displayedMonth());
     m_everydayCount->setText(everydayCountText(spending.count));
     m_everydayTotal->setText(currency(spending.total));
+    // The row's texts are labels inside it: a screen reader hears them as
+    // the button's own name.
+    m_everyday->setAccessibleName(QStringLiteral("Everyday & one-off spending, ") + m_everydayCount->text()
+                                  + QStringLiteral(", ") + m_everydayTotal->text());
 }

@@ -124,6 +124,8 @@ void PlanReview::buildBar(QVBoxLayout *column)
     auto *buttons = new QHBoxLayout;
     m_later = new QPushButton(QStringLiteral("Later"), this);
     m_later->setObjectName(QStringLiteral("laterButton"));
+    // The way out: the sheet never opens on it.
+    markClosesSheet(m_later);
     styleQuietButton(m_later);
     buttons->addWidget(m_later);
     buttons->addStretch(1);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -317,6 +319,87 @@ TEST(KeyboardFocus, AFocusedControlDisabledInASheetHandsTheFocusToItsNeighbour)
     // Not the way out beside it, nor the next control down the sheet.
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_EQ(focusKey(QApplication::focusWidget()), "previous");
+}
+
+// Work that asks through a modal dialog of its own (where to save) ends
+// when the dialog is escaped, before the window is active again.
+TEST(KeyboardFocus, WorkThatShowedADialogGivesTheFocusBackToItsButton)
+{
+    setKeyboardFocusMode(true);
+    QWidget window;
+    window.resize(400, 300);
+    auto *column = new QVBoxLayout(&window);
+    auto *start = new QPushButton(QStringLiteral("Export"), &window);
+    column->addWidget(new QPushButton(QStringLiteral("Before"), &window));
+    column->addWidget(start);
+    column->addWidget(new QPushButton(QStringLiteral("After"), &window));
+    FocusThroughWork keep(&window, {start});
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    start->setFocus(Qt::TabFocusReason);
+
+    keep.follow(true, [start] { start->setEnabled(false); });
+    QDialog dialog(&window);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        (void)QTest::qWaitForWindowActive(&dialog);
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    keep.follow(false, [start] { start->setEnabled(true); });
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), start);
+    EXPECT_TRUE(showsFocusRing(start));
+}
+
+// A pop-up opens on its first working control and, however it closes, gives
+// the focus back to the control that opened it.
+TEST(KeyboardFocus, APopUpOpensOnItsFirstControlAndGivesTheFocusBack)
+{
+    installKeyboardFocus();
+    setKeyboardFocusMode(true);
+    QWidget window;
+    window.resize(400, 300);
+    auto *column = new QVBoxLayout(&window);
+    auto *opener = new QPushButton(QStringLiteral("Choose"), &window);
+    opener->setObjectName(QStringLiteral("opener"));
+    column->addWidget(opener);
+    column->addWidget(new QPushButton(QStringLiteral("Next"), &window));
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    opener->setFocus(Qt::TabFocusReason);
+
+    for (const bool escape : {true, false}) {
+        auto *popup = new QWidget(&window, Qt::Popup);
+        popup->setAttribute(Qt::WA_DeleteOnClose);
+        auto *rows = new QVBoxLayout(popup);
+        auto *first = new QPushButton(QStringLiteral("January"), popup);
+        auto *second = new QPushButton(QStringLiteral("February"), popup);
+        rows->addWidget(first);
+        rows->addWidget(second);
+        QObject::connect(second, &QPushButton::clicked, popup, &QWidget::close);
+        popup->show();
+        followPopupFocus(popup);
+        EXPECT_EQ(QApplication::focusWidget(), first);
+        EXPECT_TRUE(showsFocusRing(first));
+        if (escape) {
+            QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+        } else {
+            QTest::keyClick(popup->windowHandle(), Qt::Key_Tab);
+            EXPECT_EQ(QApplication::focusWidget(), second);
+            QTest::keyClick(popup->windowHandle(), Qt::Key_Return);
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        // The window manager makes the window active again once the pop-up
+        // is gone.
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([opener] { return QApplication::focusWidget() == opener; }, 1000))
+            << (escape ? "Escape" : "a pick") << ": the focus is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(KeyboardFocus, RestoreAfterRebuild, testing::ValuesIn(restoreCases),

@@ -2,7 +2,10 @@
 // the real engine, offscreen, to PNG files at the window's default and
 // minimum sizes: a bill's editor and the settings panel as each opens from
 // the keyboard, and the page after each closed with Escape, its opener
-// holding the focus again; and the page after "Next month".
+// holding the focus again; the page after "Next month"; the overview page as
+// Return on "Overview" opens it and the planner after "Back to bills"; the
+// month chooser as it opens (drawn with the window under it) and the page
+// after a month picked in it with the keys.
 //
 //   focus_shots <directory>
 
@@ -10,6 +13,7 @@
 #include "home.h"
 #include "keyboard_focus.h"
 #include "ledger_card.h"
+#include "month_overview_page.h"
 #include "sheet_host.h"
 #include "shell_look.h"
 #include "shot_support.h"
@@ -19,6 +23,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
@@ -40,9 +45,28 @@ QWidget *control(QWidget &area, const QString &key)
 
 void press(Qt::Key key)
 {
-    if (QWidget *focused = QApplication::focusWidget())
+    if (QWidget *popup = QApplication::activePopupWidget())
+        QTest::keyClick(popup->windowHandle(), key);
+    else if (QWidget *focused = QApplication::focusWidget())
         QTest::keyClick(focused, key);
     settleLayout();
+}
+
+// The window with an open pop-up drawn over it where it stands.
+bool saveWithPopup(QWidget &window, QWidget *popup, const QString &path)
+{
+    settleLayout();
+    QPixmap picture = window.grab();
+    if (popup) {
+        QPainter painter(&picture);
+        painter.drawPixmap(window.mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    }
+    if (!picture.save(path)) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
 }
 
 } // namespace
@@ -63,6 +87,7 @@ int main(int argc, char **argv)
     HomeOptions options;
     options.settings = &settings;
     addViewParts(options.parts, settings);
+    options.parts.overview = monthOverview;
     Home home(store, std::move(options));
     home.resize(1280, 900);
     home.show();
@@ -117,6 +142,30 @@ int main(int argc, char **argv)
         (void)QTest::qWaitFor([&] { return !store.changingMonth(); }, 30000);
         saveShot(home, out + QStringLiteral("/home-after-next-month") + suffix);
         store.moveMonth(-1);
+        (void)QTest::qWaitFor([&] { return !store.changingMonth(); }, 30000);
+
+        if (QWidget *overview = control(home, QStringLiteral("overviewButton")))
+            overview->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        saveShot(home, out + QStringLiteral("/overview-opened") + suffix);
+        if (QWidget *back = control(home, QStringLiteral("backToBillsButton")))
+            back->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        saveShot(home, out + QStringLiteral("/home-after-overview") + suffix);
+
+        if (QWidget *month = control(home, QStringLiteral("monthButton")))
+            month->setFocus(Qt::TabFocusReason);
+        press(Qt::Key_Return);
+        saveWithPopup(home, QApplication::activePopupWidget(), out + QStringLiteral("/month-chooser-opened") + suffix);
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Right, Qt::Key_Return})
+            press(key);
+        // The window manager makes the window active again once the pop-up
+        // is gone.
+        home.activateWindow();
+        (void)QTest::qWaitForWindowActive(&home);
+        (void)QTest::qWaitFor([&] { return !store.changingMonth(); }, 30000);
+        saveShot(home, out + QStringLiteral("/home-after-month-chooser") + suffix);
+        store.moveMonth(-2);
         (void)QTest::qWaitFor([&] { return !store.changingMonth(); }, 30000);
     }
     return 0;

@@ -60,6 +60,9 @@ public:
     qint64 nextId = 100;
     // Runs inside each refresh, to publish what the engine would answer.
     std::function<void()> onRefresh;
+    // A save reads the records again (runs onRefresh) before it returns, as
+    // the real Store does after each write.
+    bool refreshesAfterSave = false;
 
     QCoro::Task<> connectService() override
     {
@@ -91,6 +94,8 @@ public:
         if (!record.id)
             record.id = nextId++;
         saved.push_back(record);
+        if (refreshesAfterSave && onRefresh)
+            onRefresh();
         co_return record;
     }
 
@@ -118,7 +123,14 @@ public:
         imports.push_back(files);
         co_return;
     }
-    QCoro::Task<> reviewImportedPlan() override { ++reviews; co_return; }
+    // As the Store does once it has looked for regular payments: the review
+    // shows, with whatever candidates were published.
+    QCoro::Task<> reviewImportedPlan() override
+    {
+        ++reviews;
+        setShowingDiscovery(true);
+        co_return;
+    }
     void dismissNotice() override
     {
         ++dismissals;
