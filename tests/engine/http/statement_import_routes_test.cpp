@@ -162,12 +162,13 @@ QByteArray lloydsCsv(const std::vector<PrintedPayment> &payments)
     return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
 }
 
-// A preamble, every cell quoted, "£" amounts and "21 Sep 2025" dates.
-QByteArray nationwideCsv(const std::vector<PrintedPayment> &payments)
+// Rows as a building society's export prints them: every cell quoted, "£"
+// amounts and "21 Sep 2025" dates, under `preamble`, from `opening` on.
+QByteArray quotedPoundsCsv(QStringList preamble, const std::vector<PrintedPayment> &payments, Pence opening)
 {
-    QStringList lines = {QStringLiteral("\"Account Name:\",\"FlexAccount ****12345\""), QString(),
-                         QStringLiteral("\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"")};
-    Pence balance = bankOpening;
+    QStringList lines = std::move(preamble);
+    lines.append(QStringLiteral("\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\""));
+    Pence balance = opening;
     for (const PrintedPayment &p : payments) {
         balance += p.amount;
         const QString money = QStringLiteral("\u00A3") + QString::number(double(std::abs(p.amount)) / 100, 'f', 2);
@@ -178,6 +179,13 @@ QByteArray nationwideCsv(const std::vector<PrintedPayment> &payments)
                          .join(QLatin1Char(',')));
     }
     return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+
+// A preamble naming the current account, then the rows as above.
+QByteArray nationwideCsv(const std::vector<PrintedPayment> &payments)
+{
+    return quotedPoundsCsv({QStringLiteral("\"Account Name:\",\"FlexAccount ****12345\""), QString()}, payments,
+                           bankOpening);
 }
 
 // No header: date, description, signed amount.
@@ -968,23 +976,13 @@ QByteArray currentAccountCsv(const std::vector<PrintedPayment> &payments, const 
 // the account's name in the preamble, "£" amounts, closing at `closing`.
 QByteArray easyAccessSaverCsv(const std::vector<PrintedPayment> &payments, Pence closing)
 {
-    Pence balance = closing;
+    Pence opening = closing;
     for (const PrintedPayment &p : payments)
-        balance -= p.amount;
-    QStringList lines = {QStringLiteral("\"Account Name:\",\"Easy Access Saver ****9012\""),
-                         QStringLiteral("\"Account Balance:\",\"\u00A3%1\"").arg(double(closing) / 100, 0, 'f', 2),
-                         QString(),
-                         QStringLiteral("\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"")};
-    for (const PrintedPayment &p : payments) {
-        balance += p.amount;
-        const QString money = QStringLiteral("\u00A3") + QString::number(double(std::abs(p.amount)) / 100, 'f', 2);
-        lines.append(QStringList{quoted(bankDate(p, "dd MMM yyyy")), quoted(QString::fromUtf8(p.csvType)),
-                                 quoted(QString::fromUtf8(p.csv)), quoted(p.amount < 0 ? money : QString()),
-                                 quoted(p.amount > 0 ? money : QString()),
-                                 quoted(QStringLiteral("\u00A3") + QString::number(double(balance) / 100, 'f', 2))}
-                         .join(QLatin1Char(',')));
-    }
-    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+        opening -= p.amount;
+    return quotedPoundsCsv({QStringLiteral("\"Account Name:\",\"Easy Access Saver ****9012\""),
+                            QStringLiteral("\"Account Balance:\",\"\u00A3%1\"").arg(double(closing) / 100, 0, 'f', 2),
+                            QString()},
+                           payments, opening);
 }
 
 constexpr Pence householdClosing = 523'187; // £5,231.87
