@@ -143,11 +143,14 @@ PeriodNavigator::PeriodNavigator(QDate presentMonth, bool onGreen, QWidget *pare
     const NavigatorButton::Look monthLook{qColor(palette::ink), qColor(palette::parchment), qColor(palette::gold, 0.65),
                                           monthLabelFont()};
 
+    // The ring runs along each button's edge, where it meets what the
+    // navigator sits on: on green it is the sunshine ring, the pale month
+    // button's included, since a green ring there would melt into the green.
     const Surface stepSurface = onGreen ? Surface::Dark : Surface::Light;
     m_previous = new NavigatorButton(stepLook, stepSurface, this);
     m_previous->setObjectName(QStringLiteral("previousMonthButton"));
     m_previous->setSymbol(QStringLiteral("chevron.left"), true);
-    m_month = new NavigatorButton(monthLook, Surface::Light, this);
+    m_month = new NavigatorButton(monthLook, stepSurface, this);
     m_month->setObjectName(QStringLiteral("monthButton"));
     m_month->setSymbol(QStringLiteral("calendar"), false);
     m_month->setToolTip(QStringLiteral("Choose month and year"));

@@ -138,7 +138,13 @@ protected:
         store.publishNextPlan(planOf(march.addMonths(1)));
         store.publishLoading(false);
         settings.setValue(QStringLiteral("setupComplete"), true);
+        openHome();
+    }
 
+    // The home screen as the application builds it over the Store's records,
+    // shown and active.
+    void openHome()
+    {
         HomeOptions options;
         options.settings = &settings;
         options.today = [] { return today; };
@@ -246,6 +252,17 @@ protected:
         saved.transactions = {paid};
         store.publishSnapshot(saved);
         QApplication::processEvents();
+    }
+
+    // A new household's first start: nothing set up, the home screen built
+    // and shown on the welcome page, no page before it.
+    void startAsNew()
+    {
+        home.reset();
+        QApplication::processEvents();
+        settings.remove(QStringLiteral("setupComplete"));
+        store.publishSnapshot(startingOut(false, false, false));
+        openHome();
     }
 
     // The welcome page, as a new household first sees it.
@@ -366,6 +383,7 @@ public:
     using HomeFocus::focusOn;
     using HomeFocus::importStatement;
     using HomeFocus::sheets;
+    using HomeFocus::startAsNew;
     using HomeFocus::startSetup;
     using HomeFocus::startingOut;
 
@@ -464,6 +482,9 @@ QWidget *pickWithKeys(PlaceFocus &test)
         return nullptr;
     press(Qt::Key_Return);
     EXPECT_NE(QApplication::activePopupWidget(), nullptr) << "Return opens the chooser";
+    // The month is changing from the moment the pick asks for it, and the
+    // month controls wait until its plan comes.
+    test.records().movesLikeTheEngine = true;
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Right, Qt::Key_Return})
         press(key);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the pick closes the chooser";
@@ -552,6 +573,8 @@ const PlaceCase placeCases[] = {
      }},
     {"WelcomeManualStart", "manualStartButton", false,
      [](PlaceFocus &test) -> QWidget * {
+         test.startAsNew();
+         EXPECT_EQ(test.page()->objectName(), QStringLiteral("welcomePage"));
          test.focusOn(QStringLiteral("manualStartButton"));
          press(Qt::Key_Return);
          EXPECT_EQ(test.page()->objectName(), QStringLiteral("manualSetupPage"));

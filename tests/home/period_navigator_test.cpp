@@ -205,8 +205,9 @@ TEST(FocusRing, NavigatorButtonsShowWhichOneHasTheFocus)
     for (const char *name : {"previousMonthButton", "monthButton", "nextMonthButton"}) {
         auto *button = navigator->findChild<QAbstractButton *>(QString::fromLatin1(name));
         const auto [plain, focused] = stage.focusPictures(button);
-        // The month button is pale (light ring); the steps stand on the band.
-        const QColor ring = focusRingColour(QByteArray(name) == "monthButton" ? Surface::Light : Surface::Dark);
+        // Each ring meets the green band at its button's edge, the pale month
+        // button's too: the band's ring, which a green ring there is not.
+        const QColor ring = focusRingColour(Surface::Dark);
         EXPECT_GT(pixelsOf(focused, ring) - pixelsOf(plain, ring), 60) << name;
     }
 }

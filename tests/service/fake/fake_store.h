@@ -63,6 +63,10 @@ public:
     // A save reads the records again (runs onRefresh) before it returns, as
     // the real Store does after each write.
     bool refreshesAfterSave = false;
+    // A month move marks the month as changing at once, as the real Store
+    // does; the plan and the end of the change come later, when the test
+    // publishes them.
+    bool movesLikeTheEngine = false;
 
     QCoro::Task<> connectService() override
     {
@@ -85,6 +89,8 @@ public:
     void moveMonth(int months) override
     {
         monthMoves.push_back(months);
+        if (movesLikeTheEngine)
+            publishChangingMonth(true);
         publishMonth(month().addMonths(months));
     }
 
