@@ -767,8 +767,9 @@ TEST_P(DateLabel, IsKnownByItsWords)
     const DateLabelCase &c = GetParam();
     const HeaderWord word = headerWord(normalisedLabel(QString::fromUtf8(c.label)));
     EXPECT_EQ(int(word.role), int(c.role));
-    if (c.role == HeaderRole::Date)
+    if (c.role == HeaderRole::Date) {
         EXPECT_EQ(word.rank, c.rank);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, DateLabel, testing::ValuesIn(dateLabelCases),
