@@ -288,7 +288,7 @@ TEST(JsonPullReader, WalksKeysStringsAndContainers)
 // past the end and says so.
 TEST(JsonPullReader, StopsOnTextThatIsNotJson)
 {
-    for (const QByteArray text : {QByteArray(R"({"a":)"), QByteArray(R"({"a" 1})"), QByteArray(R"({"a":1)"),
+    for (const QByteArray &text : {QByteArray(R"({"a":)"), QByteArray(R"({"a" 1})"), QByteArray(R"({"a":1)"),
                                   QByteArray("{\"a\":\"x"), QByteArray("")}) {
         JsonPullReader reader(text);
         QByteArrayView key;
