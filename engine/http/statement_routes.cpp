@@ -22,6 +22,7 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <map>
 #include <array>
 #include <typeinfo>
 
@@ -453,9 +454,12 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
         saveStatementAccount(db, rows, accountEnding, accountKindText(kind));
         aside = 0;
         if (accountEnding) {
+            std::map<qint64, std::optional<QString>> ownEndings;
             for (const CommitAnchor &anchor : anchors) {
-                const std::optional<QString> own = ownEndingSaved(db, anchor.account);
-                aside += own && *own != *accountEnding ? 1 : 0;
+                auto own = ownEndings.find(anchor.account);
+                if (own == ownEndings.end())
+                    own = ownEndings.emplace(anchor.account, ownEndingSaved(db, anchor.account)).first;
+                aside += own->second && *own->second != *accountEnding ? 1 : 0;
             }
         }
         return committed;

@@ -1,5 +1,7 @@
 #include "storage/statement_account.h"
 
+#include "plans/own_account_anchors.h"
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <set>
@@ -31,19 +33,19 @@ void saveStatementAccount(SQLite::Database &db, const std::vector<CommitRow> &ro
 
 std::optional<QString> ownEndingSaved(SQLite::Database &db, qint64 account)
 {
-    SQLite::Statement query(db, "SELECT s.account_ending, "
-                                "sum((SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash)) AS saved, "
-                                "count(*) AS files FROM statements s "
-                                "WHERE s.account = ? AND s.account_ending IS NOT NULL "
-                                "AND (s.account_kind IS NULL OR s.account_kind = 'current') "
-                                "GROUP BY s.account_ending ORDER BY saved DESC, files DESC LIMIT 2");
+    SQLite::Statement query(db, "SELECT s.account_ending, s.account_kind, "
+                                "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash) "
+                                "FROM statements s WHERE s.account = ? AND s.account_ending IS NOT NULL");
     query.bind(1, static_cast<int64_t>(account));
-    if (!query.executeStep())
-        return std::nullopt;
-    const QString ending = QString::fromStdString(query.getColumn(0).getString());
-    const qint64 saved = query.getColumn(1).getInt64();
-    const qint64 files = query.getColumn(2).getInt64();
-    if (query.executeStep() && query.getColumn(1).getInt64() == saved && query.getColumn(2).getInt64() == files)
-        return std::nullopt;
-    return ending;
+    std::vector<SavedStatement> statements;
+    while (query.executeStep()) {
+        SavedStatement statement;
+        statement.account = account;
+        statement.account_ending = QString::fromStdString(query.getColumn(0).getString());
+        if (!query.getColumn(1).isNull())
+            statement.account_kind = QString::fromStdString(query.getColumn(1).getString());
+        statement.transaction_count = query.getColumn(2).getInt64();
+        statements.push_back(std::move(statement));
+    }
+    return ownAccountEnding(statements, account);
 }
