@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -26,6 +27,37 @@ constexpr int maxDaysApart = 4;
 // Thursday before Good Friday to the Tuesday after Easter Monday, 5 days),
 // or a refund taking its five working days.
 constexpr int maxDaysApartWithPrintedDay = 7;
+// The files' payments tell two accounts apart only on days at least this far
+// inside both files, where every payment of one account has its partner in
+// the other file whichever way each dates it.
+constexpr int partnerReach = maxDaysApartWithPrintedDay;
+// Payments on each side, with a partner or without one, before the files'
+// payments show one account or two: fewer is too thin to tell from a glitch
+// of one file or a coincidence of two.
+constexpr int minEvidence = 3;
+// How many payments of each side, on the days well inside both files, and
+// how many of them have no partner in the other file.
+struct Partners {
+    qint64 rows = 0;
+    qint64 rowsAlone = 0;
+    qint64 payments = 0;
+    qint64 paymentsAlone = 0;
+
+    // Most, and enough, on both sides have none: two accounts.
+    bool mostlyAlone() const
+    {
+        return rowsAlone >= minEvidence && paymentsAlone >= minEvidence && 2 * rowsAlone > rows
+            && 2 * paymentsAlone > payments;
+    }
+
+    // Three in four, and enough, on both sides have one: one account.
+    bool mostlyPartnered() const
+    {
+        return rows - rowsAlone >= minEvidence && payments - paymentsAlone >= minEvidence && 4 * rowsAlone <= rows
+            && 4 * paymentsAlone <= payments;
+    }
+};
+
 // A run of one amount's payments paired day by day (a coffee every working
 // day) carries a leftover along it, one posting gap at a time; a month
 // bounds the search.
@@ -107,11 +139,8 @@ public:
     explicit Pairing(const PairingInput &input)
         : m_input(input), m_saved(input.rows.size(), 0), m_taken(input.saved.size(), 0),
           m_pairedOf(input.savedFiles.size() + 1, 0), m_countOf(input.savedFiles.size() + 1, 0),
-          m_apart(input.savedFiles.size() + 1, 0)
+          m_apart(input.savedFiles.size() + 1, 0), m_partners(input.savedFiles.size())
     {
-        // Payments without a known file tell nothing of their account.
-        for (std::size_t f = 0; f < input.savedFiles.size(); ++f)
-            m_apart[f] = filesOfTwoAccounts(input.file, input.savedFiles[f]);
         for (int r = 0; r < int(input.rows.size()); ++r)
             m_days[input.rows[r].date].rows.push_back(r);
         for (int s = 0; s < int(input.saved.size()); ++s) {
@@ -124,6 +153,7 @@ public:
 
     std::vector<char> run()
     {
+        judgeTwoAccounts();
         takeOwnRepeats();
         for (const auto &entry : m_days) {
             takeExactRepeats(entry.second);
@@ -180,7 +210,7 @@ private:
         }
         for (std::size_t r = 0; r < m_input.rows.size(); ++r) {
             const PairingRow &row = m_input.rows[r];
-            if (row.exact)
+            if (row.exact && !keyOfAnotherAccount(row))
                 continue;
             const auto found = open.find(ownKey(row.date, row.description, row.amount));
             if (found == open.end() || found->second.empty())
@@ -195,13 +225,19 @@ private:
         return date + QLatin1Char('|') + QString::number(amount) + QLatin1Char('|') + description;
     }
 
+    // An exact repeat of another account's payment is this account's own.
+    bool keyOfAnotherAccount(const PairingRow &row) const
+    {
+        return row.exact && row.keyFile >= 0 && m_apart[std::size_t(row.keyFile)];
+    }
+
     // A row found by its exact key stands for the saved payment it repeats,
     // which no other row of the file may then stand for.
     void takeExactRepeats(const Day &day)
     {
         for (int r : day.rows) {
             const PairingRow &row = m_input.rows[std::size_t(r)];
-            if (!row.exact)
+            if (!row.exact || keyOfAnotherAccount(row))
                 continue;
             m_saved[std::size_t(r)] = 1;
             for (int s : day.saved) {
@@ -295,15 +331,137 @@ private:
         const PairingFile &file = m_input.file;
         if (file.accountEnding && saved.accountEnding)
             return *file.accountEnding == *saved.accountEnding;
+        return balancesAgree(saved) || payeesAgree(slot) || m_partners[slot].mostlyPartnered();
+    }
+
+    bool balancesAgree(const PairingFile &saved)
+    {
         for (const DayBalance &savedBalance : saved.balances) {
             if (savedBalance.balance == 0)
                 continue; // an empty account's balance tells no account from another
-            for (const DayBalance &closing : file.balances) {
+            for (const DayBalance &closing : m_input.file.balances) {
                 if (sums().balanceAt(savedBalance.date, closing) == savedBalance.balance)
                     return true;
             }
         }
-        return payeesAgree(slot);
+        return false;
+    }
+
+    // Before any pairing, which saved files are another account's: by what
+    // they print (endings, kinds), else by their balances and payments.
+    // Payments without a known file tell nothing of their account.
+    void judgeTwoAccounts()
+    {
+        const PairingFile &file = m_input.file;
+        for (std::size_t f = 0; f < m_input.savedFiles.size(); ++f) {
+            const PairingFile &saved = m_input.savedFiles[f];
+            if (filesOfTwoAccounts(file, saved)) {
+                m_apart[f] = 1;
+                continue;
+            }
+            // Endings that agree are one account, whatever else differs.
+            if (file.accountEnding && saved.accountEnding)
+                continue;
+            m_partners[f] = partnersOf(saved, f);
+            if (!balancesAgree(saved))
+                m_apart[f] = balancesDisagree(saved, f) || m_partners[f].mostlyAlone();
+        }
+    }
+
+    // A balance the saved file printed for the end of a day that this
+    // file's balance that day, worked back from its closing, misses by more
+    // than the payments either file dates within reach of the day: those
+    // are all one account's two files could date on either side of it.
+    bool balancesDisagree(const PairingFile &saved, std::size_t f)
+    {
+        const PairingFile &file = m_input.file;
+        if (file.first.isEmpty() || saved.first.isEmpty())
+            return false;
+        const qint64 earliest = std::max(dayNumber(file.first), dayNumber(saved.first)) + partnerReach;
+        for (const DayBalance &savedBalance : saved.balances) {
+            if (savedBalance.balance == 0)
+                continue;
+            const qint64 day = dayNumber(savedBalance.date);
+            if (day < earliest)
+                continue; // a payment dated before either file could explain it
+            for (const DayBalance &closing : file.balances) {
+                const std::optional<Pence> balance = sums().balanceAt(savedBalance.date, closing);
+                if (!balance)
+                    continue;
+                Pence movable = 0;
+                for (const PairingRow &row : m_input.rows) {
+                    if (std::abs(dayNumber(row.date) - day) <= partnerReach)
+                        movable += std::abs(row.amount);
+                }
+                for (const PairingPayment &payment : m_input.saved) {
+                    if (payment.file == int(f) && std::abs(dayNumber(payment.date) - day) <= partnerReach)
+                        movable += std::abs(payment.amount);
+                }
+                if (std::abs(*balance - savedBalance.balance) > movable)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // On the days at least `partnerReach` inside both files, the saved
+    // file's payments and this file's rows, and which of them have no
+    // partner: a payment of their amount in the other file within
+    // `partnerReach` days, each partner taken once.
+    Partners partnersOf(const PairingFile &saved, std::size_t f)
+    {
+        const PairingFile &file = m_input.file;
+        Partners partners;
+        if (file.first.isEmpty() || file.last.isEmpty() || saved.first.isEmpty() || saved.last.isEmpty())
+            return partners;
+        const qint64 from = std::max(dayNumber(file.first), dayNumber(saved.first)) + partnerReach;
+        const qint64 to = std::min(dayNumber(file.last), dayNumber(saved.last)) - partnerReach;
+        if (from > to)
+            return partners;
+        // Days of each amount, oldest first, with whether each found a partner.
+        std::unordered_map<Pence, std::pair<std::vector<qint64>, std::vector<qint64>>> byAmount;
+        for (const PairingRow &row : m_input.rows)
+            byAmount[row.amount].first.push_back(dayNumber(row.date));
+        for (const PairingPayment &payment : m_input.saved) {
+            if (payment.file == int(f))
+                byAmount[payment.amount].second.push_back(dayNumber(payment.date));
+        }
+        const auto inside = [from, to](qint64 day) { return from <= day && day <= to; };
+        qint64 &rows = partners.rows;
+        qint64 &rowsAlone = partners.rowsAlone;
+        qint64 &payments = partners.payments;
+        qint64 &paymentsAlone = partners.paymentsAlone;
+        for (auto &entry : byAmount) {
+            std::vector<qint64> &own = entry.second.first;
+            std::vector<qint64> &other = entry.second.second;
+            std::sort(own.begin(), own.end());
+            std::sort(other.begin(), other.end());
+            // Both sorted: pairing each with the earliest one in reach left
+            // pairs as many as any choice could.
+            std::size_t o = 0;
+            std::size_t s = 0;
+            const auto alone = [&](qint64 day, qint64 &count, qint64 &without) {
+                if (inside(day)) {
+                    ++count;
+                    ++without;
+                }
+            };
+            while (o < own.size() && s < other.size()) {
+                if (other[s] < own[o] - partnerReach) {
+                    alone(other[s++], payments, paymentsAlone);
+                } else if (own[o] < other[s] - partnerReach) {
+                    alone(own[o++], rows, rowsAlone);
+                } else {
+                    rows += inside(own[o++]);
+                    payments += inside(other[s++]);
+                }
+            }
+            for (; o < own.size(); ++o)
+                alone(own[o], rows, rowsAlone);
+            for (; s < other.size(); ++s)
+                alone(other[s], payments, paymentsAlone);
+        }
+        return partners;
     }
 
     const RunningSums &sums()
@@ -477,6 +635,7 @@ private:
     std::vector<qint64> m_countOf;     // by file slot: payments in the span of the file's rows
     std::vector<char> m_apart;         // by file slot: shown to be another account
     std::vector<char> m_oneAccount;    // by file slot
+    std::vector<Partners> m_partners;  // by saved file, where its payments were weighed
     bool m_deciding = true;            // pairs still count as evidence
     std::optional<RunningSums> m_sums; // worked out only when balances are compared
 };
