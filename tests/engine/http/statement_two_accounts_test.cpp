@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -124,57 +125,13 @@ const TwoAccountsCase twoAccountsCases[] = {
      qsizetype(householdNovember().size() + partnerNovember().size())},
 };
 
-struct TwoAccountsOrder {
-    const TwoAccountsCase *c;
-    bool swapped;
-};
-
-void PrintTo(const TwoAccountsOrder &order, std::ostream *out)
+void PrintTo(const TwoAccountsCase &c, std::ostream *out)
 {
-    *out << order.c->name << (order.swapped ? " second first" : "");
+    *out << c.name;
 }
 
-std::vector<TwoAccountsOrder> twoAccountsOrders()
-{
-    std::vector<TwoAccountsOrder> orders;
-    for (const TwoAccountsCase &c : twoAccountsCases) {
-        orders.push_back({&c, false});
-        orders.push_back({&c, true});
-    }
-    return orders;
-}
-
-// A stored transaction's fields but its id, as one line.
-std::string storedFields(const QJsonObject &transaction)
-{
-    QJsonObject fields = transaction;
-    fields.remove("id");
-    return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
-}
-
-std::vector<std::string> storedFieldsOf(const QJsonArray &transactions)
-{
-    std::vector<std::string> fields;
-    for (const QJsonValue &value : transactions)
-        fields.push_back(storedFields(value.toObject()));
-    std::sort(fields.begin(), fields.end());
-    return fields;
-}
-
-// Every row the engine read from the file, as it is to be stored.
-void expectRows(const ImportedFile &imported, std::vector<std::string> &expected)
-{
-    for (const QJsonValue &value : imported.statement.value("rows").toArray()) {
-        const QJsonObject row = value.toObject();
-        expected.push_back(storedFields(QJsonObject{{"account", seededBillsAccount},
-                                                    {"date", row.value("date")},
-                                                    {"description", row.value("description")},
-                                                    {"amount", row.value("amount")},
-                                                    {"file_hash", imported.statement.value("file_hash")}}));
-    }
-}
-
-class TwoAccounts : public ::testing::TestWithParam<TwoAccountsOrder> {
+// Each case, and whether its second file is imported first.
+class TwoAccounts : public ::testing::TestWithParam<std::tuple<TwoAccountsCase, bool>> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
     EngineProcess m_engine;
@@ -187,21 +144,23 @@ protected:
 // file imported again adds nothing and changes nothing.
 TEST_P(TwoAccounts, EachAccountKeepsEveryPaymentItShares)
 {
-    const TwoAccountsCase &c = *GetParam().c;
-    const StatementFile first = GetParam().swapped ? c.second() : c.first();
-    const StatementFile second = GetParam().swapped ? c.first() : c.second();
+    const auto &[c, swapped] = GetParam();
+    const StatementFile first = swapped ? c.second() : c.first();
+    const StatementFile second = swapped ? c.first() : c.second();
 
     std::vector<std::string> expected;
     const ImportedFile firstImported = importStatementFile(m_engine, first);
     const qsizetype firstRows = firstImported.statement.value("rows").toArray().size();
     EXPECT_EQ(firstImported.counts, (QJsonObject{{"added", firstRows}, {"duplicates", 0}}));
-    expectRows(firstImported, expected);
+    const std::vector<std::string> firstStored = readRowsAsStored(firstImported);
+    expected.insert(expected.end(), firstStored.begin(), firstStored.end());
     const QJsonArray before = m_engine.state().json().value("transactions").toArray();
 
     const ImportedFile secondImported = importStatementFile(m_engine, second);
     const qsizetype secondRows = secondImported.statement.value("rows").toArray().size();
     EXPECT_EQ(secondImported.counts, (QJsonObject{{"added", secondRows}, {"duplicates", 0}}));
-    expectRows(secondImported, expected);
+    const std::vector<std::string> secondStored = readRowsAsStored(secondImported);
+    expected.insert(expected.end(), secondStored.begin(), secondStored.end());
     std::sort(expected.begin(), expected.end());
 
     const QJsonArray after = m_engine.state().json().value("transactions").toArray();
@@ -218,6 +177,9 @@ TEST_P(TwoAccounts, EachAccountKeepsEveryPaymentItShares)
     EXPECT_EQ(m_engine.state().json().value("transactions").toArray(), after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, TwoAccounts, ::testing::ValuesIn(twoAccountsOrders()), [](const auto &info) {
-    return std::string(info.param.c->name) + (info.param.swapped ? "SecondFirst" : "");
-});
+INSTANTIATE_TEST_SUITE_P(Statements, TwoAccounts,
+                         ::testing::Combine(::testing::ValuesIn(twoAccountsCases), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::string(std::get<0>(info.param).name)
+                                 + (std::get<1>(info.param) ? "SecondFirst" : "");
+                         });
