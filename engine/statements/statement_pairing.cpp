@@ -11,6 +11,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -56,6 +57,11 @@ struct Partners {
         return rows - rowsAlone >= minEvidence && payments - paymentsAlone >= minEvidence && 4 * rowsAlone <= rows
             && 4 * paymentsAlone <= payments;
     }
+};
+
+struct DayAmount {
+    qint64 day; // Julian day
+    Pence amount;
 };
 
 // A run of one amount's payments paired day by day (a coffee every working
@@ -389,13 +395,9 @@ private:
                 if (!balance)
                     continue;
                 Pence movable = 0;
-                for (const PairingRow &row : m_input.rows) {
-                    if (std::abs(dayNumber(row.date) - day) <= partnerReach)
-                        movable += std::abs(row.amount);
-                }
-                for (const PairingPayment &payment : m_input.saved) {
-                    if (payment.file == int(f) && std::abs(dayNumber(payment.date) - day) <= partnerReach)
-                        movable += std::abs(payment.amount);
+                for (const std::vector<DayAmount> *days : {&rowDays(), &savedDays(f)}) {
+                    for (const DayAmount &paid : within(*days, day - partnerReach, day + partnerReach))
+                        movable += std::abs(paid.amount);
                 }
                 if (std::abs(*balance - savedBalance.balance) > movable)
                     return true;
@@ -407,7 +409,8 @@ private:
     // On the days at least `partnerReach` inside both files, the saved
     // file's payments and this file's rows, and which of them have no
     // partner: a payment of their amount in the other file within
-    // `partnerReach` days, each partner taken once.
+    // `partnerReach` days, each partner taken once. Only payments within
+    // reach of those days are weighed.
     Partners partnersOf(const PairingFile &saved, std::size_t f)
     {
         const PairingFile &file = m_input.file;
@@ -418,50 +421,94 @@ private:
         const qint64 to = std::min(dayNumber(file.last), dayNumber(saved.last)) - partnerReach;
         if (from > to)
             return partners;
-        // Days of each amount, oldest first, with whether each found a partner.
-        std::unordered_map<Pence, std::pair<std::vector<qint64>, std::vector<qint64>>> byAmount;
-        for (const PairingRow &row : m_input.rows)
-            byAmount[row.amount].first.push_back(dayNumber(row.date));
-        for (const PairingPayment &payment : m_input.saved) {
-            if (payment.file == int(f))
-                byAmount[payment.amount].second.push_back(dayNumber(payment.date));
-        }
-        const auto inside = [from, to](qint64 day) { return from <= day && day <= to; };
-        qint64 &rows = partners.rows;
-        qint64 &rowsAlone = partners.rowsAlone;
-        qint64 &payments = partners.payments;
-        qint64 &paymentsAlone = partners.paymentsAlone;
-        for (auto &entry : byAmount) {
-            std::vector<qint64> &own = entry.second.first;
-            std::vector<qint64> &other = entry.second.second;
-            std::sort(own.begin(), own.end());
-            std::sort(other.begin(), other.end());
-            // Both sorted: pairing each with the earliest one in reach left
-            // pairs as many as any choice could.
-            std::size_t o = 0;
-            std::size_t s = 0;
-            const auto alone = [&](qint64 day, qint64 &count, qint64 &without) {
-                if (inside(day)) {
-                    ++count;
-                    ++without;
-                }
-            };
-            while (o < own.size() && s < other.size()) {
-                if (other[s] < own[o] - partnerReach) {
-                    alone(other[s++], payments, paymentsAlone);
-                } else if (own[o] < other[s] - partnerReach) {
-                    alone(own[o++], rows, rowsAlone);
-                } else {
-                    rows += inside(own[o++]);
-                    payments += inside(other[s++]);
-                }
+        const auto byAmount = [from, to](const std::vector<DayAmount> &days) {
+            const std::span<const DayAmount> near = within(days, from - partnerReach, to + partnerReach);
+            std::vector<DayAmount> sorted(near.begin(), near.end());
+            std::sort(sorted.begin(), sorted.end(), [](const DayAmount &a, const DayAmount &b) {
+                return std::tie(a.amount, a.day) < std::tie(b.amount, b.day);
+            });
+            return sorted;
+        };
+        const std::vector<DayAmount> own = byAmount(rowDays());
+        const std::vector<DayAmount> other = byAmount(savedDays(f));
+        const auto alone = [from, to](const DayAmount &paid, qint64 &count, qint64 &without) {
+            if (from <= paid.day && paid.day <= to) {
+                ++count;
+                ++without;
             }
-            for (; o < own.size(); ++o)
-                alone(own[o], rows, rowsAlone);
-            for (; s < other.size(); ++s)
-                alone(other[s], payments, paymentsAlone);
+        };
+        const auto inside = [from, to](const DayAmount &paid) { return from <= paid.day && paid.day <= to; };
+        // Both sorted by amount, then day: pairing each with the earliest of
+        // its amount in reach pairs as many as any choice could.
+        std::size_t o = 0;
+        std::size_t s = 0;
+        while (o < own.size() && s < other.size()) {
+            const DayAmount &a = own[o];
+            const DayAmount &b = other[s];
+            if (std::tie(b.amount, b.day) < std::make_tuple(a.amount, a.day - partnerReach)) {
+                alone(other[s++], partners.payments, partners.paymentsAlone);
+            } else if (std::tie(a.amount, a.day) < std::make_tuple(b.amount, b.day - partnerReach)) {
+                alone(own[o++], partners.rows, partners.rowsAlone);
+            } else {
+                partners.rows += inside(own[o++]);
+                partners.payments += inside(other[s++]);
+            }
         }
+        for (; o < own.size(); ++o)
+            alone(own[o], partners.rows, partners.rowsAlone);
+        for (; s < other.size(); ++s)
+            alone(other[s], partners.payments, partners.paymentsAlone);
         return partners;
+    }
+
+    // The days and amounts of this file's rows, and of each saved file's
+    // payments, by day: made once, when a file's payments are first weighed.
+    const std::vector<DayAmount> &rowDays()
+    {
+        if (!m_rowDays) {
+            m_rowDays.emplace();
+            m_rowDays->reserve(m_input.rows.size());
+            for (const auto &[date, day] : m_days) {
+                const qint64 number = dayNumber(date);
+                for (int r : day.rows)
+                    m_rowDays->push_back({number, m_input.rows[std::size_t(r)].amount});
+            }
+            std::sort(m_rowDays->begin(), m_rowDays->end(),
+                      [](const DayAmount &a, const DayAmount &b) { return a.day < b.day; });
+        }
+        return *m_rowDays;
+    }
+
+    const std::vector<DayAmount> &savedDays(std::size_t f)
+    {
+        if (!m_savedDays) {
+            m_savedDays.emplace(m_input.savedFiles.size());
+            // Saved payments come by day: each day is worked out once.
+            const QString *date = nullptr;
+            qint64 number = 0;
+            for (const PairingPayment &payment : m_input.saved) {
+                if (payment.file < 0)
+                    continue;
+                if (!date || *date != payment.date) {
+                    date = &payment.date;
+                    number = dayNumber(payment.date);
+                }
+                (*m_savedDays)[std::size_t(payment.file)].push_back({number, payment.amount});
+            }
+            for (std::vector<DayAmount> &days : *m_savedDays)
+                std::sort(days.begin(), days.end(), [](const DayAmount &a, const DayAmount &b) { return a.day < b.day; });
+        }
+        return (*m_savedDays)[f];
+    }
+
+    // The payments of `days` (by day) from `from` to `to`.
+    static std::span<const DayAmount> within(const std::vector<DayAmount> &days, qint64 from, qint64 to)
+    {
+        const auto first = std::lower_bound(days.begin(), days.end(), from,
+                                            [](const DayAmount &paid, qint64 day) { return paid.day < day; });
+        const auto last = std::upper_bound(first, days.end(), to,
+                                           [](qint64 day, const DayAmount &paid) { return day < paid.day; });
+        return {first, last};
     }
 
     const RunningSums &sums()
@@ -636,6 +683,8 @@ private:
     std::vector<char> m_apart;         // by file slot: shown to be another account
     std::vector<char> m_oneAccount;    // by file slot
     std::vector<Partners> m_partners;  // by saved file, where its payments were weighed
+    std::optional<std::vector<DayAmount>> m_rowDays;
+    std::optional<std::vector<std::vector<DayAmount>>> m_savedDays; // by saved file
     bool m_deciding = true;            // pairs still count as evidence
     std::optional<RunningSums> m_sums; // worked out only when balances are compared
 };
