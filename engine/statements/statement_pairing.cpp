@@ -28,9 +28,9 @@ constexpr int maxDaysApart = 4;
 // Thursday before Good Friday to the Tuesday after Easter Monday, 5 days),
 // or a refund taking its five working days.
 constexpr int maxDaysApartWithPrintedDay = 7;
-// The files' payments tell two accounts apart only on days at least this far
-// inside both files, where every payment of one account has its partner in
-// the other file whichever way each dates it.
+// The files' payments tell one account from two only on days at least this
+// far inside both files, where every payment of one account has its partner
+// in the other file whichever way each dates it.
 constexpr int partnerReach = maxDaysApartWithPrintedDay;
 // Payments on each side, with a partner or without one, before the files'
 // payments show one account or two: fewer is too thin to tell from a glitch
@@ -59,6 +59,7 @@ struct Partners {
     }
 };
 
+// A payment's day and amount, as the files' payments are weighed.
 struct DayAmount {
     qint64 day; // Julian day
     Pence amount;
