@@ -11,8 +11,13 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 inline constexpr qint64 seededBillsAccount = 1;
 
@@ -71,4 +76,38 @@ inline ImportedFile importStatementFile(const EngineProcess &engine, const State
     EXPECT_EQ(commit.status, 200) << commit.body.toStdString();
     imported.counts = commit.json();
     return imported;
+}
+
+// A stored transaction's fields but its id, as one line.
+inline std::string storedFields(const QJsonObject &transaction)
+{
+    QJsonObject fields = transaction;
+    fields.remove("id");
+    return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The stored transactions' fields but their ids, sorted.
+inline std::vector<std::string> storedFieldsOf(const QJsonArray &transactions)
+{
+    std::vector<std::string> fields;
+    for (const QJsonValue &value : transactions)
+        fields.push_back(storedFields(value.toObject()));
+    std::sort(fields.begin(), fields.end());
+    return fields;
+}
+
+// Every row the engine read from an imported file, as `storedFields` gives
+// it once stored to `account`.
+inline std::vector<std::string> readRowsAsStored(const ImportedFile &imported, qint64 account = seededBillsAccount)
+{
+    std::vector<std::string> fields;
+    for (const QJsonValue &value : imported.statement.value("rows").toArray()) {
+        const QJsonObject row = value.toObject();
+        fields.push_back(storedFields(QJsonObject{{"account", account},
+                                                  {"date", row.value("date")},
+                                                  {"description", row.value("description")},
+                                                  {"amount", row.value("amount")},
+                                                  {"file_hash", imported.statement.value("file_hash")}}));
+    }
+    return fields;
 }
