@@ -438,6 +438,44 @@ TEST(StartCopyRoom, NoRoomForTheCopysIndexSaysTheDiskIsFull)
     EXPECT_EQ(engine.stop(), 0);
 }
 
+// Too little room for the check copy even were every kept pair given up: the
+// disk is full, said as such, and no pair is removed for a start that is
+// refused all the same; with room again the start goes on with every save.
+TEST(StartCopyRoom, NoPairIsGivenUpWhenEvenAllWouldNotMakeTheRoom)
+{
+    SmallDisk disk("16m");
+    if (!disk.mounted)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    EngineProcess engine(disk.path() + "/data");
+    ASSERT_TRUE(engine.start());
+    commitRows(engine, 2000);
+    ASSERT_EQ(engine.stop(), 0);
+    ASSERT_TRUE(engine.start());
+    saveThenKill(engine, "Rent");
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    saveThenKill(engine, "Water");
+    ASSERT_EQ(keptPairs(engine.dataDir()).size(), 1);
+    // The pair holds the records as they were and a shorter journal: its
+    // room and a page free fall short of the copy and its index.
+    fillLeavingExactly(disk, 4096);
+    const std::map<QString, QByteArray> before = folderFiles(engine.dataDir());
+
+    EXPECT_FALSE(engine.start());
+    EXPECT_EQ(engine.waitForExit(), diskFullExit) << engine.log().toStdString();
+    EXPECT_TRUE(engine.log().trimmed().split('\n').last().contains(
+        "not started: the disk is full: the records and their write-ahead journal are checked in a copy"))
+        << engine.log().toStdString();
+    EXPECT_FALSE(engine.log().contains("removed copies kept before earlier starts")) << engine.log().toStdString();
+    EXPECT_EQ(folderFiles(engine.dataDir()), before);
+
+    QFile::remove(disk.path() + "/filler");
+    QFile::remove(disk.path() + "/filler-pages");
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_TRUE(holdsBill(engine, "Rent"));
+    EXPECT_TRUE(holdsBill(engine, "Water"));
+    EXPECT_EQ(engine.stop(), 0);
+}
+
 // With a journal to replay and backups/ on a read-only mount (a folder mode
 // does not stop the superuser tests run as), the start says which folder
 // cannot be written and changes nothing; once it can, the start goes on.
