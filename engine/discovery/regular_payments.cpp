@@ -292,11 +292,11 @@ bool alikeAmounts(Pence a, Pence b)
 // NEXT" in a PDF, "EON NEXT LTD" in a CSV), of the same kind and of alike
 // amounts, are one group; two payments to one payee of unlike amounts (rent
 // and a loan to one landlord) stay two, and payees sharing a word are not
-// one ("SKY", "SKY BET"). The joined
-// group keeps every key, and its id is fixed by the shortest (then the
-// first) of them, the one of its plainest wording. Where the joined group
-// is no regular payment, its parts are still looked at one by one: an
-// extra payment of a like amount to a monthly payee must not hide it.
+// one ("SKY", "SKY BET"). The joined group keeps every key, and its id is
+// fixed by the shortest (then the first) of them, the one of its plainest
+// wording. Where the joined group is no regular payment, its parts are
+// still looked at one by one: an extra payment of a like amount to a
+// monthly payee must not hide it.
 std::vector<Group> joinedByPayee(std::vector<Group> groups, const Household &household, PayeeNames &names)
 {
     std::map<std::pair<bool, QString>, std::vector<size_t>> byName;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -69,22 +70,43 @@ std::optional<Pence> parseUnsigned(QStringView s, bool twoDecimals)
     return total;
 }
 
-int monthFromName(QStringView name)
+// The place (from 1) of the name among `names` or their first three
+// letters, in any case; 0 when it is none of them. `others` are further
+// forms with their places ("sept", "tues").
+template <size_t N>
+int placeOfName(QStringView name, const std::array<const char *, N> &names,
+                std::initializer_list<std::pair<const char *, int>> others)
 {
-    static const std::array<const char *, 12> full = {"january", "february", "march", "april", "may", "june",
-                                                      "july", "august", "september", "october", "november",
-                                                      "december"};
     if (name.size() < 3)
         return 0;
     const QString lower = name.toString().toLower();
-    for (int i = 0; i < 12; ++i) {
-        const QLatin1String month(full[i]);
-        if (lower == month || lower == month.first(3))
-            return i + 1;
+    for (size_t i = 0; i < N; ++i) {
+        const QLatin1String full(names[i]);
+        if (lower == full || lower == full.first(3))
+            return int(i) + 1;
     }
-    if (lower == QLatin1String("sept"))
-        return 9;
+    for (const auto &[form, place] : others) {
+        if (lower == QLatin1String(form))
+            return place;
+    }
     return 0;
+}
+
+int monthFromName(QStringView name)
+{
+    static const std::array<const char *, 12> months = {"january", "february", "march", "april", "may", "june",
+                                                        "july", "august", "september", "october", "november",
+                                                        "december"};
+    return placeOfName(name, months, {{"sept", 9}});
+}
+
+// "Mon", "Tues", "Thursday", any case: the weekday as ISO numbers it
+// (Monday 1), or 0 when the word names none.
+int weekdayFromName(QStringView name)
+{
+    static const std::array<const char *, 7> weekdays = {"monday", "tuesday", "wednesday", "thursday",
+                                                         "friday", "saturday", "sunday"};
+    return placeOfName(name, weekdays, {{"tues", 2}, {"weds", 3}, {"thur", 4}, {"thurs", 4}});
 }
 
 bool allDigits(QStringView s)
@@ -177,30 +199,6 @@ QStringView withoutTime(QStringView s)
     if (start == 0 || !isBlank(s[start - 1]) || !isTimeOfDay(s.sliced(start)))
         return s;
     return s.first(start).trimmed();
-}
-
-// "Mon", "Tues", "Thursday", any case: the weekday ISO numbers it (Monday 1),
-// or 0 when the word names none.
-int weekdayFromName(QStringView name)
-{
-    static const std::array<const char *, 7> full = {"monday", "tuesday", "wednesday", "thursday",
-                                                     "friday", "saturday", "sunday"};
-    // The longer short forms some statements print.
-    static const std::array<std::pair<const char *, int>, 4> longer = {
-        {{"tues", 2}, {"weds", 3}, {"thur", 4}, {"thurs", 4}}};
-    if (name.size() < 3)
-        return 0;
-    const QString lower = name.toString().toLower();
-    for (int i = 0; i < 7; ++i) {
-        const QLatin1String day(full[i]);
-        if (lower == day || lower == day.first(3))
-            return i + 1;
-    }
-    for (const auto &[form, day] : longer) {
-        if (lower == QLatin1String(form))
-            return day;
-    }
-    return 0;
 }
 
 // The weekday some statements print before the date ("Mon 03 Aug", "Tue,

@@ -6,6 +6,7 @@
 #include "engine_process.h"
 #include "posting_day_statements.h"
 #include "statement_import.h"
+#include "stored_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -121,23 +122,6 @@ StatementFile monthStatement(const std::vector<DatedPayment> &payments, int mont
     }
     return {"pdf", drawnPdf(postedStatementPdf(payments, first, first.addMonths(1).addDays(-1), brought, accountNumber)),
             QStringLiteral("statement-%1.pdf").arg(month)};
-}
-
-// A stored transaction's fields but its id, as one line.
-std::string storedFields(const QJsonObject &transaction)
-{
-    QJsonObject fields = transaction;
-    fields.remove("id");
-    return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
-}
-
-std::vector<std::string> storedFieldsOf(const QJsonArray &transactions)
-{
-    std::vector<std::string> fields;
-    for (const QJsonValue &value : transactions)
-        fields.push_back(storedFields(value.toObject()));
-    std::sort(fields.begin(), fields.end());
-    return fields;
 }
 
 class PostingDays : public ::testing::TestWithParam<PostingOrder> {

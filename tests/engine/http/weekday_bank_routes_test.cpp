@@ -7,13 +7,13 @@
 #include "engine_process.h"
 #include "statement_import.h"
 #include "statement_routes.h"
+#include "stored_fields.h"
 #include "weekday_statements.h"
 
 #include <gtest/gtest.h>
 
 #include <QHash>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -24,23 +24,6 @@ namespace {
 
 constexpr qint64 bills = seededBillsAccount;
 const QDate accountStart(2026, 8, 1);
-
-// A stored record's fields but its id, as one line.
-std::string storedFields(const QJsonObject &record)
-{
-    QJsonObject fields = record;
-    fields.remove("id");
-    return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
-}
-
-std::vector<std::string> storedFieldsOf(const QJsonArray &records)
-{
-    std::vector<std::string> fields;
-    for (const QJsonValue &value : records)
-        fields.push_back(storedFields(value.toObject()));
-    std::sort(fields.begin(), fields.end());
-    return fields;
-}
 
 StatementFile monthPdf(int month, RowDateForm form)
 {
