@@ -6,6 +6,7 @@
 #include "engine_process.h"
 #include "posting_day_statements.h"
 #include "statement_import.h"
+#include "stored_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,6 @@ StatementFile monthStatement(const std::vector<DatedPayment> &payments, int mont
     return {"pdf", drawnPdf(postedStatementPdf(payments, first, first.addMonths(1).addDays(-1), brought, accountNumber)),
             QStringLiteral("statement-%1.pdf").arg(month)};
 }
-
 
 class PostingDays : public ::testing::TestWithParam<PostingOrder> {
 protected:

@@ -5,6 +5,7 @@
 // Bills account (the seeded one unless named) with their repeat numbers.
 
 #include "engine_process.h"
+#include "stored_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -76,24 +77,6 @@ inline ImportedFile importStatementFile(const EngineProcess &engine, const State
     EXPECT_EQ(commit.status, 200) << commit.body.toStdString();
     imported.counts = commit.json();
     return imported;
-}
-
-// A stored transaction's fields but its id, as one line.
-inline std::string storedFields(const QJsonObject &transaction)
-{
-    QJsonObject fields = transaction;
-    fields.remove("id");
-    return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
-}
-
-// The stored transactions' fields but their ids, sorted.
-inline std::vector<std::string> storedFieldsOf(const QJsonArray &transactions)
-{
-    std::vector<std::string> fields;
-    for (const QJsonValue &value : transactions)
-        fields.push_back(storedFields(value.toObject()));
-    std::sort(fields.begin(), fields.end());
-    return fields;
 }
 
 // Every row the engine read from an imported file, as `storedFields` gives
