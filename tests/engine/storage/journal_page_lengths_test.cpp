@@ -7,6 +7,7 @@
 // names nobody; the journal's own verdict and what the other copies of the
 // page say stay as they were.
 
+#include "file_bytes.h"
 #include "journal_seal.h"
 #include "qt_print.h"
 #include "storage/storage.h"
@@ -28,19 +29,6 @@ constexpr qint64 logHeaderBytes = 32;
 constexpr qint64 frameHeaderBytes = 24;
 // An id no household of the test has.
 const QByteArray strangerId = "5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a5a";
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // SQLite's variable-length integer: seven bits a byte, most significant
 // first, and all eight bits of a ninth byte.
