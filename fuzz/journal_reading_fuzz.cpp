@@ -1,0 +1,149 @@
+// The start's reading of the records' write-ahead journal on arbitrary
+// files: the journal, its index and the records file beside them, all three
+// as a kill, a full disk or a copy from anywhere may leave them. Every
+// length in them is the file's word; whatever they hold, the reading ends,
+// stays inside each file, and gives a verdict that holds together.
+//
+// The input is the journal, the index and the records file, in that order,
+// split by `partEnd`; a part that is not there is a file that is not there.
+// Each input is read twice: as it is, and with the journal's checksums
+// written again, so that changed pages reach the readers of their contents
+// rather than stopping the replay at the first changed frame.
+
+#include "journal_seal.h"
+#include "storage/write_ahead_log.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+const QByteArray partEnd = QByteArrayLiteral("\n==tallowmere-journal-part==\n");
+constexpr qint64 logHeaderBytes = 32;
+constexpr qint64 frameHeaderBytes = 24;
+
+void failure(const char *what)
+{
+    std::fprintf(stderr, "journal reading rule broken: %s\n", what);
+    std::abort();
+}
+
+struct Parts {
+    QByteArray journal;
+    std::optional<QByteArray> index;
+    std::optional<QByteArray> records;
+};
+
+Parts partsOf(const QByteArray &input)
+{
+    Parts parts;
+    const qsizetype journalEnd = input.indexOf(partEnd);
+    if (journalEnd < 0) {
+        parts.journal = input;
+        return parts;
+    }
+    parts.journal = input.left(journalEnd);
+    const qsizetype indexStart = journalEnd + partEnd.size();
+    const qsizetype indexEnd = input.indexOf(partEnd, indexStart);
+    if (indexEnd < 0) {
+        parts.index = input.mid(indexStart);
+        return parts;
+    }
+    parts.index = input.mid(indexStart, indexEnd - indexStart);
+    parts.records = input.mid(indexEnd + partEnd.size());
+    return parts;
+}
+
+void place(const QString &path, const std::optional<QByteArray> &bytes)
+{
+    QFile::remove(path);
+    if (!bytes)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size())
+        failure("the fuzzer's own file could not be written");
+}
+
+// What every verdict on `journal` must satisfy.
+void checkReading(const WriteAheadLogReading &reading, const QByteArray &journal, bool indexPlaced)
+{
+    using State = WriteAheadLogReading::State;
+    if (reading.holdsFrames != (journal.size() > logHeaderBytes))
+        failure("holding frames is not having bytes past the header");
+    switch (reading.state) {
+    case State::empty:
+        if (!reading.committed.empty() || !reading.detail.isEmpty())
+            failure("an empty journal with committed frames or a detail");
+        break;
+    case State::sound:
+        if (reading.committed.empty() || !reading.detail.isEmpty())
+            failure("a sound journal without committed frames, or with a detail");
+        break;
+    case State::torn:
+    case State::damaged:
+        if (reading.detail.isEmpty())
+            failure("a torn or damaged journal without a detail");
+        break;
+    }
+    if (reading.indexedCommit && !indexPlaced)
+        failure("an indexed commit without an index");
+    if (reading.committed.empty())
+        return;
+    const qint64 pageSize = reading.pageSize;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        failure("committed frames of a page size SQLite never writes");
+    const qint64 frameBytes = frameHeaderBytes + pageSize;
+    qint64 previous = -1;
+    for (const WriteAheadLogReading::Frame &frame : reading.committed) {
+        const qint64 first = logHeaderBytes + frameHeaderBytes;
+        if (frame.page == 0 || frame.offset < first || (frame.offset - first) % frameBytes != 0
+            || frame.offset <= previous)
+            failure("a committed frame where no frame starts");
+        if (frame.offset + pageSize > journal.size())
+            failure("a committed frame past the end of the journal");
+        previous = frame.offset;
+    }
+}
+
+void readFolder(const QString &records, const QByteArray &journal, bool indexPlaced, bool recordsPlaced)
+{
+    place(records + "-wal", journal);
+    const WriteAheadLogReading reading = readWriteAheadLog(records + "-wal", records + "-shm");
+    checkReading(reading, journal, indexPlaced);
+    // A journal whose every frame replays is one whose checksums are
+    // already what SQLite writes: the reading and this fuzzer agree on them.
+    if (reading.state == WriteAheadLogReading::State::sound) {
+        QByteArray resealed = journal;
+        resealJournal(resealed);
+        if (resealed != journal)
+            failure("a sound journal whose checksums are not SQLite's");
+    }
+    const std::optional<QString> foreign = writeAheadLogForeignTo(records, records + "-wal", reading);
+    if (foreign && (foreign->isEmpty() || reading.committed.empty() || !recordsPlaced))
+        failure("a journal judged another's on no evidence");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static QTemporaryDir folder;
+    if (!folder.isValid())
+        failure("no temporary folder");
+    const QString records = folder.filePath("records.sqlite3");
+    const Parts parts = partsOf(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    place(records + "-shm", parts.index);
+    place(records, parts.records);
+    readFolder(records, parts.journal, parts.index.has_value(), parts.records.has_value());
+    QByteArray resealed = parts.journal;
+    resealJournal(resealed);
+    if (resealed != parts.journal)
+        readFolder(records, resealed, parts.index.has_value(), parts.records.has_value());
+    return 0;
+}
