@@ -8,13 +8,19 @@
 // split by `partEnd`; a part that is not there is a file that is not there.
 // Each input is read twice: as it is, and with the journal's checksums
 // written again, so that changed pages reach the readers of their contents
-// rather than stopping the replay at the first changed frame.
+// rather than stopping the replay at the first changed frame. An input
+// without `partEnd` is one copy of the `meta` page, committed alone in a
+// journal beside records whose `meta` lies on that page: every mutation
+// then lands in the page whose lengths the start must not trust.
 
 #include "journal_seal.h"
 #include "storage/write_ahead_log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <SQLiteCpp/Database.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -34,20 +40,67 @@ void failure(const char *what)
     std::abort();
 }
 
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir folder;
+    if (!folder.isValid())
+        failure("no temporary folder");
+    return folder;
+}
+
+// Records of one household, made once, with `meta` on page 2 of 4,096
+// bytes.
+constexpr std::uint32_t metaPage = 2;
+constexpr qint64 metaPageSize = 4096;
+
+QString recordsNamingAHousehold()
+{
+    static const QString path = [] {
+        QDir(scratch().path()).mkpath("household");
+        const QString records = scratch().filePath("household/records.sqlite3");
+        SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("PRAGMA page_size = 4096");
+        db.exec("CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL) STRICT");
+        db.exec("INSERT INTO meta VALUES ('household_id', '0f1e2d3c4b5a69788796a5b4c3d2e1f0'), "
+                "('created_at', '2025-01-04T10:00:00Z')");
+        if (db.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'meta'").getInt() != int(metaPage))
+            failure("meta is not where the fuzzer puts its copy");
+        return records;
+    }();
+    return path;
+}
+
+// A journal of one save: `page` (cut or padded to the page size) as the
+// one committed copy of `meta`.
+QByteArray journalOfMetaCopy(const QByteArray &page)
+{
+    QByteArray log(logHeaderBytes + frameHeaderBytes + metaPageSize, '\0');
+    putJournalWord(log, 0, 0x377f0682);
+    putJournalWord(log, 4, 3007000);
+    putJournalWord(log, 8, metaPageSize);
+    putJournalWord(log, 16, 0x5a17ab1e);
+    putJournalWord(log, 20, 0x0c0ffee5);
+    putJournalWord(log, logHeaderBytes, metaPage);
+    // A commit frame: the records' size in pages after the save.
+    putJournalWord(log, logHeaderBytes + 4, 3);
+    log.replace(logHeaderBytes + 8, 8, log.mid(16, 8));
+    const QByteArray bytes = page.left(metaPageSize);
+    log.replace(logHeaderBytes + frameHeaderBytes, bytes.size(), bytes);
+    resealJournal(log);
+    return log;
+}
+
 struct Parts {
     QByteArray journal;
     std::optional<QByteArray> index;
     std::optional<QByteArray> records;
 };
 
+// `input` holds `partEnd` at least once.
 Parts partsOf(const QByteArray &input)
 {
     Parts parts;
     const qsizetype journalEnd = input.indexOf(partEnd);
-    if (journalEnd < 0) {
-        parts.journal = input;
-        return parts;
-    }
     parts.journal = input.left(journalEnd);
     const qsizetype indexStart = journalEnd + partEnd.size();
     const qsizetype indexEnd = input.indexOf(partEnd, indexStart);
@@ -133,11 +186,18 @@ void readFolder(const QString &records, const QByteArray &journal, bool indexPla
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static QTemporaryDir folder;
-    if (!folder.isValid())
-        failure("no temporary folder");
-    const QString records = folder.filePath("records.sqlite3");
-    const Parts parts = partsOf(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (!input.contains(partEnd)) {
+        const QString records = recordsNamingAHousehold();
+        const QByteArray journal = journalOfMetaCopy(input);
+        readFolder(records, journal, false, true);
+        const WriteAheadLogReading reading = readWriteAheadLog(records + "-wal");
+        if (reading.state != WriteAheadLogReading::State::sound || reading.committed.size() != 1)
+            failure("a journal of one whole save does not replay it");
+        return 0;
+    }
+    const QString records = scratch().filePath("records.sqlite3");
+    const Parts parts = partsOf(input);
     place(records + "-shm", parts.index);
     place(records, parts.records);
     readFolder(records, parts.journal, parts.index.has_value(), parts.records.has_value());
