@@ -5,6 +5,7 @@
 // leaves the journal of the next state with the index of the last, or the
 // journal cut short: those are made from the two real states.
 
+#include "file_bytes.h"
 #include "storage/storage.h"
 #include "storage/write_ahead_log.h"
 
@@ -33,19 +34,6 @@ quint32 bigEndianAt(const QByteArray &bytes, qint64 at)
 {
     return (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
         | (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 // A records folder at one moment: the file, its journal and the journal's
