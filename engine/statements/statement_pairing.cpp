@@ -56,9 +56,10 @@ struct AcrossDays {
     int saved;       // in the saved payments
 };
 
-// The days on which the file's rows already paired with one saved file's
-// payments of one amount, by (saved file, amount), each day once, in order.
-using PairedDays = std::map<std::pair<int, Pence>, std::vector<qint64>>;
+// The days on which the file's rows already paired with payments of one
+// amount from the account's files, by amount, each day once, in order. A
+// run goes on from one of the account's statements into the next.
+using PairedDays = std::map<Pence, std::vector<qint64>>;
 
 // The sum of the file's amounts up to the end of each of its days, to tell
 // its balance at the end of any day from a closing balance it printed.
@@ -359,7 +360,7 @@ private:
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             const PairingPayment &payment = m_input.saved[std::size_t(s)];
             if (m_taken[std::size_t(s)] && open.count(payment.amount) && spanned(payment))
-                paired[{payment.file, payment.amount}].push_back(dayNumber(payment.date));
+                paired[payment.amount].push_back(dayNumber(payment.date));
         }
         for (auto &entry : paired) {
             std::vector<qint64> &days = entry.second;
@@ -499,7 +500,7 @@ private:
         qint64 afterLow = high; // the day after `low` along the run
         qint64 beforeHigh = low;
         qint64 previous = low;
-        const auto run = paired.find({payment.file, payment.amount});
+        const auto run = paired.find(payment.amount);
         if (run != paired.end()) {
             const std::vector<qint64> &days = run->second;
             for (auto day = std::upper_bound(days.begin(), days.end(), low); day != days.end() && *day < high; ++day) {

@@ -372,3 +372,44 @@ INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedHouseholdPostingDays, ::test
                          [](const auto &info) {
                              return "Seed" + std::to_string(info.param.seed) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
                          });
+
+namespace {
+
+class ImportGeneratedMonthEnd : public ::testing::TestWithParam<GeneratedOrder> {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
+    EngineProcess m_engine;
+};
+
+} // namespace
+
+// Generated payments around a month's end over a bank holiday, in two
+// statements and one export: a payment used before the month's end and
+// posted after it pairs with the export's across the statement's first day,
+// and payments of one amount at the two statements' edges stay apart.
+// Every payment is stored once, none is lost, and the second format adds
+// nothing and changes nothing.
+TEST_P(ImportGeneratedMonthEnd, EveryPaymentIsStoredOnce)
+{
+    const PostedMonthEnd end = postedMonthEnd(GetParam().seed);
+    std::vector<StatementFile> pdfs;
+    for (const auto &[first, last] : end.statements)
+        pdfs.push_back(periodStatement(end.payments, {first, last}, true));
+    const std::vector<StatementFile> csv = {{"csv", usedDaysCsv(end.payments, true), QStringLiteral("export.csv")}};
+    const std::vector<StatementFile> &firstFiles = GetParam().pdfFirst ? pdfs : csv;
+    const std::vector<StatementFile> &secondFiles = GetParam().pdfFirst ? csv : pdfs;
+    for (const StatementFile &file : firstFiles)
+        importStatementFile(m_engine, file);
+    const QJsonArray before = m_engine.state().json().value("transactions").toArray();
+    EXPECT_EQ(before.size(), qsizetype(end.payments.size()));
+    for (const StatementFile &file : secondFiles)
+        EXPECT_EQ(importStatementFile(m_engine, file).counts.value("added").toInteger(), 0) << file.name.toStdString();
+    const QJsonArray after = m_engine.state().json().value("transactions").toArray();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(amountCounts(after), amountCounts(end.payments));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedMonthEnd, ::testing::ValuesIn(generatedOrders()),
+                         [](const auto &info) {
+                             return "Seed" + std::to_string(info.param.seed) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
+                         });
