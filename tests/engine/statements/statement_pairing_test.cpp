@@ -548,6 +548,15 @@ const PairingCase edgeCases[] = {
      {{"2026-08-28", "MORFA CAFE", -6'218, 0}, {"2026-09-04", "MORFA CAFE", -6'218, 0}},
      {{"2026-09-01", "CARD PAYMENT TO MORFA CAFE", -6'218, true},
       {"2026-09-07", "CARD PAYMENT TO MORFA CAFE", -6'218, true}}},
+    // Loaves on Thursday 27 and Friday 28 August, posted on Friday in
+    // August's statement and on Tuesday in September's: the 27th's pairs
+    // with the 28th's posting, leaving the 28th's to the Tuesday, a step of
+    // four days from the run's last pair.
+    {"ARunGoesOnIntoTheNextStatement",
+     exportToSep17,
+     {{"5678", {}, "2026-08-01", "2026-08-31"}, statementToSep18},
+     {{"2026-08-28", "CARD PAYMENT TO HARBOUR BAKERY", -460, 0}, {"2026-09-01", "CARD PAYMENT TO HARBOUR BAKERY", -460, 1}},
+     {{"2026-08-27", "HARBOUR BAKERY", -460, true}, {"2026-08-28", "HARBOUR BAKERY", -460, true}}},
     // The row printing its day of use keeps the payment of that day, so the
     // 14th's row finds none: the export's 21st is used after the statement.
     {"APrintedDayOfUsesPairNeverMoves",
