@@ -375,6 +375,33 @@ INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedHouseholdPostingDays, ::test
 
 namespace {
 
+class PrintedPeriod : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
+    EngineProcess m_engine;
+};
+
+} // namespace
+
+// A period the statement's rows run past is not the days it covers (a date
+// range printed for something else): it is saved with its rows' days.
+TEST_F(PrintedPeriod, RowsRunningPastItKeepTheirOwnDays)
+{
+    const std::vector<DatedPayment> payments = {
+        apart(day(9, 2), day(9, 1), "CARD PAYMENT TO BOOTS 1130", "POS", "BOOTS 1130", -1'249),
+        sameDay(day(9, 21), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY", -10'400)};
+    std::vector<PageLayout> pages = postedStatementPdf(payments, day(9, 1), day(9, 30), opening, true);
+    pages[0][1] = {55, {{40, "1 September 2026 to 18 September 2026"}}};
+    const ImportedFile imported = importStatementFile(m_engine, {"pdf", drawnPdf(pages), QStringLiteral("statement.pdf")});
+    EXPECT_EQ(imported.counts.value("added").toInteger(), 2);
+    const QJsonArray statements = m_engine.state().json().value("statements").toArray();
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_EQ(statements[0].toObject().value("start").toString(), QStringLiteral("2026-09-02"));
+    EXPECT_EQ(statements[0].toObject().value("end").toString(), QStringLiteral("2026-09-21"));
+}
+
+namespace {
+
 class ImportGeneratedMonthEnd : public ::testing::TestWithParam<GeneratedOrder> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
