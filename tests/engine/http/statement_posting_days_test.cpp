@@ -167,6 +167,14 @@ const PostingCase postingCases[] = {
      true},
 };
 
+// A test with the engine running as a child process.
+template <class Base>
+class WithEngine : public Base {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
+    EngineProcess m_engine;
+};
+
 struct PostingOrder {
     const PostingCase *c;
     bool pdfFirst;
@@ -217,11 +225,7 @@ std::vector<std::string> storedFieldsOf(const QJsonArray &transactions)
     return fields;
 }
 
-class PostingDays : public ::testing::TestWithParam<PostingOrder> {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
-    EngineProcess m_engine;
-};
+class PostingDays : public WithEngine<::testing::TestWithParam<PostingOrder>> {};
 
 } // namespace
 
@@ -336,11 +340,7 @@ std::map<Pence, int> amountCounts(const QJsonArray &transactions)
     return counts;
 }
 
-class ImportGeneratedHouseholdPostingDays : public ::testing::TestWithParam<GeneratedOrder> {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
-    EngineProcess m_engine;
-};
+class ImportGeneratedHouseholdPostingDays : public WithEngine<::testing::TestWithParam<GeneratedOrder>> {};
 
 } // namespace
 
@@ -375,11 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedHouseholdPostingDays, ::test
 
 namespace {
 
-class PrintedPeriod : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
-    EngineProcess m_engine;
-};
+class PrintedPeriod : public WithEngine<::testing::Test> {};
 
 } // namespace
 
@@ -402,11 +398,7 @@ TEST_F(PrintedPeriod, RowsRunningPastItKeepTheirOwnDays)
 
 namespace {
 
-class ImportGeneratedMonthEnd : public ::testing::TestWithParam<GeneratedOrder> {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
-    EngineProcess m_engine;
-};
+class ImportGeneratedMonthEnd : public WithEngine<::testing::TestWithParam<GeneratedOrder>> {};
 
 } // namespace
 
