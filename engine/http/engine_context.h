@@ -7,6 +7,7 @@
 
 #include "process/engine_clock.h"
 #include "statements/card_statement_files.h"
+#include "statements/statement_periods.h"
 #include "storage/storage.h"
 
 #include <QByteArray>
@@ -30,6 +31,10 @@ public:
     // The files read as card statements, whose closing balances a commit
     // leaves off the account.
     CardStatementFiles &cardStatementFiles() { return m_cardFiles; }
+
+    // The periods the statements read print, which a commit widens their
+    // files' days by.
+    StatementPeriods &statementPeriods() { return m_periods; }
 
     // The stored records of the latest committed generation, loaded once per
     // generation in one read transaction; concurrent callers share one load.
@@ -100,4 +105,5 @@ private:
     quint64 m_loadSerial = 0;
     std::map<std::string, Entry> m_derived;
     CardStatementFiles m_cardFiles;
+    StatementPeriods m_periods;
 };

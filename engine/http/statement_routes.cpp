@@ -67,6 +67,8 @@ Reply statementReply(const Request &request, ReadResult result, EngineContext &c
     }
     if (result.card)
         context.cardStatementFiles().remember(result.statement.file_hash);
+    if (result.period)
+        context.statementPeriods().remember(result.statement.file_hash, *result.period);
     const std::shared_ptr<const StoredRecords> records = context.records();
     autoMatchRows(result.statement.rows, records->household.items);
     // Up to 100,000 rows: written straight to text, not through a JSON tree.
@@ -446,11 +448,22 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
         anchors.erase(otherAnchors, anchors.end());
     }
 
+    // The periods the files print, as their reads found them.
+    std::map<QString, StatementPeriod> periods;
+    QString previousFile;
+    for (const CommitRow &row : rows) {
+        if (row.fileHash == previousFile)
+            continue;
+        previousFile = row.fileHash;
+        if (const std::optional<StatementPeriod> period = context.statementPeriods().find(row.fileHash))
+            periods.emplace(row.fileHash, *period);
+    }
+
     const QString savedAt = request.now.toString(Qt::ISODate);
     context.storage().foldLogBack();
     qsizetype aside = 0;
     const CommitCounts counts = context.storage().write([&](SQLite::Database &db) {
-        const CommitCounts committed = commitStatement(db, rows, anchors, accountEnding, kind, savedAt);
+        const CommitCounts committed = commitStatement(db, rows, anchors, accountEnding, kind, savedAt, periods);
         saveStatementAccount(db, rows, accountEnding, accountKindText(kind));
         aside = 0;
         if (accountEnding) {

@@ -786,6 +786,8 @@ public:
         }
         ReadResult result;
         result.statement = finishStatement(std::move(m_lines), std::move(facts), &result.card);
+        if (m_period && m_period->start.isValid())
+            result.period = StatementPeriod{isoDate(m_period->start), isoDate(m_period->end)};
         if (m_unreadAmounts > 0)
             result.statement.unread_amounts = m_unreadAmounts;
         return result;

@@ -5,6 +5,7 @@
 // their entry call.
 
 #include "records.h"
+#include "statements/statement_periods.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,6 +17,9 @@ struct ReadResult {
     // Whether the file reads as a card statement. The engine's own: not in
     // the reply.
     bool card = false;
+    // The period a PDF statement prints, where it prints one with both its
+    // days. The engine's own: not in the reply.
+    std::optional<StatementPeriod> period;
 
     bool ok() const { return error.isEmpty(); }
 

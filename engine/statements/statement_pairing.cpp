@@ -27,7 +27,7 @@ constexpr int maxDaysApart = 4;
 // evidence enough to reach further: a payment held over Easter (the
 // Thursday before Good Friday to the Tuesday after Easter Monday, 5 days),
 // or a refund taking its five working days.
-constexpr int maxDaysApartWithPrintedDay = 7;
+constexpr int maxDaysApartWithPrintedDay = maxPairingDaysApart;
 // The files' payments tell one account from two only on days at least this
 // far inside both files, where every payment of one account has its partner
 // in the other file whichever way each dates it.
@@ -95,9 +95,10 @@ struct AcrossDays {
     int saved;       // in the saved payments
 };
 
-// The days on which the file's rows already paired with one saved file's
-// payments of one amount, by (saved file, amount), each day once, in order.
-using PairedDays = std::map<std::pair<int, Pence>, std::vector<qint64>>;
+// The days on which the file's rows already paired with payments of one
+// amount from the account's files, by amount, each day once, in order. A
+// run goes on from one of the account's statements into the next.
+using PairedDays = std::map<Pence, std::vector<qint64>>;
 
 // The sum of the file's amounts up to the end of each of its days, to tell
 // its balance at the end of any day from a closing balance it printed.
@@ -148,10 +149,22 @@ public:
           m_pairedOf(input.savedFiles.size() + 1, 0), m_countOf(input.savedFiles.size() + 1, 0),
           m_apart(input.savedFiles.size() + 1, 0), m_partners(input.savedFiles.size())
     {
-        for (int r = 0; r < int(input.rows.size()); ++r)
-            m_days[input.rows[r].date].rows.push_back(r);
+        QString first;
+        QString last;
+        for (int r = 0; r < int(input.rows.size()); ++r) {
+            const QString &date = input.rows[std::size_t(r)].date;
+            m_days[date].rows.push_back(r);
+            if (first.isEmpty() || date < first)
+                first = date;
+            if (last.isEmpty() || last < date)
+                last = date;
+        }
         for (int s = 0; s < int(input.saved.size()); ++s) {
-            ++m_countOf[fileSlot(s)];
+            // The days around the rows are there for pairing across days
+            // only: the account is judged by the days the rows span.
+            const QString &date = input.saved[std::size_t(s)].date;
+            if (first <= date && date <= last)
+                ++m_countOf[fileSlot(s)];
             const auto day = m_days.find(input.saved[s].date);
             if (day != m_days.end())
                 day->second.saved.push_back(s);
@@ -527,9 +540,9 @@ private:
     }
 
     // Between files of one account, what is still open after the day's
-    // pairing: a row on a day the saved file covers with a payment of its
-    // amount on a day this file covers. The text's day of use chooses first,
-    // then payee likeness, then the nearest day.
+    // pairing: a row and a saved payment of its amount, one of them on a day
+    // the other's file covers. The text's day of use chooses first, then
+    // payee likeness, then the nearest day.
     void pairAcrossDays()
     {
         const PairingFile &file = m_input.file;
@@ -544,7 +557,7 @@ private:
         std::unordered_map<Pence, std::vector<int>> open; // by amount
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             const PairingPayment &payment = m_input.saved[std::size_t(s)];
-            if (!m_taken[std::size_t(s)] && file.first <= payment.date && payment.date <= file.last && spanned(payment))
+            if (!m_taken[std::size_t(s)] && spanned(payment))
                 open[payment.amount].push_back(s);
         }
         if (open.empty())
@@ -553,7 +566,7 @@ private:
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             const PairingPayment &payment = m_input.saved[std::size_t(s)];
             if (m_taken[std::size_t(s)] && open.count(payment.amount) && spanned(payment))
-                paired[{payment.file, payment.amount}].push_back(dayNumber(payment.date));
+                paired[payment.amount].push_back(dayNumber(payment.date));
         }
         for (auto &entry : paired) {
             std::vector<qint64> &days = entry.second;
@@ -592,10 +605,73 @@ private:
             return std::tie(b.printedDay, b.likeness, a.apart, a.row, a.saved)
                 < std::tie(a.printedDay, a.likeness, b.apart, b.row, b.saved);
         });
-        for (const AcrossDays &pair : pairs) {
-            if (!m_saved[std::size_t(pair.row)] && !m_taken[std::size_t(pair.saved)])
+        // By saved payment: the index of the pair that took it here, or -1.
+        std::vector<int> chosen(m_input.saved.size(), -1);
+        for (std::size_t p = 0; p < pairs.size(); ++p) {
+            const AcrossDays &pair = pairs[p];
+            if (!m_saved[std::size_t(pair.row)] && !m_taken[std::size_t(pair.saved)]) {
                 take(pair.row, pair.saved);
+                chosen[std::size_t(pair.saved)] = int(p);
+            }
         }
+        pairLeftoversAlong(pairs, chosen);
+    }
+
+    // Taking the best pair first can leave two payments without a partner
+    // where another choice pairs all: a payment used on Friday 28 August and
+    // posted on Tuesday 1 September, and one used on Friday 4 September and
+    // posted on Monday 7 September, are each three days from the 1st's
+    // posting. A row left over takes a payment another row holds when that
+    // row can move to a payment still open, and so on along the chain
+    // (augmenting paths), so every payment the two files share pairs. A pair
+    // its printed day of use chose never moves.
+    void pairLeftoversAlong(const std::vector<AcrossDays> &pairs, std::vector<int> &chosen)
+    {
+        Augmenting search{pairs, {}, chosen, std::vector<int>(m_input.saved.size(), -1), 0};
+        for (std::size_t p = 0; p < pairs.size(); ++p)
+            search.pairsOf[pairs[p].row].push_back(int(p));
+        std::vector<int> leftover;
+        for (const auto &entry : search.pairsOf) {
+            if (!m_saved[std::size_t(entry.first)])
+                leftover.push_back(entry.first);
+        }
+        std::sort(leftover.begin(), leftover.end());
+        for (int row : leftover) {
+            ++search.round;
+            augment(row, search);
+        }
+    }
+
+    struct Augmenting {
+        const std::vector<AcrossDays> &pairs;
+        std::unordered_map<int, std::vector<int>> pairsOf; // by row: its pairs, best first
+        std::vector<int> &chosen;
+        std::vector<int> seen; // by saved payment: the last round that met it
+        int round;
+    };
+
+    bool augment(int row, Augmenting &search)
+    {
+        const auto candidates = search.pairsOf.find(row);
+        if (candidates == search.pairsOf.end())
+            return false;
+        for (int p : candidates->second) {
+            const std::size_t saved = std::size_t(search.pairs[std::size_t(p)].saved);
+            if (search.seen[saved] == search.round)
+                continue;
+            search.seen[saved] = search.round;
+            if (m_taken[saved]) {
+                const int holder = search.chosen[saved];
+                if (holder < 0 || search.pairs[std::size_t(holder)].printedDay
+                    || !augment(search.pairs[std::size_t(holder)].row, search))
+                    continue;
+            }
+            m_saved[std::size_t(row)] = 1;
+            m_taken[saved] = 1;
+            search.chosen[saved] = p;
+            return true;
+        }
+        return false;
     }
 
     // Whether an open row and an open saved payment of its amount, from a
@@ -610,7 +686,15 @@ private:
         const PairingPayment &payment = m_input.saved[std::size_t(s)];
         const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
         // On one day they are two payments the day's pairing kept apart.
-        if (row.date == payment.date || row.date < savedFile.first || savedFile.last < row.date)
+        if (row.date == payment.date)
+            return std::nullopt;
+        // A payment on a day a file covers is in it: one left over there is
+        // in it under another date. Where neither is on a day the other's
+        // file covers, each may be a payment the other file never held.
+        const auto covers = [](const PairingFile &file, const QString &date) {
+            return file.first <= date && date <= file.last;
+        };
+        if (!covers(savedFile, row.date) && !covers(m_input.file, payment.date))
             return std::nullopt;
         const qint64 rowDay = dayNumber(row.date);
         const qint64 savedDay = dayNumber(payment.date);
@@ -622,7 +706,7 @@ private:
         qint64 afterLow = high; // the day after `low` along the run
         qint64 beforeHigh = low;
         qint64 previous = low;
-        const auto run = paired.find({payment.file, payment.amount});
+        const auto run = paired.find(payment.amount);
         if (run != paired.end()) {
             const std::vector<qint64> &days = run->second;
             for (auto day = std::upper_bound(days.begin(), days.end(), low); day != days.end() && *day < high; ++day) {

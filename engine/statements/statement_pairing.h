@@ -41,11 +41,17 @@
 // One account's two files may date one payment apart: a PDF statement prints
 // the day a card payment, a cash withdrawal or a refund was posted, its CSV
 // export the day the card was used, or the other way round. A file holds
-// every payment of the days from its first row to its last, so between files
-// of one account a row left over after the day's pairing, on a day the other
-// file covers, is there under another date: it pairs with a leftover saved
-// payment of its amount a few days apart, on a day this file covers, the day
-// of use the text prints choosing first and payee likeness next.
+// every payment of the days it covers (the period it prints, else from its
+// first row to its last), so between files of one account a payment left
+// over after the day's pairing, on a day the other file covers, is there
+// under another date: it pairs with a leftover payment of its amount in the
+// other file a few days apart, the day of use the text prints choosing first
+// and payee likeness next. That payment may lie across the other file's
+// edge: a card used on the Saturday before a statement's first day is posted
+// on it, and an export ending on the day of use holds what the statement
+// posts the day after. Two payments neither of which lies on a day the other
+// file covers stay two: the statements of two months of one account, each
+// holding a payment at its edge, hold two payments.
 
 #include "records.h"
 #include "statements/account_identity.h"
@@ -87,11 +93,17 @@ struct PairingFile {
     std::optional<QString> accountEnding;
     AccountKind kind = AccountKind::Unknown;
     std::vector<DayBalance> balances;
-    // The days of its first and last rows ("yyyy-MM-dd"); empty when not
-    // known, and then no payment of it pairs across days.
+    // The first and last days it covers ("yyyy-MM-dd"): the period it
+    // prints, else its first and last rows' days; empty when not known, and
+    // then no payment of it pairs across days.
     QString first;
     QString last;
 };
+
+// The furthest apart one account's two files may date one payment (where
+// a text prints the other's date as its day of use); the days around a
+// file's rows its pairing looks at.
+inline constexpr int maxPairingDaysApart = 7;
 
 // Whether two files are shown to be of two accounts: the account numbers
 // they print end otherwise, or their kinds differ (a card's beside a bank
@@ -101,8 +113,9 @@ bool filesOfTwoAccounts(const PairingFile &a, const PairingFile &b);
 struct PairingInput {
     std::vector<PairingRow> rows; // one file's rows of one account
     PairingFile file;             // that file
-    // The account's payments saved from other files on the days from the
-    // file's first row to its last, in the order they were saved.
+    // The account's payments saved from other files on the days from
+    // maxPairingDaysApart days before the file's first row to as many after
+    // its last, in the order they were saved.
     std::vector<PairingPayment> saved;
     std::vector<PairingFile> savedFiles;
     // The file's own payments an earlier import of it saved on those days,

@@ -9,6 +9,7 @@
 #include "storage/item_document.h"
 #include "storage/storage.h"
 
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -142,6 +143,12 @@ struct FileAccount {
     AccountKind kind = AccountKind::Unknown;
 };
 
+// The day `days` days after (before, when negative) an ISO day.
+QString dayApart(const QString &day, int days)
+{
+    return QDate::fromString(day, Qt::ISODate).addDays(days).toString(Qt::ISODate);
+}
+
 PairingFile pairingFileOf(const FileAccount &account)
 {
     PairingFile file;
@@ -206,9 +213,10 @@ std::vector<std::vector<int>> rowsByFile(const std::vector<CommitRow> &rows)
 class RowSaver {
 public:
     RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, const std::vector<CommitAnchor> &anchors,
-             std::optional<QString> accountEnding, AccountKind kind, QHash<qint64, bool> matchable)
+             std::optional<QString> accountEnding, AccountKind kind, QHash<qint64, bool> matchable,
+             const std::map<QString, StatementPeriod> &periods)
         : m_db(db), m_rows(rows), m_anchors(anchors), m_accountEnding(std::move(accountEnding)), m_kind(kind),
-          m_matchable(std::move(matchable)),
+          m_matchable(std::move(matchable)), m_periods(periods),
           m_stored(db, "SELECT file_hash FROM transactions WHERE account = ? AND date = ? AND description = ? "
                        "AND amount = ? AND occurrence = ?"),
           m_lastOccurrence(db, "SELECT max(occurrence) FROM transactions WHERE account = ? AND date = ? "
@@ -230,9 +238,11 @@ public:
     {
         const QString &hash = m_rows[file.front()].fileHash;
         const std::string &fileHash = textFor(hash);
-        for (const auto &[account, rows] : lookUpRows(file)) {
+        const std::map<qint64, AccountRows> accounts = lookUpRows(file);
+        const std::optional<StatementPeriod> period = printedPeriod(hash);
+        for (const auto &[account, rows] : accounts) {
             if (rows.open || rows.keyElsewhere)
-                pairAccount(account, rows, hash);
+                pairAccount(account, rows, hash, period);
         }
         insertNewRows(file, fileHash);
     }
@@ -355,9 +365,30 @@ private:
         }
     }
 
+    // The period the file prints, where it holds every row the commit sends
+    // of the file: its statement's span then widens to it. A period the rows
+    // run past is not this file's (a file of several periods, or a date range
+    // printed for something else), and the rows' days stand.
+    std::optional<StatementPeriod> printedPeriod(const QString &hash)
+    {
+        const auto period = m_periods.find(hash);
+        const auto span = m_spans.find(hash);
+        if (period == m_periods.end() || span == m_spans.end())
+            return std::nullopt;
+        StatementSpan &days = span->second;
+        if (period->second.last < period->second.first || days.first < period->second.first
+            || period->second.last < days.last)
+            return std::nullopt;
+        days.first = period->second.first;
+        days.last = period->second.last;
+        return period->second;
+    }
+
     // Pairs the file's rows of one account with what other files saved for
-    // it on the days the rows span.
-    void pairAccount(qint64 account, const AccountRows &rows, const QString &hash)
+    // it on the days the rows span, and on the days just before and after,
+    // where a payment dated across the file's edge may lie.
+    void pairAccount(qint64 account, const AccountRows &rows, const QString &hash,
+                     const std::optional<StatementPeriod> &period)
     {
         PairingInput input;
         const std::string &ownHash = textFor(hash);
@@ -369,8 +400,8 @@ private:
         // Another format of the same days saves about as many payments.
         input.saved.reserve(rows.rows.size());
         m_span.bind(1, static_cast<int64_t>(account));
-        m_span.bind(2, utf8(rows.first));
-        m_span.bind(3, utf8(rows.last));
+        m_span.bind(2, utf8(dayApart(rows.first, -maxPairingDaysApart)));
+        m_span.bind(3, utf8(dayApart(rows.last, maxPairingDaysApart)));
         while (m_span.executeStep()) {
             const SQLite::Column hashColumn = m_span.getColumn(3);
             int file = -1;
@@ -400,8 +431,8 @@ private:
         if (input.saved.empty() && input.ownSaved.empty())
             return;
         input.file = fileFacts(account, hash);
-        input.file.first = rows.first;
-        input.file.last = rows.last;
+        input.file.first = period ? period->first : rows.first;
+        input.file.last = period ? period->last : rows.last;
         input.rows.reserve(rows.rows.size());
         for (int index : rows.rows) {
             const CommitRow &row = m_rows[index];
@@ -463,8 +494,9 @@ private:
         return facts;
     }
 
-    // The days of the file's first and last rows: kept with its statement,
-    // and for a file of this commit, its rows sent now.
+    // The days the file covers: kept with its statement (its rows' days,
+    // widened by the period it printed), and for a file of this commit, those
+    // of its rows and period sent now.
     void fileDays(PairingFile &facts, const QString &hash, const std::string &file)
     {
         m_statementDays.bind(1, file);
@@ -582,6 +614,7 @@ private:
     const std::optional<QString> m_accountEnding; // of every file of the commit
     const AccountKind m_kind;                     // of every file of the commit
     const QHash<qint64, bool> m_matchable;
+    const std::map<QString, StatementPeriod> &m_periods; // by file hash
     SQLite::Statement m_stored;
     SQLite::Statement m_lastOccurrence;
     SQLite::Statement m_fullBatch;
@@ -657,11 +690,12 @@ bool isAccountItem(SQLite::Database &db, qint64 id)
 
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
                              const std::vector<CommitAnchor> &anchors, const std::optional<QString> &accountEnding,
-                             AccountKind kind, const QString &savedAt)
+                             AccountKind kind, const QString &savedAt,
+                             const std::map<QString, StatementPeriod> &periods)
 {
     QHash<qint64, bool> matchable = matchableTargets(db, rows);
     requireAccounts(db, rows, anchors);
-    RowSaver saver(db, rows, anchors, accountEnding, kind, std::move(matchable));
+    RowSaver saver(db, rows, anchors, accountEnding, kind, std::move(matchable), periods);
     for (const std::vector<int> &file : rowsByFile(rows))
         saver.saveFile(file);
     upsertStatements(db, saver.spans(), savedAt);

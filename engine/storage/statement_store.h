@@ -8,10 +8,12 @@
 
 #include "records.h"
 #include "statements/account_identity.h"
+#include "statements/statement_periods.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -55,12 +57,14 @@ struct CommitCounts {
 // another account's payment holds is saved under the next repeat number.
 // `accountEnding` is what every file of the commit prints, when it prints
 // one, and `kind` the kind of account every file is of; the anchors are the
-// files' closing balances. Each file's statement is upserted (its span
-// widened) and anchors are added unless identical. `savedAt` is the UTC time
-// of this commit.
+// files' closing balances; `periods` the periods files print, by file hash.
+// Each file's statement is upserted (its span widened by its rows, and by
+// the period it prints where that holds every row) and anchors are added
+// unless identical. `savedAt` is the UTC time of this commit.
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
                              const std::vector<CommitAnchor> &anchors, const std::optional<QString> &accountEnding,
-                             AccountKind kind, const QString &savedAt);
+                             AccountKind kind, const QString &savedAt,
+                             const std::map<QString, StatementPeriod> &periods = {});
 
 struct PlanRequest {
     qint64 account = 0;

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -47,10 +48,26 @@ std::vector<DatedPayment> regularPayments(int month, int debitDay)
             sameDay(day(month, 28), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS", -65'000)};
 }
 
+// A PDF statement's period, printed on its first page.
+struct StatementDays {
+    QDate first;
+    QDate last;
+};
+
+// A statement for each of the months of 2026.
+std::vector<StatementDays> monthly(std::initializer_list<int> months)
+{
+    std::vector<StatementDays> statements;
+    for (int month : months)
+        statements.push_back({day(month, 1), day(month, 1).addMonths(1).addDays(-1)});
+    return statements;
+}
+
 struct PostingCase {
     const char *name;
     std::vector<DatedPayment> payments;
-    std::vector<int> months; // a PDF statement for each month of 2026, the export over them all
+    std::vector<StatementDays> statements; // a PDF statement for each, the export over them all
+    bool numbered = false;                 // whether the files print the account number
 };
 
 const PostingCase postingCases[] = {
@@ -58,7 +75,7 @@ const PostingCase postingCases[] = {
      {sameDay(day(9, 1), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY", -10'400),
       apart(day(9, 18), day(9, 17), "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", "POS", "BOOTS 1130", -1'249),
       sameDay(day(9, 28), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS", -65'000)},
-     {9}},
+     monthly({9})},
     // Two cash withdrawals, a refund and four card payments dated apart,
     // over a Saturday, a weekend and a slow merchant; two coffees on
     // neighbouring days in both files on the same days.
@@ -87,7 +104,76 @@ const PostingCase postingCases[] = {
                                   -3'000));
          return payments;
      }(),
-     {7, 8, 9}},
+     monthly({7, 8, 9})},
+    // Monday 31 August is a bank holiday: what was used from Friday 28
+    // August on is posted on Tuesday 1 September, the first day of the
+    // statement of 1 to 18 September, which closes the account at the bank.
+    // The same payments a week later are posted on the Monday.
+    {"MonthEndAcrossABankHolidayWeekend",
+     {sameDay(day(8, 3), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY", -10'400),
+      sameDay(day(8, 25), "BANK CREDIT NORTHGATE ENGINEERING", "BGC", "NORTHGATE ENGINEERING SALARY", 215'000),
+      sameDay(day(8, 27), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS", -65'000),
+      apart(day(9, 1), day(8, 28), "CARD PAYMENT TO MORFA CAFE", "POS", "MORFA CAFE", -6'218),
+      apart(day(9, 1), day(8, 29), "CARD PAYMENT TO HARBOUR BAKERY", "POS", "HARBOUR BAKERY", -460),
+      apart(day(9, 1), day(8, 30), "CARD PAYMENT TO HARBOUR BAKERY", "POS", "HARBOUR BAKERY", -460),
+      sameDay(day(9, 1), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY", -10'400),
+      apart(day(9, 7), day(9, 4), "CARD PAYMENT TO MORFA CAFE", "POS", "MORFA CAFE", -6'218),
+      apart(day(9, 7), day(9, 5), "CARD PAYMENT TO HARBOUR BAKERY", "POS", "HARBOUR BAKERY", -460),
+      apart(day(9, 7), day(9, 6), "CARD PAYMENT TO HARBOUR BAKERY", "POS", "HARBOUR BAKERY", -460),
+      sameDay(day(9, 10), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS", -65'000),
+      sameDay(day(9, 15), "BANK CREDIT NORTHGATE ENGINEERING", "BGC", "NORTHGATE ENGINEERING SALARY", 215'000)},
+     {{day(8, 1), day(8, 31)}, {day(9, 1), day(9, 18)}},
+     true},
+    // The export ends on 17 September, the day BOOTS was used; the
+    // statement posts it on the 18th, its last day.
+    {"ExportEndingOnADayOfUse",
+     {sameDay(day(9, 1), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY", -10'400),
+      sameDay(day(9, 10), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS", -65'000),
+      sameDay(day(9, 15), "BANK CREDIT NORTHGATE ENGINEERING", "BGC", "NORTHGATE ENGINEERING SALARY", 215'000),
+      apart(day(9, 18), day(9, 17), "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", "POS", "BOOTS 1130", -1'249)},
+     {{day(9, 1), day(9, 18)}},
+     true},
+    // Two loaves on Saturday 17 and Sunday 18 October, both posted on the
+    // Monday, which prints no day of use; the export covers the Monday and
+    // holds no loaf on it. Two coffees on neighbouring weekdays stay two.
+    {"WeekendTwinsPostedOnMonday",
+     {sameDay(day(10, 1), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY", -10'400),
+      sameDay(day(10, 9), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS", -65'000),
+      apart(day(10, 14), day(10, 13), "CARD PAYMENT TO COSTA COFFEE", "POS", "COSTA COFFEE", -320),
+      apart(day(10, 15), day(10, 14), "CARD PAYMENT TO COSTA COFFEE", "POS", "COSTA COFFEE", -320),
+      apart(day(10, 19), day(10, 17), "CARD PAYMENT TO HARBOUR BAKERY", "POS", "HARBOUR BAKERY", -460),
+      apart(day(10, 19), day(10, 18), "CARD PAYMENT TO HARBOUR BAKERY", "POS", "HARBOUR BAKERY", -460),
+      sameDay(day(10, 23), "BANK CREDIT NORTHGATE ENGINEERING", "BGC", "NORTHGATE ENGINEERING SALARY", 215'000)},
+     monthly({10}),
+     true},
+    // The same loaves where the new bank's statement runs from Monday 19
+    // October: they are posted on its first day.
+    {"WeekendTwinsPostedOnTheStatementsFirstDay",
+     {sameDay(day(10, 9), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS", -65'000),
+      apart(day(10, 19), day(10, 17), "CARD PAYMENT TO HARBOUR BAKERY", "POS", "HARBOUR BAKERY", -460),
+      apart(day(10, 19), day(10, 18), "CARD PAYMENT TO HARBOUR BAKERY", "POS", "HARBOUR BAKERY", -460),
+      sameDay(day(10, 23), "BANK CREDIT NORTHGATE ENGINEERING", "BGC", "NORTHGATE ENGINEERING SALARY", 215'000),
+      sameDay(day(11, 2), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY", -10'400)},
+     {{day(9, 19), day(10, 18)}, {day(10, 19), day(11, 18)}},
+     true},
+    // The statement of 1 to 18 September holds one payment, posted on the
+    // 2nd; the export ends on the 1st, the day it was used. The days the
+    // statement covers are those it prints, not its one row's.
+    {"StatementWithNoRowOnItsFirstDay",
+     {sameDay(day(8, 3), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY", -10'400),
+      sameDay(day(8, 25), "BANK CREDIT NORTHGATE ENGINEERING", "BGC", "NORTHGATE ENGINEERING SALARY", 215'000),
+      sameDay(day(8, 27), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS", -65'000),
+      apart(day(9, 2), day(9, 1), "CARD PAYMENT TO BOOTS 1130", "POS", "BOOTS 1130", -1'249)},
+     {{day(8, 1), day(8, 31)}, {day(9, 1), day(9, 18)}},
+     true},
+};
+
+// A test with the engine running as a child process.
+template <class Base>
+class WithEngine : public Base {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
+    EngineProcess m_engine;
 };
 
 struct PostingOrder {
@@ -110,37 +196,59 @@ std::vector<PostingOrder> postingOrders()
     return orders;
 }
 
-// The month's PDF statement, its opening balance brought from the months
+// The PDF statement of the days, its opening balance brought from the days
 // before.
-StatementFile monthStatement(const std::vector<DatedPayment> &payments, int month, bool accountNumber)
+StatementFile periodStatement(const std::vector<DatedPayment> &payments, StatementDays days, bool accountNumber)
 {
-    const QDate first = day(month, 1);
     Pence brought = opening;
     for (const DatedPayment &p : payments) {
-        if (p.posted < first)
+        if (p.posted < days.first)
             brought += p.amount;
     }
-    return {"pdf", drawnPdf(postedStatementPdf(payments, first, first.addMonths(1).addDays(-1), brought, accountNumber)),
-            QStringLiteral("statement-%1.pdf").arg(month)};
+    return {"pdf", drawnPdf(postedStatementPdf(payments, days.first, days.last, brought, accountNumber)),
+            QStringLiteral("statement-%1.pdf").arg(days.first.toString(Qt::ISODate))};
 }
 
-class PostingDays : public ::testing::TestWithParam<PostingOrder> {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
-    EngineProcess m_engine;
-};
+class PostingDays : public WithEngine<::testing::TestWithParam<PostingOrder>> {};
 
 } // namespace
 
+// The days each file's statement is saved with: a PDF's printed period, the
+// export's first and last days of use, by file name.
+std::map<std::string, std::pair<std::string, std::string>> statementDays(const PostingCase &c)
+{
+    std::map<std::string, std::pair<std::string, std::string>> days;
+    for (const StatementDays &statement : c.statements) {
+        days[QStringLiteral("statement-%1.pdf").arg(statement.first.toString(Qt::ISODate)).toStdString()] = {
+            statement.first.toString(Qt::ISODate).toStdString(), statement.last.toString(Qt::ISODate).toStdString()};
+    }
+    const auto [first, last] = std::minmax_element(
+        c.payments.begin(), c.payments.end(), [](const DatedPayment &a, const DatedPayment &b) { return a.used < b.used; });
+    days["export.csv"] = {first->used.toString(Qt::ISODate).toStdString(), last->used.toString(Qt::ISODate).toStdString()};
+    return days;
+}
+
+std::map<std::string, std::pair<std::string, std::string>> savedStatementDays(const QJsonArray &statements)
+{
+    std::map<std::string, std::pair<std::string, std::string>> days;
+    for (const QJsonValue &value : statements) {
+        const QJsonObject statement = value.toObject();
+        days[statement.value("name").toString().toStdString()] = {statement.value("start").toString().toStdString(),
+                                                                  statement.value("end").toString().toStdString()};
+    }
+    return days;
+}
+
 // Whichever file comes first is saved as it reads; the other adds nothing
-// and leaves every saved transaction as it was, field for field.
+// and leaves every saved transaction as it was, field for field. Each
+// statement is saved with the days it covers.
 TEST_P(PostingDays, EachPaymentIsStoredOnceAsTheFirstFileDatesIt)
 {
     const PostingCase &c = *GetParam().c;
     std::vector<StatementFile> pdfs;
-    for (int month : c.months)
-        pdfs.push_back(monthStatement(c.payments, month, false));
-    const std::vector<StatementFile> csv = {{"csv", usedDaysCsv(c.payments, false), QStringLiteral("export.csv")}};
+    for (const StatementDays &days : c.statements)
+        pdfs.push_back(periodStatement(c.payments, days, c.numbered));
+    const std::vector<StatementFile> csv = {{"csv", usedDaysCsv(c.payments, c.numbered), QStringLiteral("export.csv")}};
     const std::vector<StatementFile> &first = GetParam().pdfFirst ? pdfs : csv;
     const std::vector<StatementFile> &second = GetParam().pdfFirst ? csv : pdfs;
 
@@ -163,6 +271,7 @@ TEST_P(PostingDays, EachPaymentIsStoredOnceAsTheFirstFileDatesIt)
     EXPECT_EQ(after, before);
     EXPECT_EQ(storedFieldsOf(after), expected);
     EXPECT_EQ(after.size(), qsizetype(c.payments.size()));
+    EXPECT_EQ(savedStatementDays(m_engine.state().json().value("statements").toArray()), statementDays(c));
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, PostingDays, ::testing::ValuesIn(postingOrders()),
@@ -209,11 +318,7 @@ std::map<Pence, int> amountCounts(const QJsonArray &transactions)
     return counts;
 }
 
-class ImportGeneratedHouseholdPostingDays : public ::testing::TestWithParam<GeneratedOrder> {
-protected:
-    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
-    EngineProcess m_engine;
-};
+class ImportGeneratedHouseholdPostingDays : public WithEngine<::testing::TestWithParam<GeneratedOrder>> {};
 
 } // namespace
 
@@ -242,6 +347,66 @@ TEST_P(ImportGeneratedHouseholdPostingDays, EveryPaymentIsStoredOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedHouseholdPostingDays, ::testing::ValuesIn(generatedOrders()),
+                         [](const auto &info) {
+                             return "Seed" + std::to_string(info.param.seed) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
+                         });
+
+namespace {
+
+class PrintedPeriod : public WithEngine<::testing::Test> {};
+
+} // namespace
+
+// A period the statement's rows run past is not the days it covers (a date
+// range printed for something else): it is saved with its rows' days.
+TEST_F(PrintedPeriod, RowsRunningPastItKeepTheirOwnDays)
+{
+    const std::vector<DatedPayment> payments = {
+        apart(day(9, 2), day(9, 1), "CARD PAYMENT TO BOOTS 1130", "POS", "BOOTS 1130", -1'249),
+        sameDay(day(9, 21), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY", -10'400)};
+    std::vector<PageLayout> pages = postedStatementPdf(payments, day(9, 1), day(9, 30), opening, true);
+    pages[0][1] = {55, {{40, "1 September 2026 to 18 September 2026"}}};
+    const ImportedFile imported = importStatementFile(m_engine, {"pdf", drawnPdf(pages), QStringLiteral("statement.pdf")});
+    EXPECT_EQ(imported.counts.value("added").toInteger(), 2);
+    const QJsonArray statements = m_engine.state().json().value("statements").toArray();
+    ASSERT_EQ(statements.size(), 1);
+    EXPECT_EQ(statements[0].toObject().value("start").toString(), QStringLiteral("2026-09-02"));
+    EXPECT_EQ(statements[0].toObject().value("end").toString(), QStringLiteral("2026-09-21"));
+}
+
+namespace {
+
+class ImportGeneratedMonthEnd : public WithEngine<::testing::TestWithParam<GeneratedOrder>> {};
+
+} // namespace
+
+// Generated payments around a month's end over a bank holiday, in two
+// statements and one export: a payment used before the month's end and
+// posted after it pairs with the export's across the statement's first day,
+// and payments of one amount at the two statements' edges stay apart.
+// Every payment is stored once, none is lost, and the second format adds
+// nothing and changes nothing.
+TEST_P(ImportGeneratedMonthEnd, EveryPaymentIsStoredOnce)
+{
+    const PostedMonthEnd end = postedMonthEnd(GetParam().seed);
+    std::vector<StatementFile> pdfs;
+    for (const auto &[first, last] : end.statements)
+        pdfs.push_back(periodStatement(end.payments, {first, last}, true));
+    const std::vector<StatementFile> csv = {{"csv", usedDaysCsv(end.payments, true), QStringLiteral("export.csv")}};
+    const std::vector<StatementFile> &firstFiles = GetParam().pdfFirst ? pdfs : csv;
+    const std::vector<StatementFile> &secondFiles = GetParam().pdfFirst ? csv : pdfs;
+    for (const StatementFile &file : firstFiles)
+        importStatementFile(m_engine, file);
+    const QJsonArray before = m_engine.state().json().value("transactions").toArray();
+    EXPECT_EQ(before.size(), qsizetype(end.payments.size()));
+    for (const StatementFile &file : secondFiles)
+        EXPECT_EQ(importStatementFile(m_engine, file).counts.value("added").toInteger(), 0) << file.name.toStdString();
+    const QJsonArray after = m_engine.state().json().value("transactions").toArray();
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(amountCounts(after), amountCounts(end.payments));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedMonthEnd, ::testing::ValuesIn(generatedOrders()),
                          [](const auto &info) {
                              return "Seed" + std::to_string(info.param.seed) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
                          });

@@ -380,17 +380,6 @@ const PairingCase acrossDaysCases[] = {
      {{"2026-09-15", "CARD PAYMENT TO GREGGS", -350, true},
       {"2026-09-16", "CARD PAYMENT TO GREGGS", -350, true},
       {"2026-09-30", "CARD PAYMENT TO GREGGS", -350, false}}},
-    // A date the other file does not cover may be a payment it never held.
-    {"ADayOutsideTheSavedFileNeverPairs",
-     september,
-     {{"5678", {}, "2026-09-01", "2026-09-17"}},
-     {{"2026-09-17", "BOOTS 1130", -1'249, 0}},
-     {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, false}}},
-    {"ASavedDayOutsideThisFileNeverPairs",
-     {"5678", {}, "2026-09-01", "2026-09-17"},
-     {september},
-     {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, 0}},
-     {{"2026-09-17", "BOOTS 1130", -1'249, false}}},
     {"SpansNotKnownNeverPair",
      {"5678"},
      {{"5678"}},
@@ -434,6 +423,160 @@ const PairingCase acrossDaysCases[] = {
      {{"2026-09-14", "GREGGS", -350, -1}, {"2026-09-17", "BOOTS 1130", -1'249, -1}},
      {{"2026-09-14", "CARD PAYMENT TO GREGGS", -350, true},
       {"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, false}}},
+};
+
+// One account's statement of 1 to 18 September 2026 (printed so), by the
+// day each payment was posted, beside its export from 3 August to 17
+// September by the day of use. Monday 31 August is a bank holiday, so what
+// was used from Friday 28 August on is posted on Tuesday 1 September.
+const FileCase statementToSep18 = {"5678", {}, "2026-09-01", "2026-09-18"};
+const FileCase exportToSep17 = {"5678", {}, "2026-08-03", "2026-09-17"};
+
+const std::vector<SavedCase> bankHolidayWeekendUsed = {
+    {"2026-08-28", "MORFA CAFE", -6'218, 0},
+    {"2026-08-29", "HARBOUR BAKERY", -460, 0},
+    {"2026-08-30", "HARBOUR BAKERY", -460, 0},
+};
+
+std::vector<RowCase> bankHolidayWeekendPosted(bool alreadySaved)
+{
+    return {{"2026-09-01", "CARD PAYMENT TO MORFA CAFE", -6'218, alreadySaved},
+            {"2026-09-01", "CARD PAYMENT TO HARBOUR BAKERY", -460, alreadySaved},
+            {"2026-09-01", "CARD PAYMENT TO HARBOUR BAKERY", -460, alreadySaved}};
+}
+
+// The same files the other way round: the rows are the saved payments, the
+// saved payments the rows.
+std::vector<SavedCase> savedFromRows(const std::vector<RowCase> &rows)
+{
+    std::vector<SavedCase> saved;
+    for (const RowCase &row : rows)
+        saved.push_back({row.date, row.description, row.amount, 0});
+    return saved;
+}
+
+std::vector<RowCase> rowsFromSaved(const std::vector<SavedCase> &saved, bool alreadySaved)
+{
+    std::vector<RowCase> rows;
+    for (const SavedCase &payment : saved)
+        rows.push_back({payment.date, payment.description, payment.amount, alreadySaved});
+    return rows;
+}
+
+// October's statement and export, and the statement of 19 October to 18
+// November; two loaves on Saturday 17 and Sunday 18 October, posted on the
+// Monday, which prints no day of use.
+const FileCase october = {"5678", {}, "2026-10-01", "2026-10-31"};
+const FileCase statementFromOct19 = {"5678", {}, "2026-10-19", "2026-11-18"};
+const std::vector<SavedCase> weekendLoaves = {{"2026-10-17", "HARBOUR BAKERY", -460, 0},
+                                              {"2026-10-18", "HARBOUR BAKERY", -460, 0}};
+
+std::vector<RowCase> loavesPostedOnMonday(bool alreadySaved)
+{
+    return {{"2026-10-19", "CARD PAYMENT TO HARBOUR BAKERY", -460, alreadySaved},
+            {"2026-10-19", "CARD PAYMENT TO HARBOUR BAKERY", -460, alreadySaved}};
+}
+
+// A payment one file dates across the other's first or last day pairs when
+// either is on a day the other's file covers; where neither is, or the files
+// are two accounts, the two stay two.
+const PairingCase edgeCases[] = {
+    {"StatementsFirstDayAfterABankHolidayWeekend", statementToSep18, {exportToSep17}, bankHolidayWeekendUsed,
+     bankHolidayWeekendPosted(true)},
+    {"ExportsBankHolidayWeekendBeforeTheStatement", exportToSep17, {statementToSep18},
+     savedFromRows(bankHolidayWeekendPosted(true)), rowsFromSaved(bankHolidayWeekendUsed, true)},
+    {"ExportEndingOnTheDayOfUse",
+     statementToSep18,
+     {exportToSep17},
+     {{"2026-09-17", "BOOTS 1130", -1'249, 0}},
+     {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, true}}},
+    {"StatementPostingTheDayAfterTheExportEnds",
+     exportToSep17,
+     {statementToSep18},
+     {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, 0}},
+     {{"2026-09-17", "BOOTS 1130", -1'249, true}}},
+    // The statement prints 1 to 18 September but has no row on the 1st: the
+    // export's last day is still one it covers.
+    {"APrintedPeriodReachesPastTheRows",
+     {"5678", {}, "2026-08-03", "2026-09-01"},
+     {statementToSep18},
+     {{"2026-09-02", "CARD PAYMENT TO BOOTS 1130", -1'249, 0}},
+     {{"2026-09-01", "BOOTS 1130", -1'249, true}}},
+    {"WithoutAPeriodTheRowsDaysStand",
+     {"5678", {}, "2026-08-03", "2026-09-01"},
+     {{"5678", {}, "2026-09-02", "2026-09-18"}},
+     {{"2026-09-02", "CARD PAYMENT TO BOOTS 1130", -1'249, 0}},
+     {{"2026-09-01", "BOOTS 1130", -1'249, false}}},
+    {"WeekendTwinsPostedOnMonday", october, {october}, weekendLoaves, loavesPostedOnMonday(true)},
+    {"MondaysTwinsBesideTheWeekend", october, {october}, savedFromRows(loavesPostedOnMonday(true)),
+     rowsFromSaved(weekendLoaves, true)},
+    {"WeekendTwinsPostedOnTheStatementsFirstDay", statementFromOct19, {october}, weekendLoaves,
+     loavesPostedOnMonday(true)},
+    {"WeekendTwinsBeforeTheStatementsFirstDay", october, {statementFromOct19},
+     savedFromRows(loavesPostedOnMonday(true)), rowsFromSaved(weekendLoaves, true)},
+    // Two loaves on neighbouring days where the other file holds one: one
+    // pairs, the nearer; the other is a payment of its own.
+    {"NeighbouringDaysBesideOnePostingStayTwo",
+     october,
+     {october},
+     {{"2026-10-19", "CARD PAYMENT TO HARBOUR BAKERY", -460, 0}},
+     {{"2026-10-17", "HARBOUR BAKERY", -460, false}, {"2026-10-18", "HARBOUR BAKERY", -460, true}}},
+    // August's statement and September's, each holding a payment at its
+    // edge: neither is on a day the other covers.
+    {"TwoMonthsStatementsStayTwo",
+     {"5678", {}, "2026-09-01", "2026-09-30"},
+     {{"5678", {}, "2026-08-01", "2026-08-31"}},
+     {{"2026-08-28", "CARD PAYMENT TO BOOTS 1130", -1'249, 0}},
+     {{"2026-09-01", "CARD PAYMENT TO BOOTS 1130", -1'249, false}}},
+    {"AnotherAccountAtTheEdgeStaysApart", statementToSep18, {{"4321", {}, "2026-08-03", "2026-09-17"}},
+     bankHolidayWeekendUsed, bankHolidayWeekendPosted(false)},
+    {"AnExportDayBeforeThePrintedDayOfUseStaysApart",
+     statementToSep18,
+     {exportToSep17},
+     {{"2026-09-17", "BOOTS 1130", -1'249, 0}},
+     {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 18 SEP", -1'249, false}}},
+    {"AcrossTheEdgeFiveDaysNeedThePrintedDay",
+     exportToSep17,
+     {statementToSep18},
+     {{"2026-09-01", "CARD PAYMENT TO MORFA CAFE", -6'218, 0},
+      {"2026-09-01", "CARD PAYMENT TO HARBOUR BAKERY ON 27 AUG", -460, 0}},
+     {{"2026-08-27", "MORFA CAFE", -6'218, false}, {"2026-08-27", "HARBOUR BAKERY", -460, true}}},
+    // The week after the bank holiday, Friday's payment is posted on
+    // Monday: each posting is three days from the other week's payment, and
+    // still every payment finds its own.
+    {"AWeekLaterTheSamePaymentsStillPair",
+     exportToSep17,
+     {statementToSep18},
+     {{"2026-09-01", "CARD PAYMENT TO MORFA CAFE", -6'218, 0}, {"2026-09-07", "CARD PAYMENT TO MORFA CAFE", -6'218, 0}},
+     {{"2026-08-28", "MORFA CAFE", -6'218, true}, {"2026-09-04", "MORFA CAFE", -6'218, true}}},
+    {"TheStatementsWeeksStillPair",
+     statementToSep18,
+     {exportToSep17},
+     {{"2026-08-28", "MORFA CAFE", -6'218, 0}, {"2026-09-04", "MORFA CAFE", -6'218, 0}},
+     {{"2026-09-01", "CARD PAYMENT TO MORFA CAFE", -6'218, true},
+      {"2026-09-07", "CARD PAYMENT TO MORFA CAFE", -6'218, true}}},
+    // Loaves on Thursday 27 and Friday 28 August, posted on Friday in
+    // August's statement and on Tuesday in September's: the 27th's pairs
+    // with the 28th's posting, leaving the 28th's to the Tuesday, a step of
+    // four days from the run's last pair.
+    {"ARunGoesOnIntoTheNextStatement",
+     exportToSep17,
+     {{"5678", {}, "2026-08-01", "2026-08-31"}, statementToSep18},
+     {{"2026-08-28", "CARD PAYMENT TO HARBOUR BAKERY", -460, 0}, {"2026-09-01", "CARD PAYMENT TO HARBOUR BAKERY", -460, 1}},
+     {{"2026-08-27", "HARBOUR BAKERY", -460, true}, {"2026-08-28", "HARBOUR BAKERY", -460, true}}},
+    // The row printing its day of use keeps the payment of that day, so the
+    // 14th's row finds none: the export's 21st is used after the statement.
+    {"APrintedDayOfUsesPairNeverMoves",
+     statementToSep18,
+     {{"5678", {}, "2026-08-03", "2026-09-21"}},
+     {{"2026-09-17", "BOOTS 1130", -1'249, 0}, {"2026-09-21", "BOOTS 1130", -1'249, 0}},
+     {{"2026-09-14", "CARD PAYMENT TO BOOTS 1130", -1'249, false},
+      {"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, true}}},
+    {"ChequesOfOtherNumbersNeverPairAcrossTheEdge",
+     statementToSep18,
+     {exportToSep17},
+     {{"2026-08-28", "CHQ 100234", -5'000, 0}},
+     {{"2026-09-01", "CHEQUE 100235", -5'000, false}}},
 };
 
 // Two current accounts of one household at one bank, September 2026: the
@@ -633,6 +776,7 @@ void PrintTo(const GeneratedSeed &seed, std::ostream *out)
 
 class StatementPairing : public testing::TestWithParam<PairingCase> {};
 class PairingAcrossDays : public testing::TestWithParam<PairingCase> {};
+class PairingAcrossAnEdge : public testing::TestWithParam<PairingCase> {};
 class PairingOfTwoAccounts : public testing::TestWithParam<PairingCase> {};
 class PairingOfGeneratedAccounts : public testing::TestWithParam<GeneratedSeed> {};
 
@@ -678,6 +822,13 @@ TEST_P(StatementPairing, RowsStandForSavedPaymentsOnlyWhereTheAccountSaysSo)
 // One account's files dating a payment apart: each payment once, never two
 // payments taken for one.
 TEST_P(PairingAcrossDays, RowsStandForPaymentsTheOtherFileDatesApart)
+{
+    const PairedRows rows = pairedRows(GetParam());
+    EXPECT_EQ(rows.actual, rows.expected);
+}
+
+// One account's files dating a payment across a file's first or last day.
+TEST_P(PairingAcrossAnEdge, RowsStandForPaymentsOnADayTheOtherFileCovers)
 {
     const PairedRows rows = pairedRows(GetParam());
     EXPECT_EQ(rows.actual, rows.expected);
@@ -743,4 +894,6 @@ INSTANTIATE_TEST_SUITE_P(Seeds, PairingOfGeneratedAccounts,
 INSTANTIATE_TEST_SUITE_P(Cases, StatementPairing, testing::ValuesIn(pairingCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Cases, PairingAcrossDays, testing::ValuesIn(acrossDaysCases),
+                         [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, PairingAcrossAnEdge, testing::ValuesIn(edgeCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });

@@ -90,11 +90,15 @@ inline QByteArray usedDaysCsv(std::vector<DatedPayment> payments, bool accountNu
 }
 
 // A day's payment posted: the next working day, a Friday's, Saturday's or
-// Sunday's on the Monday, and now and then a day later still.
-inline QDate postingDay(QDate used, bool slow)
+// Sunday's on the Monday (the Tuesday when the Monday is a bank holiday),
+// and now and then a day later still.
+inline QDate postingDay(QDate used, bool slow, const std::vector<QDate> &bankHolidays = {})
 {
+    const auto working = [&](QDate day) {
+        return day.dayOfWeek() <= 5 && std::find(bankHolidays.begin(), bankHolidays.end(), day) == bankHolidays.end();
+    };
     QDate posted = used.addDays(1);
-    while (posted.dayOfWeek() > 5)
+    while (!working(posted))
         posted = posted.addDays(1);
     return slow ? posted.addDays(1) : posted;
 }
@@ -165,4 +169,59 @@ inline PostedMonth postedMonth(quint32 seed)
     for (int day = 0; day < 5; ++day)
         apart(monday.addDays(day), QStringLiteral("COSTA COFFEE"), -320, 0);
     return month;
+}
+
+// Generated days around the end of August 2026 of one account: the
+// statements of 1 to 31 August and of 1 to 18 September, and the export of
+// every payment by its day of use from 3 August to 17 September. Card
+// payments at a few shops are used on the days before and after the
+// month's end, across the bank holiday of Monday 31 August, so one shop's
+// amount is posted on both statements' edges: each payment is in one
+// statement and in the export.
+struct PostedMonthEnd {
+    std::vector<DatedPayment> payments;
+    std::vector<std::pair<QDate, QDate>> statements;
+};
+
+inline PostedMonthEnd postedMonthEnd(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    PostedMonthEnd end{{}, {{QDate(2026, 8, 1), QDate(2026, 8, 31)}, {QDate(2026, 9, 1), QDate(2026, 9, 18)}}};
+    const std::vector<QDate> bankHolidays = {QDate(2026, 8, 31)};
+    const auto sameDay = [&](QDate date, const char *pdf, const char *type, const char *csv, Pence amount) {
+        end.payments.push_back({date, date, QString::fromLatin1(pdf), type, QString::fromLatin1(csv), amount});
+    };
+    sameDay(QDate(2026, 8, 3), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY", -10'400);
+    sameDay(QDate(2026, 8, 25), "BANK CREDIT NORTHGATE ENGINEERING", "BGC", "NORTHGATE ENGINEERING SALARY", 215'000);
+    sameDay(QDate(2026, 9, 1), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY", -10'400);
+    sameDay(QDate(2026, 9, 10), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS", -65'000);
+    end.payments.push_back({QDate(2026, 9, 18), QDate(2026, 9, 17), QStringLiteral("CARD PAYMENT TO BOOTS 1130 ON 17 SEP"),
+                            "POS", QStringLiteral("BOOTS 1130"), -1'249});
+    // Each shop its own price, so one amount comes on several days, at
+    // the bakery often on neighbouring days.
+    struct Shop {
+        const char *payee;
+        Pence amount;
+    };
+    static const Shop shops[] = {{"HARBOUR BAKERY", -460}, {"HARBOUR BAKERY", -460}, {"MORFA CAFE", -6'218},
+                                 {"BOOTS 1130", -1'249}, {"CO-OP FOOD", -850}};
+    const QLocale c = QLocale::c();
+    // From Monday 24 August to Friday 4 September: the last week's
+    // payments are posted in August or, from Friday 28th, in September.
+    for (int i = 0; i < 14; ++i) {
+        const QDate used = QDate(2026, 8, 24).addDays(random.bounded(12));
+        const QDate posted = postingDay(used, random.bounded(5) == 0, bankHolidays);
+        const Shop &shop = shops[random.bounded(int(std::size(shops)))];
+        const QString payee = QString::fromLatin1(shop.payee);
+        // Five days after the use (a slow merchant over the bank holiday)
+        // is further than a posting goes unremarked: the text prints the day.
+        const bool printsDay = random.bounded(3) == 0 || used.daysTo(posted) > 4;
+        end.payments.push_back(
+            {posted, used,
+             QStringLiteral("CARD PAYMENT TO %1%2")
+                 .arg(payee, printsDay ? QStringLiteral(" ON ") + c.toString(used, QStringLiteral("dd MMM")).toUpper()
+                                       : QString()),
+             "POS", payee, shop.amount});
+    }
+    return end;
 }
