@@ -5,6 +5,7 @@
 // leaves the journal of the next state with the index of the last, or the
 // journal cut short: those are made from the two real states.
 
+#include "file_bytes.h"
 #include "storage/storage.h"
 #include "storage/write_ahead_log.h"
 
@@ -30,23 +31,9 @@ constexpr qint64 frameHeaderBytes = 24;
 constexpr qint64 pageBytes = 4096;
 constexpr qint64 frameBytes = frameHeaderBytes + pageBytes;
 
-quint32 bigEndianAt(const QByteArray &bytes, qint64 at)
-{
-    return (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
-        | (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    ASSERT_TRUE(replaceFileBytes(path, bytes)) << path.toStdString();
 }
 
 // A records folder at one moment: the file, its journal and the journal's
@@ -124,8 +111,8 @@ public:
     // The folder as a SIGKILL now would leave it.
     Folder now() const
     {
-        return Folder{readAll(path()), readAll(path() + "-wal"),
-                      QFile::exists(indexPath()) ? std::optional(readAll(indexPath())) : std::nullopt, m_saved};
+        return Folder{fileBytes(path()), fileBytes(path() + "-wal"),
+                      QFile::exists(indexPath()) ? std::optional(fileBytes(indexPath())) : std::nullopt, m_saved};
     }
     // Goes on from `folder` (acknowledged as it says) as the next start
     // would: SQLite replays what it can of the journal and writes on after.
@@ -306,7 +293,7 @@ Folder journalOfAnotherHousehold(bool theirFirstDay)
         establish(theirs);
     theirs.save(2, 50);
     Folder folder = theirs.now();
-    folder.records = readAll(ours.path());
+    folder.records = fileBytes(ours.path());
     folder.index.reset();
     return folder;
 }
@@ -352,7 +339,7 @@ Folder unnamedHouseholdWithTheJournalOfAnother()
     unnamed(theirs, "2025-06-30T18:00:00Z");
     SQLite::Database db(theirs.path().toStdString(), SQLite::OPEN_READWRITE);
     db.exec("UPDATE meta SET value = '9' WHERE key = 'generation'");
-    return Folder{readAll(ours.path()), readAll(theirs.path() + "-wal"), {}, 0};
+    return Folder{fileBytes(ours.path()), fileBytes(theirs.path() + "-wal"), {}, 0};
 }
 
 // ---- Journals a kill or a full disk cut short ------------------------------

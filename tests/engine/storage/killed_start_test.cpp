@@ -5,6 +5,7 @@
 // round, until a start comes up untouched.
 
 #include "engine_process.h"
+#include "file_bytes.h"
 #include "folder_copy.h"
 
 #include <QDir>
@@ -23,24 +24,6 @@ constexpr qint64 frameHeaderBytes = 24;
 // Far more file calls than a start of a small household makes: a loop that
 // reaches it never saw a start come up.
 constexpr int mostFileCalls = 400;
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-quint32 bigEndianAt(const QByteArray &bytes, qint64 at)
-{
-    return (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
-        | (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
-}
 
 QStringList billNames(const EngineProcess &engine)
 {
@@ -79,12 +62,12 @@ QStringList firstDayWithTheLastSaveCutInsideItsCommitFrame(const QString &dataDi
         if (bill <= 10)
             acknowledged << name;
         if (bill == 10) {
-            index = readAll(records + "-shm");
+            index = fileBytes(records + "-shm");
             logAfterTheTenth = QFile(records + "-wal").size();
         }
     }
     engine.kill();
-    QByteArray log = readAll(records + "-wal");
+    QByteArray log = fileBytes(records + "-wal");
     const qint64 frame = frameHeaderBytes + bigEndianAt(log, 8);
     EXPECT_GT(log.size(), logAfterTheTenth);
     EXPECT_EQ((log.size() - logHeaderBytes) % frame, 0);
@@ -94,8 +77,8 @@ QStringList firstDayWithTheLastSaveCutInsideItsCommitFrame(const QString &dataDi
     constexpr qint64 unwritten = 1024;
     EXPECT_NE(log.right(unwritten), QByteArray(unwritten, '\0'));
     log.replace(log.size() - unwritten, unwritten, QByteArray(unwritten, '\0'));
-    EXPECT_TRUE(writeFile(records + "-wal", log));
-    EXPECT_TRUE(writeFile(records + "-shm", index));
+    EXPECT_TRUE(replaceFileBytes(records + "-wal", log));
+    EXPECT_TRUE(replaceFileBytes(records + "-shm", index));
     return acknowledged;
 }
 

@@ -58,9 +58,6 @@ F real(const char *name)
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-// The next definition of `name` after this library, looked up once.
-#define REAL(name) static const auto next_##name = real<decltype(&name)>(#name)
-
 bool creates(int flags)
 {
     return (flags & O_CREAT) || (flags & O_TRUNC) || (flags & __O_TMPFILE) == __O_TMPFILE;
@@ -73,213 +70,153 @@ mode_t modeArgument(int flags, va_list arguments)
 
 } // namespace
 
+// The body of each interposed call: counted where `counted` holds, then
+// handed to the next definition of `name` (looked up once).
+#define PASS_ON(name, counted, ...)                                                                    \
+    static const auto next = real<decltype(&name)>(#name);                                             \
+    if (killAt() > 0 && (counted))                                                                     \
+        beforeFileCall();                                                                              \
+    return next(__VA_ARGS__)
+
+// An open passes its mode on only when its flags say one follows; one that
+// creates or truncates a file is counted.
+#define PASS_ON_OPEN(name, flags, ...)                                                                 \
+    va_list arguments;                                                                                 \
+    va_start(arguments, flags);                                                                        \
+    const mode_t mode = modeArgument(flags, arguments);                                                \
+    va_end(arguments);                                                                                 \
+    PASS_ON(name, creates(flags), __VA_ARGS__, flags, mode)
+
 extern "C" {
 
 ssize_t write(int fd, const void *buffer, size_t size)
 {
-    REAL(write);
-    if (isRegularFile(fd))
-        beforeFileCall();
-    return next_write(fd, buffer, size);
+    PASS_ON(write, isRegularFile(fd), fd, buffer, size);
 }
 
 ssize_t pwrite(int fd, const void *buffer, size_t size, off_t offset)
 {
-    REAL(pwrite);
-    if (isRegularFile(fd))
-        beforeFileCall();
-    return next_pwrite(fd, buffer, size, offset);
+    PASS_ON(pwrite, isRegularFile(fd), fd, buffer, size, offset);
 }
 
 ssize_t pwrite64(int fd, const void *buffer, size_t size, off64_t offset)
 {
-    REAL(pwrite64);
-    if (isRegularFile(fd))
-        beforeFileCall();
-    return next_pwrite64(fd, buffer, size, offset);
+    PASS_ON(pwrite64, isRegularFile(fd), fd, buffer, size, offset);
 }
 
 ssize_t writev(int fd, const struct iovec *vectors, int count)
 {
-    REAL(writev);
-    if (isRegularFile(fd))
-        beforeFileCall();
-    return next_writev(fd, vectors, count);
+    PASS_ON(writev, isRegularFile(fd), fd, vectors, count);
 }
 
 ssize_t pwritev(int fd, const struct iovec *vectors, int count, off_t offset)
 {
-    REAL(pwritev);
-    if (isRegularFile(fd))
-        beforeFileCall();
-    return next_pwritev(fd, vectors, count, offset);
+    PASS_ON(pwritev, isRegularFile(fd), fd, vectors, count, offset);
 }
 
 int fsync(int fd)
 {
-    REAL(fsync);
-    beforeFileCall();
-    return next_fsync(fd);
+    PASS_ON(fsync, true, fd);
 }
 
 int fdatasync(int fd)
 {
-    REAL(fdatasync);
-    beforeFileCall();
-    return next_fdatasync(fd);
+    PASS_ON(fdatasync, true, fd);
 }
 
 int ftruncate(int fd, off_t length)
 {
-    REAL(ftruncate);
-    beforeFileCall();
-    return next_ftruncate(fd, length);
+    PASS_ON(ftruncate, true, fd, length);
 }
 
 int ftruncate64(int fd, off64_t length)
 {
-    REAL(ftruncate64);
-    beforeFileCall();
-    return next_ftruncate64(fd, length);
+    PASS_ON(ftruncate64, true, fd, length);
 }
 
 int fallocate(int fd, int mode, off_t offset, off_t length)
 {
-    REAL(fallocate);
-    beforeFileCall();
-    return next_fallocate(fd, mode, offset, length);
+    PASS_ON(fallocate, true, fd, mode, offset, length);
 }
 
 int posix_fallocate(int fd, off_t offset, off_t length)
 {
-    REAL(posix_fallocate);
-    beforeFileCall();
-    return next_posix_fallocate(fd, offset, length);
+    PASS_ON(posix_fallocate, true, fd, offset, length);
 }
 
 ssize_t copy_file_range(int in, off64_t *inOffset, int out, off64_t *outOffset, size_t size, unsigned int flags)
 {
-    REAL(copy_file_range);
-    beforeFileCall();
-    return next_copy_file_range(in, inOffset, out, outOffset, size, flags);
+    PASS_ON(copy_file_range, true, in, inOffset, out, outOffset, size, flags);
 }
 
 int open(const char *path, int flags, ...)
 {
-    REAL(open);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    if (creates(flags))
-        beforeFileCall();
-    return next_open(path, flags, mode);
+    PASS_ON_OPEN(open, flags, path);
 }
 
 int open64(const char *path, int flags, ...)
 {
-    REAL(open64);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    if (creates(flags))
-        beforeFileCall();
-    return next_open64(path, flags, mode);
+    PASS_ON_OPEN(open64, flags, path);
 }
 
 int openat(int dir, const char *path, int flags, ...)
 {
-    REAL(openat);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    if (creates(flags))
-        beforeFileCall();
-    return next_openat(dir, path, flags, mode);
+    PASS_ON_OPEN(openat, flags, dir, path);
 }
 
 int openat64(int dir, const char *path, int flags, ...)
 {
-    REAL(openat64);
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeArgument(flags, arguments);
-    va_end(arguments);
-    if (creates(flags))
-        beforeFileCall();
-    return next_openat64(dir, path, flags, mode);
+    PASS_ON_OPEN(openat64, flags, dir, path);
 }
 
 int rename(const char *from, const char *to)
 {
-    REAL(rename);
-    beforeFileCall();
-    return next_rename(from, to);
+    PASS_ON(rename, true, from, to);
 }
 
 int renameat(int fromDir, const char *from, int toDir, const char *to)
 {
-    REAL(renameat);
-    beforeFileCall();
-    return next_renameat(fromDir, from, toDir, to);
+    PASS_ON(renameat, true, fromDir, from, toDir, to);
 }
 
 int renameat2(int fromDir, const char *from, int toDir, const char *to, unsigned int flags)
 {
-    REAL(renameat2);
-    beforeFileCall();
-    return next_renameat2(fromDir, from, toDir, to, flags);
+    PASS_ON(renameat2, true, fromDir, from, toDir, to, flags);
 }
 
 int link(const char *from, const char *to)
 {
-    REAL(link);
-    beforeFileCall();
-    return next_link(from, to);
+    PASS_ON(link, true, from, to);
 }
 
 int linkat(int fromDir, const char *from, int toDir, const char *to, int flags)
 {
-    REAL(linkat);
-    beforeFileCall();
-    return next_linkat(fromDir, from, toDir, to, flags);
+    PASS_ON(linkat, true, fromDir, from, toDir, to, flags);
 }
 
 int unlink(const char *path)
 {
-    REAL(unlink);
-    beforeFileCall();
-    return next_unlink(path);
+    PASS_ON(unlink, true, path);
 }
 
 int unlinkat(int dir, const char *path, int flags)
 {
-    REAL(unlinkat);
-    beforeFileCall();
-    return next_unlinkat(dir, path, flags);
+    PASS_ON(unlinkat, true, dir, path, flags);
 }
 
 int rmdir(const char *path)
 {
-    REAL(rmdir);
-    beforeFileCall();
-    return next_rmdir(path);
+    PASS_ON(rmdir, true, path);
 }
 
 int mkdir(const char *path, mode_t mode)
 {
-    REAL(mkdir);
-    beforeFileCall();
-    return next_mkdir(path, mode);
+    PASS_ON(mkdir, true, path, mode);
 }
 
 int mkdirat(int dir, const char *path, mode_t mode)
 {
-    REAL(mkdirat);
-    beforeFileCall();
-    return next_mkdirat(dir, path, mode);
+    PASS_ON(mkdirat, true, dir, path, mode);
 }
 
 } // extern "C"
