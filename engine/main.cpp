@@ -249,6 +249,11 @@ std::optional<int> prepareDataFolder(const EngineConfig &config)
                                "before its records file was kept beside it; the records were not changed")
                     .arg(journal));
     }
+    for (const QString &checksum : sweepOrphanBackupChecksums(config.dataDir + QStringLiteral("/backups"))) {
+        logLine(QStringLiteral("removed backups/%1, the checksum of a pruned backup, left behind when the engine "
+                               "was stopped during the pruning; the records were not changed")
+                    .arg(checksum));
+    }
     if (const auto error = refuseIrregularJournalFiles(config.dataDir)) {
         logLine(error->message);
         return error->exitCode;

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const GeneratedStatement statement = generatedStatement(seed);
     const CsvStyle styles[] = {CsvStyle::Signed, CsvStyle::OutAndIn, CsvStyle::NewestFirst,
-                               CsvStyle::HeaderlessWithTimes};
+                               CsvStyle::HeaderlessWithTimes, CsvStyle::WeekdayDates};
     const CsvStyle style = styles[(seed / 4) % std::size(styles)];
     // One day newest first: the order rests on the balances alone, and a
     // day of equal amounts in and out fits them both ways round. The

@@ -217,21 +217,30 @@ qint64 roomForStartCopy(const QString &records, const QString &wal)
         + copySlackBytes;
 }
 
+// Whether the free space and the room of every kept pair together make
+// `needed` bytes. Unknown free space counts as too little: a pair is given
+// up only where that is seen to make the room.
+bool startCopiesCanMakeRoom(const QString &backupsDir, qint64 needed)
+{
+    const std::optional<qint64> free = freeBytes(backupsDir);
+    if (!free)
+        return false;
+    qint64 theirs = 0;
+    for (const KeptStartPair &pair : keptStartPairsNewestFirst(backupsDir))
+        theirs += pair.blocksBytes;
+    return *free + theirs >= needed;
+}
+
 // Older pairs give up their room, oldest first, until the check copy has
 // `needed` bytes: a start is never refused because the engine's own earlier
 // copies filled the disk. None is removed when even all of them would not
 // make the room. The names of the files removed.
 QStringList giveUpStartCopiesForRoom(const QString &backupsDir, qint64 needed)
 {
-    std::vector<KeptStartPair> pairs = keptStartPairsNewestFirst(backupsDir);
     const std::optional<qint64> free = freeBytes(backupsDir);
-    if (!free || *free >= needed)
+    if (!free || *free >= needed || !startCopiesCanMakeRoom(backupsDir, needed))
         return {};
-    qint64 theirs = 0;
-    for (const KeptStartPair &pair : pairs)
-        theirs += pair.blocksBytes;
-    if (*free + theirs < needed)
-        return {};
+    std::vector<KeptStartPair> pairs = keptStartPairsNewestFirst(backupsDir);
     QStringList removed;
     while (!pairs.empty()) {
         const std::optional<qint64> now = freeBytes(backupsDir);
@@ -371,11 +380,15 @@ std::optional<int> StartCopy::make(const QString &dataDir)
 {
     const QString backupsDir = dataDir + QStringLiteral("/backups");
     const QString records = dataDir + QLatin1Char('/') + recordsName;
-    QStringList givenUp =
-        giveUpStartCopiesForRoom(backupsDir, roomForStartCopy(records, records + QStringLiteral("-wal")));
+    const qint64 needed = roomForStartCopy(records, records + QStringLiteral("-wal"));
+    QStringList givenUp = giveUpStartCopiesForRoom(backupsDir, needed);
     int error = 0;
     Copying copying = copyPair(dataDir, error);
-    if (copying != Copying::made && noRoom(error) && !keptStartPairsNewestFirst(backupsDir).empty()) {
+    // The disk had less room than it said (another writer, reserved blocks):
+    // the pairs left go too, but only where they make the room; otherwise
+    // the start is refused with every one of them as it was.
+    if (copying != Copying::made && noRoom(error) && !keptStartPairsNewestFirst(backupsDir).empty()
+        && startCopiesCanMakeRoom(backupsDir, needed)) {
         givenUp << removeEveryStartCopy(backupsDir);
         copying = copyPair(dataDir, error);
     }

@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -116,6 +117,8 @@ QString checksumLine(const QByteArray &hash, const QString &name)
     return QString::fromLatin1(hash) + QStringLiteral("  ") + name + QLatin1Char('\n');
 }
 
+const QString checksumSuffix = QStringLiteral(".sha256");
+
 void pruneBackups(const QString &backupsDir, const QString &keep)
 {
     const std::vector<BackupName> backups = listBackups(backupsDir);
@@ -126,12 +129,16 @@ void pruneBackups(const QString &backupsDir, const QString &keep)
             continue;
         }
         const QString path = backupsDir + QLatin1Char('/') + backup.name;
-        // Regular files only, never through a symlink (listBackups checked it).
+        // Regular files only, never through a symlink (listBackups checked
+        // it). The backup goes before its checksum: a kill between the two
+        // leaves a checksum of nothing, which the next sweep removes, never a
+        // kept backup that lost its checksum.
         QFile::remove(path);
-        const QString checksum = path + QStringLiteral(".sha256");
+        const QString checksum = path + checksumSuffix;
         if (isRegularFile(checksum))
             QFile::remove(checksum);
     }
+    sweepOrphanBackupChecksums(backupsDir);
 }
 
 std::optional<QString> restoredCopyProblem(const QString &copy, const QString &checkDir, const QDate &today)
@@ -207,7 +214,7 @@ QString makeLocalBackup(const QString &databasePath, const QString &backupsDir, 
     if (!hash || !syncPath(temporary))
         throw fileStepFailed("copy could not be synced");
 
-    const QString temporaryChecksum = temporary + QStringLiteral(".sha256");
+    const QString temporaryChecksum = temporary + checksumSuffix;
     RemoveOnExit removeTemporaryChecksum(temporaryChecksum);
     if (!writeNewFile(temporaryChecksum, checksumLine(*hash, name).toUtf8()))
         throw fileStepFailed("checksum could not be written");
@@ -217,7 +224,7 @@ QString makeLocalBackup(const QString &databasePath, const QString &backupsDir, 
         throw fileStepFailed("rename failed");
     removeTemporary.release();
     if (::rename(QFile::encodeName(temporaryChecksum).constData(),
-                 QFile::encodeName(target + QStringLiteral(".sha256")).constData())
+                 QFile::encodeName(target + checksumSuffix).constData())
         != 0)
         throw fileStepFailed("checksum rename failed");
     removeTemporaryChecksum.release();
@@ -249,7 +256,7 @@ std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const Q
         check.checked = false;
         return check;
     }
-    const QString checksumPath = source + QStringLiteral(".sha256");
+    const QString checksumPath = source + checksumSuffix;
     if (isRegularFile(checksumPath)) {
         const std::optional<QByteArray> hash = sha256OfFile(copy);
         if (!hash || !checksumFileMatches(checksumPath, *hash)) {
@@ -281,4 +288,22 @@ QStringList sweepStaleTemporaryFiles(const QString &dataDir)
             removedRestoreCopies << name;
     }
     return removedRestoreCopies;
+}
+
+QStringList sweepOrphanBackupChecksums(const QString &backupsDir)
+{
+    QStringList removed;
+    for (const QString &name : QDir(backupsDir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (!name.endsWith(checksumSuffix) || !backupNamePattern().match(name.chopped(checksumSuffix.size())).hasMatch())
+            continue;
+        const QString path = backupsDir + QLatin1Char('/') + name;
+        // Anything under the backup's name (a link included) keeps its
+        // checksum: only a checksum of nothing goes.
+        struct stat info;
+        if (::lstat(QFile::encodeName(path.chopped(checksumSuffix.size())).constData(), &info) == 0)
+            continue;
+        if (isRegularFile(path) && QFile::remove(path))
+            removed << name;
+    }
+    return removed;
 }

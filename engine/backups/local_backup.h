@@ -55,3 +55,8 @@ std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const Q
 // Only called while the data folder's lock is held. Returns the names of the
 // restore copies removed (copies that never passed their check), for the log.
 QStringList sweepStaleTemporaryFiles(const QString &dataDir);
+
+// Removes the checksums "records-<stamp>.sqlite3.sha256" whose backup is
+// gone, as a kill while older backups are pruned leaves them (the backup is
+// removed first). Regular files only. The names removed, for the log.
+QStringList sweepOrphanBackupChecksums(const QString &backupsDir);

@@ -288,18 +288,20 @@ bool alikeAmounts(Pence a, Pence b)
 // differently: a PDF's "DIRECT DEBIT TO HOLMEBRIDGE BOROUGH COUNCIL REF CT
 // 30561234" beside its CSV's "HOLMEBRIDGE BOROUGH COUNCIL", a month's
 // "SALARY NOV" beside the next month's. Groups whose descriptions name the
-// same payee, of the same kind and of alike amounts, are one group; two
-// payments to one payee of unlike amounts (rent and a loan to one
-// landlord) stay two, and payees sharing a word are not one. The joined
-// group keeps every key, and its id is fixed by the shortest (then the
-// first) of them, the one of its plainest wording. Where the joined group
-// is no regular payment, its parts are still looked at one by one: an
-// extra payment of a like amount to a monthly payee must not hide it.
+// same payee (whatever their punctuation, spacing and company form: "E.ON
+// NEXT" in a PDF, "EON NEXT LTD" in a CSV), of the same kind and of alike
+// amounts, are one group; two payments to one payee of unlike amounts (rent
+// and a loan to one landlord) stay two, and payees sharing a word are not
+// one ("SKY", "SKY BET"). The joined group keeps every key, and its id is
+// fixed by the shortest (then the first) of them, the one of its plainest
+// wording. Where the joined group is no regular payment, its parts are
+// still looked at one by one: an extra payment of a like amount to a
+// monthly payee must not hide it.
 std::vector<Group> joinedByPayee(std::vector<Group> groups, const Household &household, PayeeNames &names)
 {
     std::map<std::pair<bool, QString>, std::vector<size_t>> byName;
     for (size_t i = 0; i < groups.size(); ++i) {
-        const QString name = printedName(groups[i], household, names).toLower();
+        const QString name = comparablePayeeName(printedName(groups[i], household, names));
         if (!name.isEmpty())
             byName[{groups[i].income, name}].push_back(i);
     }

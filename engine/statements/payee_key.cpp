@@ -698,6 +698,15 @@ QString payeeName(const QString &description)
     return {};
 }
 
+QString comparablePayeeName(const QString &name)
+{
+    QStringList tokens = descriptionTokens(name);
+    // A form alone is the name ("PLC" of nothing else), so one word stays.
+    while (tokens.size() > 1 && among(tokens.last(), companyForms))
+        tokens.removeLast();
+    return tokens.join(QString());
+}
+
 bool isMaskedCardNumber(QStringView word)
 {
     int digits = 0;

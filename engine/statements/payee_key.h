@@ -89,6 +89,12 @@ bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
 // nothing of a payee is left.
 QString payeeName(const QString &description);
 
+// A payee name as two files' wordings of one payee share it: its letters
+// and digits alone, in capitals, without the company form (LTD, LIMITED,
+// PLC) that ends it. "E.ON NEXT", "EON NEXT LTD" and "Eon Next Limited"
+// give one; "SKY" and "SKY BET" two. Empty for an empty name.
+QString comparablePayeeName(const QString &name);
+
 // "Direct Debit", "Standing order", "Card", "PayPal", "Bank transfer" or
 // "Unknown", from the payment codes and phrases in the description.
 QString paymentType(const QString &description);

@@ -322,8 +322,11 @@ QDate withYear(const StatementDate &date, int year)
 
 std::optional<Period> periodOnLine(const QString &text)
 {
+    // A weekday may stand before either date ("Mon 3 August 2026 to Wed 2
+    // September 2026"); the date reader checks it against the date.
     static const QString datePattern = QStringLiteral(
-        R"((\d{1,2}(?:st|nd|rd|th)?\s+[A-Za-z]{3,9}(?:\s+\d{4}|\s+\d{2}(?!\d))?|\d{1,2}/\d{1,2}/\d{2,4}|\d{1,2}\.\d{1,2}\.\d{4}|\d{4}-\d{2}-\d{2}))");
+        R"(((?:(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday|mon|tues|tue|weds|wed|thurs|thur|thu|fri|sat|sun)\b[,.]?\s*)?)"
+        R"((?:\d{1,2}(?:st|nd|rd|th)?\s+[A-Za-z]{3,9}(?:\s+\d{4}|\s+\d{2}(?!\d))?|\d{1,2}/\d{1,2}/\d{2,4}|\d{1,2}\.\d{1,2}\.\d{4}|\d{4}-\d{2}-\d{2})))");
     static const QRegularExpression pattern(datePattern + QStringLiteral(R"(\s*(?:to|-|–|—)\s*)") + datePattern,
                                             QRegularExpression::CaseInsensitiveOption);
     auto matches = pattern.globalMatch(text);
@@ -417,27 +420,36 @@ std::optional<LeadingDate> leadingDate(const Line &line, const Columns &columns)
     if (columns.known() && columns.has(ColumnKind::Date) && line.words[0].left >= columns.dateLimit())
         return std::nullopt;
     const Cell &cell = line.cells.front();
-    const int cellWords = cell.lastWord - cell.firstWord + 1;
-    auto join = [&line](int count) {
+    // A weekday before the date ("Mon 03 Aug", "Tue, 01/09/2026") is read
+    // with it; the date's own words follow.
+    const int weekday = line.words.size() > 1 && isWeekdayWord(line.words[0].text) ? 1 : 0;
+    const int cellWords = cell.lastWord - cell.firstWord + 1 - weekday;
+    const int words = int(line.words.size()) - weekday;
+    auto join = [&line, weekday](int count) {
         QStringList parts;
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < weekday + count; ++i)
             parts.append(line.words[size_t(i)].text);
         return parts.join(QLatin1Char(' '));
     };
+    const QString third = cellWords >= 3 ? line.words[size_t(weekday + 2)].text : QString();
+    const bool fullYear = third.size() == 4 && std::all_of(third.cbegin(), third.cend(), [](QChar c) { return c.isDigit(); });
     if (cellWords >= 3) {
-        const QString third = line.words[2].text;
         // A two-digit year only when it ends the cell: otherwise it may be
         // the start of the description ("1 Nov 24HR GARAGE").
-        if (third.size() == 4 || cellWords == 3 || isPaymentTypeCode(line.words[3].text)) {
+        if (third.size() == 4 || cellWords == 3 || isPaymentTypeCode(line.words[size_t(weekday + 3)].text)) {
             if (auto date = parseStatementDate(join(3)); date && date->year != 0)
-                return LeadingDate{*date, 3};
+                return LeadingDate{*date, weekday + 3};
         }
     }
-    if (auto date = parseStatementDate(line.words[0].text, false))
-        return LeadingDate{*date, 1};
-    if (cellWords >= 2 || line.words.size() >= 2) {
+    // One word is a full date, or a day and month printed as one ("03AUG").
+    if (auto date = parseStatementDate(join(1), true))
+        return LeadingDate{*date, weekday + 1};
+    // A year of four digits in the cell was the date's, so the day and
+    // month are no yearless date without it: "Tue 03 Aug 2026", not a
+    // Tuesday, is no date.
+    if ((cellWords >= 2 || words >= 2) && !fullYear) {
         if (auto date = parseStatementDate(join(2), true); date && date->year == 0)
-            return LeadingDate{*date, 2};
+            return LeadingDate{*date, weekday + 2};
     }
     return std::nullopt;
 }
@@ -593,6 +605,10 @@ struct LineMoney {
 // One table line, read once: its leading date, money and texts.
 struct TableLineParts {
     std::optional<LeadingDate> leading;
+    // Figures in the date column that read as no date ("31/02/2026", a
+    // weekday that is not the date's) on a payment's line: its row has no
+    // date, rather than the one above it.
+    bool unreadableDate = false;
     int firstWord = 0;
     LineMoney found;
     QString allText; // amounts included
@@ -1180,12 +1196,29 @@ private:
                 parts.leading->date = *preferred;
         }
         parts.firstWord = parts.leading ? parts.leading->words : 0;
+        parts.unreadableDate = !parts.leading && figuresInDateColumn(line);
         parts.found = money(line, parts.firstWord);
         parts.allText = textWithout(line, parts.firstWord, true, true);
         parts.text = textWithout(line, parts.firstWord, false, true);
         parts.coded = opensWithCode(line, parts, next);
         takeLineAmounts(parts);
         return parts;
+    }
+
+    // Whether the line starts in the date column with words holding a digit.
+    bool figuresInDateColumn(const Line &line) const
+    {
+        if (!m_columns.known() || !m_columns.has(ColumnKind::Date))
+            return false;
+        const Cell &cell = line.cells.front();
+        if (line.words[size_t(cell.firstWord)].left >= m_columns.dateLimit())
+            return false;
+        for (int w = cell.firstWord; w <= cell.lastWord; ++w) {
+            const QString &text = line.words[size_t(w)].text;
+            if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+                return true;
+        }
+        return false;
     }
 
     // A payment type code in a cell of its own opens an entry ("VIS",
@@ -1283,9 +1316,10 @@ private:
     std::optional<QString> closeEntryForPayment(const TableLineParts &parts, TextParts &description)
     {
         std::optional<QString> date;
-        if (parts.leading) {
+        if (parts.leading || parts.unreadableDate) {
             flushEntry();
-            date = resolve(parts.leading->date);
+            if (parts.leading)
+                date = resolve(parts.leading->date);
             description.add(m_pending);
             m_pending.clear();
         } else if (parts.coded) {

@@ -7,9 +7,11 @@
 #include <QHash>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <map>
 #include <optional>
+#include <span>
 #include <tuple>
 #include <unordered_map>
 
@@ -26,6 +28,43 @@ constexpr int maxDaysApart = 4;
 // Thursday before Good Friday to the Tuesday after Easter Monday, 5 days),
 // or a refund taking its five working days.
 constexpr int maxDaysApartWithPrintedDay = 7;
+// The files' payments tell one account from two only on days at least this
+// far inside both files, where every payment of one account has its partner
+// in the other file whichever way each dates it.
+constexpr int partnerReach = maxDaysApartWithPrintedDay;
+// Payments on each side, with a partner or without one, before the files'
+// payments show one account or two: fewer is too thin to tell from a glitch
+// of one file or a coincidence of two.
+constexpr int minEvidence = 3;
+// How many payments of each side, on the days well inside both files, and
+// how many of them have no partner in the other file.
+struct Partners {
+    qint64 rows = 0;
+    qint64 rowsAlone = 0;
+    qint64 payments = 0;
+    qint64 paymentsAlone = 0;
+
+    // Most, and enough, on both sides have none: two accounts.
+    bool mostlyAlone() const
+    {
+        return rowsAlone >= minEvidence && paymentsAlone >= minEvidence && 2 * rowsAlone > rows
+            && 2 * paymentsAlone > payments;
+    }
+
+    // Three in four, and enough, on both sides have one: one account.
+    bool mostlyPartnered() const
+    {
+        return rows - rowsAlone >= minEvidence && payments - paymentsAlone >= minEvidence && 4 * rowsAlone <= rows
+            && 4 * paymentsAlone <= payments;
+    }
+};
+
+// A payment's day and amount, as the files' payments are weighed.
+struct DayAmount {
+    qint64 day; // Julian day
+    Pence amount;
+};
+
 // A run of one amount's payments paired day by day (a coffee every working
 // day) carries a leftover along it, one posting gap at a time; a month
 // bounds the search.
@@ -107,11 +146,8 @@ public:
     explicit Pairing(const PairingInput &input)
         : m_input(input), m_saved(input.rows.size(), 0), m_taken(input.saved.size(), 0),
           m_pairedOf(input.savedFiles.size() + 1, 0), m_countOf(input.savedFiles.size() + 1, 0),
-          m_apart(input.savedFiles.size() + 1, 0)
+          m_apart(input.savedFiles.size() + 1, 0), m_partners(input.savedFiles.size())
     {
-        // Payments without a known file tell nothing of their account.
-        for (std::size_t f = 0; f < input.savedFiles.size(); ++f)
-            m_apart[f] = filesOfTwoAccounts(input.file, input.savedFiles[f]);
         for (int r = 0; r < int(input.rows.size()); ++r)
             m_days[input.rows[r].date].rows.push_back(r);
         for (int s = 0; s < int(input.saved.size()); ++s) {
@@ -124,6 +160,7 @@ public:
 
     std::vector<char> run()
     {
+        judgeTwoAccounts();
         takeOwnRepeats();
         for (const auto &entry : m_days) {
             takeExactRepeats(entry.second);
@@ -180,7 +217,7 @@ private:
         }
         for (std::size_t r = 0; r < m_input.rows.size(); ++r) {
             const PairingRow &row = m_input.rows[r];
-            if (row.exact)
+            if (row.exact && !keyOfAnotherAccount(row))
                 continue;
             const auto found = open.find(ownKey(row.date, row.description, row.amount));
             if (found == open.end() || found->second.empty())
@@ -195,13 +232,19 @@ private:
         return date + QLatin1Char('|') + QString::number(amount) + QLatin1Char('|') + description;
     }
 
+    // An exact repeat of another account's payment is this account's own.
+    bool keyOfAnotherAccount(const PairingRow &row) const
+    {
+        return row.exact && row.keyFile >= 0 && m_apart[std::size_t(row.keyFile)];
+    }
+
     // A row found by its exact key stands for the saved payment it repeats,
     // which no other row of the file may then stand for.
     void takeExactRepeats(const Day &day)
     {
         for (int r : day.rows) {
             const PairingRow &row = m_input.rows[std::size_t(r)];
-            if (!row.exact)
+            if (!row.exact || keyOfAnotherAccount(row))
                 continue;
             m_saved[std::size_t(r)] = 1;
             for (int s : day.saved) {
@@ -295,15 +338,178 @@ private:
         const PairingFile &file = m_input.file;
         if (file.accountEnding && saved.accountEnding)
             return *file.accountEnding == *saved.accountEnding;
+        return balancesAgree(saved) || payeesAgree(slot) || m_partners[slot].mostlyPartnered();
+    }
+
+    bool balancesAgree(const PairingFile &saved)
+    {
         for (const DayBalance &savedBalance : saved.balances) {
             if (savedBalance.balance == 0)
                 continue; // an empty account's balance tells no account from another
-            for (const DayBalance &closing : file.balances) {
+            for (const DayBalance &closing : m_input.file.balances) {
                 if (sums().balanceAt(savedBalance.date, closing) == savedBalance.balance)
                     return true;
             }
         }
-        return payeesAgree(slot);
+        return false;
+    }
+
+    // Before any pairing, which saved files are another account's: by what
+    // they print (endings, kinds), else by their balances and payments.
+    // Payments without a known file tell nothing of their account.
+    void judgeTwoAccounts()
+    {
+        const PairingFile &file = m_input.file;
+        for (std::size_t f = 0; f < m_input.savedFiles.size(); ++f) {
+            const PairingFile &saved = m_input.savedFiles[f];
+            if (filesOfTwoAccounts(file, saved)) {
+                m_apart[f] = 1;
+                continue;
+            }
+            // Endings that agree are one account, whatever else differs.
+            if (file.accountEnding && saved.accountEnding)
+                continue;
+            m_partners[f] = partnersOf(saved, f);
+            if (!balancesAgree(saved))
+                m_apart[f] = balancesDisagree(saved, f) || m_partners[f].mostlyAlone();
+        }
+    }
+
+    // A balance the saved file printed for the end of a day that this
+    // file's balance that day, worked back from its closing, misses by more
+    // than the payments either file dates within reach of the day: those
+    // are all one account's two files could date on either side of it.
+    bool balancesDisagree(const PairingFile &saved, std::size_t f)
+    {
+        const PairingFile &file = m_input.file;
+        if (file.first.isEmpty() || saved.first.isEmpty())
+            return false;
+        const qint64 earliest = std::max(dayNumber(file.first), dayNumber(saved.first)) + partnerReach;
+        for (const DayBalance &savedBalance : saved.balances) {
+            if (savedBalance.balance == 0)
+                continue;
+            const qint64 day = dayNumber(savedBalance.date);
+            if (day < earliest)
+                continue; // a payment dated before either file could explain it
+            for (const DayBalance &closing : file.balances) {
+                const std::optional<Pence> balance = sums().balanceAt(savedBalance.date, closing);
+                if (!balance)
+                    continue;
+                Pence movable = 0;
+                for (const std::vector<DayAmount> *days : {&rowDays(), &savedDays(f)}) {
+                    for (const DayAmount &paid : within(*days, day - partnerReach, day + partnerReach))
+                        movable += std::abs(paid.amount);
+                }
+                if (std::abs(*balance - savedBalance.balance) > movable)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // On the days at least `partnerReach` inside both files, the saved
+    // file's payments and this file's rows, and which of them have no
+    // partner: a payment of their amount in the other file within
+    // `partnerReach` days, each partner taken once. Only payments within
+    // reach of those days are weighed.
+    Partners partnersOf(const PairingFile &saved, std::size_t f)
+    {
+        const PairingFile &file = m_input.file;
+        Partners partners;
+        if (file.first.isEmpty() || file.last.isEmpty() || saved.first.isEmpty() || saved.last.isEmpty())
+            return partners;
+        const qint64 from = std::max(dayNumber(file.first), dayNumber(saved.first)) + partnerReach;
+        const qint64 to = std::min(dayNumber(file.last), dayNumber(saved.last)) - partnerReach;
+        if (from > to)
+            return partners;
+        const auto byAmount = [from, to](const std::vector<DayAmount> &days) {
+            const std::span<const DayAmount> near = within(days, from - partnerReach, to + partnerReach);
+            std::vector<DayAmount> sorted(near.begin(), near.end());
+            std::sort(sorted.begin(), sorted.end(), [](const DayAmount &a, const DayAmount &b) {
+                return std::tie(a.amount, a.day) < std::tie(b.amount, b.day);
+            });
+            return sorted;
+        };
+        const std::vector<DayAmount> own = byAmount(rowDays());
+        const std::vector<DayAmount> other = byAmount(savedDays(f));
+        const auto alone = [from, to](const DayAmount &paid, qint64 &count, qint64 &without) {
+            if (from <= paid.day && paid.day <= to) {
+                ++count;
+                ++without;
+            }
+        };
+        const auto inside = [from, to](const DayAmount &paid) { return from <= paid.day && paid.day <= to; };
+        // Both sorted by amount, then day: pairing each with the earliest of
+        // its amount in reach pairs as many as any choice could.
+        std::size_t o = 0;
+        std::size_t s = 0;
+        while (o < own.size() && s < other.size()) {
+            const DayAmount &a = own[o];
+            const DayAmount &b = other[s];
+            if (std::tie(b.amount, b.day) < std::make_tuple(a.amount, a.day - partnerReach)) {
+                alone(other[s++], partners.payments, partners.paymentsAlone);
+            } else if (std::tie(a.amount, a.day) < std::make_tuple(b.amount, b.day - partnerReach)) {
+                alone(own[o++], partners.rows, partners.rowsAlone);
+            } else {
+                partners.rows += inside(own[o++]);
+                partners.payments += inside(other[s++]);
+            }
+        }
+        for (; o < own.size(); ++o)
+            alone(own[o], partners.rows, partners.rowsAlone);
+        for (; s < other.size(); ++s)
+            alone(other[s], partners.payments, partners.paymentsAlone);
+        return partners;
+    }
+
+    // The days and amounts of this file's rows, and of each saved file's
+    // payments, by day: made once, when a file's payments are first weighed.
+    const std::vector<DayAmount> &rowDays()
+    {
+        if (!m_rowDays) {
+            m_rowDays.emplace();
+            m_rowDays->reserve(m_input.rows.size());
+            for (const auto &[date, day] : m_days) {
+                const qint64 number = dayNumber(date);
+                for (int r : day.rows)
+                    m_rowDays->push_back({number, m_input.rows[std::size_t(r)].amount});
+            }
+            std::sort(m_rowDays->begin(), m_rowDays->end(),
+                      [](const DayAmount &a, const DayAmount &b) { return a.day < b.day; });
+        }
+        return *m_rowDays;
+    }
+
+    const std::vector<DayAmount> &savedDays(std::size_t f)
+    {
+        if (!m_savedDays) {
+            m_savedDays.emplace(m_input.savedFiles.size());
+            // Saved payments come by day: each day is worked out once.
+            const QString *date = nullptr;
+            qint64 number = 0;
+            for (const PairingPayment &payment : m_input.saved) {
+                if (payment.file < 0)
+                    continue;
+                if (!date || *date != payment.date) {
+                    date = &payment.date;
+                    number = dayNumber(payment.date);
+                }
+                (*m_savedDays)[std::size_t(payment.file)].push_back({number, payment.amount});
+            }
+            for (std::vector<DayAmount> &days : *m_savedDays)
+                std::sort(days.begin(), days.end(), [](const DayAmount &a, const DayAmount &b) { return a.day < b.day; });
+        }
+        return (*m_savedDays)[f];
+    }
+
+    // The payments of `days` (by day) from `from` to `to`.
+    static std::span<const DayAmount> within(const std::vector<DayAmount> &days, qint64 from, qint64 to)
+    {
+        const auto first = std::lower_bound(days.begin(), days.end(), from,
+                                            [](const DayAmount &paid, qint64 day) { return paid.day < day; });
+        const auto last = std::upper_bound(first, days.end(), to,
+                                           [](qint64 day, const DayAmount &paid) { return day < paid.day; });
+        return {first, last};
     }
 
     const RunningSums &sums()
@@ -477,6 +683,9 @@ private:
     std::vector<qint64> m_countOf;     // by file slot: payments in the span of the file's rows
     std::vector<char> m_apart;         // by file slot: shown to be another account
     std::vector<char> m_oneAccount;    // by file slot
+    std::vector<Partners> m_partners;  // by saved file, where its payments were weighed
+    std::optional<std::vector<DayAmount>> m_rowDays;
+    std::optional<std::vector<std::vector<DayAmount>>> m_savedDays; // by saved file
     bool m_deciding = true;            // pairs still count as evidence
     std::optional<RunningSums> m_sums; // worked out only when balances are compared
 };

@@ -13,15 +13,30 @@
 //    current account, both saved to the one bank account), the same day and
 //    amount can be two real payments, so a row pairs only where the payee
 //    says so.
-//  - between files shown to be two accounts (their account numbers end
-//    otherwise; a card's beside a bank account's; a savings account's beside
-//    a current account's), nothing pairs at all, whatever the payee: the
+//  - between files shown to be two accounts, nothing pairs at all, whatever
+//    the payee, not even a row whose key the other's payment holds: the
 //    partner's gym and the household's on one day are two payments.
-// Two files are one account when the account numbers they print end alike;
-// when either prints none, when a balance both print for the end of one day
-// agrees; else when most of the saved file's payments on the days both cover
-// already pair by payee (another format of one account pairs nearly all, a
-// card statement beside a current account almost none).
+// Two files are two accounts when the account numbers they print end
+// otherwise or their kinds differ (a card's beside a bank account's, a
+// savings account's beside a current account's). They are one account when
+// the account numbers they print end alike. When either prints none, the
+// files themselves tell, in this order:
+//  - a balance both print for the end of one day that agrees makes them one
+//    account; one that differs by more than every payment either file dates
+//    within a week of that day could move makes them two, as no dating of
+//    one account's payments explains it;
+//  - one account's two files hold the same payments: on the days well
+//    inside both (a week from either's edge, the furthest two files date one
+//    payment apart) each payment of one has a partner in the other, a
+//    payment of its amount within that week. Where most on both sides have
+//    none, the files are two accounts (two current accounts sharing a gym
+//    and a phone bill, a card statement beside its current account); where
+//    three in four on both sides have one, one account. At least three
+//    payments on each side must say so: fewer tell nothing;
+//  - else they are one account when most of the saved file's payments on
+//    the days both cover already pair by payee (another format of one
+//    account pairs nearly all, a card statement beside a current account
+//    almost none).
 //
 // One account's two files may date one payment apart: a PDF statement prints
 // the day a card payment, a cash withdrawal or a refund was posted, its CSV
@@ -48,6 +63,9 @@ struct PairingRow {
     // Its date, description, amount and repeat number are stored already,
     // by this file or by one not shown to be of another account.
     bool exact = false;
+    // For an exact repeat whose key another file's payment holds: that
+    // file among PairingInput::savedFiles; -1 otherwise.
+    int keyFile = -1;
 };
 
 // A payment another file saved for the account.
@@ -88,12 +106,15 @@ struct PairingInput {
     std::vector<PairingPayment> saved;
     std::vector<PairingFile> savedFiles;
     // The file's own payments an earlier import of it saved on those days,
-    // where a row's key is held by another account's payment: that row was
-    // then saved under another repeat number, and a row of the same day,
-    // description and amount is its repeat. Empty otherwise.
+    // where a row's key is held by another file's payment: when that file is
+    // another account's, the row was then saved under another repeat number,
+    // and a row of the same day, description and amount is its repeat.
+    // Empty otherwise.
     std::vector<PairingPayment> ownSaved;
 };
 
 // For each row, whether it stands for a payment already saved: an exact
-// repeat, or a row paired with a saved payment as above.
+// repeat, or a row paired with a saved payment as above. An exact repeat of
+// a payment that a file shown to be another account's saved is not: it is
+// this account's own payment, to be saved under another repeat number.
 std::vector<char> alreadySavedRows(const PairingInput &input);

@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <array>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -68,22 +70,43 @@ std::optional<Pence> parseUnsigned(QStringView s, bool twoDecimals)
     return total;
 }
 
-int monthFromName(QStringView name)
+// The place (from 1) of the name among `names` or their first three
+// letters, in any case; 0 when it is none of them. `others` are further
+// forms with their places ("sept", "tues").
+template <size_t N>
+int placeOfName(QStringView name, const std::array<const char *, N> &names,
+                std::initializer_list<std::pair<const char *, int>> others)
 {
-    static const std::array<const char *, 12> full = {"january", "february", "march", "april", "may", "june",
-                                                      "july", "august", "september", "october", "november",
-                                                      "december"};
     if (name.size() < 3)
         return 0;
     const QString lower = name.toString().toLower();
-    for (int i = 0; i < 12; ++i) {
-        const QLatin1String month(full[i]);
-        if (lower == month || lower == month.first(3))
-            return i + 1;
+    for (size_t i = 0; i < N; ++i) {
+        const QLatin1String full(names[i]);
+        if (lower == full || lower == full.first(3))
+            return int(i) + 1;
     }
-    if (lower == QLatin1String("sept"))
-        return 9;
+    for (const auto &[form, place] : others) {
+        if (lower == QLatin1String(form))
+            return place;
+    }
     return 0;
+}
+
+int monthFromName(QStringView name)
+{
+    static const std::array<const char *, 12> months = {"january", "february", "march", "april", "may", "june",
+                                                        "july", "august", "september", "october", "november",
+                                                        "december"};
+    return placeOfName(name, months, {{"sept", 9}});
+}
+
+// "Mon", "Tues", "Thursday", any case: the weekday as ISO numbers it
+// (Monday 1), or 0 when the word names none.
+int weekdayFromName(QStringView name)
+{
+    static const std::array<const char *, 7> weekdays = {"monday", "tuesday", "wednesday", "thursday",
+                                                         "friday", "saturday", "sunday"};
+    return placeOfName(name, weekdays, {{"tues", 2}, {"weds", 3}, {"thur", 4}, {"thurs", 4}});
 }
 
 bool allDigits(QStringView s)
@@ -178,6 +201,28 @@ QStringView withoutTime(QStringView s)
     return s.first(start).trimmed();
 }
 
+// The weekday some statements print before the date ("Mon 03 Aug", "Tue,
+// 01 Sep"), and the date after it; 0 and the text whole when it starts with
+// none. The weekday needs a comma, a full stop or a blank after it, so a
+// word that merely starts like one is no weekday.
+std::pair<int, QStringView> leadingWeekday(QStringView s)
+{
+    qsizetype end = 0;
+    while (end < s.size() && s[end].isLetter())
+        ++end;
+    const int weekday = weekdayFromName(s.first(end));
+    if (weekday == 0 || end == s.size())
+        return {0, s};
+    qsizetype rest = end;
+    if (s[rest] == QLatin1Char(',') || s[rest] == QLatin1Char('.'))
+        ++rest;
+    while (rest < s.size() && isBlank(s[rest]))
+        ++rest;
+    if (rest == end)
+        return {0, s};
+    return {weekday, s.sliced(rest)};
+}
+
 bool isReal(const StatementDate &date)
 {
     if (date.month < 1 || date.month > 12 || date.day < 1)
@@ -259,7 +304,9 @@ PrintedSign printedSign(QStringView text)
 
 std::optional<StatementDate> parseStatementDate(QStringView text, bool allowYearless)
 {
-    const QStringView s = withoutTime(text.trimmed());
+    // A weekday before the date is part of it, and must agree with it once
+    // the year is known.
+    const auto [weekday, s] = leadingWeekday(withoutTime(text.trimmed()));
     if (s.isEmpty())
         return std::nullopt;
 
@@ -286,6 +333,19 @@ std::optional<StatementDate> parseStatementDate(QStringView text, bool allowYear
         else if (!end && !isBlank(c))
             return std::nullopt; // "1//2024"
         start = i + 1;
+    }
+
+    // "03AUG", "3Aug 2026": the day and the month's name as one word.
+    if (!parts.isEmpty() && parts.size() <= 2 && (separator.isNull() || separator == QLatin1Char(' '))) {
+        qsizetype digits = 0;
+        while (digits < parts[0].size() && parts[0][digits].isDigit())
+            ++digits;
+        if (digits >= 1 && digits <= 2 && monthFromName(parts[0].sliced(digits)) != 0) {
+            const QStringView word = parts[0];
+            parts[0] = word.first(digits);
+            parts.insert(1, word.sliced(digits));
+            separator = QLatin1Char(' ');
+        }
     }
 
     StatementDate date;
@@ -324,7 +384,16 @@ std::optional<StatementDate> parseStatementDate(QStringView text, bool allowYear
     }
     if (!isReal(date))
         return std::nullopt;
+    if (weekday != 0 && date.year != 0 && QDate(date.year, date.month, date.day).dayOfWeek() != weekday)
+        return std::nullopt;
     return date;
+}
+
+bool isWeekdayWord(QStringView word)
+{
+    if (word.endsWith(QLatin1Char(',')) || word.endsWith(QLatin1Char('.')))
+        word.chop(1);
+    return weekdayFromName(word) != 0;
 }
 
 QDate fullStatementDate(QStringView text)

@@ -41,9 +41,14 @@ struct StatementDate {
 
 // Day-first dates: d/M/yyyy, dd/MM/yy (20yy), dd-MM-yyyy, dd.MM.yyyy,
 // yyyy-MM-dd, "d MMM yyyy", "d MMM yy", "dd-MMM-yyyy", "d MMMM yyyy", and
-// with `allowYearless` "d MMM" and "9th Jan". A time after the date
+// with `allowYearless` "d MMM", "ddMMM" and "9th Jan". A weekday may stand
+// before any of them ("Mon 03 Aug", "Tuesday, 1 September 2026", "MON
+// 03AUG"); with a year it must be the date's. A time after the date
 // ("10:15", "T10:15:00Z") is ignored. Impossible days give nothing.
 std::optional<StatementDate> parseStatementDate(QStringView text, bool allowYearless = false);
+
+// "Mon", "Tue,", "THURSDAY": a weekday as statements print it before a date.
+bool isWeekdayWord(QStringView word);
 
 // A full date (with its year) as a QDate; invalid when not a real date.
 QDate fullStatementDate(QStringView text);

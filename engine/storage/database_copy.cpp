@@ -73,11 +73,17 @@ std::optional<QString> databaseFileProblem(const QString &path)
             return QStringLiteral("The backup was made by a newer version of Tallowmere.");
         if (version.getColumn(0).getInt64() < 1)
             return QStringLiteral("The backup file is not a Tallowmere records file.");
-        if (const std::optional<int> tables = Storage::versionOfOtherTables(db, version.getColumn(0).getInt64())) {
-            return QStringLiteral("The backup file is damaged: its version number says %1, but its tables are "
-                                  "those of version %2.")
-                .arg(version.getColumn(0).getInt64())
-                .arg(*tables);
+        const qint64 number = version.getColumn(0).getInt64();
+        if (const std::optional<TablesMismatch> tables = Storage::tablesOtherThanVersion(db, number)) {
+            if (tables->version) {
+                return QStringLiteral("The backup file is damaged: its version number says %1, but its tables are "
+                                      "those of version %2.")
+                    .arg(number)
+                    .arg(*tables->version);
+            }
+            return QStringLiteral("The backup file is damaged: its version number says %1, but its tables do not "
+                                  "match that version.")
+                .arg(number);
         }
     } catch (const std::exception &) {
         return QStringLiteral("The backup file is damaged.");

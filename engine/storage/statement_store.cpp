@@ -130,6 +130,9 @@ struct AccountRows {
     QString last;
     bool open = false;     // some row is not an exact repeat
     bool keyTaken = false; // some row's key is held by another account's payment
+    // Some row's key is held by another file's payment, of an account the
+    // pairing judges: its payments may show it to be another account's.
+    bool keyElsewhere = false;
 };
 
 // What a saved file says of its account, as far as it tells one account from
@@ -228,7 +231,7 @@ public:
         const QString &hash = m_rows[file.front()].fileHash;
         const std::string &fileHash = textFor(hash);
         for (const auto &[account, rows] : lookUpRows(file)) {
-            if (rows.open)
+            if (rows.open || rows.keyElsewhere)
                 pairAccount(account, rows, hash);
         }
         insertNewRows(file, fileHash);
@@ -268,11 +271,15 @@ private:
             const std::optional<std::optional<QString>> holder = storedBy(row, date, description);
             m_duplicate[index] = holder.has_value();
             AccountRows &rows = accounts[row.account];
-            if (holder && *holder && **holder != row.fileHash
-                && filesOfTwoAccounts(pairingFileOf(accountOf(row.fileHash)), pairingFileOf(accountOf(**holder)))) {
-                m_duplicate[index] = 0;
-                m_keyTaken[index] = 1;
-                rows.keyTaken = true;
+            if (holder && *holder && **holder != row.fileHash) {
+                if (filesOfTwoAccounts(pairingFileOf(accountOf(row.fileHash)), pairingFileOf(accountOf(**holder)))) {
+                    m_duplicate[index] = 0;
+                    m_keyTaken[index] = 1;
+                    rows.keyTaken = true;
+                } else {
+                    m_keyHolders.emplace(index, **holder);
+                    rows.keyElsewhere = true;
+                }
             }
             if (rows.rows.empty() || row.date < rows.first)
                 rows.first = row.date;
@@ -372,8 +379,8 @@ private:
                 const char *text = hashColumn.getText();
                 own = ownHash == text;
                 // This file's own rows, saved by an earlier import of it,
-                // matter only where another account holds a row's key.
-                if (own && !rows.keyTaken)
+                // matter only where another file holds a row's key.
+                if (own && !rows.keyTaken && !rows.keyElsewhere)
                     continue;
                 if (own) {
                     // Kept apart below.
@@ -398,12 +405,29 @@ private:
         input.rows.reserve(rows.rows.size());
         for (int index : rows.rows) {
             const CommitRow &row = m_rows[index];
-            input.rows.push_back({row.date, row.description, row.amount, m_duplicate[index] != 0});
+            input.rows.push_back({row.date, row.description, row.amount, m_duplicate[index] != 0, keyFile(index)});
         }
         m_fileIndexes.clear();
         const std::vector<char> saved = alreadySavedRows(input);
-        for (std::size_t r = 0; r < rows.rows.size(); ++r)
-            m_duplicate[rows.rows[r]] = saved[r];
+        for (std::size_t r = 0; r < rows.rows.size(); ++r) {
+            const int index = rows.rows[r];
+            // An exact repeat the pairing does not take is of a payment
+            // another account's file saved: this row is saved beside it.
+            if (m_duplicate[index] && !saved[r])
+                m_keyTaken[index] = 1;
+            m_duplicate[index] = saved[r];
+        }
+    }
+
+    // The saved file whose payment holds the row's key, when another file's:
+    // its payment lies on the row's day, so that file is among the input's.
+    int keyFile(int index) const
+    {
+        const auto holder = m_keyHolders.find(index);
+        if (holder == m_keyHolders.end())
+            return -1;
+        const auto file = m_fileIndexes.find(holder->second);
+        return file == m_fileIndexes.end() ? -1 : file->second;
     }
 
     // The index of a saved file among the input's files, its facts read the
@@ -579,6 +603,7 @@ private:
     CommitCounts m_counts;
     std::vector<char> m_duplicate; // by row index: already saved, exactly or as a pair
     std::vector<char> m_keyTaken;  // by row index: its key is another account's payment
+    std::unordered_map<int, QString> m_keyHolders; // by row index: the other file holding its key
 };
 
 void upsertStatements(SQLite::Database &db, const std::map<QString, StatementSpan> &spans, const QString &savedAt)

@@ -200,6 +200,43 @@ QStringList shapeOfVersion(int version)
     return schemaShape(db);
 }
 
+// The table of a shape's column entry ("table.column"); empty for an index.
+QString tableOf(const QString &entry)
+{
+    return entry.startsWith(QStringLiteral("index ")) ? QString() : entry.section(QLatin1Char('.'), 0, 0);
+}
+
+// What tells `found` from the shape `expected`, in words for the log.
+QString shapeDifference(const QStringList &expected, const QStringList &found)
+{
+    const auto holdsTable = [](const QStringList &shape, const QString &table) {
+        return std::any_of(shape.begin(), shape.end(), [&table](const QString &entry) { return tableOf(entry) == table; });
+    };
+    QStringList said;
+    const auto describe = [&](const QStringList &from, const QStringList &other, bool missing) {
+        for (const QString &entry : from) {
+            if (other.contains(entry))
+                continue;
+            const QString table = tableOf(entry);
+            QString words;
+            if (table.isEmpty())
+                words = (missing ? QStringLiteral("the %1 is missing") : QStringLiteral("an unknown %1")).arg(entry);
+            else if (!holdsTable(other, table))
+                words = (missing ? QStringLiteral("the table %1 is missing") : QStringLiteral("an unknown table %1"))
+                            .arg(table);
+            else
+                words = (missing ? QStringLiteral("%1 lacks the column %2") : QStringLiteral("%1 has an unknown column %2"))
+                            .arg(table, entry.section(QLatin1Char('.'), 1));
+            if (!said.contains(words))
+                said << words;
+        }
+    };
+    describe(expected, found, true);
+    describe(found, expected, false);
+    // The same names in another order.
+    return said.isEmpty() ? QStringLiteral("its columns are in another order") : said.join(QStringLiteral(", "));
+}
+
 // A records file whose version number disagrees with its tables (a damaged
 // header: the version lives in four bytes of it) would fail its migration,
 // or be served by queries its tables cannot answer, and a copy of it made
@@ -209,10 +246,12 @@ void refuseVersionOtherThanTables(SQLite::Database &db, int version)
 {
     if (version < 1)
         throw StorageOpenError(StorageOpenError::Kind::Damaged, "its version number is 0, yet it holds tables");
-    if (const std::optional<int> tables = Storage::versionOfOtherTables(db, version)) {
+    if (const std::optional<TablesMismatch> tables = Storage::tablesOtherThanVersion(db, version)) {
+        const std::string said = "its version number says " + std::to_string(version);
         throw StorageOpenError(StorageOpenError::Kind::Damaged,
-                               "its version number says " + std::to_string(version) + " but its tables are at "
-                                   + std::to_string(*tables));
+                               tables->version ? said + " but its tables are at " + std::to_string(*tables->version)
+                                               : said + " but its tables are not that version's: "
+                                                     + tables->difference.toStdString());
     }
 }
 
@@ -590,14 +629,19 @@ void Storage::createTables(SQLite::Database &db)
         step.apply(db);
 }
 
-std::optional<int> Storage::versionOfOtherTables(SQLite::Database &db, qint64 version)
+std::optional<TablesMismatch> Storage::tablesOtherThanVersion(SQLite::Database &db, qint64 version)
 {
     const QStringList shape = schemaShape(db);
+    const QStringList expected = version >= 1 && version <= schemaVersion ? shapeOfVersion(int(version)) : QStringList();
+    if (shape == expected)
+        return std::nullopt;
+    TablesMismatch mismatch;
     for (int other = 1; other <= schemaVersion; ++other) {
         if (other != version && shape == shapeOfVersion(other))
-            return other;
+            mismatch.version = other;
     }
-    return std::nullopt;
+    mismatch.difference = shapeDifference(expected, shape);
+    return mismatch;
 }
 
 qint64 Storage::readGeneration(SQLite::Database &db)

@@ -25,6 +25,15 @@
 #include <utility>
 #include <vector>
 
+// Tables that are not those of the version number heading them.
+struct TablesMismatch {
+    // The version whose tables they are, when they are one's.
+    std::optional<int> version;
+    // What differs from the tables of the version named, for the log, e.g.
+    // "statements lacks the column account_ending".
+    QString difference;
+};
+
 // Everything the engine reads back in one read transaction.
 struct StoredRecords {
     Household household;
@@ -113,10 +122,11 @@ public:
     // application id and version, inside the caller's transaction.
     static void createTables(SQLite::Database &db);
 
-    // The version whose tables the database's are, when that is not
-    // `version`: its version number then disagrees with its tables. Nothing
-    // when they are `version`'s own, or no version's.
-    static std::optional<int> versionOfOtherTables(SQLite::Database &db, qint64 version);
+    // How the database's tables and indexes differ from `version`'s own
+    // (its version number then disagrees with them): a column missing is as
+    // much damage as tables of another version, since the queries of that
+    // version would fail on it. Nothing when they are exactly `version`'s.
+    static std::optional<TablesMismatch> tablesOtherThanVersion(SQLite::Database &db, qint64 version);
 
     // Readers usable inside read() or write().
     static qint64 readGeneration(SQLite::Database &db);

@@ -322,6 +322,11 @@ WriteAheadLogReading readWriteAheadLog(const QString &walPath, const QString &in
     } else if (stop < wholeFrames) {
         file.seek(headerSize + stop * frameSize);
         const QByteArray bytes = file.read(frameHeaderSize);
+        if (bytes.size() != frameHeaderSize) {
+            reading.state = State::damaged;
+            reading.detail = QStringLiteral("frame %1 cannot be read").arg(stop + 1);
+            return reading;
+        }
         if (!leftOverFromEarlierRestart(*header, bigEndian32(bytes.constData() + 8), bigEndian32(bytes.constData() + 12))) {
             reading.state = State::damaged;
             reading.detail = QStringLiteral("frame %1 does not belong to the journal").arg(stop + 1);
@@ -384,36 +389,49 @@ std::optional<std::uint64_t> varint(const QByteArray &bytes, qint64 &at, qint64 
 }
 
 // The text rows of a two-column table held on one leaf page (`meta`), key
-// to value; nothing when the page is not such a leaf.
-std::optional<QHash<QByteArray, QByteArray>> textPairsOnLeaf(const QByteArray &page, qint64 headerAt)
+// to value; nothing when the page is not such a leaf. `usable` is the page
+// size less what the records file reserves at the end of each page. The
+// journal may have been copied in from anywhere, so every length the page
+// gives (its cell count and pointers, each row's payload, its record's
+// header and its values) is checked against the page before it is used.
+std::optional<QHash<QByteArray, QByteArray>> textPairsOnLeaf(const QByteArray &page, qint64 usable)
 {
-    const qint64 end = page.size();
-    if (headerAt + 8 > end || static_cast<unsigned char>(page[headerAt]) != 0x0d)
+    const qint64 end = std::min<qint64>(page.size(), usable);
+    // SQLite keeps a row whole on a table leaf only up to this size; a
+    // longer one goes on in overflow pages, and the part here is not a row.
+    const qint64 largestRowOnLeaf = usable - 35;
+    constexpr qint64 leafHeaderSize = 8;
+    if (end < leafHeaderSize || largestRowOnLeaf <= 0 || static_cast<unsigned char>(page[0]) != 0x0d)
         return std::nullopt;
-    const int cells = bigEndian16(page.constData() + headerAt + 3);
+    const qint64 cells = bigEndian16(page.constData() + 3);
+    const qint64 pointersEnd = leafHeaderSize + 2 * cells;
+    if (pointersEnd > end)
+        return std::nullopt;
     QHash<QByteArray, QByteArray> pairs;
-    for (int cell = 0; cell < cells; ++cell) {
-        const qint64 pointer = headerAt + 8 + 2 * cell;
-        if (pointer + 2 > end)
+    for (qint64 cell = 0; cell < cells; ++cell) {
+        qint64 at = bigEndian16(page.constData() + leafHeaderSize + 2 * cell);
+        if (at < pointersEnd || at >= end)
             return std::nullopt;
-        qint64 at = bigEndian16(page.constData() + pointer);
         const std::optional<std::uint64_t> payload = varint(page, at, end);
-        if (!payload || !varint(page, at, end) || qint64(*payload) > end - at)
+        if (!payload || !varint(page, at, end) || *payload > std::uint64_t(std::min(largestRowOnLeaf, end - at)))
             return std::nullopt;
-        const qint64 recordEnd = at + qint64(*payload);
         const qint64 recordStart = at;
+        const qint64 recordEnd = at + qint64(*payload);
+        // The header's size counts its own bytes, and the header lies
+        // within the record.
         const std::optional<std::uint64_t> headerSize = varint(page, at, recordEnd);
-        if (!headerSize)
+        if (!headerSize || *headerSize < std::uint64_t(at - recordStart)
+            || *headerSize > std::uint64_t(recordEnd - recordStart))
             return std::nullopt;
         const qint64 typesEnd = recordStart + qint64(*headerSize);
         std::vector<qint64> lengths;
         while (at < typesEnd) {
             const std::optional<std::uint64_t> type = varint(page, at, typesEnd);
-            if (!type || *type < 13 || *type % 2 == 0)
+            if (!type || *type < 13 || *type % 2 == 0 || (*type - 13) / 2 > std::uint64_t(recordEnd - typesEnd))
                 return std::nullopt;
             lengths.push_back(qint64(*type - 13) / 2);
         }
-        if (lengths.size() != 2 || typesEnd + lengths[0] + lengths[1] > recordEnd)
+        if (lengths.size() != 2 || lengths[0] + lengths[1] > recordEnd - typesEnd)
             return std::nullopt;
         pairs.insert(page.mid(typesEnd, lengths[0]), page.mid(typesEnd + lengths[0], lengths[1]));
     }
@@ -477,6 +495,8 @@ std::optional<QString> writeAheadLogForeignTo(const QString &recordsPath, const 
     if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
         return std::nullopt;
     const qint64 pageSize = pageSizeOfHeader(header);
+    // The header's byte 20: what each page keeps at its end for extensions.
+    const qint64 usable = pageSize - static_cast<unsigned char>(header[20]);
     if (pageSize != reading.pageSize)
         return QStringLiteral("its pages are %1 bytes and those of records.sqlite3 %2").arg(reading.pageSize).arg(pageSize);
     // The first page's change counter proves nothing here: in this journal
@@ -496,7 +516,7 @@ std::optional<QString> writeAheadLogForeignTo(const QString &recordsPath, const 
         wal.seek(frame.offset);
         // A page that does not read as `meta` (the table moved, or grew past
         // one page) names nobody.
-        const std::optional<QHash<QByteArray, QByteArray>> meta = textPairsOnLeaf(wal.read(pageSize), 0);
+        const std::optional<QHash<QByteArray, QByteArray>> meta = textPairsOnLeaf(wal.read(pageSize), usable);
         if (!meta)
             continue;
         const QByteArray household = meta->value("household_id");

@@ -104,6 +104,55 @@ TEST_F(EngineBackups, KeepsTheNewestFiveAndNeverTouchesASymlink)
     EXPECT_EQ(testRestore().value("file").toString(), made.last());
 }
 
+struct OrphanChecksumCase {
+    const char *name;
+    // Swept by the next start; else by the prune of the next backup.
+    bool atStart;
+};
+
+void PrintTo(const OrphanChecksumCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class OrphanChecksum : public EngineBackups, public ::testing::WithParamInterface<OrphanChecksumCase> {};
+
+// A stop inside the prune, after an old backup was removed and before its
+// checksum was: that checksum goes, and every backup there keeps its own.
+TEST_P(OrphanChecksum, IsRemovedWhileEveryBackupKeepsItsOwn)
+{
+    QStringList made;
+    for (int i = 0; i < 5; ++i)
+        made << makeBackup();
+    ASSERT_TRUE(QFile::remove(backups() + "/" + made.first()));
+    const QString orphan = made.first() + ".sha256";
+    ASSERT_TRUE(QFileInfo::exists(backups() + "/" + orphan));
+    // Ends alike, but is not the checksum of a backup.
+    QFile other(backups() + "/notes.sha256");
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    if (GetParam().atStart) {
+        ASSERT_EQ(engine.stop(), 0);
+        ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+        EXPECT_TRUE(engine.log().contains(("removed backups/" + orphan + ", the checksum of a pruned backup").toUtf8()))
+            << engine.log().toStdString();
+    } else {
+        made << makeBackup();
+    }
+    EXPECT_FALSE(QFileInfo::exists(backups() + "/" + orphan));
+    EXPECT_TRUE(QFileInfo::exists(backups() + "/notes.sha256"));
+    const QStringList kept = QDir(backups()).entryList(QStringList{"records-*.sqlite3"}, QDir::Files);
+    EXPECT_EQ(kept.size(), GetParam().atStart ? 4 : 5);
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFileInfo::exists(backups() + "/" + name + ".sha256")) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, OrphanChecksum,
+                         ::testing::Values(OrphanChecksumCase{"sweptAtStart", true},
+                                           OrphanChecksumCase{"sweptByTheNextPrune", false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 struct Damage {
     const char *name;
     bool keepChecksum;

@@ -369,6 +369,40 @@ qint64 pagesOf(qint64 bytes)
     return (bytes + 4095) / 4096 * 4096;
 }
 
+void freeTheDisk(const SmallDisk &disk)
+{
+    QFile::remove(disk.path() + "/filler");
+    QFile::remove(disk.path() + "/filler-pages");
+}
+
+// `rows` statement rows; "Rent" saved and killed, kept as `kept` by the
+// start after; then "Water" saved and killed.
+void keepAPairThenKillAnotherSave(EngineProcess &engine, int rows, std::optional<KeptLine> &kept)
+{
+    ASSERT_TRUE(engine.start());
+    commitRows(engine, rows);
+    ASSERT_EQ(engine.stop(), 0);
+    ASSERT_TRUE(engine.start());
+    saveThenKill(engine, "Rent");
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    kept = lastKeptLine(engine);
+    ASSERT_TRUE(kept);
+    saveThenKill(engine, "Water");
+}
+
+// The start is refused for want of room for its check copy, saying so, with
+// every file of the data folder as it was.
+void expectRefusedForRoomWithNothingChanged(EngineProcess &engine)
+{
+    const std::map<QString, QByteArray> before = folderFiles(engine.dataDir());
+    EXPECT_FALSE(engine.start());
+    EXPECT_EQ(engine.waitForExit(), diskFullExit) << engine.log().toStdString();
+    EXPECT_TRUE(engine.log().trimmed().split('\n').last().contains(
+        "not started: the disk is full: the records and their write-ahead journal are checked in a copy"))
+        << engine.log().toStdString();
+    EXPECT_EQ(folderFiles(engine.dataDir()), before);
+}
+
 } // namespace
 
 // A kept copy took the room the next check needs (free space 1.5 times the
@@ -380,15 +414,8 @@ TEST(StartCopyRoom, OlderCopiesGiveUpTheirRoomForTheCheckCopy)
     if (!disk.mounted)
         GTEST_SKIP() << "this machine does not let the test mount a small file system";
     EngineProcess engine(disk.path() + "/data");
-    ASSERT_TRUE(engine.start());
-    commitRows(engine, 8000);
-    ASSERT_EQ(engine.stop(), 0);
-    ASSERT_TRUE(engine.start());
-    saveThenKill(engine, "Rent");
-    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
-    const std::optional<KeptLine> first = lastKeptLine(engine);
-    ASSERT_TRUE(first);
-    saveThenKill(engine, "Water");
+    std::optional<KeptLine> first;
+    ASSERT_NO_FATAL_FAILURE(keepAPairThenKillAnotherSave(engine, 8000, first));
     const QString records = engine.dataDir() + "/records.sqlite3";
     const qint64 size = QFileInfo(records).size() + QFileInfo(records + "-wal").size();
     ASSERT_GT(QFileInfo(engine.dataDir() + "/backups/" + first->kept).size(), size / 2);
@@ -422,19 +449,35 @@ TEST(StartCopyRoom, NoRoomForTheCopysIndexSaysTheDiskIsFull)
     const QString records = engine.dataDir() + "/records.sqlite3";
     const qint64 copy = pagesOf(QFileInfo(records).size()) + pagesOf(QFileInfo(records + "-wal").size());
     fillLeavingExactly(disk, copy + 16 * 1024);
-    const std::map<QString, QByteArray> before = folderFiles(engine.dataDir());
+    expectRefusedForRoomWithNothingChanged(engine);
 
-    EXPECT_FALSE(engine.start());
-    EXPECT_EQ(engine.waitForExit(), diskFullExit) << engine.log().toStdString();
-    EXPECT_TRUE(engine.log().trimmed().split('\n').last().contains(
-        "not started: the disk is full: the records and their write-ahead journal are checked in a copy"))
-        << engine.log().toStdString();
-    EXPECT_EQ(folderFiles(engine.dataDir()), before);
-
-    QFile::remove(disk.path() + "/filler");
-    QFile::remove(disk.path() + "/filler-pages");
+    freeTheDisk(disk);
     ASSERT_TRUE(engine.start()) << engine.log().toStdString();
     EXPECT_TRUE(holdsBill(engine, "Rent"));
+    EXPECT_EQ(engine.stop(), 0);
+}
+
+// Too little room for the check copy even were every kept pair given up: the
+// disk is full, said as such, and no pair is removed for a start that is
+// refused all the same; with room again the start goes on with every save.
+TEST(StartCopyRoom, NoPairIsGivenUpWhenEvenAllWouldNotMakeTheRoom)
+{
+    SmallDisk disk("16m");
+    if (!disk.mounted)
+        GTEST_SKIP() << "this machine does not let the test mount a small file system";
+    EngineProcess engine(disk.path() + "/data");
+    std::optional<KeptLine> kept;
+    ASSERT_NO_FATAL_FAILURE(keepAPairThenKillAnotherSave(engine, 2000, kept));
+    ASSERT_EQ(names(keptPairs(engine.dataDir())), kept->kept.toStdString());
+    // The pair holds the records as they were and a shorter journal: its
+    // room and a page free fall short of the copy and its index.
+    fillLeavingExactly(disk, 4096);
+    expectRefusedForRoomWithNothingChanged(engine);
+
+    freeTheDisk(disk);
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    EXPECT_TRUE(holdsBill(engine, "Rent"));
+    EXPECT_TRUE(holdsBill(engine, "Water"));
     EXPECT_EQ(engine.stop(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "discovery/regular_payments.h"
 #include "qt_print.h"
+#include "statements/payee_key.h"
 
 #include <gtest/gtest.h>
 
@@ -584,3 +585,73 @@ TEST(Discovery, AOneOffWordedOtherwiseDoesNotHideAMonthlyBill)
     EXPECT_EQ(found[0].candidate.count, 4);
     EXPECT_EQ(found[0].candidate.id, candidateId(bills, "bill", "NETFLIX COM"));
 }
+
+namespace {
+
+// One payee's monthly bill, its months worded one way and the other in
+// turn, as a PDF's months and a CSV month print it.
+struct WordedPayee {
+    const char *name;
+    const char *first;
+    const char *second;
+    // The one candidate's name, as the latest month words it; nullptr: two
+    // payees, neither monthly alone.
+    const char *joinedName;
+};
+
+const WordedPayee wordedPayees[] = {
+    {"DotInsideTheName", "DIRECT DEBIT E.ON NEXT", "EON NEXT LTD", "Eon Next"},
+    {"CompanyFormAdded", "DD BRITISH GAS", "BRITISH GAS LTD", "British Gas"},
+    {"LimitedOnATwoLetterName", "DD EE", "EE LIMITED DD", "Ee Limited"},
+    {"PlcAndFullStops", "DD ANGLIAN WATER PLC.", "ANGLIAN WATER", "Anglian Water"},
+    {"InitialsWithFullStops", "DIRECT DEBIT KIRKDALE M.B.C.", "KIRKDALE MBC", "Kirkdale Mbc"},
+    {"HyphenAndCompanyForm", "STANDING ORDER LITTLE ACORNS NURSERY", "LITTLE-ACORNS NURSERY LTD SO",
+     "Little-acorns Nursery"},
+    {"ApostropheAndSpacing", "SO ST BRIDE'S PRE SCHOOL", "ST BRIDES PRESCHOOL", "St Brides Preschool"},
+    // A word more or a word less names another payee.
+    {"AWordMore", "DD SKY", "SKY BET", nullptr},
+    {"AWordLess", "DD EON NEXT", "EON", nullptr},
+    {"CompanyFormBeforeAnotherWord", "DD ORBIT LTD", "ORBIT LTD LEASING", nullptr},
+    {"OneLetterApart", "DD HARTLEY JOINERY", "HARTLEY JOINERS", nullptr},
+};
+
+class WordedPayeeMonths : public testing::TestWithParam<WordedPayee> {};
+
+} // namespace
+
+TEST_P(WordedPayeeMonths, JoinOnlyWhenTheNamesDifferInPunctuationSpacingAndCompanyForm)
+{
+    const WordedPayee &payee = GetParam();
+    Ledger ledger;
+    for (int month = 0; month < 4; ++month)
+        ledger.pay(QDate(2026, 6 + month, 5), month % 2 ? payee.second : payee.first, -5'400);
+    const Household &household = ledger.household();
+    const std::vector<FoundPayment> found = discoverRegularPayments(household, bills);
+    if (!payee.joinedName) {
+        EXPECT_EQ(names(found), QStringList());
+        return;
+    }
+    ASSERT_EQ(found.size(), 1u) << names(found).join(" | ").toStdString();
+    EXPECT_EQ(found[0].candidate.name, QString::fromUtf8(payee.joinedName));
+    EXPECT_EQ(found[0].candidate.count, 4);
+    EXPECT_EQ(found[0].candidate.frequency, "monthly");
+    QStringList keys = {payeeKey(payee.first), payeeKey(payee.second)};
+    keys.sort();
+    keys.removeDuplicates();
+    EXPECT_EQ(found[0].keys, keys);
+
+    // The built bill holds every key, so neither wording is offered again;
+    // a bill built earlier from one wording's months covers them too.
+    const std::vector<PlanAddition> built = planAdditions(household, bills, {found[0].candidate.id});
+    ASSERT_EQ(built.size(), 1u);
+    EXPECT_EQ(built[0].item.statement_keys, std::optional<QStringList>(keys));
+    EXPECT_EQ(built[0].link.size(), 4u);
+    for (const QStringList &held : {keys, QStringList{payeeKey(payee.first)}, QStringList{payeeKey(payee.second)}}) {
+        Ledger covered = ledger;
+        covered.addItem("bill", [&](Item &item) { item.statement_keys = held; });
+        EXPECT_EQ(names(discoverRegularPayments(covered.household(), bills)), QStringList()) << held.join(" + ").toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wordings, WordedPayeeMonths, testing::ValuesIn(wordedPayees),
+                         [](const testing::TestParamInfo<WordedPayee> &info) { return info.param.name; });

@@ -3,6 +3,7 @@
 
 #include "engine_process.h"
 #include "qt_print.h"
+#include "statement_import.h"
 
 #include <gtest/gtest.h>
 
@@ -511,14 +512,6 @@ std::vector<OtherFileOrder> otherFileOrders()
         orders.push_back({&c, false});
     }
     return orders;
-}
-
-// A stored transaction's fields but its id, as one line.
-std::string storedFields(const QJsonObject &transaction)
-{
-    QJsonObject fields = transaction;
-    fields.remove("id");
-    return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine_process.h"
 #include "posting_day_statements.h"
 #include "statement_import.h"
+#include "stored_fields.h"
 
 #include <gtest/gtest.h>
 
@@ -123,23 +124,6 @@ StatementFile monthStatement(const std::vector<DatedPayment> &payments, int mont
             QStringLiteral("statement-%1.pdf").arg(month)};
 }
 
-// A stored transaction's fields but its id, as one line.
-std::string storedFields(const QJsonObject &transaction)
-{
-    QJsonObject fields = transaction;
-    fields.remove("id");
-    return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
-}
-
-std::vector<std::string> storedFieldsOf(const QJsonArray &transactions)
-{
-    std::vector<std::string> fields;
-    for (const QJsonValue &value : transactions)
-        fields.push_back(storedFields(value.toObject()));
-    std::sort(fields.begin(), fields.end());
-    return fields;
-}
-
 class PostingDays : public ::testing::TestWithParam<PostingOrder> {
 protected:
     void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
@@ -165,14 +149,8 @@ TEST_P(PostingDays, EachPaymentIsStoredOnceAsTheFirstFileDatesIt)
         const ImportedFile imported = importStatementFile(m_engine, file);
         const QJsonArray rows = imported.statement.value("rows").toArray();
         EXPECT_EQ(imported.counts, (QJsonObject{{"added", rows.size()}, {"duplicates", 0}})) << file.name.toStdString();
-        for (const QJsonValue &value : rows) {
-            const QJsonObject row = value.toObject();
-            expected.push_back(storedFields(QJsonObject{{"account", seededBillsAccount},
-                                                        {"date", row.value("date")},
-                                                        {"description", row.value("description")},
-                                                        {"amount", row.value("amount")},
-                                                        {"file_hash", imported.statement.value("file_hash")}}));
-        }
+        const std::vector<std::string> stored = readRowsAsStored(imported);
+        expected.insert(expected.end(), stored.begin(), stored.end());
     }
     std::sort(expected.begin(), expected.end());
     const QJsonArray before = m_engine.state().json().value("transactions").toArray();

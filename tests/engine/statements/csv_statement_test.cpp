@@ -101,6 +101,16 @@ std::vector<LayoutCase> layoutCases()
                           "03/11/2026,J Smith,Rent share,FASTER PAYMENT,250.00,305.00,INCOME,\n"),
                      {"2026-11-02|Northern Water WATER-123 DD|-4500", "2026-11-03|J Smith Rent share FPI|25000"},
                      10000, 30500, QStringLiteral("2026-11-03"), true, {}});
+    // Each date after its weekday, in the forms exports write it; a payee
+    // named like a weekday stays a description.
+    cases.push_back({"weekday_dates",
+                     utf8("Date,Description,Amount,Balance\n"
+                          "Mon 03/08/2026,MONDAY CLUB,-12.00,88.00\n"
+                          "\"Tuesday, 4 August 2026\",NORTHERN WATER,-45.00,43.00\n"
+                          "WED 05 AUG 2026,ACME LTD,100.00,143.00\n"),
+                     {"2026-08-03|MONDAY CLUB|-1200", "2026-08-04|NORTHERN WATER|-4500",
+                      "2026-08-05|ACME LTD|10000"},
+                     10000, 14300, QStringLiteral("2026-08-05"), true, {}});
     // No header at all; a quoted description holds the delimiter.
     cases.push_back({"hsbc_headerless",
                      utf8("02/11/2026,NORTHERN WATER DD,-45.00\n"
@@ -676,6 +686,7 @@ const StyleCase styleCases[] = {
     {"out_and_in", CsvStyle::OutAndIn},
     {"newest_first", CsvStyle::NewestFirst},
     {"headerless_with_times", CsvStyle::HeaderlessWithTimes},
+    {"weekday_dates", CsvStyle::WeekdayDates},
 };
 
 class GeneratedCsv : public testing::TestWithParam<StyleCase> {};

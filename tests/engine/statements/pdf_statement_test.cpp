@@ -8,6 +8,7 @@
 #include "passbook_statements.h"
 #include "type_column_statements.h"
 #include "type_line_statements.h"
+#include "weekday_statements.h"
 #include "statement_test_support.h"
 
 #include <QBuffer>
@@ -494,6 +495,81 @@ TEST_P(PdfMonthlyLayout, EveryEntryKeepsItsOwnLines)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, PdfMonthlyLayout, testing::ValuesIn(monthlyLayoutCases),
                          [](const testing::TestParamInfo<MonthlyLayoutCase> &info) { return info.param.name; });
+
+struct WeekdayDateCase {
+    const char *name;
+    RowDateForm form;
+};
+
+// The forms banks print a row's date in, the weekday's among them; the
+// plain ones read before weekdays did and must go on reading.
+const WeekdayDateCase weekdayDateCases[] = {
+    {"day_month", RowDateForm::DayMonth},
+    {"slashes", RowDateForm::Slashes},
+    {"weekday_day_month", RowDateForm::WeekdayDayMonth},
+    {"weekday_slashes", RowDateForm::WeekdaySlashes},
+    {"long_weekday", RowDateForm::LongWeekday},
+    {"capitals_one_word", RowDateForm::CapitalsOneWord},
+    {"weekday_comma", RowDateForm::WeekdayComma},
+};
+
+class PdfRowDates : public testing::TestWithParam<WeekdayDateCase> {};
+
+// Every row keeps its date, its period printed the same way gives yearless
+// dates their year across the year's turn, and no description whose first
+// word is a weekday's ("MON AMI BISTRO", "SATURDAY MARKET" under its
+// type line) is taken for a date.
+TEST_P(PdfRowDates, EveryRowReadsWithItsDate)
+{
+    const QDate accountStart(2025, 8, 3);
+    for (const auto &[first, last] : {std::pair{QDate(2025, 8, 3), QDate(2025, 9, 2)},
+                                      std::pair{QDate(2025, 12, 3), QDate(2026, 1, 2)}}) {
+        SCOPED_TRACE(first.toString(Qt::ISODate).toStdString());
+        const std::vector<PageLayout> pages = weekdayStatement(accountStart, first, last, GetParam().form);
+        const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString() << " / " << result.detail.toStdString();
+        const Strings rows = rowTexts(result.statement.rows);
+        EXPECT_EQ(rows, weekdayRows(first, last)) << firstDifference(rows, weekdayRows(first, last));
+        EXPECT_EQ(result.statement.opening, weekdayOpeningOf(accountStart, first));
+        EXPECT_EQ(result.statement.closing, weekdayOpeningOf(accountStart, last.addDays(1)));
+        EXPECT_EQ(result.statement.closing_date, last.toString(Qt::ISODate));
+        EXPECT_TRUE(result.statement.reconciled);
+        for (const ParsedRow &row : result.statement.rows)
+            EXPECT_EQ(stdStrings(row.notes), Strings()) << rowText(row);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, PdfRowDates, testing::ValuesIn(weekdayDateCases),
+                         [](const testing::TestParamInfo<WeekdayDateCase> &info) { return info.param.name; });
+
+// Figures in the date column that are no date make no date of the row: it
+// is kept with what was printed, says its date could not be read, and the
+// statement is not taken as checked; it never takes the date of the row
+// above.
+class PdfUnreadableRowDate : public testing::TestWithParam<const char *> {};
+
+TEST_P(PdfUnreadableRowDate, LeavesTheRowUndated)
+{
+    const std::vector<PageLayout> pages = {{
+        {55, {{40, "Monday 3 August 2026 to Wednesday 2 September 2026"}}},
+        {150, {{40, "Date"}, {200, "Description"}, {450, "Paid out", true}, {570, "Balance", true}}},
+        {165, {{200, "Balance brought forward"}, {570, "100.00", true}}},
+        {180, {{40, "Mon 03/08/2026"}, {200, "CORNER SHOP"}, {450, "10.00", true}, {570, "90.00", true}}},
+        {195, {{40, GetParam()}, {200, "MON AMI BISTRO"}, {450, "20.00", true}, {570, "70.00", true}}},
+    }};
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows),
+              (Strings{"2026-08-03|CORNER SHOP|-1000", "-|" + std::string(GetParam()) + " MON AMI BISTRO|-2000"}));
+    EXPECT_EQ(stdStrings(result.statement.rows[1].notes), Strings{"The date could not be read."});
+    EXPECT_FALSE(result.statement.reconciled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, PdfUnreadableRowDate,
+                         testing::Values("Mon 04/08/2026", "Tue 03 Aug 2026", "31/02/2026", "4/8/20266"),
+                         [](const testing::TestParamInfo<const char *> &info) {
+                             return std::to_string(info.index);
+                         });
 
 // An entry split by a page break: its text stays with it whether the next
 // page repeats the header or not; where the page has no header the row says

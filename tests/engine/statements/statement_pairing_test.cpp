@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <iterator>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +27,7 @@ struct RowCase {
     Pence amount;
     bool alreadySaved; // what the pairing must say
     bool exact = false;
+    int keyFile = -1; // an exact repeat's: the saved file holding its key
 };
 
 struct FileCase {
@@ -429,8 +436,205 @@ const PairingCase acrossDaysCases[] = {
       {"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 17 SEP", -1'249, false}}},
 };
 
+// Two current accounts of one household at one bank, September 2026: the
+// sole account and the joint one, each printing only its holders' names.
+// Both pay the gym and the phone by direct debit on the 15th; nothing else
+// is alike.
+const SavedCase soleSeptember[] = {
+    {"2026-09-01", "DIRECT DEBIT OCTOPUS ENERGY", -10'400, 0},
+    {"2026-09-03", "CARD PAYMENT TO TESCO STORES 3297", -2'340, 0},
+    {"2026-09-08", "CARD PAYMENT TO BOOTS 1130", -1'249, 0},
+    {"2026-09-10", "CARD PAYMENT TO GREGGS", -350, 0},
+    {"2026-09-12", "CASH ATM NOTEMACHINE LEEDS", -2'000, 0},
+    {"2026-09-15", "DIRECT DEBIT FORMFIT", -2'999, 0},
+    {"2026-09-15", "DIRECT DEBIT LYNX MOBILE", -1'200, 0},
+    {"2026-09-17", "CARD PAYMENT TO WHSMITH LEEDS", -899, 0},
+    {"2026-09-19", "CARD PAYMENT TO ARGOS LTD", -1'999, 0},
+    {"2026-09-22", "STANDING ORDER TO J HARRIS LETTINGS", -65'000, 0},
+    {"2026-09-25", "BANK CREDIT NORTHGATE ENGINEERING", 215'000, 0},
+    {"2026-09-29", "CARD PAYMENT TO LIDL GB", -1'534, 0},
+};
+
+const SavedCase jointSeptember[] = {
+    {"2026-09-02", "DIRECT DEBIT BRITISH GAS", -8'800, 0},
+    {"2026-09-04", "CARD PAYMENT TO SAINSBURYS", -4'512, 0},
+    {"2026-09-09", "CARD PAYMENT TO COSTA COFFEE", -320, 0},
+    {"2026-09-11", "CARD PAYMENT TO HOLLAND & BARRETT", -1'150, 0},
+    {"2026-09-14", "CASH ATM LINK KIRKSTALL", -3'000, 0},
+    {"2026-09-15", "DIRECT DEBIT FORMFIT", -2'999, 0},
+    {"2026-09-15", "DIRECT DEBIT LYNX MOBILE", -1'200, 0},
+    {"2026-09-18", "CARD PAYMENT TO CO-OP FOOD", -850, 0},
+    {"2026-09-20", "DIRECT DEBIT LEEDS CITY COUNCIL", -16'700, 0},
+    {"2026-09-26", "BANK CREDIT HARTLEY NURSING", 180'000, 0},
+    {"2026-09-28", "CARD PAYMENT TO PETS AT HOME", -2'799, 0},
+};
+
+bool isSharedDebit(const SavedCase &payment)
+{
+    return payment.amount == -2'999 || payment.amount == -1'200;
+}
+
+std::vector<SavedCase> savedOf(const SavedCase *first, const SavedCase *last, const char *from = "2026-09-01",
+                               const char *to = "2026-09-30")
+{
+    std::vector<SavedCase> saved;
+    std::copy_if(first, last, std::back_inserter(saved), [&](const SavedCase &payment) {
+        return std::string(from) <= payment.date && std::string(payment.date) <= to;
+    });
+    return saved;
+}
+
+// The sole account's rows, as new unless the case says otherwise. In one
+// layout the shared debits print alike, so the joint account's already
+// hold their keys.
+std::vector<RowCase> soleRows(bool sharedSaved, bool sameLayout, const char *from = "2026-09-01",
+                              const char *to = "2026-09-30")
+{
+    std::vector<RowCase> rows;
+    for (const SavedCase &payment : savedOf(std::begin(soleSeptember), std::end(soleSeptember), from, to)) {
+        const bool shared = isSharedDebit(payment);
+        rows.push_back({payment.date, shared && !sameLayout ? (payment.amount == -2'999 ? "FORMFIT LTD" : "LYNX")
+                                                            : payment.description,
+                        payment.amount, shared && sharedSaved, shared && sameLayout, shared && sameLayout ? 0 : -1});
+    }
+    return rows;
+}
+
+const FileCase wholeSeptember = {nullptr, {}, "2026-09-01", "2026-09-30"};
+
+const PairingCase accountsCases[] = {
+    // Same days, almost nothing alike: two accounts, so the shared debits
+    // are the joint account's and the sole account's, each kept.
+    {"TwoUnnumberedAccountsOfOneLayoutKeepTheirSharedDebits",
+     wholeSeptember,
+     {wholeSeptember},
+     savedOf(std::begin(jointSeptember), std::end(jointSeptember)),
+     soleRows(false, true)},
+    {"TwoUnnumberedAccountsOfTwoLayoutsKeepTheirSharedDebits",
+     wholeSeptember,
+     {wholeSeptember},
+     savedOf(std::begin(jointSeptember), std::end(jointSeptember)),
+     soleRows(false, false)},
+    // The partner's statement prints its number, the household's export
+    // none: one ending is no evidence of one account.
+    {"ANumberedStatementBesideAnUnnumberedExport",
+     wholeSeptember,
+     {{"4417", {}, "2026-09-01", "2026-09-30"}},
+     savedOf(std::begin(jointSeptember), std::end(jointSeptember)),
+     soleRows(false, false)},
+    // An earlier import of the file saved the shared debits under another
+    // repeat number: they are those payments again.
+    {"AnEarlierImportOfTheSoleAccountsFile",
+     wholeSeptember,
+     {wholeSeptember},
+     savedOf(std::begin(jointSeptember), std::end(jointSeptember)),
+     [] {
+         std::vector<RowCase> rows = soleRows(true, true);
+         rows.push_back({"2026-09-15", "DIRECT DEBIT FORMFIT", -2'999, false, true, 0});
+         return rows;
+     }(),
+     {{"2026-09-15", "DIRECT DEBIT FORMFIT", -2'999, -1}, {"2026-09-15", "DIRECT DEBIT LYNX MOBILE", -1'200, -1}}},
+    // Endings that agree are one account, however its payments look.
+    {"OneEndingOutweighsThePayments",
+     {"4417", {}, "2026-09-01", "2026-09-30"},
+     {{"4417", {}, "2026-09-01", "2026-09-30"}},
+     savedOf(std::begin(jointSeptember), std::end(jointSeptember)),
+     soleRows(true, true)},
+    // Overlapping by a few days, or a saved file of a few payments, tells
+    // too little: the shared debits pair by their payee as before.
+    {"AFewDaysInCommonTellNothing",
+     {nullptr, {}, "2026-09-12", "2026-09-30"},
+     {{nullptr, {}, "2026-09-01", "2026-09-18"}},
+     savedOf(std::begin(jointSeptember), std::end(jointSeptember), "2026-09-12", "2026-09-18"),
+     soleRows(true, false, "2026-09-12", "2026-09-30")},
+    {"AFewSavedPaymentsTellNothing",
+     wholeSeptember,
+     {wholeSeptember},
+     savedOf(std::begin(jointSeptember) + 3, std::begin(jointSeptember) + 7),
+     soleRows(true, false)},
+    // A balance both print for the end of the 30th: the joint account's is
+    // far from the sole account's, by more than every payment within a week
+    // could move, so even a few payments are two accounts'.
+    {"AClosingBalanceNoDatingExplainsIsAnotherAccounts",
+     {nullptr, {{"2026-09-30", 412'000}}, "2026-09-01", "2026-09-30"},
+     {{nullptr, {{"2026-09-30", 96'480}}, "2026-09-01", "2026-09-30"}},
+     savedOf(std::begin(jointSeptember) + 3, std::begin(jointSeptember) + 7),
+     soleRows(false, false)},
+    // One account's closing a card payment away from the other file's:
+    // posted a day apart, so the balances may differ.
+    {"AClosingBalanceDatingExplainsTellsNothing",
+     {nullptr, {{"2026-09-30", 412'000}}, "2026-09-01", "2026-09-30"},
+     {{nullptr, {{"2026-09-30", 413'534}}, "2026-09-01", "2026-09-30"}},
+     savedOf(std::begin(jointSeptember) + 3, std::begin(jointSeptember) + 7),
+     soleRows(true, false)},
+    // A card statement beside its current account: the repayment is paid
+    // out of one and into the other, every purchase is the card's own, so
+    // the two are two accounts and a purchase alike in both stays two.
+    {"ACardStatementBesideItsCurrentAccount",
+     wholeSeptember,
+     {wholeSeptember},
+     {{"2026-09-05", "AMAZON.CO.UK*2K4", -1'299, 0},
+      {"2026-09-08", "BOOTS 1130", -1'249, 0},
+      {"2026-09-09", "WAITROSE 712", -4'310, 0},
+      {"2026-09-11", "SHELL ALWOODLEY", -5'520, 0},
+      {"2026-09-14", "TRAINLINE.COM", -3'460, 0},
+      {"2026-09-15", "DIRECT DEBIT PAYMENT - THANK YOU", 25'000, 0},
+      {"2026-09-21", "JOHN LEWIS", -8'900, 0}},
+     [] {
+         std::vector<RowCase> rows = soleRows(false, false);
+         rows.push_back({"2026-09-15", "DIRECT DEBIT NORTHCARD", -25'000, false});
+         return rows;
+     }()},
+};
+
+// Two generated accounts of the month, each its own shops and amounts,
+// sharing two direct debits on one day; and one of them as its PDF
+// statement (posting days, the bank's wording) beside its CSV export (days
+// of use, shorter names).
+struct GeneratedPayment {
+    QString posted;
+    QString used;
+    QString pdf;
+    QString csv;
+    Pence amount;
+};
+
+std::vector<GeneratedPayment> generatedAccount(quint32 seed, const std::vector<const char *> &shops,
+                                               const char *energy, Pence energyAmount)
+{
+    QRandomGenerator random(seed);
+    const QDate first(2026, 9, 1);
+    const auto iso = [](QDate day) { return day.toString(Qt::ISODate); };
+    std::vector<GeneratedPayment> payments = {
+        {"2026-09-01", "2026-09-01", QStringLiteral("DIRECT DEBIT ") + energy, energy, energyAmount},
+        {"2026-09-15", "2026-09-15", "DIRECT DEBIT FORMFIT", "FORMFIT LTD", -2'999},
+        {"2026-09-15", "2026-09-15", "DIRECT DEBIT LYNX MOBILE", "LYNX", -1'200},
+    };
+    for (int i = 0; i < 14; ++i) {
+        const QDate used = first.addDays(random.bounded(26));
+        QDate posted = used.addDays(1);
+        while (posted.dayOfWeek() > 5)
+            posted = posted.addDays(1);
+        const QString shop = QString::fromLatin1(shops[random.bounded(int(shops.size()))]);
+        payments.push_back({iso(posted), iso(used), QStringLiteral("CARD PAYMENT TO ") + shop, shop,
+                            -Pence(150 + random.bounded(9'000))});
+    }
+    return payments;
+}
+
+struct GeneratedSeed {
+    quint32 seed;
+};
+
+void PrintTo(const GeneratedSeed &seed, std::ostream *out)
+{
+    *out << "seed " << seed.seed;
+}
+
 class StatementPairing : public testing::TestWithParam<PairingCase> {};
 class PairingAcrossDays : public testing::TestWithParam<PairingCase> {};
+class PairingOfTwoAccounts : public testing::TestWithParam<PairingCase> {};
+class PairingOfGeneratedAccounts : public testing::TestWithParam<GeneratedSeed> {};
 
 // Each row's description with "saved" or "new": as the pairing says, and
 // as the case expects.
@@ -452,7 +656,8 @@ PairedRows pairedRows(const PairingCase &c)
     for (const SavedCase &own : c.own)
         input.ownSaved.push_back({QString::fromLatin1(own.date), QString::fromUtf8(own.description), own.amount, -1});
     for (const RowCase &row : c.rows) {
-        input.rows.push_back({QString::fromLatin1(row.date), QString::fromUtf8(row.description), row.amount, row.exact});
+        input.rows.push_back(
+            {QString::fromLatin1(row.date), QString::fromUtf8(row.description), row.amount, row.exact, row.keyFile});
         out.expected.push_back(std::string(row.description) + (row.alreadySaved ? " saved" : " new"));
     }
     const std::vector<char> saved = alreadySavedRows(input);
@@ -478,6 +683,63 @@ TEST_P(PairingAcrossDays, RowsStandForPaymentsTheOtherFileDatesApart)
     EXPECT_EQ(rows.actual, rows.expected);
 }
 
+// Files of two accounts, told apart by their own payments or balances,
+// pair nothing; too little evidence leaves pairing by payee as it was.
+TEST_P(PairingOfTwoAccounts, NothingPairsBetweenFilesShownToBeTwoAccounts)
+{
+    const PairedRows rows = pairedRows(GetParam());
+    EXPECT_EQ(rows.actual, rows.expected);
+}
+
+// The principle on generated months, both ways: one account's two files
+// pair every payment, two accounts' files none, the shared debits included.
+TEST_P(PairingOfGeneratedAccounts, OneAccountsFilesPairAndTwoAccountsStayApart)
+{
+    const quint32 seed = GetParam().seed;
+    const std::vector<GeneratedPayment> sole = generatedAccount(
+        seed, {"BOOTS 1130", "TESCO STORES 3297", "GREGGS", "WHSMITH LEEDS", "ARGOS"}, "OCTOPUS ENERGY", -10'400);
+    const std::vector<GeneratedPayment> joint = generatedAccount(
+        seed + 1000, {"SAINSBURYS", "COSTA COFFEE", "CO-OP FOOD", "PETS AT HOME", "HALFORDS"}, "BRITISH GAS",
+        -8'800);
+    const auto input = [](const std::vector<GeneratedPayment> &saved, bool savedPdf,
+                          const std::vector<GeneratedPayment> &rows, bool rowsPdf) {
+        PairingInput in;
+        in.file.first = QStringLiteral("2026-09-01");
+        in.file.last = QStringLiteral("2026-09-30");
+        in.savedFiles = {in.file};
+        for (const GeneratedPayment &p : saved)
+            in.saved.push_back({savedPdf ? p.posted : p.used, savedPdf ? p.pdf : p.csv, p.amount, 0});
+        for (const GeneratedPayment &p : rows) {
+            PairingRow row{rowsPdf ? p.posted : p.used, rowsPdf ? p.pdf : p.csv, p.amount};
+            // A row printed as a saved payment is, holds its key.
+            row.exact = std::any_of(in.saved.begin(), in.saved.end(), [&](const PairingPayment &payment) {
+                return payment.date == row.date && payment.description == row.description && payment.amount == row.amount;
+            });
+            row.keyFile = row.exact ? 0 : -1;
+            in.rows.push_back(row);
+        }
+        return in;
+    };
+    const auto savedCount = [](const std::vector<char> &saved) {
+        return std::count(saved.begin(), saved.end(), char(1));
+    };
+    // One account: its export beside its statement, and the other way.
+    EXPECT_EQ(savedCount(alreadySavedRows(input(sole, true, sole, false))), qint64(sole.size()));
+    EXPECT_EQ(savedCount(alreadySavedRows(input(sole, false, sole, true))), qint64(sole.size()));
+    // Two accounts, in two layouts and in one.
+    EXPECT_EQ(savedCount(alreadySavedRows(input(joint, true, sole, false))), 0);
+    EXPECT_EQ(savedCount(alreadySavedRows(input(joint, false, sole, true))), 0);
+    EXPECT_EQ(savedCount(alreadySavedRows(input(joint, true, sole, true))), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PairingOfTwoAccounts, testing::ValuesIn(accountsCases),
+                         [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Seeds, PairingOfGeneratedAccounts,
+                         testing::Values(GeneratedSeed{1}, GeneratedSeed{2}, GeneratedSeed{3}, GeneratedSeed{4},
+                                         GeneratedSeed{5}, GeneratedSeed{6}),
+                         [](const testing::TestParamInfo<GeneratedSeed> &info) {
+                             return "Seed" + std::to_string(info.param.seed);
+                         });
 INSTANTIATE_TEST_SUITE_P(Cases, StatementPairing, testing::ValuesIn(pairingCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Cases, PairingAcrossDays, testing::ValuesIn(acrossDaysCases),

@@ -110,6 +110,33 @@ const DateCase dateCases[] = {
     {"yearless", "9 Jan", true, "--01-09"},
     {"ordinal", "9th Jan", true, "--01-09"},
     {"yearless_29_feb", "29 Feb", true, "--02-29"},
+    {"day_and_month_as_one_word", "03AUG", true, "--08-03"},
+    {"day_and_month_as_one_word_with_year", "3Aug 2026", false, "2026-08-03"},
+    {"day_and_month_as_one_word_needs_a_year", "03AUG", false, ""},
+    {"day_and_month_as_one_word_then_text", "03AUG SHOP", true, ""},
+    // A weekday before the date is part of it, in any case and either
+    // length, with a comma or a full stop or neither; given a year, it must
+    // be the date's own.
+    {"weekday_day_month", "Mon 03 Aug", true, "--08-03"},
+    {"weekday_slashes", "Mon 03/08/2026", false, "2026-08-03"},
+    {"weekday_long_names", "Monday 3 August 2026", false, "2026-08-03"},
+    {"weekday_capitals_one_word_date", "MON 03AUG", true, "--08-03"},
+    {"weekday_comma", "Tue, 01 Sep", true, "--09-01"},
+    {"weekday_comma_without_blank", "Tue,01/09/2026", false, "2026-09-01"},
+    {"weekday_full_stop", "Thurs. 3 Sep 2026", false, "2026-09-03"},
+    {"weekday_lower_case_two_digit_year", "wed 05/08/26", false, "2026-08-05"},
+    {"weekday_with_time", "Mon 03/08/2026 10:15", false, "2026-08-03"},
+    {"weekday_across_the_year", "Thursday 1 January 2026", false, "2026-01-01"},
+    {"weekday_not_the_dates", "Tue 03/08/2026", false, ""},
+    {"weekday_of_a_yearless_date_waits_for_its_year", "Fri 03 Aug", true, "--08-03"},
+    {"weekday_yearless_refused_by_default", "Mon 03 Aug", false, ""},
+    {"weekday_alone", "Monday", true, ""},
+    {"weekday_then_words", "Sunday Times", true, ""},
+    {"weekday_then_a_day_alone", "Sat 12", true, ""},
+    {"weekday_glued_to_the_day", "Mon03 Aug", true, ""},
+    {"weekday_after_the_date", "03 Aug Mon", true, ""},
+    {"two_weekdays", "Mon Mon 03 Aug", true, ""},
+    {"word_starting_like_a_weekday", "Month 03 Aug", true, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatementDateText, testing::ValuesIn(dateCases),

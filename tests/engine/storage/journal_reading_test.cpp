@@ -31,11 +31,6 @@ constexpr qint64 frameHeaderBytes = 24;
 constexpr qint64 pageBytes = 4096;
 constexpr qint64 frameBytes = frameHeaderBytes + pageBytes;
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    ASSERT_TRUE(replaceFileBytes(path, bytes)) << path.toStdString();
-}
-
 // A records folder at one moment: the file, its journal and the journal's
 // index (none, or a file of any size, none included).
 struct Folder {
@@ -111,8 +106,8 @@ public:
     // The folder as a SIGKILL now would leave it.
     Folder now() const
     {
-        return Folder{fileBytes(path()), fileBytes(path() + "-wal"),
-                      QFile::exists(indexPath()) ? std::optional(fileBytes(indexPath())) : std::nullopt, m_saved};
+        return Folder{readAll(path()), readAll(path() + "-wal"),
+                      QFile::exists(indexPath()) ? std::optional(readAll(indexPath())) : std::nullopt, m_saved};
     }
     // Goes on from `folder` (acknowledged as it says) as the next start
     // would: SQLite replays what it can of the journal and writes on after.
@@ -293,7 +288,7 @@ Folder journalOfAnotherHousehold(bool theirFirstDay)
         establish(theirs);
     theirs.save(2, 50);
     Folder folder = theirs.now();
-    folder.records = fileBytes(ours.path());
+    folder.records = readAll(ours.path());
     folder.index.reset();
     return folder;
 }
@@ -339,7 +334,7 @@ Folder unnamedHouseholdWithTheJournalOfAnother()
     unnamed(theirs, "2025-06-30T18:00:00Z");
     SQLite::Database db(theirs.path().toStdString(), SQLite::OPEN_READWRITE);
     db.exec("UPDATE meta SET value = '9' WHERE key = 'generation'");
-    return Folder{fileBytes(ours.path()), fileBytes(theirs.path() + "-wal"), {}, 0};
+    return Folder{readAll(ours.path()), readAll(theirs.path() + "-wal"), {}, 0};
 }
 
 // ---- Journals a kill or a full disk cut short ------------------------------

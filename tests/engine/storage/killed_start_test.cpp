@@ -62,12 +62,12 @@ QStringList firstDayWithTheLastSaveCutInsideItsCommitFrame(const QString &dataDi
         if (bill <= 10)
             acknowledged << name;
         if (bill == 10) {
-            index = fileBytes(records + "-shm");
+            index = readAll(records + "-shm");
             logAfterTheTenth = QFile(records + "-wal").size();
         }
     }
     engine.kill();
-    QByteArray log = fileBytes(records + "-wal");
+    QByteArray log = readAll(records + "-wal");
     const qint64 frame = frameHeaderBytes + bigEndianAt(log, 8);
     EXPECT_GT(log.size(), logAfterTheTenth);
     EXPECT_EQ((log.size() - logHeaderBytes) % frame, 0);
@@ -77,8 +77,8 @@ QStringList firstDayWithTheLastSaveCutInsideItsCommitFrame(const QString &dataDi
     constexpr qint64 unwritten = 1024;
     EXPECT_NE(log.right(unwritten), QByteArray(unwritten, '\0'));
     log.replace(log.size() - unwritten, unwritten, QByteArray(unwritten, '\0'));
-    EXPECT_TRUE(replaceFileBytes(records + "-wal", log));
-    EXPECT_TRUE(replaceFileBytes(records + "-shm", index));
+    writeFile(records + "-wal", log);
+    writeFile(records + "-shm", index);
     return acknowledged;
 }
 

@@ -1065,7 +1065,10 @@ void addOlderPreMigrationCopies(const QString &data)
 
 struct DamagedVersionCase {
     const char *name;
-    quint32 version;
+    // Makes the records file at the path disagree with its version number.
+    void (*damage)(const QString &records);
+    // What the log says of it.
+    const char *logged;
 };
 
 void PrintTo(const DamagedVersionCase &c, std::ostream *out)
@@ -1076,7 +1079,8 @@ void PrintTo(const DamagedVersionCase &c, std::ostream *out)
 class DamagedVersion : public ::testing::TestWithParam<DamagedVersionCase> {};
 
 // A version number older than the tables it heads would send the file
-// through a migration that cannot succeed: refused as damage, with no copy
+// through a migration that cannot succeed, and tables short of a column of
+// their version would fail the first read: refused as damage, with no copy
 // made and none of the earlier copies pruned, however often it starts.
 TEST_P(DamagedVersion, IsRefusedAsDamageAndCostsNoCopy)
 {
@@ -1084,7 +1088,7 @@ TEST_P(DamagedVersion, IsRefusedAsDamageAndCostsNoCopy)
     const QString backup = householdWithBackup(engine, "Rent");
     const QString data = engine.dataDir();
     addOlderPreMigrationCopies(data);
-    ASSERT_TRUE(setVersionBytes(data + "/records.sqlite3", GetParam().version));
+    GetParam().damage(data + "/records.sqlite3");
     const std::map<QString, QByteArray> before = folderFiles(data);
 
     for (int start = 0; start < 2; ++start) {
@@ -1093,14 +1097,29 @@ TEST_P(DamagedVersion, IsRefusedAsDamageAndCostsNoCopy)
         EXPECT_EQ(folderFiles(data), before);
     }
     const QString logged = QString::fromUtf8(engine.log());
-    EXPECT_TRUE(logged.contains("not started: records.sqlite3 is damaged")) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("not started: records.sqlite3 is damaged (%1)")
+                                    .arg(QLatin1String(GetParam().logged))))
+        << logged.toStdString();
     EXPECT_TRUE(logged.contains("the newest local backup is backups/" + QFileInfo(backup).fileName()))
         << logged.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Recovery, DamagedVersion,
-                         ::testing::Values(DamagedVersionCase{"versionZero", 0}, DamagedVersionCase{"versionOne", 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, DamagedVersion,
+    ::testing::Values(
+        DamagedVersionCase{"versionZero", [](const QString &records) { ASSERT_TRUE(setVersionBytes(records, 0)); },
+                           "its version number is 0, yet it holds tables"},
+        DamagedVersionCase{"versionOne", [](const QString &records) { ASSERT_TRUE(setVersionBytes(records, 1)); },
+                           "its version number says 1 but its tables are at 3"},
+        // The current version number over tables no version had.
+        DamagedVersionCase{"currentVersionLackingAColumn",
+                           [](const QString &records) {
+                               SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
+                               db.exec("ALTER TABLE statements DROP COLUMN account_ending");
+                           },
+                           "its version number says 3 but its tables are not that version's: statements lacks the "
+                           "column account_ending"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // A real version-1 file still migrates, and only then are the copies made
 // before migrations pruned: this one's and the newest earlier one stay.
@@ -1814,6 +1833,7 @@ INSTANTIATE_TEST_SUITE_P(Migration, StoppedPreMigrationCopy,
 enum class BackupGiven {
     versionOneOverVersionThreeTables,
     versionTwoOverVersionOneTables,
+    currentVersionLackingAColumn,
     newestSavesInItsJournal,
     damagedJournalBeside,
     linkIntoTheBackupsFolder,
@@ -1870,6 +1890,12 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
         makeVersionOne(from);
         ASSERT_TRUE(setVersionBytes(from, 2));
         break;
+    case BackupGiven::currentVersionLackingAColumn: {
+        ASSERT_TRUE(QFile::copy(backup, from));
+        SQLite::Database db(from.toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("ALTER TABLE statements DROP COLUMN account_ending");
+        break;
+    }
     case BackupGiven::newestSavesInItsJournal:
     case BackupGiven::damagedJournalBeside:
         // Another household's records, its last 200 rows only in the journal.
@@ -1943,6 +1969,10 @@ INSTANTIATE_TEST_SUITE_P(
                            recordsDamagedExit, "its version number says 1, but its tables are those of version 3"},
         CheckedRestoreCase{"versionTwoOverVersionOneTables", BackupGiven::versionTwoOverVersionOneTables,
                            recordsDamagedExit, "its version number says 2, but its tables are those of version 1"},
+        CheckedRestoreCase{"currentVersionLackingAColumn", BackupGiven::currentVersionLackingAColumn,
+                           recordsDamagedExit,
+                           "The backup file is damaged: its version number says 3, but its tables do not match that "
+                           "version. Choose another backup. Nothing was changed."},
         CheckedRestoreCase{"newestSavesInItsJournal", BackupGiven::newestSavesInItsJournal, 0,
                            "with the recent changes in its journal records.sqlite3-wal"},
         CheckedRestoreCase{"damagedJournalBeside", BackupGiven::damagedJournalBeside, recordsDamagedExit,

@@ -1,23 +1,26 @@
 #pragma once
 
-// A file's bytes read or written whole, and the big-endian words of
-// SQLite's file formats, for tests that take a records folder apart.
+// A file's bytes, read or written whole, and the big-endian words of
+// SQLite's file formats, for tests that build a records folder byte by byte.
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
-// Empty when the file cannot be read.
-inline QByteArray fileBytes(const QString &path)
+#include <gtest/gtest.h>
+
+// Empty when the file is missing or cannot be read.
+inline QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-inline bool replaceFileBytes(const QString &path, const QByteArray &bytes)
+inline void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 inline quint32 bigEndianAt(const QByteArray &bytes, qint64 at)

@@ -10,6 +10,7 @@
 #include "statements/pdf_words.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
@@ -145,7 +146,7 @@ inline std::vector<std::string> generatedRowTexts(const GeneratedStatement &stat
 
 // ---- Writers ----
 
-enum class CsvStyle { Signed, OutAndIn, NewestFirst, HeaderlessWithTimes };
+enum class CsvStyle { Signed, OutAndIn, NewestFirst, HeaderlessWithTimes, WeekdayDates };
 
 inline QString csvCell(const QString &text, QChar delimiter)
 {
@@ -166,6 +167,7 @@ inline QByteArray generatedCsv(const GeneratedStatement &statement, CsvStyle sty
     switch (style) {
     case CsvStyle::Signed:
     case CsvStyle::NewestFirst:
+    case CsvStyle::WeekdayDates:
         lines.append(QStringLiteral("Date,Description,Amount,Balance"));
         break;
     case CsvStyle::OutAndIn:
@@ -177,6 +179,11 @@ inline QByteArray generatedCsv(const GeneratedStatement &statement, CsvStyle sty
     for (const GeneratedRow &row : statement.rows) {
         QStringList cells;
         QString date = row.date.toString(QStringLiteral("dd/MM/yyyy"));
+        if (style == CsvStyle::WeekdayDates) {
+            // "Mon 03/08/2026", "Monday, 3 August 2026" (quoted for its comma).
+            static const char *const forms[] = {"ddd dd/MM/yyyy", "dddd, d MMMM yyyy", "ddd d MMM yyyy"};
+            date = csvCell(QLocale::c().toString(row.date, QString::fromLatin1(forms[random.bounded(3)])), delimiter);
+        }
         if (style == CsvStyle::HeaderlessWithTimes)
             date += QStringLiteral(" %1:%2").arg(random.bounded(24), 2, 10, QLatin1Char('0')).arg(random.bounded(60), 2, 10, QLatin1Char('0'));
         cells << date << csvCell(row.description, delimiter);
@@ -212,6 +219,11 @@ struct GeneratedFamily {
     bool category = false;     // a "Category" column the payee never takes
     bool shorthand = false;    // "BALANCE B/F" / "BALANCE C/F" (or BFWD / CFWD)
     bool dayGrouped = false;   // a date only on its day's first line
+    // Yearless dates after their weekday ("Mon 03 Aug", "MON 03AUG", "Tue,
+    // 01 Sep") in this form, in capitals or as QLocale writes it; none:
+    // "dd/MM/yyyy".
+    const char *weekdayForm = nullptr;
+    bool capitals = false;
 };
 
 inline GeneratedFamily generatedFamily(QRandomGenerator &random)
@@ -234,7 +246,28 @@ inline GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32
 {
     QRandomGenerator random(seed);
     GeneratedLayout layout;
-    const GeneratedFamily family = generatedFamily(random);
+    GeneratedFamily family = generatedFamily(random);
+    {
+        // Drawn from a generator of its own, so the seed's other choices do
+        // not depend on it.
+        struct WeekdayForm {
+            const char *form;
+            bool capitals;
+        };
+        static const WeekdayForm weekdayForms[] = {{"ddd dd MMM", false}, {"ddd ddMMM", true}, {"ddd, dd MMM", false}};
+        QRandomGenerator weekdays(seed ^ 0x5eedda75u);
+        if (weekdays.bounded(3) == 0) {
+            const WeekdayForm &chosen = weekdayForms[weekdays.bounded(3)];
+            family.weekdayForm = chosen.form;
+            family.capitals = chosen.capitals;
+        }
+    }
+    auto printedDate = [&family](QDate date) -> QString {
+        if (!family.weekdayForm)
+            return date.toString(QStringLiteral("dd/MM/yyyy"));
+        const QString printed = QLocale::c().toString(date, QString::fromLatin1(family.weekdayForm));
+        return family.capitals ? printed.toUpper() : printed;
+    };
     auto money = [&random, &layout](Pence amount) {
         return layout.keep(printedPounds(amount, random.bounded(2) == 0));
     };
@@ -282,7 +315,7 @@ inline GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32
     QDate previousDate;
     int previousForm = 0;
     for (const GeneratedRow &row : statement.rows) {
-        const char *date = layout.keep(row.date.toString(QStringLiteral("dd/MM/yyyy")));
+        const char *date = layout.keep(printedDate(row.date));
         const CellLayout amount = family.signedColumn ? CellLayout{440, signedMoney(row.amount), true}
                                                       : CellLayout{row.amount < 0 ? 400.0 : 470.0, money(row.amount), true};
         const CellLayout runningBalance{560, balance(row.balance), true};

@@ -5,14 +5,20 @@
 // Bills account (the seeded one unless named) with their repeat numbers.
 
 #include "engine_process.h"
+#include "stored_fields.h"
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 inline constexpr qint64 seededBillsAccount = 1;
 
@@ -71,4 +77,20 @@ inline ImportedFile importStatementFile(const EngineProcess &engine, const State
     EXPECT_EQ(commit.status, 200) << commit.body.toStdString();
     imported.counts = commit.json();
     return imported;
+}
+
+// Every row the engine read from an imported file, as `storedFields` gives
+// it once stored to `account`.
+inline std::vector<std::string> readRowsAsStored(const ImportedFile &imported, qint64 account = seededBillsAccount)
+{
+    std::vector<std::string> fields;
+    for (const QJsonValue &value : imported.statement.value("rows").toArray()) {
+        const QJsonObject row = value.toObject();
+        fields.push_back(storedFields(QJsonObject{{"account", account},
+                                                  {"date", row.value("date")},
+                                                  {"description", row.value("description")},
+                                                  {"amount", row.value("amount")},
+                                                  {"file_hash", imported.statement.value("file_hash")}}));
+    }
+    return fields;
 }
