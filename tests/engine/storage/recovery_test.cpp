@@ -1156,7 +1156,10 @@ QJsonArray statementRows(int count, char hash)
         rows.append(QJsonObject{{"account", 1},
                                 {"date", QDate(2025, 3, 1).addDays(i % 28).toString(Qt::ISODate)},
                                 {"description", QStringLiteral("DIRECT DEBIT %1 %2 REF 0042").arg(hash).arg(i)},
-                                {"amount", -250 - i},
+                                // Each statement holds payments of its own: two
+                                // files of the same payments on the same days are
+                                // one account's, and the second would add nothing.
+                                {"amount", -250 - i - 5000 * (hash - 'a')},
                                 {"occurrence", 1},
                                 {"file_hash", QString(64, QLatin1Char(hash))},
                                 {"file_name", "statement.csv"},
