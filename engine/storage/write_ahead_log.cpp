@@ -107,15 +107,35 @@ bool isCommit(const char *frame)
     return bigEndian32(frame + 4) != 0;
 }
 
-// Whether any frame from `from` on is a commit frame of this log: a save
-// that may have been acknowledged.
-std::optional<qint64> commitOfThisLogFrom(QFile &file, const Header &header, qint64 from, qint64 wholeFrames)
+// The first commit frame of this log from `from` on that a later save went
+// on from: the frame after it is of this log too, and its checksum holds
+// chained from the commit frame's stored one. SQLite writes a log strictly
+// in order and starts a save only once the save before it has returned, so
+// such a commit completed, and every frame before it was whole by then.
+// A commit frame alone proves nothing: a save larger than SQLite's page
+// cache writes frames before its commit, may write a page again over its
+// own earlier frame, and rewrites the checksums from there on only after
+// its commit frame is written. A kill before that rewrite ends leaves a
+// frame that fails its checksum, followed by a commit frame that holds.
+std::optional<qint64> completedCommitOfThisLogFrom(QFile &file, const Header &header, qint64 from,
+                                                   qint64 wholeFrames)
 {
     const qint64 frameSize = frameHeaderSize + header.pageSize;
-    for (qint64 later = from; later < wholeFrames; ++later) {
+    for (qint64 later = from; later + 1 < wholeFrames; ++later) {
         file.seek(headerSize + later * frameSize);
-        const QByteArray bytes = file.read(frameHeaderSize);
-        if (bytes.size() == frameHeaderSize && ofThisLog(header, bytes.constData()) && isCommit(bytes.constData()))
+        const QByteArray commit = file.read(frameHeaderSize);
+        if (commit.size() != frameHeaderSize || !ofThisLog(header, commit.constData()) || !isCommit(commit.constData()))
+            continue;
+        file.seek(headerSize + (later + 1) * frameSize);
+        const QByteArray next = file.read(frameSize);
+        if (next.size() != frameSize || !ofThisLog(header, next.constData()) || bigEndian32(next.constData()) == 0)
+            continue;
+        Checksum sum = header.sum;
+        sum.s0 = bigEndian32(commit.constData() + 16);
+        sum.s1 = bigEndian32(commit.constData() + 20);
+        sum.add(next.constData(), 8);
+        sum.add(next.constData() + frameHeaderSize, header.pageSize);
+        if (sum.matches(next.constData() + 16))
             return later;
     }
     return std::nullopt;
@@ -234,7 +254,6 @@ WriteAheadLogReading readWriteAheadLog(const QString &walPath, const QString &in
     std::size_t committedCount = 0;
     qint64 stop = 0;
     bool checksumFailed = false;
-    QByteArray failedHeader;
     for (; stop < wholeFrames; ++stop) {
         const QByteArray bytes = file.read(frameSize);
         if (bytes.size() != frameSize) {
@@ -250,7 +269,6 @@ WriteAheadLogReading readWriteAheadLog(const QString &walPath, const QString &in
         next.add(b + frameHeaderSize, header->pageSize);
         if (bigEndian32(b) == 0 || !next.matches(b + 16)) {
             checksumFailed = true;
-            failedHeader = bytes.left(frameHeaderSize);
             break;
         }
         sum = next;
@@ -280,29 +298,19 @@ WriteAheadLogReading readWriteAheadLog(const QString &walPath, const QString &in
                              .arg(*reading.indexedCommit);
         return reading;
     }
-    // Past the index's last commit, nothing was acknowledged.
-    const bool pastIndexedCommit = reading.indexedCommit.has_value();
     QStringList torn;
     if (uncommitted > 0)
         torn << QStringLiteral("%1 frames without their commit").arg(uncommitted);
 
     if (checksumFailed) {
-        // synchronous=FULL syncs the log before a commit returns, so an
-        // acknowledged save ends in a whole commit frame that matches its
-        // checksum. A whole commit frame that does not match may be such a
-        // save, changed since: it counts as damage. A frame short of its
-        // commit that does not match, with no commit of this log after it,
-        // belongs to a save that never completed (a kill between a frame's
-        // header and its page, on a log restarted over older frames).
-        // Past the index's last commit, a commit frame that does not match
-        // is one whose page a kill stopped short of writing, over the older
-        // frames of a restarted log.
-        if (isCommit(failedHeader.constData()) && !pastIndexedCommit) {
-            reading.state = State::damaged;
-            reading.detail = QStringLiteral("frame %1, which completes a save, does not match its checksum").arg(stop + 1);
-            return reading;
-        }
-        if (const std::optional<qint64> commit = commitOfThisLogFrom(file, *header, stop + 1, wholeFrames)) {
+        // A kill inside a save's write leaves frames of that save that fail
+        // their checksum, its commit frame included (its header written over
+        // an older frame's page, or its page cut short), with or without an
+        // index beside the log: every start rebuilds the index, so a kill
+        // during one leaves none that can be read. Only a completed save
+        // after the bad frame shows that it was whole once, and was damaged
+        // later.
+        if (const std::optional<qint64> commit = completedCommitOfThisLogFrom(file, *header, stop + 1, wholeFrames)) {
             reading.state = State::damaged;
             reading.detail = QStringLiteral("frame %1 does not match its checksum, and a save completed after it "
                                             "(frame %2)")

@@ -19,8 +19,9 @@ struct WriteAheadLogReading {
         sound,
         // Every committed frame replays; after the last commit lies the trace
         // of a save that never completed (frames without their commit frame,
-        // a frame cut short, frames that fail their checksum with no commit
-        // after them): SQLite leaves it out, and nothing acknowledged is lost.
+        // a frame cut short, a frame that fails its checksum, its commit
+        // frame included, with no completed save after it): SQLite leaves it
+        // out, and nothing acknowledged is lost.
         torn,
         // Replaying it would drop a save that may have been acknowledged.
         damaged,
@@ -43,18 +44,22 @@ struct WriteAheadLogReading {
     std::optional<qint64> indexedCommit;
 };
 
-// Reads the log at `walPath`. `indexPath`, when given, is its shared index
-// ("-shm"): SQLite records a commit there only after the commit's frames are
-// written and synced, and before the commit returns, so every acknowledged
-// save lies at or before the last commit it records, and frames past it
-// belong to a save that never returned. With an index whose two header
-// copies agree, whose checksum holds and whose salts and page size are the
-// log's, a log whose replayed commits stop short of that frame is damaged
-// (acknowledged saves are missing); past it, a commit frame that fails its
-// checksum (its page not yet written over an older frame) is a torn last
-// write like a frame cut short or frames without their commit. Without such
-// an index (missing, not a regular file, cut short, or made for another
-// log) the log alone decides.
+// Reads the log at `walPath`. A frame cut short or failing its checksum is
+// a torn last write unless a save completed after it: a commit frame of
+// this log from which a later frame's checksum chains on, written only once
+// that save had returned. A kill inside a save leaves bad frames of that
+// save alone, and may leave its commit frame holding after them (SQLite
+// rewrites the checksums of a large save after writing its commit frame),
+// so nothing short of a later save proves that a bad frame was once whole. `indexPath`, when given, is its shared
+// index ("-shm"): SQLite records a commit there only after the commit's
+// frames are written and synced, and before the commit returns, so every
+// acknowledged save lies at or before the last commit it records. With an
+// index whose two header copies agree, whose checksum holds and whose salts
+// and page size are the log's, a log whose replayed commits stop short of
+// that frame is damaged (acknowledged saves are missing). An index that is
+// missing, cut short, not yet written or made for another log proves
+// nothing: every start truncates the index and builds it again, so a kill
+// during one leaves none that can be read.
 WriteAheadLogReading readWriteAheadLog(const QString &walPath, const QString &indexPath = QString());
 
 // Why the committed frames of `reading` (the log at `walPath`) cannot follow

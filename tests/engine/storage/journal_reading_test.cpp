@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -30,18 +31,12 @@ constexpr qint64 frameHeaderBytes = 24;
 constexpr qint64 pageBytes = 4096;
 constexpr qint64 frameBytes = frameHeaderBytes + pageBytes;
 
-quint32 bigEndianAt(const QByteArray &bytes, qint64 at)
-{
-    return (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
-        | (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
-}
-
 // A records folder at one moment: the file, its journal and the journal's
-// index (empty when there is none).
+// index (none, or a file of any size, none included).
 struct Folder {
     QByteArray records;
     QByteArray log;
-    QByteArray index;
+    std::optional<QByteArray> index;
     // Bills and transactions saved and acknowledged by then.
     qint64 acknowledged = 0;
 };
@@ -77,6 +72,7 @@ public:
         open();
     }
     QString path() const { return m_dir.filePath("records.sqlite3"); }
+    QString indexPath() const { return path() + "-shm"; }
 
     void open() { m_storage = std::make_unique<Storage>(path(), m_dir.filePath("backups")); }
     // Closes the records as a clean stop does: the journal folded in and
@@ -110,7 +106,21 @@ public:
     // The folder as a SIGKILL now would leave it.
     Folder now() const
     {
-        return Folder{readAll(path()), readAll(path() + "-wal"), readAll(path() + "-shm"), m_saved};
+        return Folder{readAll(path()), readAll(path() + "-wal"),
+                      QFile::exists(indexPath()) ? std::optional(readAll(indexPath())) : std::nullopt, m_saved};
+    }
+    // Goes on from `folder` (acknowledged as it says) as the next start
+    // would: SQLite replays what it can of the journal and writes on after.
+    void resumeFrom(const Folder &folder)
+    {
+        stop();
+        writeFile(path(), folder.records);
+        writeFile(path() + "-wal", folder.log);
+        QFile::remove(indexPath());
+        if (folder.index)
+            writeFile(indexPath(), *folder.index);
+        m_saved = folder.acknowledged;
+        open();
     }
 
 private:
@@ -120,13 +130,16 @@ private:
 };
 
 // Some saves, then a clean stop and a start: the file holds them all, and
-// the journal is new.
-void establish(HouseholdFiles &household)
+// the journal is new. Returns the index of the journal before the stop,
+// made for other salts than any journal after it.
+QByteArray establish(HouseholdFiles &household)
 {
     household.save(3, 200);
     household.save(1);
+    const QByteArray olderIndex = household.now().index.value_or(QByteArray());
     household.stop();
     household.open();
+    return olderIndex;
 }
 
 enum class Verdict { replayed, torn, damaged, notItsOwn };
@@ -161,8 +174,8 @@ Judged judge(const Folder &folder)
     const QString records = dir.filePath("records.sqlite3");
     writeFile(records, folder.records);
     writeFile(records + "-wal", folder.log);
-    if (!folder.index.isEmpty())
-        writeFile(records + "-shm", folder.index);
+    if (folder.index)
+        writeFile(records + "-shm", *folder.index);
     const WriteAheadLogReading reading = readWriteAheadLog(records + "-wal", records + "-shm");
     Judged judged;
     judged.detail = reading.detail;
@@ -189,10 +202,10 @@ Judged judge(const Folder &folder)
 // machine's byte order), read here on its own.
 std::optional<qint64> indexedCommitOf(const Folder &folder)
 {
-    if (folder.index.size() < 48)
+    if (!folder.index || folder.index->size() < 48)
         return std::nullopt;
     quint32 frames;
-    std::memcpy(&frames, folder.index.constData() + 16, 4);
+    std::memcpy(&frames, folder.index->constData() + 16, 4);
     return frames;
 }
 
@@ -276,7 +289,7 @@ Folder journalOfAnotherHousehold(bool theirFirstDay)
     theirs.save(2, 50);
     Folder folder = theirs.now();
     folder.records = readAll(ours.path());
-    folder.index.clear();
+    folder.index.reset();
     return folder;
 }
 
@@ -326,18 +339,20 @@ Folder unnamedHouseholdWithTheJournalOfAnother()
 
 // ---- Journals a kill or a full disk cut short ------------------------------
 
-// A small save, then a larger one of many frames: the folder after each.
+// A small save, then a larger one of many frames: the folder after each,
+// and the index of the journal before them.
 struct TwoSaves {
     Folder small;
     Folder large;
+    QByteArray olderIndex;
 };
 
 TwoSaves smallThenLargeSave()
 {
     HouseholdFiles household;
-    establish(household);
-    household.save(2);
     TwoSaves saves;
+    saves.olderIndex = establish(household);
+    household.save(2);
     saves.small = household.now();
     household.save(0, 300);
     saves.large = household.now();
@@ -352,15 +367,31 @@ TwoSaves smallThenLargeSave()
 // The larger save's journal cut `bytes` short of its end, with the index of
 // the larger save (it was acknowledged) or of the smaller one (a kill during
 // the larger save's write, or its disk full).
-Folder cut(qint64 bytes, bool acknowledged)
+Folder cutFrom(const TwoSaves &saves, qint64 bytes, bool acknowledged)
 {
-    const TwoSaves saves = smallThenLargeSave();
     Folder folder = saves.large;
     folder.log.chop(bytes);
     if (!acknowledged) {
         folder.index = saves.small.index;
         folder.acknowledged = saves.small.acknowledged;
     }
+    return folder;
+}
+
+Folder cut(qint64 bytes, bool acknowledged)
+{
+    return cutFrom(smallThenLargeSave(), bytes, acknowledged);
+}
+
+// The larger save's commit frame whole in size, the end of its page never
+// written: a power cut during that write, the journal already grown over it.
+Folder commitPageEndNeverWrittenFrom(const TwoSaves &saves)
+{
+    constexpr qint64 unwritten = 1024;
+    Folder folder = cutFrom(saves, 0, false);
+    EXPECT_NE(bigEndianAt(frameAt(folder.log, framesIn(folder.log)), 4), 0u) << "the last frame is no commit";
+    EXPECT_NE(folder.log.right(unwritten), QByteArray(unwritten, '\0'));
+    folder.log.replace(folder.log.size() - unwritten, unwritten, QByteArray(unwritten, '\0'));
     return folder;
 }
 
@@ -377,13 +408,32 @@ Folder cutWithAnIndexOfAnotherJournal()
     return folder;
 }
 
+// A journal whose last save never completed, with the index of the save
+// before it, and the index of the journal before a restart.
+struct TornCommit {
+    Folder folder;
+    QByteArray olderIndex;
+};
+
+TornCommit commitFrameCutShort()
+{
+    const TwoSaves saves = smallThenLargeSave();
+    return {cutFrom(saves, frameBytes / 2, false), saves.olderIndex};
+}
+
+TornCommit commitPageEndNeverWritten()
+{
+    const TwoSaves saves = smallThenLargeSave();
+    return {commitPageEndNeverWrittenFrom(saves), saves.olderIndex};
+}
+
 // After a large save folded in, small saves restart the journal over its
 // older frames. A kill between the header and the page of the next save's
 // commit frame leaves that header over the page of an older frame.
-Folder restartedJournalCutInsideItsCommitFrame(bool withIndex)
+TornCommit commitHeaderOverAnOlderPage()
 {
     HouseholdFiles household;
-    establish(household);
+    const QByteArray olderIndex = establish(household);
     household.save(0, 400);
     household.foldPassively();
     household.save(1);
@@ -406,8 +456,96 @@ Folder restartedJournalCutInsideItsCommitFrame(bool withIndex)
     const qint64 commitAt = logHeaderBytes + (commit - 1) * frameBytes;
     Folder folder = before;
     folder.log = after.log.left(commitAt + frameHeaderBytes) + before.log.mid(commitAt + frameHeaderBytes);
+    return {folder, olderIndex};
+}
+
+// What is left of the index beside a journal whose last save was cut. Every
+// start truncates the index and builds it again from the journal: it grows
+// the file a page at a time, and writes the header last.
+enum class IndexLeft {
+    ofTheSaveBefore,
+    none,
+    cutShort,
+    truncatedByAStart,
+    grownPartWayByAStart,
+    grownWithoutItsHeader,
+    ofTheJournalBeforeARestart
+};
+
+constexpr qint64 indexRegionBytes = 32768;
+
+Folder withIndexLeft(TornCommit torn, IndexLeft left)
+{
+    Folder &folder = torn.folder;
+    EXPECT_TRUE(folder.index && folder.index->size() >= indexRegionBytes);
+    switch (left) {
+    case IndexLeft::ofTheSaveBefore:
+        break;
+    case IndexLeft::none:
+        folder.index.reset();
+        break;
+    case IndexLeft::cutShort:
+        folder.index = folder.index->left(indexRegionBytes / 2);
+        break;
+    case IndexLeft::truncatedByAStart:
+        folder.index = QByteArray();
+        break;
+    case IndexLeft::grownPartWayByAStart:
+        folder.index = QByteArray(2 * 4096, '\0');
+        break;
+    case IndexLeft::grownWithoutItsHeader:
+        folder.index = QByteArray(indexRegionBytes, '\0');
+        break;
+    case IndexLeft::ofTheJournalBeforeARestart:
+        EXPECT_GE(torn.olderIndex.size(), indexRegionBytes);
+        EXPECT_NE(torn.olderIndex.mid(32, 8), folder.index->mid(32, 8)) << "the index was made for this journal";
+        folder.index = torn.olderIndex;
+        break;
+    }
+    return folder;
+}
+
+// Several saves on one journal, then a byte of frame `frame` changed; the
+// saves before the one it lies in are acknowledged.
+Folder byteChangedInFrame(bool inTheLastSave, std::optional<IndexLeft> left)
+{
+    HouseholdFiles household;
+    establish(household);
+    household.save(1, 20);
+    const Folder first = household.now();
+    household.save(0, 150);
+    Folder folder = household.now();
+    const qint64 firstCommit = indexedCommitOf(first).value_or(0);
+    EXPECT_GT(firstCommit, 0);
+    EXPECT_GE(framesIn(folder.log) - firstCommit, 2) << "the last save is one frame";
+    const qint64 frame = inTheLastSave ? firstCommit + 1 : 1;
+    const qint64 at = logHeaderBytes + (frame - 1) * frameBytes + frameHeaderBytes + 2000;
+    folder.log[at] = char(folder.log[at] ^ 0x20);
+    folder.acknowledged = inTheLastSave ? first.acknowledged : 0;
+    if (left)
+        folder = withIndexLeft({folder, QByteArray()}, *left);
+    return folder;
+}
+
+// A save cut inside its commit frame, then the next start replays the saves
+// before it and the next save writes over the start of the cut one: its
+// other frames, its commit frame among them, stay behind the new commit.
+Folder leftoversOfACutSaveBehindAShorterOne(bool withIndex)
+{
+    const TwoSaves saves = smallThenLargeSave();
+    const Folder cutOne = commitPageEndNeverWrittenFrom(saves);
+    HouseholdFiles household;
+    household.resumeFrom(cutOne);
+    household.save(1);
+    Folder folder = household.now();
+    EXPECT_EQ(folder.log.left(logHeaderBytes), cutOne.log.left(logHeaderBytes)) << "not one journal";
+    EXPECT_EQ(folder.log.size(), cutOne.log.size());
+    const qint64 commit = indexedCommitOf(folder).value_or(0);
+    EXPECT_GT(commit, framesIn(saves.small.log));
+    EXPECT_LT(commit + 1, framesIn(folder.log));
+    EXPECT_EQ(frameAt(folder.log, commit + 1).mid(8, 8), folder.log.mid(16, 8)) << "nothing of the cut save is left";
     if (!withIndex)
-        folder.index.clear();
+        folder.index.reset();
     return folder;
 }
 
@@ -465,15 +603,87 @@ INSTANTIATE_TEST_SUITE_P(
         // the smaller one.
         JournalCase{"cutPastTheIndexedCommit", [] { return cut(3 * frameBytes + 100, false); }, Verdict::torn},
         JournalCase{"commitFramePastTheIndexedCommitMissing", [] { return cut(frameBytes, false); }, Verdict::torn},
-        JournalCase{"restartedJournalCutInsideACommitFramePastTheIndexedCommit",
-                    [] { return restartedJournalCutInsideItsCommitFrame(true); }, Verdict::torn},
-        // Without an index of its own the journal alone decides, as before:
-        // a frame cut short at the end is torn, and a whole commit frame
-        // that fails its checksum may be an acknowledged save.
+        // Without an index of its own the journal alone decides: a frame
+        // cut short at the end is torn.
         JournalCase{"cutWithAnIndexOfAnotherJournal", cutWithAnIndexOfAnotherJournal, Verdict::torn},
-        JournalCase{"restartedJournalCutInsideACommitFrameWithoutItsIndex",
-                    [] { return restartedJournalCutInsideItsCommitFrame(false); }, Verdict::damaged}),
+        // A bad frame is damage only where a save completed after it: a
+        // later save went on from that save's commit frame. A save larger
+        // than SQLite's cache writes a page again over its own earlier
+        // frame and rewrites the checksums after its commit frame, so a
+        // kill in between leaves a bad frame before a commit frame that
+        // holds; that is also what a bad disk block in the last save leaves,
+        // and the two cannot be told apart without the index.
+        JournalCase{"byteChangedBeforeACompletedSave", [] { return byteChangedInFrame(false, IndexLeft::none); },
+                    Verdict::damaged},
+        JournalCase{"byteChangedBeforeACompletedSaveWhileTheIndexIsRebuilt",
+                    [] { return byteChangedInFrame(false, IndexLeft::grownWithoutItsHeader); }, Verdict::damaged},
+        JournalCase{"byteChangedInTheLastSaveBeforeItsOwnCommit",
+                    [] { return byteChangedInFrame(true, IndexLeft::none); }, Verdict::torn},
+        // The commit frame of the cut save, behind a later one, completed
+        // nothing.
+        JournalCase{"leftoversOfACutSaveBehindAShorterOne", [] { return leftoversOfACutSaveBehindAShorterOne(true); },
+                    Verdict::torn},
+        JournalCase{"leftoversOfACutSaveBehindAShorterOneWithoutTheIndex",
+                    [] { return leftoversOfACutSaveBehindAShorterOne(false); }, Verdict::torn}),
     [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+struct TornCommitCase {
+    const char *name;
+    TornCommit (*make)();
+};
+
+struct IndexLeftCase {
+    const char *name;
+    IndexLeft left;
+};
+
+void PrintTo(const TornCommitCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+void PrintTo(const IndexLeftCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TornLastSave : public ::testing::TestWithParam<std::tuple<TornCommitCase, IndexLeftCase>> {};
+
+} // namespace
+
+// A save cut inside its commit frame was never acknowledged, whatever is
+// left of the index: a kill during any start leaves it truncated or part
+// rebuilt, so its state proves nothing about the journal. Every save before
+// the cut one is served.
+TEST_P(TornLastSave, IsLeftOutWhateverIsLeftOfTheIndex)
+{
+    const auto &[commit, index] = GetParam();
+    const Folder folder = withIndexLeft(commit.make(), index.left);
+    ASSERT_FALSE(HasFailure()) << "the folder is not the one the case names";
+    const Judged judged = judge(folder);
+    EXPECT_EQ(judged.verdict, Verdict::torn) << judged.detail.toStdString();
+    EXPECT_EQ(judged.served, folder.acknowledged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, TornLastSave,
+    ::testing::Combine(
+        ::testing::Values(TornCommitCase{"commitFrameCutShort", commitFrameCutShort},
+                          TornCommitCase{"commitPageEndNeverWritten", commitPageEndNeverWritten},
+                          TornCommitCase{"commitHeaderOverAnOlderPage", commitHeaderOverAnOlderPage}),
+        ::testing::Values(IndexLeftCase{"WithTheIndexOfTheSaveBefore", IndexLeft::ofTheSaveBefore},
+                          IndexLeftCase{"WithoutAnIndex", IndexLeft::none},
+                          IndexLeftCase{"WithTheIndexCutShort", IndexLeft::cutShort},
+                          IndexLeftCase{"WithTheIndexTruncatedByAStart", IndexLeft::truncatedByAStart},
+                          IndexLeftCase{"WithTheIndexGrownPartWayByAStart", IndexLeft::grownPartWayByAStart},
+                          IndexLeftCase{"WithTheIndexGrownWithoutItsHeader", IndexLeft::grownWithoutItsHeader},
+                          IndexLeftCase{"WithTheIndexOfTheJournalBeforeARestart",
+                                        IndexLeft::ofTheJournalBeforeARestart})),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+    });
 
 // Every household carries an id of 128 random bits, written once: new
 // records at their creation, older ones at their first read-write open,

@@ -12,11 +12,11 @@
 // seed repeats the run's course, not the exact instant of its kill.
 
 #include "engine_process.h"
+#include "folder_copy.h"
 
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -585,23 +585,6 @@ const char *nameOf(Household household)
         return "50,000-transaction";
     }
     return "?";
-}
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator files(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        const QString target = to + path.mid(from.size());
-        if (files.fileInfo().isDir()) {
-            QDir().mkpath(target);
-        } else if (!QFile::copy(path, target)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // Bills, a statement and a backup, the engine stopped cleanly; with

@@ -1,7 +1,7 @@
 #pragma once
 
-// A file's bytes, read or written whole, for tests that build a records
-// folder byte by byte.
+// A file's bytes, read or written whole, and the big-endian words of
+// SQLite's file formats, for tests that build a records folder byte by byte.
 
 #include <QByteArray>
 #include <QFile>
@@ -21,4 +21,10 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+inline quint32 bigEndianAt(const QByteArray &bytes, qint64 at)
+{
+    return (quint32(quint8(bytes[at])) << 24) | (quint32(quint8(bytes[at + 1])) << 16)
+        | (quint32(quint8(bytes[at + 2])) << 8) | quint32(quint8(bytes[at + 3]));
 }
