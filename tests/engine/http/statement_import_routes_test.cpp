@@ -1047,28 +1047,7 @@ std::string orderName(const std::vector<int> &order)
     return name;
 }
 
-// The Bills account as the snapshot holds it.
-QJsonObject billsAccount(const EngineProcess &engine)
-{
-    for (const QJsonValue &item : engine.state().json().value("items").toArray()) {
-        if (item.toObject().value("id").toInteger() == bills)
-            return item.toObject();
-    }
-    return {};
-}
-
-// Every field of each stored transaction but its id, sorted.
-std::vector<std::string> storedTransactions(const EngineProcess &engine)
-{
-    std::vector<std::string> rows;
-    for (const QJsonValue &value : engine.state().json().value("transactions").toArray()) {
-        QJsonObject t = value.toObject();
-        t.remove("id");
-        rows.push_back(QJsonDocument(t).toJson(QJsonDocument::Compact).toStdString());
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
+QJsonObject billsAccount(const EngineProcess &engine) { return accountRecord(engine, bills); }
 
 class ImportSeveralAccounts : public StatementImport, public ::testing::WithParamInterface<std::vector<int>> {};
 
@@ -1093,16 +1072,7 @@ TEST_P(ImportSeveralAccounts, EveryPaymentIsStoredAndTheBalanceIsTheAccountsOwn)
     for (const int file : GetParam()) {
         const ImportedFile imported = importStatementFile(m_engine, files[std::size_t(file)]);
         EXPECT_EQ(imported.counts.value("duplicates").toInteger(), 0) << files[std::size_t(file)].name.toStdString();
-        for (const QJsonValue &value : imported.statement.value("rows").toArray()) {
-            const QJsonObject row = value.toObject();
-            expected.push_back(QJsonDocument(QJsonObject{{"account", bills},
-                                                         {"amount", row.value("amount")},
-                                                         {"date", row.value("date")},
-                                                         {"description", row.value("description")},
-                                                         {"file_hash", imported.statement.value("file_hash")}})
-                                   .toJson(QJsonDocument::Compact)
-                                   .toStdString());
-        }
+        appendRowsAsStored(expected, imported, bills);
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(storedTransactions(m_engine), expected);

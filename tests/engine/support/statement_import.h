@@ -11,8 +11,13 @@
 #include <QByteArray>
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 inline constexpr qint64 seededBillsAccount = 1;
 
@@ -71,4 +76,44 @@ inline ImportedFile importStatementFile(const EngineProcess &engine, const State
     EXPECT_EQ(commit.status, 200) << commit.body.toStdString();
     imported.counts = commit.json();
     return imported;
+}
+
+// The account as the snapshot holds it, every field; empty when there is none.
+inline QJsonObject accountRecord(const EngineProcess &engine, qint64 account = seededBillsAccount)
+{
+    for (const QJsonValue &item : engine.state().json().value("items").toArray()) {
+        if (item.toObject().value("id").toInteger() == account)
+            return item.toObject();
+    }
+    return {};
+}
+
+// Every field of each stored transaction but its id, sorted.
+inline std::vector<std::string> storedTransactions(const EngineProcess &engine)
+{
+    std::vector<std::string> rows;
+    for (const QJsonValue &value : engine.state().json().value("transactions").toArray()) {
+        QJsonObject t = value.toObject();
+        t.remove("id");
+        rows.push_back(QJsonDocument(t).toJson(QJsonDocument::Compact).toStdString());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The imported file's rows as `storedTransactions` lists them once saved to
+// `account`, appended to `rows`.
+inline void appendRowsAsStored(std::vector<std::string> &rows, const ImportedFile &imported,
+                               qint64 account = seededBillsAccount)
+{
+    for (const QJsonValue &value : imported.statement.value("rows").toArray()) {
+        const QJsonObject row = value.toObject();
+        rows.push_back(QJsonDocument(QJsonObject{{"account", account},
+                                                 {"amount", row.value("amount")},
+                                                 {"date", row.value("date")},
+                                                 {"description", row.value("description")},
+                                                 {"file_hash", imported.statement.value("file_hash")}})
+                           .toJson(QJsonDocument::Compact)
+                           .toStdString());
+    }
 }
