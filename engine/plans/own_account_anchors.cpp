@@ -5,7 +5,6 @@
 #include <QHash>
 #include <QMap>
 
-
 namespace {
 
 bool mayBeCurrentAccount(const SavedStatement &statement)
