@@ -118,8 +118,9 @@ const QRegularExpression &notTheAccountName()
 }
 
 // A current account named as the file's own: "Current Account", "Current
-// a/c". A savings statement names one as where its money goes ("Interest
-// paid to your nominated current account"); that is another account.
+// a/c", its balance beside it or not. A savings statement names one as
+// where its money goes ("Interest paid to your nominated current
+// account"); that is another account.
 const QRegularExpression &currentAccountName()
 {
     static const QRegularExpression pattern(QStringLiteral("\\bcurrent\\s+(?:acc(?:ount|t)?\\.?|a/c)(?!\\w)"),
@@ -130,7 +131,7 @@ const QRegularExpression &currentAccountName()
 const QRegularExpression &anotherCurrentAccount()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("\\b(?:transfers?|linked|nominated|paid|pay|into|your\\s+other)\\b|£|\\d\\.\\d\\d\\b"),
+        QStringLiteral("\\b(?:transfers?|linked|nominated|paid|into|your\\s+other)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }

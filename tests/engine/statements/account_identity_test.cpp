@@ -273,6 +273,7 @@ const KindWordsCase kindWordsCases[] = {
     // A current account is one where its heading says so.
     {"CurrentAccount", {"Fernhill Bank", "Current Account", sortCodeLine}, AccountKind::Current},
     {"CurrentAccountShortened", {"Club Current a/c"}, AccountKind::Current},
+    {"CurrentAccountBesideItsBalance", {"Club Current Account Opening balance \u00A31,000.00"}, AccountKind::Current},
     {"CurrentAccountOverItsPeriod", {"Your Current Account statement 1 August to 31 August"}, AccountKind::Current},
     {"CurrentAccountNamingSavingsBesideIt",
      {"Current Account", "Transfer to your Cash ISA", "Savings pots £120.00", "Why not open a Regular Saver",
