@@ -129,11 +129,11 @@ INSTANTIATE_TEST_SUITE_P(Accounts, AccountBalanceTest, testing::ValuesIn(balance
 // as the same rule that chooses the anchors judges it.
 struct LaterFileCase {
     const char *name;
-    const char *kind;   // the kind its statement keeps; nullptr for none
-    const char *ending; // the ending it prints; nullptr for none
-    bool saved = true;  // false: a file no saved statement holds
+    const char *kind;      // the kind its statement keeps; nullptr for none
+    const char *ending;    // the ending it prints; nullptr for none
+    bool saved = true;     // false: a file no saved statement holds
     bool fileKnown = true; // false: a row saved with no file at all
-    bool own = false;   // what the balance must count it as
+    bool own = false;      // whether the balance must count it as the account's own
 };
 
 void PrintTo(const LaterFileCase &c, std::ostream *out) { *out << c.name; }
