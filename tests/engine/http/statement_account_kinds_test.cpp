@@ -8,6 +8,7 @@
 #include "engine_process.h"
 
 #include "drawn_pdf.h"
+#include "sort_code_statements.h"
 #include "statement_import.h"
 #include "type_line_statements.h"
 
@@ -73,27 +74,18 @@ StatementFile statementPdf(const char *name, const std::vector<const char *> &he
 
 QString csvDate(const Payment &p) { return dateOf(p.date).toString(QStringLiteral("dd/MM/yyyy")); }
 
-// An export with the sort code and the account number in columns of their
-// own on every row, newest first, with the running balance; current and
-// savings accounts alike are exported so.
+// An export with the sort code and the account number on every row, as
+// current and savings accounts alike are exported.
 StatementFile sortCodeCsv(const char *name, const char *sortCode, const char *number, Pence closing,
-                          std::vector<Payment> payments)
+                          const std::vector<Payment> &payments)
 {
-    Pence balance = closing;
-    for (const Payment &p : payments)
-        balance -= p.amount;
-    QStringList lines;
+    std::vector<SortCodeRow> rows;
     for (const Payment &p : payments) {
-        balance += p.amount;
-        lines.prepend(QStringLiteral("%1,%2,'%3,%4,%5,%6,%7,%8,")
-                          .arg(csvDate(p), p.amount < 0 ? QStringLiteral("DEB") : QStringLiteral("FPI"),
-                               QString::fromLatin1(sortCode), QString::fromLatin1(number),
-                               QString::fromUtf8(p.description), p.amount < 0 ? money(p.amount) : QString(),
-                               p.amount > 0 ? money(p.amount) : QString(), money(balance)));
+        rows.push_back({dateOf(p.date), p.amount < 0 ? QStringLiteral("DEB") : QStringLiteral("FPI"),
+                        QString::fromUtf8(p.description), p.amount});
     }
-    lines.prepend(QStringLiteral("Transaction Date,Transaction Type,Sort Code,Account Number,Transaction Description,"
-                                 "Debit Amount,Credit Amount,Balance,"));
-    return {"csv", lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n", QString::fromLatin1(name)};
+    return {"csv", sortCodeColumnsCsv(rows, QString::fromLatin1(sortCode), QString::fromLatin1(number), closing),
+            QString::fromLatin1(name)};
 }
 
 // An export with sort code and number in one "Account" cell and no running

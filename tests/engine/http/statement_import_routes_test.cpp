@@ -9,6 +9,7 @@
 #include "drawn_pdf.h"
 #include "passbook_statements.h"
 #include "reference_line_statements.h"
+#include "sort_code_statements.h"
 #include "statement_import.h"
 #include "type_column_statements.h"
 #include "type_line_statements.h"
@@ -955,21 +956,11 @@ namespace {
 // first, sort code and account number on every row), closing at `closing`.
 QByteArray currentAccountCsv(const std::vector<PrintedPayment> &payments, const char *number, Pence closing)
 {
-    Pence balance = closing;
+    std::vector<SortCodeRow> rows;
     for (const PrintedPayment &p : payments)
-        balance -= p.amount;
-    QStringList lines;
-    for (const PrintedPayment &p : payments) {
-        balance += p.amount;
-        const QString money = QString::number(double(std::abs(p.amount)) / 100, 'f', 2);
-        lines.prepend(QStringLiteral("%1,%2,'11-22-33,%3,%4,%5,%6,%7,")
-                          .arg(bankDate(p, "dd/MM/yyyy"), QString::fromUtf8(p.csvType), QString::fromLatin1(number),
-                               quoted(QString::fromUtf8(p.csv)), p.amount < 0 ? money : QString(),
-                               p.amount > 0 ? money : QString(), QString::number(double(balance) / 100, 'f', 2)));
-    }
-    lines.prepend(QStringLiteral("Transaction Date,Transaction Type,Sort Code,Account Number,Transaction Description,"
-                                 "Debit Amount,Credit Amount,Balance,"));
-    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+        rows.push_back({QDate(bankYear, bankMonth, p.day), QString::fromUtf8(p.csvType), QString::fromUtf8(p.csv),
+                        p.amount});
+    return sortCodeColumnsCsv(rows, QStringLiteral("11-22-33"), QString::fromLatin1(number), closing);
 }
 
 // An easy-access savings account's export as a building society writes it:
