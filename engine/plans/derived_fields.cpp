@@ -85,11 +85,13 @@ struct ItemWork {
     std::map<int, std::vector<Contribution>> payments;
 };
 
-const BalanceAnchor *latestAnchor(const std::vector<BalanceAnchor> &anchors, qint64 account)
+// The latest of the account's anchors set by its own account's statements.
+const BalanceAnchor *latestAnchor(const Household &household, qint64 account)
 {
     const BalanceAnchor *best = nullptr;
-    for (const BalanceAnchor &anchor : anchors) {
-        if (anchor.account != account || !parseRecordDate(anchor.date))
+    for (const BalanceAnchor &anchor : household.anchors) {
+        if (anchor.account != account || !parseRecordDate(anchor.date)
+            || household.otherAccountFiles.contains(anchor.file_hash))
             continue;
         if (!best || anchor.date > best->date || (anchor.date == best->date && anchor.id > best->id))
             best = &anchor;
@@ -321,7 +323,7 @@ std::vector<Item> itemsWithDerivedFields(const Household &household, const QDate
     std::vector<StatementBalance> balances;
     for (const Item &item : items) {
         if (item.kind == itemKind::account && item.id) {
-            if (const BalanceAnchor *anchor = latestAnchor(household.anchors, *item.id)) {
+            if (const BalanceAnchor *anchor = latestAnchor(household, *item.id)) {
                 balanceOf.insert(*item.id, balances.size());
                 balances.push_back(StatementBalance{anchor, dayNumberOf(anchor->date), 0, 0, 0, QString()});
             }
@@ -347,7 +349,12 @@ std::vector<Item> itemsWithDerivedFields(const Household &household, const QDate
             const auto found = balanceOf.constFind(transaction.account);
             if (found != balanceOf.constEnd()) {
                 StatementBalance &balance = balances[*found];
-                if (dayNumber > balance.anchorDay) {
+                // Rows of another account's statement saved here (the card's,
+                // the savings account's, the partner's) never move this one.
+                // A row of no known file (typed in, or saved before files
+                // were kept) is the account's own, as it always was.
+                if (dayNumber > balance.anchorDay
+                    && !(transaction.file_hash && household.otherAccountFiles.contains(*transaction.file_hash))) {
                     balance.sinceAnchor += transaction.amount;
                     balance.count += 1;
                     if (dayNumber > balance.newestDay) {

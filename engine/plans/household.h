@@ -5,6 +5,7 @@
 
 #include "records.h"
 
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -24,4 +25,8 @@ struct Household {
     // Every saved transaction by (date, id); `match` and `file_hash` as stored.
     std::vector<Transaction> transactions;
     std::vector<BalanceAnchor> anchors;
+    // The files of statements shown to be of another account than the one
+    // they were saved to (filesOfOtherAccounts): neither their closing
+    // balances nor their rows tell that account's balance.
+    QSet<QString> otherAccountFiles;
 };

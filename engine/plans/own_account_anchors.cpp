@@ -1,25 +1,50 @@
 #include "plans/own_account_anchors.h"
 
+#include "item_words.h"
+
 #include <QHash>
 #include <QMap>
-
-#include <algorithm>
 
 namespace {
 
 bool mayBeCurrentAccount(const SavedStatement &statement)
 {
-    return !statement.account_kind || *statement.account_kind == QLatin1String("current");
+    return !statement.account_kind || *statement.account_kind == accountKindWord::current;
 }
 
-} // namespace
+// The endings the account's card or savings statements print, and no
+// current account's: a file of no stated kind printing one is that card's
+// or savings account's (its export beside its statement), not the account's
+// own.
+QSet<QString> endingsOfOtherKinds(const std::vector<SavedStatement> &statements, qint64 account)
+{
+    QSet<QString> others;
+    QSet<QString> current;
+    for (const SavedStatement &statement : statements) {
+        if (statement.account != account || !statement.account_ending || !statement.account_kind)
+            continue;
+        if (*statement.account_kind == accountKindWord::current)
+            current.insert(*statement.account_ending);
+        else
+            others.insert(*statement.account_ending);
+    }
+    return others.subtract(current);
+}
 
-std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &statements, qint64 account)
+bool ofAnotherKind(const SavedStatement &statement, const QSet<QString> &otherKindEndings)
+{
+    if (!mayBeCurrentAccount(statement))
+        return true;
+    return !statement.account_kind && statement.account_ending && otherKindEndings.contains(*statement.account_ending);
+}
+
+std::optional<QString> ownEnding(const std::vector<SavedStatement> &statements, qint64 account,
+                                 const QSet<QString> &otherKindEndings)
 {
     // By ending: the transactions its statements saved, then their number.
     QMap<QString, std::pair<qint64, qint64>> weights;
     for (const SavedStatement &statement : statements) {
-        if (statement.account == account && statement.account_ending && mayBeCurrentAccount(statement)) {
+        if (statement.account == account && statement.account_ending && !ofAnotherKind(statement, otherKindEndings)) {
             auto &weight = weights[*statement.account_ending];
             weight.first += statement.transaction_count;
             weight.second += 1;
@@ -42,28 +67,32 @@ std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &state
     return own;
 }
 
-std::vector<BalanceAnchor> anchorsOfOwnAccounts(std::vector<BalanceAnchor> anchors,
-                                                const std::vector<SavedStatement> &statements)
+} // namespace
+
+std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &statements, qint64 account)
 {
-    if (anchors.empty())
-        return anchors;
-    QHash<QString, const SavedStatement *> byFile;
-    for (const SavedStatement &statement : statements)
-        byFile.insert(statement.file_hash, &statement);
-    QHash<qint64, std::optional<QString>> ownEndings;
-    const auto otherAccount = [&](const BalanceAnchor &anchor) {
-        const SavedStatement *statement = byFile.value(anchor.file_hash);
-        if (!statement)
-            return false;
-        if (!mayBeCurrentAccount(*statement))
-            return true;
-        if (!statement->account_ending)
-            return false;
-        auto own = ownEndings.find(anchor.account);
-        if (own == ownEndings.end())
-            own = ownEndings.insert(anchor.account, ownAccountEnding(statements, anchor.account));
-        return own->has_value() && **own != *statement->account_ending;
+    return ownEnding(statements, account, endingsOfOtherKinds(statements, account));
+}
+
+QSet<QString> filesOfOtherAccounts(const std::vector<SavedStatement> &statements)
+{
+    struct Account {
+        QSet<QString> otherKindEndings;
+        std::optional<QString> own;
     };
-    anchors.erase(std::remove_if(anchors.begin(), anchors.end(), otherAccount), anchors.end());
-    return anchors;
+    QHash<qint64, Account> accounts;
+    QSet<QString> others;
+    for (const SavedStatement &statement : statements) {
+        auto account = accounts.find(statement.account);
+        if (account == accounts.end()) {
+            QSet<QString> otherKindEndings = endingsOfOtherKinds(statements, statement.account);
+            std::optional<QString> own = ownEnding(statements, statement.account, otherKindEndings);
+            account = accounts.insert(statement.account, {std::move(otherKindEndings), std::move(own)});
+        }
+        const bool other = ofAnotherKind(statement, account->otherKindEndings)
+            || (statement.account_ending && account->own && *account->own != *statement.account_ending);
+        if (other)
+            others.insert(statement.file_hash);
+    }
+    return others;
 }

@@ -1,5 +1,7 @@
 #include "statements/account_identity.h"
 
+#include "item_words.h"
+
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -84,46 +86,59 @@ std::optional<QString> accountEndingFromPdf(const std::vector<PdfPageWords> &pag
 
 namespace {
 
-const QLatin1String currentText("current");
-const QLatin1String cardText("card");
-const QLatin1String savingsText("savings");
-
 // A savings product's name as UK banks and building societies print it
-// above a statement: "Easy Access Saver", "Instant Saver", "eSaver",
-// "Savings Account", "Cash ISA", "95 Day Notice Account".
+// above a statement: whatever the product, its name carries one of these
+// words. Savers and savings ("Easy Access Saver", "Regular Saver", "Online
+// Savings"), access ("Instant Access"), notice ("95 Day Notice"), fixed
+// terms and bonds ("2 Year Fixed Rate Bond", "Fixed Term Deposit"), deposit
+// accounts, and every ISA named as one ("Cash ISA", "Junior ISA", "Help to
+// Buy ISA"; not "your ISA allowance").
 const QRegularExpression &savingsName()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("\\b(?:savings?\\s+account|savings|e-?saver|saver|easy\\s+access|instant\\s+access|"
-                       "\\d+\\s+day\\s+notice|notice\\s+account|"
-                       "(?:cash|lifetime|junior|flexible|fixed\\s+rate|help\\s+to\\s+buy|stocks\\s+(?:and|&)\\s+shares|"
-                       "loyalty|online)\\s+isa|isa\\s+(?:account|statement|savings|saver))\\b"),
+        QStringLiteral("\\b(?:savings|(?:e-?|i)?savers?|easy\\s+access|instant\\s+access|"
+                       "\\d+\\s*-?\\s*days?\\s+notice|notice\\s+(?:account|deposit)|"
+                       "bonds?|\\d+\\s*-?\\s*(?:years?|months?)\\s+fixed|fixed[-\\s]+(?:rate|term)\\s+(?:account|deposit)|"
+                       "term\\s+deposit|deposit\\s+account|"
+                       "(?!(?:an?|the|your|my|our|any|new)\\b)[a-z0-9&]+\\s+isas?|isas?\\s+(?:account|statement|savings|saver))\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
 // Words that make a line about savings something other than the account's
-// name: a current account's pots and goals, a transfer, an offer.
+// name: a current account's pots and goals, a transfer, an offer. "Help to
+// Buy" is a product's name, not a transfer to it.
 const QRegularExpression &notTheAccountName()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("\\b(?:pots?|goals?|transfers?|to|from|open|apply|why\\s+not|your\\s+other|interest\\s+rates?)\\b|£|\\d\\.\\d\\d\\b"),
+        QStringLiteral("\\b(?:pots?|goals?|transfers?|to(?!\\s+buy\\b)|from|open|apply|why\\s+not|your\\s+other|"
+                       "interest\\s+rates?)\\b|£|\\d\\.\\d\\d\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
+// A current account named as the file's own: "Current Account", "Current
+// a/c", its balance beside it or not. A savings statement names one as
+// where its money goes ("Interest paid to your nominated current
+// account"); that is another account.
 const QRegularExpression &currentAccountName()
 {
-    static const QRegularExpression pattern(QStringLiteral("\\bcurrent\\s+account\\b"),
+    static const QRegularExpression pattern(QStringLiteral("\\bcurrent\\s+(?:acc(?:ount|t)?\\.?|a/c)(?!\\w)"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
 
-const QRegularExpression &sortCodeText()
+const QRegularExpression &anotherCurrentAccount()
 {
-    static const QRegularExpression pattern(QStringLiteral("\\bsort\\s*code\\b|^'?\\s*\\d{2}-\\d{2}-\\d{2}(?:\\s+\\d{7,10})?\\s*$"),
-                                            QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pattern(
+        QStringLiteral("\\b(?:transfers?|linked|nominated|paid|into|your\\s+other)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
     return pattern;
+}
+
+bool namesCurrentAccount(const QString &line)
+{
+    return currentAccountName().match(line).hasMatch() && !anotherCurrentAccount().match(line).hasMatch();
 }
 
 // An account's name is a short line of its own ("Easy Access Saver",
@@ -170,11 +185,11 @@ std::optional<QString> accountKindText(AccountKind kind)
 {
     switch (kind) {
     case AccountKind::Current:
-        return QString(currentText);
+        return QString(accountKindWord::current);
     case AccountKind::Card:
-        return QString(cardText);
+        return QString(accountKindWord::card);
     case AccountKind::Savings:
-        return QString(savingsText);
+        return QString(accountKindWord::savings);
     case AccountKind::Unknown:
         break;
     }
@@ -185,35 +200,35 @@ AccountKind accountKindOf(const std::optional<QString> &text)
 {
     if (!text)
         return AccountKind::Unknown;
-    if (*text == currentText)
+    if (*text == accountKindWord::current)
         return AccountKind::Current;
-    if (*text == cardText)
+    if (*text == accountKindWord::card)
         return AccountKind::Card;
-    if (*text == savingsText)
+    if (*text == accountKindWord::savings)
         return AccountKind::Savings;
     return AccountKind::Unknown;
 }
 
 bool isAccountKindText(const QString &text)
 {
-    return accountKindOf(text) != AccountKind::Unknown;
+    return isListed(text, accountKindWord::words);
 }
 
 AccountKind accountKindFromHeading(const QStringList &heading, bool card)
 {
     if (card)
         return AccountKind::Card;
+    // Savings accounts, bonds and ISAs print a sort code and account number
+    // as current accounts do: only the names a heading gives tell the kind.
     bool savings = false;
     bool current = false;
-    bool sortCode = false;
     for (const QString &line : heading) {
         savings = savings || namesSavingsAccount(line);
-        current = current || currentAccountName().match(line).hasMatch();
-        sortCode = sortCode || sortCodeText().match(line.trimmed()).hasMatch();
+        current = current || namesCurrentAccount(line);
     }
-    if (savings)
-        return current ? AccountKind::Unknown : AccountKind::Savings;
-    return current || sortCode ? AccountKind::Current : AccountKind::Unknown;
+    if (savings == current)
+        return AccountKind::Unknown;
+    return savings ? AccountKind::Savings : AccountKind::Current;
 }
 
 QStringList pdfHeadingLines(const std::vector<PdfPageWords> &pages)
@@ -250,8 +265,13 @@ QStringList pdfHeadingLines(const std::vector<PdfPageWords> &pages)
     return heading.mid(0, headingLinesWithoutColumns);
 }
 
-bool kindsTellAccountsApart(AccountKind a, AccountKind b)
+bool kindsTellAccountsApart(AccountKind a, bool aNumbered, AccountKind b, bool bNumbered)
 {
+    const auto cardBesideBankAccount = [](AccountKind card, bool cardNumbered, AccountKind other, bool otherNumbered) {
+        return card == AccountKind::Card && !cardNumbered && other == AccountKind::Unknown && otherNumbered;
+    };
+    if (cardBesideBankAccount(a, aNumbered, b, bNumbered) || cardBesideBankAccount(b, bNumbered, a, aNumbered))
+        return true;
     if (a == AccountKind::Unknown || b == AccountKind::Unknown)
         return false;
     return a != b;

@@ -29,14 +29,15 @@ bool isAccountEnding(const QString &text);
 
 // What kind of account a statement is of, where the file says so for
 // certain: a card's (the readers know it by its words, layout or balances
-// owed), a savings account's (its heading names the account one: "Easy
-// Access Saver", "Cash ISA", "Savings Account"), or a current account's (its
-// heading names one, or it prints a sort code, which no card has, without
-// naming itself savings). Anything less certain is no kind at all.
+// owed), a savings account's (its heading names a savings product: "Easy
+// Access Saver", "Cash ISA", "2 Year Fixed Rate Bond"), or a current
+// account's (its heading names it one). A sort code says nothing of the
+// kind: savings accounts, bonds and ISAs print one too. Anything less
+// certain is no kind at all.
 enum class AccountKind { Unknown, Current, Card, Savings };
 
-// The text a kind travels and is kept as: "current", "card", "savings";
-// none for an unknown kind.
+// The text a kind travels and is kept as (accountKindWord); none for an
+// unknown kind.
 std::optional<QString> accountKindText(AccountKind kind);
 // The kind a text names; Unknown for none or a text that names no kind.
 AccountKind accountKindOf(const std::optional<QString> &text);
@@ -54,5 +55,10 @@ AccountKind accountKindFromHeading(const QStringList &heading, bool card);
 QStringList pdfHeadingLines(const std::vector<PdfPageWords> &pages);
 
 // Whether two files are of two accounts by their kinds: a card's beside a
-// bank account's, a savings account's beside a current account's.
-bool kindsTellAccountsApart(AccountKind a, AccountKind b);
+// bank account's, a savings account's beside a current account's. Only
+// kinds both files state tell them apart; a file of no stated kind may be
+// any account's. One thing such a file does show: printing an account
+// number where the card's file prints none, it is a bank account's, current
+// or savings (cards print card numbers). `numbered`: the file prints an
+// account number.
+bool kindsTellAccountsApart(AccountKind a, bool aNumbered, AccountKind b, bool bNumbered);

@@ -780,7 +780,7 @@ bool filesOfTwoAccounts(const PairingFile &a, const PairingFile &b)
 {
     if (a.accountEnding && b.accountEnding && *a.accountEnding != *b.accountEnding)
         return true;
-    return kindsTellAccountsApart(a.kind, b.kind);
+    return kindsTellAccountsApart(a.kind, a.accountEnding.has_value(), b.kind, b.accountEnding.has_value());
 }
 
 std::vector<char> alreadySavedRows(const PairingInput &input)

@@ -1,8 +1,8 @@
 #pragma once
 
-// The fixed word lists of Item's text fields, each written once: the word as
-// it is stored and sent, and how it is shown where that is not the word
-// itself. The editor's choices, the engine's checks of a saved record and
+// The fixed word lists of Item's text fields and of a saved statement's
+// account kind, each written once: the word as it is stored and sent, and
+// how it is shown where that is not the word itself. The editor's choices, the engine's checks of a saved record and
 // every comparison in the code take the words from here. The members of Item
 // stay text, so a record is stored and sent exactly as it always was.
 
@@ -71,6 +71,14 @@ inline constexpr std::array<ItemWord, 3> words{{{recurring, QLatin1String("Ongoi
                                                 {instalments, QLatin1String("Annual bill in instalments")},
                                                 {debt, QLatin1String("Old balance repayments")}}};
 } // namespace billTypeWord
+
+// The kind of account a saved statement is of, where its file says so.
+namespace accountKindWord {
+inline constexpr QLatin1String current{"current"};
+inline constexpr QLatin1String card{"card"};
+inline constexpr QLatin1String savings{"savings"};
+inline constexpr std::array<ItemWord, 3> words{{{current}, {card}, {savings}}};
+} // namespace accountKindWord
 
 // Whether `value` is one of `words`.
 template <std::size_t N>

@@ -9,6 +9,7 @@
 #include "drawn_pdf.h"
 #include "passbook_statements.h"
 #include "reference_line_statements.h"
+#include "sort_code_statements.h"
 #include "statement_import.h"
 #include "type_column_statements.h"
 #include "type_line_statements.h"
@@ -955,21 +956,11 @@ namespace {
 // first, sort code and account number on every row), closing at `closing`.
 QByteArray currentAccountCsv(const std::vector<PrintedPayment> &payments, const char *number, Pence closing)
 {
-    Pence balance = closing;
+    std::vector<SortCodeRow> rows;
     for (const PrintedPayment &p : payments)
-        balance -= p.amount;
-    QStringList lines;
-    for (const PrintedPayment &p : payments) {
-        balance += p.amount;
-        const QString money = QString::number(double(std::abs(p.amount)) / 100, 'f', 2);
-        lines.prepend(QStringLiteral("%1,%2,'11-22-33,%3,%4,%5,%6,%7,")
-                          .arg(bankDate(p, "dd/MM/yyyy"), QString::fromUtf8(p.csvType), QString::fromLatin1(number),
-                               quoted(QString::fromUtf8(p.csv)), p.amount < 0 ? money : QString(),
-                               p.amount > 0 ? money : QString(), QString::number(double(balance) / 100, 'f', 2)));
-    }
-    lines.prepend(QStringLiteral("Transaction Date,Transaction Type,Sort Code,Account Number,Transaction Description,"
-                                 "Debit Amount,Credit Amount,Balance,"));
-    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+        rows.push_back({QDate(bankYear, bankMonth, p.day), QString::fromUtf8(p.csvType), QString::fromUtf8(p.csv),
+                        p.amount});
+    return sortCodeColumnsCsv(rows, QStringLiteral("11-22-33"), QString::fromLatin1(number), closing);
 }
 
 // An easy-access savings account's export as a building society writes it:
@@ -1047,28 +1038,7 @@ std::string orderName(const std::vector<int> &order)
     return name;
 }
 
-// The Bills account as the snapshot holds it.
-QJsonObject billsAccount(const EngineProcess &engine)
-{
-    for (const QJsonValue &item : engine.state().json().value("items").toArray()) {
-        if (item.toObject().value("id").toInteger() == bills)
-            return item.toObject();
-    }
-    return {};
-}
-
-// Every field of each stored transaction but its id, sorted.
-std::vector<std::string> storedTransactions(const EngineProcess &engine)
-{
-    std::vector<std::string> rows;
-    for (const QJsonValue &value : engine.state().json().value("transactions").toArray()) {
-        QJsonObject t = value.toObject();
-        t.remove("id");
-        rows.push_back(QJsonDocument(t).toJson(QJsonDocument::Compact).toStdString());
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
+QJsonObject billsAccount(const EngineProcess &engine) { return accountRecord(engine, bills); }
 
 class ImportSeveralAccounts : public StatementImport, public ::testing::WithParamInterface<std::vector<int>> {};
 
@@ -1093,16 +1063,7 @@ TEST_P(ImportSeveralAccounts, EveryPaymentIsStoredAndTheBalanceIsTheAccountsOwn)
     for (const int file : GetParam()) {
         const ImportedFile imported = importStatementFile(m_engine, files[std::size_t(file)]);
         EXPECT_EQ(imported.counts.value("duplicates").toInteger(), 0) << files[std::size_t(file)].name.toStdString();
-        for (const QJsonValue &value : imported.statement.value("rows").toArray()) {
-            const QJsonObject row = value.toObject();
-            expected.push_back(QJsonDocument(QJsonObject{{"account", bills},
-                                                         {"amount", row.value("amount")},
-                                                         {"date", row.value("date")},
-                                                         {"description", row.value("description")},
-                                                         {"file_hash", imported.statement.value("file_hash")}})
-                                   .toJson(QJsonDocument::Compact)
-                                   .toStdString());
-        }
+        appendRowsAsStored(expected, imported, bills);
     }
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(storedTransactions(m_engine), expected);

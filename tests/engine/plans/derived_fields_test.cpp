@@ -1,5 +1,6 @@
 #include "household_fixtures.h"
 #include "plans/derived_fields.h"
+#include "plans/own_account_anchors.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,86 @@ const BalanceCase balanceCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Accounts, AccountBalanceTest, testing::ValuesIn(balanceCases),
                          [](const testing::TestParamInfo<BalanceCase> &info) { return info.param.name; });
+
+// The Bills account's own statement (current, ending 1234) closes on the
+// 5th at £1,000.00; the household's savings statement (ending 3456) is
+// saved with it. A later file gives a closing balance on the 8th and a row
+// on the 10th: only a file of the account's own account moves the balance,
+// as the same rule that chooses the anchors judges it.
+struct LaterFileCase {
+    const char *name;
+    const char *kind;      // the kind its statement keeps; nullptr for none
+    const char *ending;    // the ending it prints; nullptr for none
+    bool saved = true;     // false: a file no saved statement holds
+    bool fileKnown = true; // false: a row saved with no file at all
+    bool own = false;      // whether the balance must count it as the account's own
+};
+
+void PrintTo(const LaterFileCase &c, std::ostream *out) { *out << c.name; }
+
+class LaterFileBalance : public testing::TestWithParam<LaterFileCase> {};
+
+SavedStatement savedStatement(const char *hash, const char *kind, const char *ending, qint64 transactions)
+{
+    SavedStatement statement;
+    statement.file_hash = QString::fromLatin1(hash);
+    statement.account = 1;
+    statement.transaction_count = transactions;
+    if (kind)
+        statement.account_kind = QString::fromLatin1(kind);
+    if (ending)
+        statement.account_ending = QString::fromLatin1(ending);
+    return statement;
+}
+
+TEST_P(LaterFileBalance, MovesTheBalanceOnlyForTheAccountsOwnStatements)
+{
+    const LaterFileCase &c = GetParam();
+    std::vector<SavedStatement> statements = {savedStatement("own", "current", "1234", 30),
+                                              savedStatement("saver", "savings", "3456", 2)};
+    if (c.saved)
+        statements.push_back(savedStatement("later", c.kind, c.ending, 2));
+    Household household;
+    household.items = {account(1, "Bills account", std::nullopt, std::nullopt, true)};
+    household.anchors = {{1, 1, QStringLiteral("2026-03-05"), 100000, QStringLiteral("own")}};
+    if (c.fileKnown)
+        household.anchors.push_back({2, 1, QStringLiteral("2026-03-08"), 50000, QStringLiteral("later")});
+    Transaction later = payment(1, "2026-03-10", -2500, 1);
+    if (c.fileKnown)
+        later.file_hash = QStringLiteral("later");
+    household.transactions = {later};
+    household.otherAccountFiles = filesOfOtherAccounts(statements);
+
+    const Item bills = itemsWithDerivedFields(household, today).front();
+    // A row of no file sits after the own statement's closing; a file of
+    // the account's own sets a later closing, and its row follows it.
+    const Pence anchor = c.own && c.fileKnown ? 50000 : 100000;
+    EXPECT_EQ(bills.balance_anchor_amount, anchor);
+    EXPECT_EQ(bills.balance, anchor + (c.own ? -2500 : 0));
+    EXPECT_EQ(bills.balance_transaction_count, c.own ? 1 : 0);
+    EXPECT_EQ(bills.balance_date, c.own ? QStringLiteral("2026-03-10") : QStringLiteral("2026-03-05"));
+}
+
+const LaterFileCase laterFileCases[] = {
+    {"ItsNextStatement", "current", "1234", true, true, true},
+    {"ItsExportOfNoStatedKind", nullptr, "1234", true, true, true},
+    {"AFileThatPrintsNoEnding", nullptr, nullptr, true, true, true},
+    {"ACurrentAccountThatPrintsNoEnding", "current", nullptr, true, true, true},
+    {"TheCard", "card", nullptr, true, true, false},
+    {"TheSavingsStatement", "savings", nullptr, true, true, false},
+    {"ThePartnersAccount", nullptr, "5678", true, true, false},
+    {"ThePartnersCurrentAccount", "current", "5678", true, true, false},
+    // The savings account's export: no kind of its own, the savings
+    // statement's ending.
+    {"TheSavingsAccountsExport", nullptr, "3456", true, true, false},
+    // Nothing shows these to be of another account: they count, as they
+    // always did.
+    {"AFileWithoutAStatement", nullptr, nullptr, false, true, true},
+    {"ARowOfNoFile", nullptr, nullptr, false, false, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Accounts, LaterFileBalance, testing::ValuesIn(laterFileCases),
+                         [](const testing::TestParamInfo<LaterFileCase> &info) { return info.param.name; });
 
 // An instalment plan: 12 monthly payments of £100 on the 10th, total £1,200.
 struct ObligationCase {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -99,8 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Banks, PdfAccount, testing::ValuesIn(pdfCases),
                          [](const testing::TestParamInfo<PdfCase> &info) { return info.param.name; });
 
 // The kind of account a statement is of, only where the file says so for
-// certain: a card's by the readers' mark, a savings account's by the name
-// its heading gives it, a current account's by its name or a sort code.
+// certain: a card's by the readers' mark, a savings account's or a current
+// account's by the name its heading gives it. A sort code says nothing.
 struct CsvKindCase {
     const char *name;
     const char *text;
@@ -117,12 +118,22 @@ TEST_P(CsvAccountKind, IsKeptOnlyWhereTheFileSaysSo)
 }
 
 const CsvKindCase csvKindCases[] = {
-    {"CurrentAccountBySortCode",
+    // Savings accounts export sort code and account number columns too.
+    {"SortCodeColumnsSayNoKind",
      "Transaction Date,Transaction Type,Sort Code,Account Number,Transaction Description,Debit Amount,"
      "Credit Amount,Balance\n"
      "25/09/2025,FPO,'11-22-33,40121234,SAVINGS ACCOUNT MONTHLY SAVE,200.00,,5231.87\n"
      "05/09/2025,DD,'11-22-33,40121234,PUREGYM LTD,24.99,,5431.87\n",
-     QStringLiteral("current")},
+     std::nullopt},
+    {"SortCodeAndNumberInOneCellSayNoKind",
+     "Number,Date,Account,Amount,Subcategory,Memo\n"
+     ",03/11/2026,20-00-00 13152170,-45.00,Direct Debit,NORTHERN WATER\n",
+     std::nullopt},
+    {"JuniorIsaBesideSortCodeColumns",
+     "\"Account Name:\",\"Junior Cash ISA\"\n\n"
+     "\"Date\",\"Sort Code\",\"Account Number\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"\n"
+     "\"30 Sep 2025\",\"'52-10-44\",\"52104410\",\"INTEREST\",\"\",\"\u00A34.12\",\"\u00A3904.12\"\n",
+     QStringLiteral("savings")},
     {"EasyAccessSaver",
      "\"Account Name:\",\"Easy Access Saver ****9012\"\n\"Account Balance:\",\"\u00A33,378.42\"\n\n"
      "\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"\n"
@@ -190,7 +201,7 @@ const HeadingCase headingCases[] = {
      false,
      AccountKind::Savings},
     {"CurrentAccountWithAnOfferBeside",
-     {"Your Classic Account statement", "Open an Easy Access Saver today",
+     {"Your Classic Current Account statement", "Open an Easy Access Saver today",
       "Easy Access Saver 29019012 \u00A31,000.00", "Sort code 11-22-33 Account number 40121234",
       "Date Description Money out Money in Balance", "25 Sep SAVINGS ACCOUNT MONTHLY SAVE 200.00 5,231.87"},
      false,
@@ -213,6 +224,90 @@ const HeadingCase headingCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Banks, PdfAccountKind, testing::ValuesIn(headingCases),
                          [](const testing::TestParamInfo<HeadingCase> &info) { return info.param.name; });
+
+// The words of a heading that name its account's kind, as UK banks and
+// building societies print them, each line standing as printed above the
+// transactions.
+struct KindWordsCase {
+    const char *name;
+    std::vector<const char *> heading;
+    AccountKind kind;
+};
+
+void PrintTo(const KindWordsCase &c, std::ostream *out) { *out << c.name; }
+
+class KindWords : public testing::TestWithParam<KindWordsCase> {};
+
+TEST_P(KindWords, NameTheKindOnlyWhereTheFileCallsItselfOne)
+{
+    QStringList heading;
+    for (const char *line : GetParam().heading)
+        heading.append(QString::fromUtf8(line));
+    EXPECT_EQ(accountKindFromHeading(heading, false), GetParam().kind);
+}
+
+const char *const sortCodeLine = "Sort code 60-83-71 Account number 29013456";
+
+const KindWordsCase kindWordsCases[] = {
+    // Every savings product is savings, whatever else its heading prints.
+    {"FixedRateBond", {"Fernhill Building Society", "2 Year Fixed Rate Bond", sortCodeLine}, AccountKind::Savings},
+    {"BondPayingInterestToACurrentAccount",
+     {"Fixed Rate Bond", sortCodeLine, "Interest is paid to your nominated current account"},
+     AccountKind::Savings},
+    {"GrowthBond", {"Account: Growth Bond Issue 12"}, AccountKind::Savings},
+    {"JuniorIsa", {"Junior ISA", sortCodeLine}, AccountKind::Savings},
+    {"JuniorCashIsa", {"Junior Cash ISA statement"}, AccountKind::Savings},
+    {"LifetimeIsa", {"Lifetime ISA"}, AccountKind::Savings},
+    {"HelpToBuyIsa", {"Help to Buy ISA", sortCodeLine}, AccountKind::Savings},
+    {"StocksAndSharesIsa", {"Stocks & Shares ISA"}, AccountKind::Savings},
+    {"IsaAccount", {"ISA Account 29013456"}, AccountKind::Savings},
+    {"NoticeAccount", {"95 Day Notice Account"}, AccountKind::Savings},
+    {"NoticeDeposit", {"Notice Deposit"}, AccountKind::Savings},
+    {"RegularSaver", {"Regular Saver", sortCodeLine}, AccountKind::Savings},
+    {"BonusSaver", {"Bonus Saver"}, AccountKind::Savings},
+    {"OneYearFixedTermDeposit", {"1 Year Fixed Term Deposit"}, AccountKind::Savings},
+    {"FixedRateAccount", {"Fixed Rate Account"}, AccountKind::Savings},
+    {"OnlineSavings", {"Online Savings"}, AccountKind::Savings},
+    {"ESaver", {"eSaver Issue 4"}, AccountKind::Savings},
+    {"DepositAccount", {"Deposit Account"}, AccountKind::Savings},
+    // A current account is one where its heading says so.
+    {"CurrentAccount", {"Fernhill Bank", "Current Account", sortCodeLine}, AccountKind::Current},
+    {"CurrentAccountShortened", {"Club Current a/c"}, AccountKind::Current},
+    {"CurrentAccountBesideItsBalance", {"Club Current Account Opening balance \u00A31,000.00"}, AccountKind::Current},
+    {"CurrentAccountOverItsPeriod", {"Your Current Account statement 1 August to 31 August"}, AccountKind::Current},
+    {"CurrentAccountNamingSavingsBesideIt",
+     {"Current Account", "Transfer to your Cash ISA", "Savings pots £120.00", "Why not open a Regular Saver",
+      "Easy Access Saver 29019012 £1,000.00"},
+     AccountKind::Current},
+    // Neither, or both: no kind.
+    {"SortCodeAlone", {"Fernhill Bank", sortCodeLine}, AccountKind::Unknown},
+    {"NothingNamed", {"Your account statement", "1 August 2025 to 31 August 2025"}, AccountKind::Unknown},
+    {"BothNamed", {"Current Account", "Easy Access Saver"}, AccountKind::Unknown},
+    {"AnIsaAllowanceIsNoIsa", {"Use your ISA allowance before April"}, AccountKind::Unknown},
+    {"ATransferToSavingsIsNoName", {"Transfer to Easy Access Saver"}, AccountKind::Unknown},
+    {"AMoneyFigureIsNoName", {"Easy Access Saver £3,378.42"}, AccountKind::Unknown},
+    {"ANoticeIsNoNoticeAccount", {"Important notice"}, AccountKind::Unknown},
+    {"ACurrentAccountPaidIntoIsAnother", {"Interest is paid into your current account"}, AccountKind::Unknown},
+    {"ALongSentenceIsNoName",
+     {"Savings rates on some accounts have changed, see the leaflet enclosed with this statement"},
+     AccountKind::Unknown},
+};
+
+INSTANTIATE_TEST_SUITE_P(Banks, KindWords, testing::ValuesIn(kindWordsCases),
+                         [](const testing::TestParamInfo<KindWordsCase> &info) { return info.param.name; });
+
+TEST(AccountKindText, TravelsAsTheListedWordsOnly)
+{
+    for (const AccountKind kind : {AccountKind::Current, AccountKind::Card, AccountKind::Savings}) {
+        const std::optional<QString> text = accountKindText(kind);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_TRUE(isAccountKindText(*text)) << text->toStdString();
+        EXPECT_EQ(accountKindOf(text), kind);
+    }
+    EXPECT_EQ(accountKindText(AccountKind::Unknown), std::nullopt);
+    for (const char *text : {"Current", "bank", "", "savings "})
+        EXPECT_FALSE(isAccountKindText(QString::fromUtf8(text))) << text;
+}
 
 TEST(AccountEnding, OnlyFourDigitsAreAnEnding)
 {

@@ -264,6 +264,36 @@ const PairingCase pairingCases[] = {
      {{"2025-09-14", "TESCO STORES 3297 SHEFFIELD", -2'340, 0}, {"2025-09-14", "WATERSTONES LEEDS", -1'299, 0},
       {"2025-09-15", "GREGGS LEEDS", -2'499, 0}, {"2025-09-15", "SHELL ALWOODLEY", -4'000, 0}},
      {{"2025-09-14", "TESCO STORES 3297", -2'340, true}, {"2025-09-15", "PUREGYM LTD", -2'499, false}}},
+    // A file printing an account number beside a card's that prints none:
+    // a bank account's beside the card, whatever kind it states.
+    {"ANumberedAccountBesideACardPairsNothing",
+     {"1234"},
+     {{nullptr, {}, nullptr, nullptr, AccountKind::Card}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, 0}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, false}}},
+    {"ACardBesideANumberedAccountPairsNothing",
+     {nullptr, {}, nullptr, nullptr, AccountKind::Card},
+     {{"1234"}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, 0}},
+     {{"2025-09-14", "TESCO STORES 3297", -2'340, false}}},
+    // A savings statement and its export, which states no kind: one ending,
+    // one account.
+    {"OneEndingWithOneKindUnknownPairs",
+     {"3456", {}, nullptr, nullptr, AccountKind::Savings},
+     {{"3456"}},
+     {{"2025-09-30", "INTEREST", 412, 0}, {"2025-09-10", "TRANSFER FROM 70345678", 10'000, 0}},
+     {{"2025-09-30", "INTEREST", 412, true}, {"2025-09-10", "TRANSFER FROM 70345678", 10'000, true}}},
+    {"OneEndingWithTheOtherKindUnknownPairs",
+     {"3456"},
+     {{"3456", {}, nullptr, nullptr, AccountKind::Savings}},
+     {{"2025-09-30", "INTEREST", 412, 0}},
+     {{"2025-09-30", "INTEREST", 412, true}}},
+    // Both kinds stated, and unlike: two accounts, whatever their endings.
+    {"TwoStatedKindsOfOneEndingPairNothing",
+     {"3456", {}, nullptr, nullptr, AccountKind::Current},
+     {{"3456", {}, nullptr, nullptr, AccountKind::Savings}},
+     {{"2025-09-30", "INTEREST", 412, 0}},
+     {{"2025-09-30", "INTEREST", 412, false}}},
     // A key another account holds is no exact repeat; an earlier import of
     // this file saved the row under another number, and pairs it again.
     {"AnEarlierImportOfTheFileUnderAnotherNumber",

@@ -94,3 +94,28 @@ inline std::vector<std::string> readRowsAsStored(const ImportedFile &imported, q
     }
     return fields;
 }
+
+// The account as the snapshot holds it, every field; empty when there is none.
+inline QJsonObject accountRecord(const EngineProcess &engine, qint64 account = seededBillsAccount)
+{
+    for (const QJsonValue &item : engine.state().json().value("items").toArray()) {
+        if (item.toObject().value("id").toInteger() == account)
+            return item.toObject();
+    }
+    return {};
+}
+
+// Every field of each stored transaction but its id, sorted.
+inline std::vector<std::string> storedTransactions(const EngineProcess &engine)
+{
+    return storedFieldsOf(engine.state().json().value("transactions").toArray());
+}
+
+// The imported file's rows as `storedTransactions` lists them once saved to
+// `account`, appended to `rows`.
+inline void appendRowsAsStored(std::vector<std::string> &rows, const ImportedFile &imported,
+                               qint64 account = seededBillsAccount)
+{
+    const std::vector<std::string> read = readRowsAsStored(imported, account);
+    rows.insert(rows.end(), read.begin(), read.end());
+}
