@@ -29,4 +29,3 @@ std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &state
 // the account's own. A statement that prints no ending and names no other
 // kind is the account's own.
 QSet<QString> filesOfOtherAccounts(const std::vector<SavedStatement> &statements);
-

@@ -2,9 +2,10 @@
 
 // The fixed word lists of Item's text fields and of a saved statement's
 // account kind, each written once: the word as it is stored and sent, and
-// how it is shown where that is not the word itself. The editor's choices, the engine's checks of a saved record and
-// every comparison in the code take the words from here. The members of Item
-// stay text, so a record is stored and sent exactly as it always was.
+// how it is shown where that is not the word itself. The editor's choices,
+// the engine's checks of a saved record and every comparison in the code
+// take the words from here. The members of Item stay text, so a record is
+// stored and sent exactly as it always was.
 
 #include "records.h"
 
