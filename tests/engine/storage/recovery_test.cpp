@@ -1842,6 +1842,7 @@ enum class BackupGiven {
     linkIntoTheBackupsFolder,
     linkToAFileElsewhere,
     upperCaseChecksum,
+    withoutItsChecksum,
 };
 
 struct CheckedRestoreCase {
@@ -1922,6 +1923,12 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
         ASSERT_TRUE(QFile::copy(backup, elsewhere.path() + "/copy.sqlite3"));
         ASSERT_TRUE(QFile::link(elsewhere.path() + "/copy.sqlite3", from));
         break;
+    case BackupGiven::withoutItsChecksum:
+        // Only a checksum shows the backup is as it was made: the restore
+        // goes on, on its other checks, and says so.
+        ASSERT_TRUE(QFile::remove(backup + ".sha256"));
+        from = backup;
+        break;
     case BackupGiven::upperCaseChecksum: {
         const QByteArray checksum = readAll(backup + ".sha256");
         ASSERT_TRUE(writeFile(backup + ".sha256", checksum.left(64).toUpper() + checksum.mid(64)));
@@ -1984,7 +1991,10 @@ INSTANTIATE_TEST_SUITE_P(
                            "Your records were restored from records-"},
         CheckedRestoreCase{"linkToAFileElsewhere", BackupGiven::linkToAFileElsewhere, 2, "is a link"},
         CheckedRestoreCase{"upperCaseChecksum", BackupGiven::upperCaseChecksum, 0,
-                           "Your records were restored from records-"}),
+                           "Your records were restored from records-"},
+        CheckedRestoreCase{"withoutItsChecksum", BackupGiven::withoutItsChecksum, 0,
+                           ".sqlite3.sha256), so it could not be compared with the backup as it was made; it passed "
+                           "every other check."}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A household on its first day: a bill, then a statement (before which the
