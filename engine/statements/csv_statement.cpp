@@ -532,6 +532,8 @@ SummaryKind summaryKind(const std::vector<QString> &cells)
 struct AmountCells {
     bool present = false;          // some amount cell holds text
     std::optional<Pence> amount;   // readable signed amount
+    Pence out = 0;                 // of paid-out and paid-in columns, as printed without sign
+    Pence in = 0;
 };
 
 AmountCells readAmount(const std::vector<QString> &cells, const Columns &columns)
@@ -568,13 +570,15 @@ AmountCells readAmount(const std::vector<QString> &cells, const Columns &columns
         const std::optional<Pence> out = parseStatementAmount(outText);
         if (!out)
             return result;
-        total -= std::abs(*out);
+        result.out = std::abs(*out);
+        total -= result.out;
     }
     if (!inText.isEmpty()) {
         const std::optional<Pence> in = parseStatementAmount(inText);
         if (!in)
             return result;
-        total += std::abs(*in);
+        result.in = std::abs(*in);
+        total += result.in;
     }
     result.amount = total;
     return result;
@@ -874,7 +878,7 @@ bool totalsTheColumns(const std::vector<QString> &cells, const Columns &columns,
     return matches(columns.out, sums.out) && matches(columns.in, sums.in);
 }
 
-void addToSums(const std::vector<QString> &cells, const Columns &columns, const RecordCells &record, ColumnSums &sums)
+void addToSums(const RecordCells &record, ColumnSums &sums)
 {
     if (!record.amount.amount)
         return;
@@ -882,12 +886,8 @@ void addToSums(const std::vector<QString> &cells, const Columns &columns, const 
     const Pence amount = *record.amount.amount;
     sums.net += amount;
     (amount < 0 ? sums.debits : sums.credits) += amount;
-    if (columns.signedAmount < 0) {
-        if (const std::optional<Pence> out = parseStatementAmount(cellAt(cells, columns.out).trimmed()))
-            sums.out += std::abs(*out);
-        if (const std::optional<Pence> in = parseStatementAmount(cellAt(cells, columns.in).trimmed()))
-            sums.in += std::abs(*in);
-    }
+    sums.out += record.amount.out;
+    sums.in += record.amount.in;
 }
 
 // Without an amount, only a date cell that starts like a date makes a line
@@ -939,7 +939,7 @@ std::optional<ReadResult> takeRecord(const std::vector<QString> &cells, const Co
     }
     if (!isTransactionRecord(record) || totalsTheColumns(cells, columns, record, read.sums))
         return std::nullopt;
-    addToSums(cells, columns, record, read.sums);
+    addToSums(record, read.sums);
     read.usedYearless = read.usedYearless || record.yearless;
     ReadLine line = transactionLine(cells, columns, record);
     // A direction column has already said which way a signed amount goes;
