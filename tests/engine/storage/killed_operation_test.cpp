@@ -23,6 +23,7 @@
 #include "engine_process.h"
 #include "file_call_kill.h"
 #include "folder_copy.h"
+#include "statement_rows.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -62,22 +63,6 @@ enum class Operation {
 };
 
 // ---- The household ------------------------------------------------------------
-
-QJsonArray statementRows(int count, char hash)
-{
-    QJsonArray rows;
-    for (int i = 0; i < count; ++i) {
-        rows.append(QJsonObject{{"account", 1},
-                                {"date", QDate(2026, 1, 1).addDays(i % 56).toString(Qt::ISODate)},
-                                {"description", QStringLiteral("CARD PAYMENT %1 %2 GROCER").arg(hash).arg(i)},
-                                {"amount", -120 - i - 7000 * (hash - 'a')},
-                                {"occurrence", 1},
-                                {"file_hash", QString(64, QLatin1Char(hash))},
-                                {"file_name", "statement.csv"},
-                                {"original_path", "/home/sam/statement.csv"}});
-    }
-    return rows;
-}
 
 QJsonObject bill(const QString &name, int amount, int day)
 {
@@ -377,6 +362,26 @@ std::vector<long> killPoints(long calls)
     return points;
 }
 
+// The records with the moment each statement saved by the operation was
+// saved left out: the engine's clock, pinned at its start, runs on, so a
+// run that saves later saves another moment. The statements saved before
+// keep theirs, compared field for field.
+QJsonObject withoutNewSaveTimes(QJsonObject records, const QJsonObject &before)
+{
+    std::set<QString> earlier;
+    for (const QJsonValue &statement : before.value("statements").toArray())
+        earlier.insert(statement.toObject().value("id").toString());
+    QJsonArray statements;
+    for (const QJsonValue &value : records.value("statements").toArray()) {
+        QJsonObject statement = value.toObject();
+        if (!earlier.count(statement.value("id").toString()))
+            statement.remove("saved_at");
+        statements.append(statement);
+    }
+    records.insert("statements", statements);
+    return records;
+}
+
 // After the operation was stopped (`when` names how): served, whole or
 // untouched, every backup with its checksum, and a second start and a
 // backup after it pass.
@@ -387,7 +392,7 @@ void expectEveryAcknowledgedWriteServed(const QString &data, const Prepared &pre
     if (!served)
         return;
     const bool before = *served == prepared.before;
-    const bool after = *served == prepared.after;
+    const bool after = withoutNewSaveTimes(*served, prepared.before) == withoutNewSaveTimes(prepared.after, prepared.before);
     EXPECT_TRUE(after || (before && prepared.beforeAllowed))
         << when << ": the records are neither those before the operation nor those after it:\n"
         << QJsonDocument(*served).toJson(QJsonDocument::Compact).left(2000).toStdString();

@@ -6,6 +6,7 @@
 #include "engine_process.h"
 #include "json_text.h"
 #include "small_disk.h"
+#include "statement_rows.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -1148,25 +1149,6 @@ TEST(Recovery, ASoundMigrationKeepsItsCopyAndTheNewestEarlierOne)
 // ---- A damaged write-ahead journal -----------------------------------------
 
 namespace {
-
-QJsonArray statementRows(int count, char hash)
-{
-    QJsonArray rows;
-    for (int i = 0; i < count; ++i) {
-        rows.append(QJsonObject{{"account", 1},
-                                {"date", QDate(2025, 3, 1).addDays(i % 28).toString(Qt::ISODate)},
-                                {"description", QStringLiteral("DIRECT DEBIT %1 %2 REF 0042").arg(hash).arg(i)},
-                                // Each statement holds payments of its own: two
-                                // files of the same payments on the same days are
-                                // one account's, and the second would add nothing.
-                                {"amount", -250 - i - 5000 * (hash - 'a')},
-                                {"occurrence", 1},
-                                {"file_hash", QString(64, QLatin1Char(hash))},
-                                {"file_name", "statement.csv"},
-                                {"original_path", "/home/sam/statement.csv"}});
-    }
-    return rows;
-}
 
 // Saves `count` rows of a statement of its own, as the application sends them.
 void commitStatement(const EngineProcess &engine, int count, char hash)
