@@ -29,6 +29,9 @@ constexpr int monthlyDaySlack = 3;
 // payment further, most often to before the holidays: a salary due on the
 // last working day of December is paid on the 24th.
 constexpr qint64 holidayMoveDays = 7;
+// A payee paid more often than this a month is a shop, not several
+// contracts, and is not split into them.
+constexpr qint64 maxContracts = 3;
 // Days between two monthly payments, as they fall without a holiday move.
 constexpr qint64 shortestMonthGap = 26;
 constexpr qint64 longestMonthGap = 35;
@@ -495,21 +498,35 @@ struct GroupNames {
     std::vector<CouncilName> councils; // every council they name
 };
 
-GroupNames groupNames(const Group &group, const Household &household, PayeeNames &names)
+// What a payee name gives for joining, worked out once per name.
+struct NameFacts {
+    QString comparable;
+    std::optional<CouncilName> council;
+};
+using NameFactsCache = QHash<QString, NameFacts>;
+
+GroupNames groupNames(const Group &group, const Household &household, PayeeNames &names, NameFactsCache &facts)
 {
     GroupNames out;
-    QSet<QString> seen;
+    const QString *previous = nullptr;
     for (int index : group.indices) {
         const QString &description = household.transactions[index].description;
+        if (previous && *previous == description)
+            continue;
+        previous = &description;
         auto name = names.constFind(description);
         if (name == names.constEnd())
             name = names.insert(description, payeeName(description));
-        if (name->isEmpty() || seen.contains(*name))
+        if (name->isEmpty())
             continue;
-        seen.insert(*name);
-        out.comparable.insert(comparablePayeeName(*name));
-        if (std::optional<CouncilName> council = councilName(*name))
-            out.councils.push_back(std::move(*council));
+        auto fact = facts.constFind(*name);
+        if (fact == facts.constEnd())
+            fact = facts.insert(*name, NameFacts{comparablePayeeName(*name), councilName(*name)});
+        out.comparable.insert(fact->comparable);
+        if (fact->council && std::none_of(out.councils.begin(), out.councils.end(), [&](const CouncilName &c) {
+                return c.place == fact->council->place && c.form == fact->council->form;
+            }))
+            out.councils.push_back(*fact->council);
     }
     return out;
 }
@@ -535,11 +552,12 @@ std::vector<Group> joinedByPayee(std::vector<Group> groups, const Household &hou
 {
     std::vector<Pence> amounts;
     std::vector<GroupNames> named;
+    NameFactsCache facts;
     amounts.reserve(groups.size());
     named.reserve(groups.size());
     for (const Group &group : groups) {
         amounts.push_back(medianAmount(group, household));
-        named.push_back(groupNames(group, household, names));
+        named.push_back(groupNames(group, household, names, facts));
     }
     Joins joins(groups.size());
 
@@ -804,7 +822,9 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
         const Series whole = seriesOf(group);
         const bool severalADay = std::any_of(whole.payments.begin(), whole.payments.end(),
                                              [](const Payment &p) { return p.transactions > 1; });
-        if (!whole.rhythm.band || severalADay) {
+        const qint64 months = whole.payments.front().date.daysTo(whole.payments.back().date) / 30 + 1;
+        const bool fewADay = qint64(whole.payments.size()) <= maxContracts * months;
+        if ((!whole.rhythm.band || severalADay) && fewADay) {
             if (offerStrands(group, whole.rhythm.band != nullptr))
                 return true;
         }
