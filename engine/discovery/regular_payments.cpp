@@ -32,9 +32,6 @@ constexpr qint64 holidayMoveDays = 7;
 // A payee paid more often than this a month is a shop, not several
 // contracts, and is not split into them.
 constexpr qint64 maxContracts = 3;
-// Days between two monthly payments, as they fall without a holiday move.
-constexpr qint64 shortestMonthGap = 26;
-constexpr qint64 longestMonthGap = 35;
 
 struct Band {
     const char *frequency;
@@ -199,7 +196,7 @@ std::optional<int> monthlyDay(const std::vector<Payment> &payments)
         const int month = due.year() * 12 + due.month();
         if (i > 0) {
             const qint64 gap = payments[i - 1].date.daysTo(payments[i].date);
-            const bool monthGap = gap >= shortestMonthGap && gap <= longestMonthGap;
+            const bool monthGap = gap >= monthlyBand.shortest && gap <= monthlyBand.longest;
             if (month != previousMonth + 1 || (!monthGap && !moved && !previousMoved))
                 return std::nullopt;
         }
