@@ -1,5 +1,6 @@
 #include "regular_payments.h"
 
+#include "bank_days.h"
 #include "item_words.h"
 #include "plans/accounts.h"
 #include "statements/payee_key.h"
@@ -24,6 +25,13 @@ constexpr qint64 singlePaymentHistoryDays = 40;
 constexpr qint64 amountSpreadPercent = 35;
 // Monthly payments move by a few days around weekends and bank holidays.
 constexpr int monthlyDaySlack = 3;
+// Around Christmas and Easter employers, councils and landlords move a
+// payment further, most often to before the holidays: a salary due on the
+// last working day of December is paid on the 24th.
+constexpr qint64 holidayMoveDays = 7;
+// A payee paid more often than this a month is a shop, not several
+// contracts, and is not split into them.
+constexpr qint64 maxContracts = 3;
 
 struct Band {
     const char *frequency;
@@ -31,7 +39,7 @@ struct Band {
     qint64 longest;
     qint64 minPayments;
     qint64 period;     // days, for the recency rule
-    bool sameDay;      // every payment near the median day of the month
+    bool monthly;      // one payment a month, each on or near the series' day
 };
 
 // Tried in order; the first band holding every interval wins.
@@ -48,6 +56,13 @@ struct Payment {
     QDate date;
     Pence amount = 0;    // positive; same-date payments summed
     int lastIndex = 0;   // the day's last transaction, for the payment type
+    int transactions = 0;
+};
+
+// How a series recurs, and the day of the month its candidate is due.
+struct Rhythm {
+    const Band *band = nullptr;
+    int day = 0;
 };
 
 struct Group {
@@ -106,53 +121,110 @@ QString printedName(const Group &group, const Household &household, PayeeNames &
     return best ? best->shown : QString();
 }
 
-// The key in title case when no description names a payee.
-QString groupName(const Group &group, const Household &household, PayeeNames &names)
+// How far apart two days of the month are, counted round the month end:
+// the 31st and the 1st are a day apart.
+int daysApartInMonth(int a, int b)
 {
-    const QString name = printedName(group, household, names);
-    return name.isEmpty() ? titleCase(group.key) : name;
+    const int gap = std::abs(a - b);
+    return std::min(gap, 31 - gap);
 }
 
-// The day of the month's distance to the median day, counted round the month
-// end: a payment due on the 31st that lands on the 30th of a short month, or
-// moves to the 1st, is still on time.
-int dayDistance(const QDate &date, int medianDay)
-{
-    const int length = date.daysInMonth();
-    const int target = std::min(medianDay, length);
-    const int gap = std::abs(date.day() - target);
-    return std::min(gap, length - gap);
-}
-
-bool sameDayOfMonth(const std::vector<Payment> &payments)
+int medianDay(const std::vector<Payment> &payments)
 {
     std::vector<int> days;
     days.reserve(payments.size());
     for (const Payment &p : payments)
         days.push_back(p.date.day());
     std::sort(days.begin(), days.end());
-    const int median = days[(days.size() - 1) / 2];
-    return std::all_of(payments.begin(), payments.end(), [median](const Payment &p) {
-        return dayDistance(p.date, median) <= monthlyDaySlack;
-    });
+    return days[(days.size() - 1) / 2];
 }
 
-const Band *bandOf(const std::vector<Payment> &payments)
+// The date of `day` (cut to the month's length) nearest to `paid`: in its
+// month, the month before or the month after.
+QDate nearestDue(const QDate &paid, int day)
+{
+    QDate nearest;
+    for (int offset : {-1, 0, 1}) {
+        const QDate month = QDate(paid.year(), paid.month(), 1).addMonths(offset);
+        const QDate due(month.year(), month.month(), std::min(day, month.daysInMonth()));
+        if (!nearest.isValid() || std::abs(paid.daysTo(due)) < std::abs(paid.daysTo(nearest)))
+            nearest = due;
+    }
+    return nearest;
+}
+
+bool bankHolidayBetween(QDate a, QDate b)
+{
+    if (b < a)
+        std::swap(a, b);
+    for (QDate day = a; day <= b; day = day.addDays(1)) {
+        if (isUkBankHoliday(day))
+            return true;
+    }
+    return false;
+}
+
+enum class OnTime { No, Yes, MovedForHoliday };
+
+// A payment within a few days of its due date is on time, as weekends move
+// it; one up to a week away is on time when a bank holiday lies between.
+OnTime timeliness(const QDate &paid, const QDate &due)
+{
+    const qint64 off = std::abs(paid.daysTo(due));
+    if (off <= monthlyDaySlack)
+        return OnTime::Yes;
+    if (off <= holidayMoveDays && bankHolidayBetween(paid, due))
+        return OnTime::MovedForHoliday;
+    return OnTime::No;
+}
+
+// One payment for each month in turn, each on time for the series' day
+// (the median day of the month). Between payments neither moved for a
+// holiday a month's gap holds. The day is the latest payment's, or the
+// series' own when the latest was moved for a holiday.
+std::optional<int> monthlyDay(const std::vector<Payment> &payments)
+{
+    const int day = medianDay(payments);
+    int previousMonth = 0;
+    bool previousMoved = false;
+    for (size_t i = 0; i < payments.size(); ++i) {
+        const QDate due = nearestDue(payments[i].date, day);
+        const OnTime onTime = timeliness(payments[i].date, due);
+        if (onTime == OnTime::No)
+            return std::nullopt;
+        const bool moved = onTime == OnTime::MovedForHoliday;
+        const int month = due.year() * 12 + due.month();
+        if (i > 0) {
+            const qint64 gap = payments[i - 1].date.daysTo(payments[i].date);
+            const bool monthGap = gap >= monthlyBand.shortest && gap <= monthlyBand.longest;
+            if (month != previousMonth + 1 || (!monthGap && !moved && !previousMoved))
+                return std::nullopt;
+        }
+        previousMonth = month;
+        previousMoved = moved;
+    }
+    return previousMoved ? day : payments.back().date.day();
+}
+
+Rhythm rhythmOf(const std::vector<Payment> &payments)
 {
     if (payments.size() < 2)
-        return nullptr;
+        return {};
     for (const Band &band : bands) {
+        if (band.monthly) {
+            if (const std::optional<int> day = monthlyDay(payments))
+                return {&band, *day};
+            continue;
+        }
         bool fits = true;
         for (size_t i = 1; i < payments.size() && fits; ++i) {
             const qint64 gap = payments[i - 1].date.daysTo(payments[i].date);
             fits = gap >= band.shortest && gap <= band.longest;
         }
-        if (fits && band.sameDay)
-            fits = sameDayOfMonth(payments);
         if (fits)
-            return &band;
+            return {&band, payments.back().date.day()};
     }
-    return nullptr;
+    return {};
 }
 
 // Every amount within the spread of the median; exact in integers (twice the
@@ -176,10 +248,11 @@ bool isCurrentPlanItem(const Item &item)
     return item.current() && (item.kind == itemKind::bill || item.kind == itemKind::income);
 }
 
+// The current bills and income, and those of them holding each payee key.
 struct Coverage {
-    QSet<QString> billKeys;
-    QSet<QString> incomeKeys;
-    QSet<qint64> planItems; // current bills and income
+    QHash<QString, std::vector<const Item *>> billKeys;
+    QHash<QString, std::vector<const Item *>> incomeKeys;
+    QSet<qint64> planItems;
 };
 
 Coverage coverageOf(const Household &household)
@@ -191,18 +264,20 @@ Coverage coverageOf(const Household &household)
         coverage.planItems.insert(*item.id);
         if (!item.statement_keys)
             continue;
-        QSet<QString> &keys = item.kind == itemKind::income ? coverage.incomeKeys : coverage.billKeys;
+        auto &keys = item.kind == itemKind::income ? coverage.incomeKeys : coverage.billKeys;
         for (const QString &key : *item.statement_keys)
-            keys.insert(key);
+            keys[key].push_back(&item);
     }
     return coverage;
 }
 
-bool covered(const Group &group, const Household &household, const Coverage &coverage)
+const QHash<QString, std::vector<const Item *>> &heldKeys(const Group &group, const Coverage &coverage)
 {
-    const QSet<QString> &keys = group.income ? coverage.incomeKeys : coverage.billKeys;
-    if (std::any_of(group.keys.cbegin(), group.keys.cend(), [&keys](const QString &key) { return keys.contains(key); }))
-        return true;
+    return group.income ? coverage.incomeKeys : coverage.billKeys;
+}
+
+bool mostlyMatched(const Group &group, const Household &household, const Coverage &coverage)
+{
     size_t matched = 0;
     for (int index : group.indices) {
         const auto &match = household.transactions[index].match;
@@ -210,6 +285,14 @@ bool covered(const Group &group, const Household &household, const Coverage &cov
             ++matched;
     }
     return matched * 2 >= group.indices.size();
+}
+
+bool covered(const Group &group, const Household &household, const Coverage &coverage)
+{
+    const auto &keys = heldKeys(group, coverage);
+    if (std::any_of(group.keys.cbegin(), group.keys.cend(), [&keys](const QString &key) { return keys.contains(key); }))
+        return true;
+    return mostlyMatched(group, household, coverage);
 }
 
 std::vector<Payment> paymentsOf(const Group &group, const Household &household)
@@ -222,8 +305,9 @@ std::vector<Payment> paymentsOf(const Group &group, const Household &household)
         if (!payments.empty() && payments.back().date == date) {
             payments.back().amount += amount;
             payments.back().lastIndex = index;
+            ++payments.back().transactions;
         } else {
-            payments.push_back({date, amount, index});
+            payments.push_back({date, amount, index, 1});
         }
     }
     return payments;
@@ -264,7 +348,7 @@ std::vector<Group> groupsOf(const Household &household, qint64 account, QDate *n
     std::vector<Group> groups;
     groups.reserve(byKey.size());
     for (auto &[id, indices] : byKey)
-        groups.push_back({id.first, QStringList{id.first}, id.second, std::move(indices)});
+        groups.push_back({id.first, QStringList{id.first}, id.second, std::move(indices), {}});
     return groups;
 }
 
@@ -278,66 +362,263 @@ Pence medianAmount(const Group &group, const Household &household)
     return amounts[amounts.size() / 2];
 }
 
+int medianDayOf(const Group &group, const Household &household)
+{
+    std::vector<int> days;
+    days.reserve(group.indices.size());
+    for (int index : group.indices)
+        days.push_back(QDate::fromString(household.transactions[index].date, Qt::ISODate).day());
+    std::nth_element(days.begin(), days.begin() + days.size() / 2, days.end());
+    return days[days.size() / 2];
+}
+
 // Whether two amounts lie within the spread of the larger.
 bool alikeAmounts(Pence a, Pence b)
 {
     return std::abs(a - b) * 100 <= amountSpreadPercent * std::max(a, b);
 }
 
+// A council's name as a place and a form of council, so that "WYREDALE DC"
+// and "WYREDALE DISTRICT COUNCIL" read alike: `form` is the form's short
+// letters ("D" for a district council), empty for "COUNCIL" alone.
+struct CouncilName {
+    QString place; // its letters alone, in capitals
+    QString form;
+    qsizetype words = 0; // of the name's tokens, up to the form's end
+};
+
+struct CouncilForm {
+    std::initializer_list<const char *> words;
+    const char *form;
+};
+
+// Longest first: "COUNTY BOROUGH COUNCIL" before "BOROUGH COUNCIL".
+const CouncilForm councilForms[] = {
+    {{"METROPOLITAN", "BOROUGH", "COUNCIL"}, "MB"}, {{"MET", "BOROUGH", "COUNCIL"}, "MB"},
+    {{"METROPOLITAN", "DISTRICT", "COUNCIL"}, "MD"}, {{"LONDON", "BOROUGH", "COUNCIL"}, "LB"},
+    {{"ROYAL", "BOROUGH", "COUNCIL"}, "RB"},         {{"COUNTY", "BOROUGH", "COUNCIL"}, "CB"},
+    {{"DISTRICT", "COUNCIL"}, "D"},                  {{"BOROUGH", "COUNCIL"}, "B"},
+    {{"CITY", "COUNCIL"}, "C"},                      {{"COUNTY", "COUNCIL"}, "C"},
+    {{"COUNCIL"}, ""},
+};
+
+// The short forms councils print ("M.B.C." reads as "MBC"); a city's and a
+// county's council are both "CC".
+const std::pair<const char *, const char *> councilInitials[] = {
+    {"DC", "D"}, {"BC", "B"}, {"CC", "C"}, {"MBC", "MB"}, {"MDC", "MD"}, {"LBC", "LB"}, {"RBC", "RB"}, {"CBC", "CB"},
+};
+
+// The form of council that the tokens from `at` print, if any, and the
+// number of tokens it takes.
+std::optional<std::pair<QString, qsizetype>> councilFormAt(const QStringList &tokens, qsizetype at)
+{
+    for (const CouncilForm &candidate : councilForms) {
+        const qsizetype n = qsizetype(candidate.words.size());
+        if (at + n > tokens.size())
+            continue;
+        qsizetype i = at;
+        if (std::all_of(candidate.words.begin(), candidate.words.end(),
+                        [&](const char *word) { return tokens[i++] == QLatin1String(word); }))
+            return std::pair(QString::fromLatin1(candidate.form), n);
+    }
+    QString initials = tokens[at];
+    for (qsizetype i = at + 1; initials.size() == i - at && i < tokens.size() && tokens[i].size() == 1; ++i)
+        initials += tokens[i];
+    for (const auto &[letters, form] : councilInitials) {
+        if (initials == QLatin1String(letters))
+            return std::pair(QString::fromLatin1(form), tokens[at].size() == initials.size() ? 1 : initials.size());
+    }
+    return std::nullopt;
+}
+
+// The council a payee name names, if any: a place of letters, then a form
+// of council; what follows (a council tax reference) is no part of it.
+std::optional<CouncilName> councilName(const QString &name)
+{
+    const QStringList tokens = descriptionTokens(name);
+    for (qsizetype at = 1; at < tokens.size(); ++at) {
+        const std::optional<std::pair<QString, qsizetype>> form = councilFormAt(tokens, at);
+        if (!form)
+            continue;
+        const QString place = tokens.mid(0, at).join(QString());
+        const bool letters = std::all_of(place.cbegin(), place.cend(), [](QChar c) { return c.isLetter(); });
+        if (!letters || place.size() < 3)
+            return std::nullopt;
+        return CouncilName{place, form->first, at + form->second};
+    }
+    return std::nullopt;
+}
+
+bool sameCouncil(const CouncilName &a, const CouncilName &b)
+{
+    return a.place == b.place && (a.form == b.form || a.form.isEmpty() || b.form.isEmpty());
+}
+
+// The key in title case when no description names a payee; a council's
+// name ends with its form, as what follows is its reference ("Wyredale
+// District Council Ct").
+QString groupName(const Group &group, const Household &household, PayeeNames &names)
+{
+    const QString name = printedName(group, household, names);
+    if (name.isEmpty())
+        return titleCase(group.key);
+    const QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const std::optional<CouncilName> council = councilName(name);
+    if (council && descriptionTokens(name).size() == words.size())
+        return words.mid(0, council->words).join(QLatin1Char(' '));
+    return name;
+}
+
+// Joins of groups into one payee, as disjoint sets.
+class Joins {
+public:
+    explicit Joins(size_t size) : m_parent(size)
+    {
+        for (size_t i = 0; i < size; ++i)
+            m_parent[i] = i;
+    }
+    size_t root(size_t i)
+    {
+        while (m_parent[i] != i)
+            i = m_parent[i] = m_parent[m_parent[i]];
+        return i;
+    }
+    void join(size_t a, size_t b) { m_parent[root(b)] = root(a); }
+
+private:
+    std::vector<size_t> m_parent;
+};
+
+// What the payee names of one group's descriptions say.
+struct GroupNames {
+    QSet<QString> comparable;          // every name, as comparablePayeeName gives it
+    std::vector<CouncilName> councils; // every council they name
+};
+
+// What a payee name gives for joining, worked out once per name.
+struct NameFacts {
+    QString comparable;
+    std::optional<CouncilName> council;
+};
+using NameFactsCache = QHash<QString, NameFacts>;
+
+GroupNames groupNames(const Group &group, const Household &household, PayeeNames &names, NameFactsCache &facts)
+{
+    GroupNames out;
+    const QString *previous = nullptr;
+    for (int index : group.indices) {
+        const QString &description = household.transactions[index].description;
+        if (previous && *previous == description)
+            continue;
+        previous = &description;
+        auto name = names.constFind(description);
+        if (name == names.constEnd())
+            name = names.insert(description, payeeName(description));
+        if (name->isEmpty())
+            continue;
+        auto fact = facts.constFind(*name);
+        if (fact == facts.constEnd())
+            fact = facts.insert(*name, NameFacts{comparablePayeeName(*name), councilName(*name)});
+        out.comparable.insert(fact->comparable);
+        if (fact->council && std::none_of(out.councils.begin(), out.councils.end(), [&](const CouncilName &c) {
+                return c.place == fact->council->place && c.form == fact->council->form;
+            }))
+            out.councils.push_back(*fact->council);
+    }
+    return out;
+}
+
 // One payee's payments fall into several keys when its files word them
 // differently: a PDF's "DIRECT DEBIT TO HOLMEBRIDGE BOROUGH COUNCIL REF CT
 // 30561234" beside its CSV's "HOLMEBRIDGE BOROUGH COUNCIL", a month's
-// "SALARY NOV" beside the next month's. Groups whose descriptions name the
-// same payee (whatever their punctuation, spacing and company form: "E.ON
-// NEXT" in a PDF, "EON NEXT LTD" in a CSV), of the same kind and of alike
-// amounts, are one group; two payments to one payee of unlike amounts (rent
-// and a loan to one landlord) stay two, and payees sharing a word are not
-// one ("SKY", "SKY BET"). The joined group keeps every key, and its id is
-// fixed by the shortest (then the first) of them, the one of its plainest
-// wording. Where the joined group is no regular payment, its parts are
-// still looked at one by one: an extra payment of a like amount to a
-// monthly payee must not hide it.
+// "SALARY NOV" beside the next month's, a standing order's "CAE DU NURSERY
+// Standing Order Ref TREHARNE ELI" beside "CAE DU NURSERY". Groups any of
+// whose descriptions name the same payee (whatever their punctuation,
+// spacing and company form: "E.ON NEXT" in a PDF, "EON NEXT LTD" in a CSV;
+// a reference or a holder's name after "Ref" is no part of the name), of
+// the same kind and of alike amounts, are one group; two payments to one
+// payee of unlike amounts (rent and a loan to one landlord) stay two, and
+// payees sharing a word are not one ("SKY", "SKY BET"). A council's short
+// and long names ("WYREDALE DC", "WYREDALE DISTRICT COUNCIL") are one payee
+// where they are paid one amount on one day of the month. The joined group
+// keeps every key, and its id is fixed by the shortest (then the first) of
+// them, the one of its plainest wording. Where the joined group is no
+// regular payment, its parts are still looked at one by one: an extra
+// payment of a like amount to a monthly payee must not hide it.
 std::vector<Group> joinedByPayee(std::vector<Group> groups, const Household &household, PayeeNames &names)
 {
+    std::vector<Pence> amounts;
+    std::vector<GroupNames> named;
+    NameFactsCache facts;
+    amounts.reserve(groups.size());
+    named.reserve(groups.size());
+    for (const Group &group : groups) {
+        amounts.push_back(medianAmount(group, household));
+        named.push_back(groupNames(group, household, names, facts));
+    }
+    Joins joins(groups.size());
+
     std::map<std::pair<bool, QString>, std::vector<size_t>> byName;
     for (size_t i = 0; i < groups.size(); ++i) {
-        const QString name = comparablePayeeName(printedName(groups[i], household, names));
-        if (!name.isEmpty())
-            byName[{groups[i].income, name}].push_back(i);
+        for (const QString &name : std::as_const(named[i].comparable)) {
+            if (!name.isEmpty())
+                byName[{groups[i].income, name}].push_back(i);
+        }
     }
-    std::vector<bool> gone(groups.size(), false);
     for (auto &[name, members] : byName) {
         if (members.size() < 2)
             continue;
         std::vector<std::pair<Pence, size_t>> byAmount;
         for (size_t i : members)
-            byAmount.emplace_back(medianAmount(groups[i], household), i);
+            byAmount.emplace_back(amounts[i], i);
         std::sort(byAmount.begin(), byAmount.end());
-        size_t head = byAmount.front().second;
-        Pence headAmount = byAmount.front().first;
+        auto [headAmount, head] = byAmount.front();
         for (size_t m = 1; m < byAmount.size(); ++m) {
             const auto [amount, i] = byAmount[m];
-            if (!alikeAmounts(headAmount, amount)) {
+            if (alikeAmounts(headAmount, amount)) {
+                joins.join(head, i);
+            } else {
                 head = i;
                 headAmount = amount;
-                continue;
             }
-            Group &into = groups[head];
-            Group &from = groups[i];
-            if (into.parts.empty())
-                into.parts.push_back(into);
-            into.parts.push_back(from);
-            into.keys += from.keys;
-            into.indices.insert(into.indices.end(), from.indices.begin(), from.indices.end());
-            gone[i] = true;
         }
     }
-    std::vector<Group> joined;
-    joined.reserve(groups.size());
+
+    std::map<std::pair<bool, QString>, std::vector<std::pair<size_t, const CouncilName *>>> byPlace;
     for (size_t i = 0; i < groups.size(); ++i) {
-        if (gone[i])
-            continue;
-        Group &group = groups[i];
+        for (const CouncilName &council : named[i].councils)
+            byPlace[{groups[i].income, council.place}].emplace_back(i, &council);
+    }
+    for (auto &[place, members] : byPlace) {
+        for (size_t m = 0; m < members.size(); ++m) {
+            for (size_t n = m + 1; n < members.size(); ++n) {
+                const auto [a, aName] = members[m];
+                const auto [b, bName] = members[n];
+                if (a == b || joins.root(a) == joins.root(b) || amounts[a] != amounts[b] || !sameCouncil(*aName, *bName))
+                    continue;
+                const int apart = daysApartInMonth(medianDayOf(groups[a], household), medianDayOf(groups[b], household));
+                if (apart <= monthlyDaySlack)
+                    joins.join(a, b);
+            }
+        }
+    }
+
+    std::map<size_t, std::vector<size_t>> members;
+    for (size_t i = 0; i < groups.size(); ++i)
+        members[joins.root(i)].push_back(i);
+    std::vector<Group> joined;
+    joined.reserve(members.size());
+    for (auto &[root, indices] : members) {
+        Group group = groups[indices.front()];
+        if (indices.size() > 1) {
+            group.parts.push_back(groups[indices.front()]);
+            for (size_t m = 1; m < indices.size(); ++m) {
+                const Group &from = groups[indices[m]];
+                group.parts.push_back(from);
+                group.keys += from.keys;
+                group.indices.insert(group.indices.end(), from.indices.begin(), from.indices.end());
+            }
+        }
         std::sort(group.indices.begin(), group.indices.end()); // household.transactions is by (date, id)
         group.keys.sort();
         group.keys.removeDuplicates();
@@ -346,8 +627,80 @@ std::vector<Group> joinedByPayee(std::vector<Group> groups, const Household &hou
         });
         joined.push_back(std::move(group));
     }
+    // In the order of their keys, as before any join.
+    std::sort(joined.begin(), joined.end(), [](const Group &a, const Group &b) {
+        return a.key != b.key ? a.key < b.key : a.income < b.income;
+    });
     return joined;
 }
+
+// One payee's payments as the regular payments they are: by day of the
+// month (the 12th and the 19th are two), then by amount (14.00 and 26.50
+// on one day are two), each a group of its own under the payee's keys.
+std::vector<Group> strandsOf(const Group &group, const Household &household)
+{
+    std::vector<std::pair<int, int>> byDay; // (day of the month, index)
+    byDay.reserve(group.indices.size());
+    for (int index : group.indices)
+        byDay.emplace_back(QDate::fromString(household.transactions[index].date, Qt::ISODate).day(), index);
+    std::sort(byDay.begin(), byDay.end());
+    std::vector<std::vector<int>> days;
+    for (size_t i = 0; i < byDay.size(); ++i) {
+        if (i == 0 || byDay[i].first - byDay[i - 1].first > monthlyDaySlack)
+            days.emplace_back();
+        days.back().push_back(byDay[i].second);
+    }
+    // Round the month end: the 31st and the 1st are one day moved.
+    if (days.size() > 1 && daysApartInMonth(byDay.front().first, byDay.back().first) <= monthlyDaySlack) {
+        days.front().insert(days.front().end(), days.back().begin(), days.back().end());
+        days.pop_back();
+    }
+    std::vector<Group> strands;
+    for (std::vector<int> &indices : days) {
+        std::sort(indices.begin(), indices.end(), [&household](int a, int b) {
+            return std::abs(household.transactions[a].amount) < std::abs(household.transactions[b].amount);
+        });
+        size_t first = 0;
+        for (size_t i = 1; i <= indices.size(); ++i) {
+            if (i < indices.size()
+                && alikeAmounts(std::abs(household.transactions[indices[i - 1]].amount),
+                                std::abs(household.transactions[indices[i]].amount)))
+                continue;
+            Group strand{group.key, group.keys, group.income, {indices.begin() + first, indices.begin() + i}, {}};
+            std::sort(strand.indices.begin(), strand.indices.end());
+            strands.push_back(std::move(strand));
+            first = i;
+        }
+    }
+    return strands;
+}
+
+// Days on which the payee was paid in more than one strand.
+int sharedDays(const std::vector<Group> &strands, const Household &household)
+{
+    QHash<QString, int> strandOfDay;
+    QSet<QString> shared;
+    for (int s = 0; s < int(strands.size()); ++s) {
+        for (int index : strands[s].indices) {
+            const QString &date = household.transactions[index].date;
+            const auto found = strandOfDay.constFind(date);
+            if (found == strandOfDay.constEnd())
+                strandOfDay.insert(date, s);
+            else if (*found != s)
+                shared.insert(date);
+        }
+    }
+    return int(shared.size());
+}
+
+// A group's payments and how they recur; `rhythm.band` is null when they
+// are no regular payment (too few, or amounts all over the place),
+// whether or not they still go on.
+struct Series {
+    std::vector<Payment> payments;
+    Rhythm rhythm;
+    bool current = false; // the last payment is recent enough to go on
+};
 
 } // namespace
 
@@ -367,53 +720,124 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
     const std::vector<Group> groups = joinedByPayee(groupsOf(household, account, &newest, &oldest), household, names);
     const Coverage coverage = coverageOf(household);
 
+    auto seriesOf = [&](const Group &group) {
+        Series series;
+        series.payments = paymentsOf(group, household);
+        const Payment &latest = series.payments.back();
+        Rhythm rhythm = rhythmOf(series.payments);
+        if (rhythm.band && qint64(series.payments.size()) < rhythm.band->minPayments)
+            rhythm = {};
+        if (!rhythm.band && series.payments.size() == 1 && !group.income
+            && oldest.daysTo(latest.date) < singlePaymentHistoryDays
+            && isStandingPayment(paymentType(household.transactions[latest.lastIndex].description)))
+            rhythm = {&monthlyBand, latest.date.day()};
+        if (!rhythm.band || !amountsSteady(series.payments))
+            return series;
+        series.rhythm = rhythm;
+        series.current = 2 * latest.date.daysTo(newest) <= 3 * rhythm.band->period;
+        return series;
+    };
+
     std::vector<FoundPayment> found;
-    // Adds the group's candidate when it is a regular payment.
-    auto offer = [&](const Group &group) {
-        const std::vector<Payment> payments = paymentsOf(group, household);
-        const Payment &latest = payments.back();
-        const QString latestType = paymentType(household.transactions[latest.lastIndex].description);
-
-        const Band *band = bandOf(payments);
-        if (band && qint64(payments.size()) < band->minPayments)
-            band = nullptr;
-        if (!band && payments.size() == 1 && !group.income && isStandingPayment(latestType)
-            && oldest.daysTo(latest.date) < singlePaymentHistoryDays)
-            band = &monthlyBand;
-        if (!band || !amountsSteady(payments))
-            return false;
-        if (2 * latest.date.daysTo(newest) > 3 * band->period)
-            return false;
-
-        const bool variable = std::any_of(payments.begin(), payments.end(),
+    // The candidate of a regular payment; a payee's second and later
+    // strands (by amount) take an id of their own.
+    auto offer = [&](const Group &group, const Series &series, int strand) {
+        const Payment &latest = series.payments.back();
+        const bool variable = std::any_of(series.payments.begin(), series.payments.end(),
                                           [&](const Payment &p) { return p.amount != latest.amount; });
         FoundPayment payment;
         RecurringCandidate &c = payment.candidate;
         c.kind = group.income ? QStringLiteral("income") : QStringLiteral("bill");
-        c.id = candidateId(account, c.kind, group.key);
+        c.id = candidateId(account, c.kind, strand == 0 ? group.key : group.key + QStringLiteral("\n%1").arg(strand + 1));
         c.name = groupName(group, household, names);
         c.amount = latest.amount;
-        c.day = latest.date.day();
-        c.frequency = QString::fromLatin1(band->frequency);
+        c.day = series.rhythm.day;
+        c.frequency = QString::fromLatin1(series.rhythm.band->frequency);
         c.last_date = latest.date.toString(Qt::ISODate);
-        c.count = qint64(payments.size());
+        c.count = qint64(series.payments.size());
         c.variable = variable;
         payment.key = group.key;
         payment.keys = group.keys;
-        payment.firstDate = payments.front().date.toString(Qt::ISODate);
-        payment.paymentType = latestType;
+        payment.firstDate = series.payments.front().date.toString(Qt::ISODate);
+        payment.paymentType = paymentType(household.transactions[latest.lastIndex].description);
         payment.transactionIds.reserve(group.indices.size());
         for (int index : group.indices)
             payment.transactionIds.push_back(household.transactions[index].id);
         found.push_back(std::move(payment));
+    };
+
+    // A strand shares its payee's keys with the others, so a record
+    // holding them covers it only when of its amount and day.
+    auto strandCovered = [&](const Group &strand, const Series &series) {
+        const auto &keys = heldKeys(strand, coverage);
+        for (const QString &key : strand.keys) {
+            for (const Item *item : keys.value(key)) {
+                const bool amount = !item->amount || alikeAmounts(std::abs(*item->amount), series.payments.back().amount);
+                const bool day = !item->day || daysApartInMonth(int(*item->day), series.rhythm.day) <= monthlyDaySlack;
+                if (amount && day)
+                    return true;
+            }
+        }
+        return mostlyMatched(strand, household, coverage);
+    };
+
+    // Two regular payments to one payee of unlike amounts, each steady on
+    // its own day, are two: on the 12th and the 19th they are no rhythm
+    // together, on one day they add up to one payment that is none of
+    // them. Offered as such when at least two strands of several payments
+    // recur and none is irregular, as spending at one shop is; and,
+    // where the whole is a rhythm, only when the strands share days.
+    auto offerStrands = [&](const Group &group, bool wholeRecurs) {
+        std::vector<Group> strands = strandsOf(group, household);
+        if (strands.size() < 2 || (wholeRecurs && sharedDays(strands, household) < 2))
+            return false;
+        std::vector<std::pair<Group, Series>> recurring;
+        for (Group &strand : strands) {
+            Series series = seriesOf(strand);
+            // A single payment is no rhythm of its own here: two payments
+            // a week apart on a fresh statement are no two monthly bills.
+            if (series.payments.size() < 2)
+                continue;
+            if (!series.rhythm.band)
+                return false;
+            recurring.emplace_back(std::move(strand), std::move(series));
+        }
+        if (recurring.size() < 2)
+            return false;
+        std::sort(recurring.begin(), recurring.end(), [](const auto &a, const auto &b) {
+            return a.second.payments.back().amount > b.second.payments.back().amount;
+        });
+        for (int s = 0; s < int(recurring.size()); ++s) {
+            const auto &[strand, series] = recurring[s];
+            if (series.current && !strandCovered(strand, series))
+                offer(strand, series, s);
+        }
         return true;
     };
+
+    auto consider = [&](const Group &group) {
+        const Series whole = seriesOf(group);
+        const bool severalADay = std::any_of(whole.payments.begin(), whole.payments.end(),
+                                             [](const Payment &p) { return p.transactions > 1; });
+        const qint64 months = whole.payments.front().date.daysTo(whole.payments.back().date) / 30 + 1;
+        const bool fewADay = qint64(whole.payments.size()) <= maxContracts * months;
+        if ((!whole.rhythm.band || severalADay) && fewADay) {
+            if (offerStrands(group, whole.rhythm.band != nullptr))
+                return true;
+        }
+        if (!whole.rhythm.band)
+            return false;
+        if (whole.current && !covered(group, household, coverage))
+            offer(group, whole, 0);
+        return true;
+    };
+
     for (const Group &group : groups) {
-        if (covered(group, household, coverage) || offer(group))
+        if (consider(group) || covered(group, household, coverage))
             continue;
         for (const Group &part : group.parts) {
             if (!covered(part, household, coverage))
-                offer(part);
+                consider(part);
         }
     }
 
