@@ -239,19 +239,32 @@ std::optional<int> prepareDataFolder(const EngineConfig &config)
         return error->exitCode;
     }
     // The lock is held, so nothing of ours is still writing these.
-    for (const QString &copy : sweepStaleTemporaryFiles(config.dataDir)) {
+    const SweptTemporaries swept = sweepStaleTemporaryFiles(config.dataDir);
+    for (const QString &file : swept.backupFiles) {
+        logLine(QStringLiteral("removed backups/%1, a file of a backup that was stopped before it was finished; the "
+                               "records were not changed")
+                    .arg(file));
+    }
+    for (const QString &folder : swept.checkFolders) {
+        logLine(QStringLiteral("removed backups/%1, the private copy of a check of the newest backup that was "
+                               "stopped before it finished; the records were not changed")
+                    .arg(folder));
+    }
+    for (const QString &copy : swept.restoreCopies) {
         logLine(QStringLiteral("removed %1, the copy of a restore that stopped before the copy passed its check; "
                                "the records were not changed")
                     .arg(copy));
     }
-    for (const QString &journal : sweepOrphanStartJournals(config.dataDir + QStringLiteral("/backups"))) {
+    const QString backupsDir = config.dataDir + QStringLiteral("/backups");
+    for (const QString &journal : sweepOrphanStartJournals(backupsDir)) {
         logLine(QStringLiteral("removed backups/%1, the journal of a copy kept before a start that was stopped "
                                "before its records file was kept beside it; the records were not changed")
                     .arg(journal));
     }
-    for (const QString &checksum : sweepOrphanBackupChecksums(config.dataDir + QStringLiteral("/backups"))) {
-        logLine(QStringLiteral("removed backups/%1, the checksum of a pruned backup, left behind when the engine "
-                               "was stopped during the pruning; the records were not changed")
+    for (const QString &checksum : sweepOrphanBackupChecksums(backupsDir)) {
+        logLine(QStringLiteral("removed backups/%1, the checksum of a pruned backup or of one stopped before it "
+                               "took its name, left when the engine was stopped part-way; the records were not "
+                               "changed")
                     .arg(checksum));
     }
     if (const auto error = refuseIrregularJournalFiles(config.dataDir)) {
@@ -263,6 +276,27 @@ std::optional<int> prepareDataFolder(const EngineConfig &config)
         return error->exitCode;
     }
     return std::nullopt;
+}
+
+// Gives a sound backup found without its checksum its checksum, and sets
+// aside one that fails its check, once the start goes on: a refused start
+// changes no backup.
+void checkBackupsFoundWithoutChecksum(const QString &backupsDir)
+{
+    for (const UncheckedBackup &backup : checkBackupsWithoutChecksum(backupsDir)) {
+        if (!backup.problem) {
+            logLine(QStringLiteral("backups/%1 had no checksum beside it; it passed its check and was given one")
+                        .arg(backup.name));
+        } else if (!backup.setAsideAs.isEmpty()) {
+            logLine(QStringLiteral("backups/%1 had no checksum beside it and did not pass its check (%2); it was set "
+                                   "aside as backups/%3")
+                        .arg(backup.name, *backup.problem, backup.setAsideAs));
+        } else {
+            logLine(QStringLiteral("backups/%1 has no checksum beside it, and it could not be given one or set aside "
+                                   "(%2)")
+                        .arg(backup.name, *backup.problem));
+        }
+    }
 }
 
 void logStarted(int port, const EngineClock &clock)
@@ -345,6 +379,7 @@ int runEngine()
     };
     if (const int refused = openRecords(config.dataDir, *clock, storage, prepare); refused != opened)
         return refused;
+    checkBackupsFoundWithoutChecksum(config.dataDir + QStringLiteral("/backups"));
 
     EngineContext context(*storage, *clock);
     useFirstState(firstState, *storage, context);

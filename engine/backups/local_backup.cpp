@@ -130,15 +130,45 @@ void pruneBackups(const QString &backupsDir, const QString &keep)
         }
         const QString path = backupsDir + QLatin1Char('/') + backup.name;
         // Regular files only, never through a symlink (listBackups checked
-        // it). The backup goes before its checksum: a kill between the two
-        // leaves a checksum of nothing, which the next sweep removes, never a
-        // kept backup that lost its checksum.
+        // it). The backup goes before its checksum, and its removal reaches
+        // the disk first: a kill or a power cut between the two leaves a
+        // checksum of nothing, which the next sweep removes, never a kept
+        // backup that lost its checksum.
         QFile::remove(path);
+        syncPath(backupsDir);
         const QString checksum = path + checksumSuffix;
         if (isRegularFile(checksum))
             QFile::remove(checksum);
     }
     sweepOrphanBackupChecksums(backupsDir);
+}
+
+// Renames `from` to `to`; false (errno set) when it fails.
+bool renamePath(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Writes the checksum of the backup `name` (its SHA-256 `hash`) beside it
+// under a temporary name, synced, and renames it into place; the folder is
+// synced after, so the checksum is on the disk before anything relies on
+// it. False (errno set) when a step fails; nothing is then left behind.
+bool placeChecksum(const QString &backupsDir, const QString &name, const QByteArray &hash)
+{
+    const QString temporary = backupsDir + QStringLiteral("/.tmp-") + randomSuffix() + QStringLiteral(".sqlite3")
+        + checksumSuffix;
+    RemoveOnExit removeTemporary(temporary);
+    const QString placed = backupsDir + QLatin1Char('/') + name + checksumSuffix;
+    if (!writeNewFile(temporary, checksumLine(hash, name).toUtf8()) || !renamePath(temporary, placed))
+        return false;
+    removeTemporary.release();
+    if (!syncPath(backupsDir)) {
+        const int error = errno;
+        QFile::remove(placed);
+        errno = error;
+        return false;
+    }
+    return true;
 }
 
 std::optional<QString> restoredCopyProblem(const QString &copy, const QString &checkDir, const QDate &today)
@@ -196,6 +226,8 @@ QString makeLocalBackup(const QString &databasePath, const QString &backupsDir, 
     }
     QString name = clash == 0 ? QStringLiteral("records-%1.sqlite3").arg(stamp)
                               : QStringLiteral("records-%1-%2.sqlite3").arg(stamp).arg(clash + 1);
+    // A checksum of that name left without its backup is no clash: it is
+    // replaced, as the next start would sweep it.
     for (qint64 next = clash + 2; QFileInfo::exists(backupsDir + QLatin1Char('/') + name); ++next)
         name = QStringLiteral("records-%1-%2.sqlite3").arg(stamp).arg(next);
 
@@ -214,20 +246,18 @@ QString makeLocalBackup(const QString &databasePath, const QString &backupsDir, 
     if (!hash || !syncPath(temporary))
         throw fileStepFailed("copy could not be synced");
 
-    const QString temporaryChecksum = temporary + checksumSuffix;
-    RemoveOnExit removeTemporaryChecksum(temporaryChecksum);
-    if (!writeNewFile(temporaryChecksum, checksumLine(*hash, name).toUtf8()))
+    // The checksum takes its name first, and is on the disk before the
+    // backup takes its own: whenever a kill or a power cut stops the backup,
+    // a backup under its name has its checksum beside it, and a checksum
+    // without its backup is swept at the next start.
+    if (!placeChecksum(backupsDir, name, *hash))
         throw fileStepFailed("checksum could not be written");
-
     const QString target = backupsDir + QLatin1Char('/') + name;
-    if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
+    RemoveOnExit removePlacedChecksum(target + checksumSuffix);
+    if (!renamePath(temporary, target))
         throw fileStepFailed("rename failed");
     removeTemporary.release();
-    if (::rename(QFile::encodeName(temporaryChecksum).constData(),
-                 QFile::encodeName(target + checksumSuffix).constData())
-        != 0)
-        throw fileStepFailed("checksum rename failed");
-    removeTemporaryChecksum.release();
+    removePlacedChecksum.release();
     syncPath(backupsDir);
     pruneBackups(backupsDir, name);
     return name;
@@ -257,7 +287,8 @@ std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const Q
         return check;
     }
     const QString checksumPath = source + checksumSuffix;
-    if (isRegularFile(checksumPath)) {
+    const bool withChecksum = isRegularFile(checksumPath);
+    if (withChecksum) {
         const std::optional<QByteArray> hash = sha256OfFile(copy);
         if (!hash || !checksumFileMatches(checksumPath, *hash)) {
             check.problem = QStringLiteral("The backup file does not match its checksum.");
@@ -265,29 +296,37 @@ std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const Q
         }
     }
     check.problem = restoredCopyProblem(copy, checkDir, today);
+    // Every backup the engine keeps has its checksum (a start gives one to a
+    // sound backup found without it), so one missing now was removed or the
+    // backup was put there by hand: it passes no check it could not take.
+    if (!check.problem && !withChecksum) {
+        check.problem = QStringLiteral("The backup has no checksum beside it (%1), so it cannot be told whether it "
+                                       "changed after it was made.")
+                            .arg(check.file + checksumSuffix);
+    }
     return check;
 }
 
-QStringList sweepStaleTemporaryFiles(const QString &dataDir)
+SweptTemporaries sweepStaleTemporaryFiles(const QString &dataDir)
 {
-    QStringList removedRestoreCopies;
+    SweptTemporaries swept;
     const QString backupsDir = dataDir + QStringLiteral("/backups");
     QDir backups(backupsDir);
     for (const QString &name : backups.entryList({QStringLiteral(".tmp-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
-        if (isRegularFile(backupsDir + QLatin1Char('/') + name))
-            backups.remove(name);
+        if (isRegularFile(backupsDir + QLatin1Char('/') + name) && backups.remove(name))
+            swept.backupFiles << name;
     }
     for (const QFileInfo &info : backups.entryInfoList({QStringLiteral(".check-*")}, QDir::Dirs | QDir::Hidden)) {
         // Never through a link: only a real folder of ours is removed.
-        if (!info.isSymLink())
-            QDir(info.absoluteFilePath()).removeRecursively();
+        if (!info.isSymLink() && QDir(info.absoluteFilePath()).removeRecursively())
+            swept.checkFolders << info.fileName();
     }
     QDir data(dataDir);
     for (const QString &name : data.entryList({QStringLiteral(".restore-*")}, QDir::Files | QDir::Hidden | QDir::System)) {
         if (isRegularFile(dataDir + QLatin1Char('/') + name) && data.remove(name))
-            removedRestoreCopies << name;
+            swept.restoreCopies << name;
     }
-    return removedRestoreCopies;
+    return swept;
 }
 
 QStringList sweepOrphanBackupChecksums(const QString &backupsDir)
@@ -306,4 +345,41 @@ QStringList sweepOrphanBackupChecksums(const QString &backupsDir)
             removed << name;
     }
     return removed;
+}
+
+std::vector<UncheckedBackup> checkBackupsWithoutChecksum(const QString &backupsDir)
+{
+    std::lock_guard lock(backupMutex);
+    std::vector<UncheckedBackup> found;
+    for (const BackupName &backup : listBackups(backupsDir)) {
+        const QString path = backupsDir + QLatin1Char('/') + backup.name;
+        struct stat info;
+        // Anything under the checksum's name (a link, a folder) is left to
+        // the restore and the check, which trust only a regular file.
+        if (::lstat(QFile::encodeName(path + checksumSuffix).constData(), &info) == 0)
+            continue;
+        UncheckedBackup unchecked{backup.name, databaseFileProblem(path), {}};
+        if (!unchecked.problem) {
+            const std::optional<QByteArray> hash = sha256OfFile(path);
+            if (!hash || !placeChecksum(backupsDir, backup.name, *hash))
+                unchecked.problem = QStringLiteral("its checksum could not be written");
+            found.push_back(unchecked);
+            continue;
+        }
+        // Set aside under a name no backup has, so it is neither named as
+        // the newest backup nor pruned, and the user still has it.
+        for (int number = 1;; ++number) {
+            const QString aside = backup.name + failedCheckSuffix
+                + (number == 1 ? QString() : QLatin1Char('-') + QString::number(number));
+            if (::lstat(QFile::encodeName(backupsDir + QLatin1Char('/') + aside).constData(), &info) == 0)
+                continue;
+            if (renameNoReplace(path, backupsDir + QLatin1Char('/') + aside)) {
+                syncPath(backupsDir);
+                unchecked.setAsideAs = aside;
+            }
+            break;
+        }
+        found.push_back(unchecked);
+    }
+    return found;
 }

@@ -50,13 +50,42 @@ struct RestoreCheck {
 // through. Nothing when there is no backup.
 std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const QDate &today);
 
+// What sweepStaleTemporaryFiles() removed, by plain name, for the log.
+struct SweptTemporaries {
+    // backups/.tmp-*: a backup or its checksum not yet under its name.
+    QStringList backupFiles;
+    // backups/.check-*: the private copy of a check of the newest backup.
+    QStringList checkFolders;
+    // .restore-* in the data folder: copies that never passed their check.
+    QStringList restoreCopies;
+};
+
 // Removes what an interrupted backup, check or restore left: backups/.tmp-*
 // files, backups/.check-* folders and .restore-* files in the data folder.
-// Only called while the data folder's lock is held. Returns the names of the
-// restore copies removed (copies that never passed their check), for the log.
-QStringList sweepStaleTemporaryFiles(const QString &dataDir);
+// Only called while the data folder's lock is held.
+SweptTemporaries sweepStaleTemporaryFiles(const QString &dataDir);
 
 // Removes the checksums "records-<stamp>.sqlite3.sha256" whose backup is
 // gone, as a kill while older backups are pruned leaves them (the backup is
 // removed first). Regular files only. The names removed, for the log.
 QStringList sweepOrphanBackupChecksums(const QString &backupsDir);
+
+// The suffix of a backup set aside because it had no checksum and did not
+// pass its check: "records-<stamp>.sqlite3.failed-check" ("-2"… when taken).
+inline constexpr char failedCheckSuffix[] = ".failed-check";
+
+struct UncheckedBackup {
+    QString name;
+    // Why it did not pass its check, or its checksum could not be written;
+    // nothing when it was given its checksum.
+    std::optional<QString> problem;
+    // The name it was set aside under, when it failed its check.
+    QString setAsideAs;
+};
+
+// A backup is written with its checksum, which takes its name first; one
+// found without it (made by an earlier version stopped between the two, or
+// put there by hand) is checked as a restore checks it: a sound one is given
+// its checksum, any other is set aside (never removed). Only called while
+// the data folder's lock is held. What was found, for the log.
+std::vector<UncheckedBackup> checkBackupsWithoutChecksum(const QString &backupsDir);

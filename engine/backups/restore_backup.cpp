@@ -320,7 +320,8 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
     // change with it, and the restore says nothing of changes then.
     bool journalChanges = false;
     const QString checksumPath = backup + QStringLiteral(".sha256");
-    if (isRegularFile(checksumPath)) {
+    const bool withChecksum = isRegularFile(checksumPath);
+    if (withChecksum) {
         const std::optional<QByteArray> hash = sha256OfFile(copy);
         if (!hash || !checksumFileMatches(checksumPath, *hash))
             problem = QStringLiteral("The backup file does not match its checksum.");
@@ -396,6 +397,13 @@ RestoreOutcome restoreBackup(const QString &dataDirArgument, const QString &back
                                            .arg(QFileInfo(backup).fileName(), QFileInfo(backupJournal).fileName())
                                      : QStringLiteral("Your records were restored from %1.")
                                            .arg(QFileInfo(backup).fileName()));
+    // Only a checksum shows that the file is the backup as it was made; the
+    // other checks show only that it is a sound records file.
+    if (!withChecksum) {
+        outcome.lines << QStringLiteral("No checksum was found beside the backup (%1), so it could not be compared "
+                                        "with the backup as it was made; it passed every other check.")
+                             .arg(QFileInfo(checksumPath).fileName());
+    }
     if (keptRecords)
         outcome.lines << QStringLiteral("The records file it replaced was kept as %1.").arg(keptName);
     return outcome;

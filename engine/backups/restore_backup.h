@@ -3,7 +3,8 @@
 // "tallowmere-engine restore --data FOLDER --from BACKUP": puts a backup back
 // in place of a damaged, emptied or missing records file. The backup is
 // copied into the data folder and checked there (checksum when one is
-// beside it, integrity, our application id, not a newer schema); the file it
+// beside it, and the outcome says when none is; integrity, our application
+// id, not a newer schema); the file it
 // replaces is kept aside under a name never used before, never deleted,
 // with its journal files under the same name; the copy is renamed into
 // place, so the records file is either the old one or the whole backup. The

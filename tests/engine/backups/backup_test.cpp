@@ -153,6 +153,110 @@ INSTANTIATE_TEST_SUITE_P(Backups, OrphanChecksum,
                                            OrphanChecksumCase{"sweptByTheNextPrune", false}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// Every backup the engine keeps has its checksum, so one without it was
+// made by an earlier version stopped between the two, or put there by hand:
+// its check says so, whatever else it finds.
+TEST_F(EngineBackups, TestRestoreFailsForABackupWithoutItsChecksum)
+{
+    const QString name = makeBackup();
+    ASSERT_TRUE(QFile::remove(backups() + "/" + name + ".sha256"));
+    const QJsonObject check = testRestore();
+    EXPECT_EQ(check.value("result").toString(), "failed");
+    EXPECT_EQ(check.value("text").toString(),
+              "The backup has no checksum beside it (" + name
+                  + ".sha256), so it cannot be told whether it changed after it was made.");
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+enum class LeftBehind { soundBackupWithoutItsChecksum, damagedBackupWithoutItsChecksum, unfinishedBackupAndCheck };
+
+struct LeftBehindCase {
+    const char *name;
+    LeftBehind left;
+};
+
+void PrintTo(const LeftBehindCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class LeftBehindAtStart : public EngineBackups, public ::testing::WithParamInterface<LeftBehindCase> {};
+
+// What a stopped backup or check left (as an earlier version stopped
+// between a backup's two renames left it) is dealt with by the next start,
+// each in a line of the log: a sound backup without its checksum is given
+// one, a damaged one is set aside (never removed), and part-made files go.
+// Every backup kept then has its checksum, and the records are untouched.
+TEST_P(LeftBehindAtStart, IsMendedSetAsideOrSweptAndLogged)
+{
+    const QStringList made{makeBackup(), makeBackup()};
+    const QString older = backups() + "/" + made.first();
+    const QString newest = backups() + "/" + made.last();
+    const QByteArray records = engine.state().body;
+    const QByteArray newestBytes = [&] {
+        QFile file(newest);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_EQ(engine.stop(), 0);
+    QStringList logged;
+    switch (GetParam().left) {
+    case LeftBehind::soundBackupWithoutItsChecksum:
+        ASSERT_TRUE(QFile::remove(newest + ".sha256"));
+        logged << "backups/" + made.last() + " had no checksum beside it; it passed its check and was given one";
+        break;
+    case LeftBehind::damagedBackupWithoutItsChecksum:
+        ASSERT_TRUE(QFile::remove(newest + ".sha256"));
+        {
+            QFile file(newest);
+            ASSERT_TRUE(file.resize(0));
+        }
+        logged << "backups/" + made.last() + " had no checksum beside it and did not pass its check (";
+        logged << "it was set aside as backups/" + made.last() + ".failed-check";
+        break;
+    case LeftBehind::unfinishedBackupAndCheck: {
+        QFile part(backups() + "/.tmp-0123456789abcdef.sqlite3");
+        ASSERT_TRUE(part.open(QIODevice::WriteOnly));
+        part.write("half a backup");
+        part.close();
+        ASSERT_TRUE(QDir(backups()).mkpath(".check-AbCdEf"));
+        logged << "removed backups/.tmp-0123456789abcdef.sqlite3, a file of a backup that was stopped before it "
+                  "was finished; the records were not changed";
+        logged << "removed backups/.check-AbCdEf, the private copy of a check of the newest backup that was "
+                  "stopped before it finished; the records were not changed";
+        break;
+    }
+    }
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    const QString log = QString::fromUtf8(engine.log());
+    for (const QString &line : logged)
+        EXPECT_TRUE(log.contains(line)) << line.toStdString() << "\n" << log.toStdString();
+    EXPECT_EQ(engine.state().body, records);
+    EXPECT_TRUE(leftovers().isEmpty());
+
+    const QStringList kept = QDir(backups()).entryList(QStringList{"records-*.sqlite3"}, QDir::Files);
+    for (const QString &name : kept)
+        EXPECT_TRUE(QFileInfo::exists(backups() + "/" + name + ".sha256")) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(older + ".sha256"));
+    if (GetParam().left == LeftBehind::damagedBackupWithoutItsChecksum) {
+        EXPECT_EQ(kept, QStringList{made.first()});
+        EXPECT_TRUE(QFileInfo(newest + ".failed-check").isFile());
+        EXPECT_EQ(testRestore().value("file").toString(), made.first());
+    } else {
+        EXPECT_EQ(kept.size(), 2);
+        QFile file(newest);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), newestBytes);
+        EXPECT_EQ(testRestore().value("result").toString(), "ok");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backups, LeftBehindAtStart,
+    ::testing::Values(LeftBehindCase{"soundBackupWithoutItsChecksum", LeftBehind::soundBackupWithoutItsChecksum},
+                      LeftBehindCase{"damagedBackupWithoutItsChecksum", LeftBehind::damagedBackupWithoutItsChecksum},
+                      LeftBehindCase{"unfinishedBackupAndCheck", LeftBehind::unfinishedBackupAndCheck}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 struct Damage {
     const char *name;
     bool keepChecksum;

@@ -6,6 +6,7 @@
 
 #include "engine_process.h"
 #include "file_bytes.h"
+#include "file_call_kill.h"
 #include "folder_copy.h"
 
 #include <QDir>
@@ -85,11 +86,8 @@ QStringList firstDayWithTheLastSaveCutInsideItsCommitFrame(const QString &dataDi
 // The engine's environment for a start killed before its file call `call`.
 void killBeforeFileCall(EngineProcess &engine, int call)
 {
-    engine.setEnv("LD_PRELOAD", QStringLiteral(TALLOWMERE_KILL_BEFORE_FILE_CALL_PATH));
-    engine.setEnv("TALLOWMERE_TEST_KILL_BEFORE_FILE_CALL", QString::number(call));
-    // A build with AddressSanitizer wants its runtime loaded first.
-    QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
-    engine.setEnv("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "verify_asan_link_order=0");
+    for (const auto &[name, value] : fileCallKillEnvironment(FileCallKill{call, {}, {}}))
+        engine.setEnv(name, value);
 }
 
 } // namespace

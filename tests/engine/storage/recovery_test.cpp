@@ -6,6 +6,7 @@
 #include "engine_process.h"
 #include "json_text.h"
 #include "small_disk.h"
+#include "statement_rows.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -1149,25 +1150,6 @@ TEST(Recovery, ASoundMigrationKeepsItsCopyAndTheNewestEarlierOne)
 
 namespace {
 
-QJsonArray statementRows(int count, char hash)
-{
-    QJsonArray rows;
-    for (int i = 0; i < count; ++i) {
-        rows.append(QJsonObject{{"account", 1},
-                                {"date", QDate(2025, 3, 1).addDays(i % 28).toString(Qt::ISODate)},
-                                {"description", QStringLiteral("DIRECT DEBIT %1 %2 REF 0042").arg(hash).arg(i)},
-                                // Each statement holds payments of its own: two
-                                // files of the same payments on the same days are
-                                // one account's, and the second would add nothing.
-                                {"amount", -250 - i - 5000 * (hash - 'a')},
-                                {"occurrence", 1},
-                                {"file_hash", QString(64, QLatin1Char(hash))},
-                                {"file_name", "statement.csv"},
-                                {"original_path", "/home/sam/statement.csv"}});
-    }
-    return rows;
-}
-
 // Saves `count` rows of a statement of its own, as the application sends them.
 void commitStatement(const EngineProcess &engine, int count, char hash)
 {
@@ -1842,6 +1824,7 @@ enum class BackupGiven {
     linkIntoTheBackupsFolder,
     linkToAFileElsewhere,
     upperCaseChecksum,
+    withoutItsChecksum,
 };
 
 struct CheckedRestoreCase {
@@ -1922,6 +1905,12 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
         ASSERT_TRUE(QFile::copy(backup, elsewhere.path() + "/copy.sqlite3"));
         ASSERT_TRUE(QFile::link(elsewhere.path() + "/copy.sqlite3", from));
         break;
+    case BackupGiven::withoutItsChecksum:
+        // Only a checksum shows the backup is as it was made: the restore
+        // goes on, on its other checks, and says so.
+        ASSERT_TRUE(QFile::remove(backup + ".sha256"));
+        from = backup;
+        break;
     case BackupGiven::upperCaseChecksum: {
         const QByteArray checksum = readAll(backup + ".sha256");
         ASSERT_TRUE(writeFile(backup + ".sha256", checksum.left(64).toUpper() + checksum.mid(64)));
@@ -1984,7 +1973,10 @@ INSTANTIATE_TEST_SUITE_P(
                            "Your records were restored from records-"},
         CheckedRestoreCase{"linkToAFileElsewhere", BackupGiven::linkToAFileElsewhere, 2, "is a link"},
         CheckedRestoreCase{"upperCaseChecksum", BackupGiven::upperCaseChecksum, 0,
-                           "Your records were restored from records-"}),
+                           "Your records were restored from records-"},
+        CheckedRestoreCase{"withoutItsChecksum", BackupGiven::withoutItsChecksum, 0,
+                           ".sqlite3.sha256), so it could not be compared with the backup as it was made; it passed "
+                           "every other check."}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A household on its first day: a bill, then a statement (before which the
