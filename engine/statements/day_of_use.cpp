@@ -8,11 +8,13 @@ const char *const monthWords =
     "(JAN(?:UARY)?|FEB(?:RUARY)?|MAR(?:CH)?|APR(?:IL)?|MAY|JUNE?|JULY?|AUG(?:UST)?|SEPT?(?:EMBER)?|OCT(?:OBER)?"
     "|NOV(?:EMBER)?|DEC(?:EMBER)?)";
 
-// "ON 17 SEP", "ON 17SEP26", "On 03 Sep 2026", "ON 17-SEP-2026".
+// "ON 17 SEP", "ON 17SEP26", "On 03 Sep 2026", "ON 17-SEP-2026", and the
+// day a card purchase or payment line names: "Card purchase 28 Aug".
 const QRegularExpression &onDayAndMonthName()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("\\bON\\s+(\\d{1,2})[\\s-]?%1(?:[\\s-]?(\\d{4}|\\d{2}))?\\b").arg(QLatin1String(monthWords)),
+        QStringLiteral("\\b(?:ON|PURCHASE|PAYMENT)\\s+(\\d{1,2})[\\s-]?%1(?:[\\s-]?(\\d{4}|\\d{2}))?\\b")
+            .arg(QLatin1String(monthWords)),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }

@@ -1,5 +1,6 @@
 #include "statements/statement_pairing.h"
 
+#include "bank_days.h"
 #include "statements/day_of_use.h"
 #include "statements/payee_key.h"
 
@@ -17,21 +18,21 @@
 
 namespace {
 
-// How far apart one account's two files may date one payment. A card
-// payment or a cash withdrawal posts the next working day, some merchants'
-// a day or two later, and a refund in one to three working days; over a
-// weekend that is Friday to Monday (3 days), before a bank-holiday Monday
-// Friday to Tuesday (4 days).
-constexpr int maxDaysApart = 4;
+// How far apart, in bank working days, one account's two files may date one
+// payment. A card payment or a cash withdrawal posts the next working day,
+// some merchants' a few days later, and a refund in one to four working
+// days; weekends and bank holidays between them add nothing, so a card used
+// on Christmas Eve and posted on the Monday after Boxing Day is one working
+// day late.
+constexpr int maxWorkingDaysApart = 4;
 // Where the text prints the other file's date as its day of use, that is
-// evidence enough to reach further: a payment held over Easter (the
-// Thursday before Good Friday to the Tuesday after Easter Monday, 5 days),
-// or a refund taking its five working days.
-constexpr int maxDaysApartWithPrintedDay = maxPairingDaysApart;
+// evidence enough to reach further: a refund taking its five working days,
+// or a payment held a day beyond.
+constexpr int maxWorkingDaysApartWithPrintedDay = 6;
 // The files' payments tell one account from two only on days at least this
 // far inside both files, where every payment of one account has its partner
 // in the other file whichever way each dates it.
-constexpr int partnerReach = maxDaysApartWithPrintedDay;
+constexpr int partnerReach = 7;
 // Payments on each side, with a partner or without one, before the files'
 // payments show one account or two: fewer is too thin to tell from a glitch
 // of one file or a coincidence of two.
@@ -90,7 +91,9 @@ struct Pair {
 struct AcrossDays {
     bool printedDay; // a text prints the other's date as its day of use
     int likeness;
-    int apart;       // days, the longest step along a run of paired days
+    int apart;       // working days, the longest step along a run of paired days
+    int daysApart;   // calendar days of that run's longest step: of two equally many
+                     // working days apart, the nearer
     int row;         // in the file's rows
     int saved;       // in the saved payments
 };
@@ -602,8 +605,8 @@ private:
             }
         }
         std::sort(pairs.begin(), pairs.end(), [](const AcrossDays &a, const AcrossDays &b) {
-            return std::tie(b.printedDay, b.likeness, a.apart, a.row, a.saved)
-                < std::tie(a.printedDay, a.likeness, b.apart, b.row, b.saved);
+            return std::tie(b.printedDay, b.likeness, a.apart, a.daysApart, a.row, a.saved)
+                < std::tie(a.printedDay, a.likeness, b.apart, b.daysApart, b.row, b.saved);
         });
         // By saved payment: the index of the pair that took it here, or -1.
         std::vector<int> chosen(m_input.saved.size(), -1);
@@ -703,6 +706,7 @@ private:
         if (high - low > maxRunDays)
             return std::nullopt;
         qint64 apart = 0;
+        qint64 daysApart = 0;
         qint64 afterLow = high; // the day after `low` along the run
         qint64 beforeHigh = low;
         qint64 previous = low;
@@ -712,12 +716,14 @@ private:
             for (auto day = std::upper_bound(days.begin(), days.end(), low); day != days.end() && *day < high; ++day) {
                 if (previous == low)
                     afterLow = *day;
-                apart = std::max(apart, *day - previous);
+                apart = std::max(apart, workingDaysApart(previous, *day));
+                daysApart = std::max(daysApart, *day - previous);
                 previous = *day;
             }
             beforeHigh = previous;
         }
-        apart = std::max(apart, high - previous);
+        apart = std::max(apart, workingDaysApart(previous, high));
+        daysApart = std::max(daysApart, high - previous);
         // The day each pairs with along the run.
         const qint64 rowsPartner = rowDay == low ? afterLow : beforeHigh;
         const qint64 savedPartner = savedDay == low ? afterLow : beforeHigh;
@@ -733,9 +739,14 @@ private:
             return std::nullopt;
         const bool printedDay = (rowUse && rowUse->toJulianDay() == rowsPartner)
             || (savedUse && savedUse->toJulianDay() == savedPartner);
-        if (apart > (printedDay ? maxDaysApartWithPrintedDay : maxDaysApart))
+        if (apart > (printedDay ? maxWorkingDaysApartWithPrintedDay : maxWorkingDaysApart))
             return std::nullopt;
-        return AcrossDays{printedDay, payeeLikeness(a, b), int(apart), r, s};
+        return AcrossDays{printedDay, payeeLikeness(a, b), int(apart), int(daysApart), r, s};
+    }
+
+    static qint64 workingDaysApart(qint64 from, qint64 to)
+    {
+        return bankWorkingDaysApart(QDate::fromJulianDay(from), QDate::fromJulianDay(to));
     }
 
     // The day of use a text prints, read once.
@@ -743,7 +754,7 @@ private:
                                                 qint64 dated)
     {
         if (!read)
-            read = printedDayOfUse(description, QDate::fromJulianDay(dated), maxDaysApartWithPrintedDay);
+            read = printedDayOfUse(description, QDate::fromJulianDay(dated), maxPairingDaysApart);
         return *read;
     }
 

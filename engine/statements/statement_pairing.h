@@ -100,10 +100,12 @@ struct PairingFile {
     QString last;
 };
 
-// The furthest apart one account's two files may date one payment (where
-// a text prints the other's date as its day of use); the days around a
-// file's rows its pairing looks at.
-inline constexpr int maxPairingDaysApart = 7;
+// The furthest apart in calendar days one account's two files may date one
+// payment: six working days (where a text prints the other's date as its
+// day of use) with two weekends and the four bank holidays of Christmas and
+// New Year between. The days around a file's rows its pairing looks at, and
+// how far before a row's date a printed day of use may lie.
+inline constexpr int maxPairingDaysApart = 14;
 
 // Whether two files are shown to be of two accounts: the account numbers
 // they print end otherwise, or their kinds differ (a card's beside a bank

@@ -24,6 +24,7 @@ const DayOfUseCase dayOfUseCases[] = {
      "2026-09-14"},
     {"NumericWithoutYear", "CARD PURCHASE ARGOS ON 14/09", "2026-09-15", "2026-09-14"},
     {"SameDayAsTheRow", "CASH NOTEMACHINE 12SEP", "2026-09-12", "2026-09-12"},
+    {"CardPurchaseLine", "Card purchase 28 Aug HARBOUR BAKERY", "2026-09-01", "2026-08-28"},
     {"UsedInDecemberPostedInJanuary", "CARD PAYMENT TO BOOTS 1130 ON 31 DEC", "2027-01-02", "2026-12-31"},
     // None: after the row's own date, too long before it, not a day at all.
     {"AfterTheRowsDate", "CASH LEEDS 04OCT", "2026-09-04", ""},

@@ -1,5 +1,7 @@
 #include "statements/statement_pairing.h"
 
+#include "bank_days.h"
+
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -421,12 +423,13 @@ const PairingCase acrossDaysCases[] = {
      {september},
      {{"2026-09-11", "ATM CASH NOTEMACHINE LEEDS", -2'000, 0}},
      {{"2026-09-12", "CASH NOTEMACHINE 12SEP", -2'000, false}}},
-    {"FiveDaysApartNeedThePrintedDay",
+    // Thursday 10th to Thursday 17th: five working days.
+    {"FiveWorkingDaysApartNeedThePrintedDay",
      september,
      {september},
      {{"2026-09-10", "BOOTS 1130", -1'249, 0}, {"2026-09-10", "SUPERDRUG 0412", -899, 0}},
-     {{"2026-09-15", "CARD PAYMENT TO BOOTS 1130 ON 10 SEP", -1'249, true},
-      {"2026-09-15", "CARD PAYMENT TO SUPERDRUG", -899, false}}},
+     {{"2026-09-17", "CARD PAYMENT TO BOOTS 1130 ON 10 SEP", -1'249, true},
+      {"2026-09-17", "CARD PAYMENT TO SUPERDRUG", -899, false}}},
     {"ChequesOfOtherNumbersNeverPairAcrossDays",
      september,
      {september},
@@ -565,12 +568,14 @@ const PairingCase edgeCases[] = {
      {exportToSep17},
      {{"2026-09-17", "BOOTS 1130", -1'249, 0}},
      {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 18 SEP", -1'249, false}}},
-    {"AcrossTheEdgeFiveDaysNeedThePrintedDay",
+    // Monday 24 August to Tuesday 1 September, over the bank holiday: five
+    // working days.
+    {"AcrossTheEdgeFiveWorkingDaysNeedThePrintedDay",
      exportToSep17,
      {statementToSep18},
      {{"2026-09-01", "CARD PAYMENT TO MORFA CAFE", -6'218, 0},
-      {"2026-09-01", "CARD PAYMENT TO HARBOUR BAKERY ON 27 AUG", -460, 0}},
-     {{"2026-08-27", "MORFA CAFE", -6'218, false}, {"2026-08-27", "HARBOUR BAKERY", -460, true}}},
+      {"2026-09-01", "CARD PAYMENT TO HARBOUR BAKERY ON 24 AUG", -460, 0}},
+     {{"2026-08-24", "MORFA CAFE", -6'218, false}, {"2026-08-24", "HARBOUR BAKERY", -460, true}}},
     // The week after the bank holiday, Friday's payment is posted on
     // Monday: each posting is three days from the other week's payment, and
     // still every payment finds its own.
@@ -911,6 +916,68 @@ TEST_P(PairingOfGeneratedAccounts, OneAccountsFilesPairAndTwoAccountsStayApart)
     EXPECT_EQ(savedCount(alreadySavedRows(input(joint, true, sole, false))), 0);
     EXPECT_EQ(savedCount(alreadySavedRows(input(joint, false, sole, true))), 0);
     EXPECT_EQ(savedCount(alreadySavedRows(input(joint, true, sole, true))), 0);
+}
+
+// A card payment posted 0 to 4 working days after its day of use, the day of
+// use on every day around each bank holiday of 2025 to 2027: the export
+// (day of use) and the statement (posting day, no day of use printed) of
+// one account hold it once, whichever was saved first; a second payment of
+// the amount a week of working days away stays a payment of its own.
+TEST(PairingOverBankHolidays, OneAccountsPaymentPairsAcrossWeekendsAndHolidaysInWorkingDays)
+{
+    const auto iso = [](QDate day) { return day.toString(Qt::ISODate); };
+    const auto file = [&](QDate around) {
+        PairingFile out;
+        out.accountEnding = QStringLiteral("5678");
+        out.first = iso(around.addDays(-30));
+        out.last = iso(around.addDays(30));
+        return out;
+    };
+    const auto pairs = [&](QDate rowDay, QDate savedDay, QDate elsewhere) {
+        PairingInput input;
+        input.file = file(rowDay);
+        input.savedFiles.push_back(file(savedDay));
+        input.saved.push_back({iso(savedDay), QStringLiteral("HARBOUR BAKERY"), -460, 0});
+        input.saved.push_back({iso(elsewhere), QStringLiteral("HARBOUR BAKERY"), -460, 0});
+        input.rows.push_back({iso(rowDay), QStringLiteral("CARD PAYMENT TO HARBOUR BAKERY"), -460});
+        return alreadySavedRows(input).at(0) != 0;
+    };
+    int checked = 0;
+    for (int year = 2025; year <= 2027; ++year) {
+        for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
+            if (!isUkBankHoliday(day))
+                continue;
+            for (QDate used = day.addDays(-6); used <= day.addDays(6); used = used.addDays(1)) {
+                for (int lag = 0; lag <= 4; ++lag) {
+                    const QDate posted = lag == 0 ? used : addBankWorkingDays(used, lag);
+                    // The other payment is used 12 working days before.
+                    const QDate other = addBankWorkingDays(used, -12);
+                    EXPECT_TRUE(pairs(posted, used, other)) << "used " << iso(used).toStdString() << ", posted "
+                                                            << iso(posted).toStdString() << ", export saved first";
+                    EXPECT_TRUE(pairs(used, posted, other)) << "used " << iso(used).toStdString() << ", posted "
+                                                            << iso(posted).toStdString() << ", statement saved first";
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 1'000);
+}
+
+// A payment used on Christmas Eve 2025 and posted on Monday 29 December is
+// one working day late, and one; a second loaf used and posted on a day of
+// its own the export never saw is a payment of its own.
+TEST(PairingOverBankHolidays, ChristmasEveToTheMondayAfterIsOnePayment)
+{
+    PairingInput input;
+    input.file = {QStringLiteral("5678"), AccountKind::Unknown, {}, QStringLiteral("2025-12-01"),
+                  QStringLiteral("2025-12-31")};
+    input.savedFiles.push_back({QStringLiteral("5678"), AccountKind::Unknown, {}, QStringLiteral("2025-11-20"),
+                                QStringLiteral("2025-12-24")});
+    input.saved.push_back({QStringLiteral("2025-12-24"), QStringLiteral("MALLOWS BAKERY"), -340, 0});
+    input.rows.push_back({QStringLiteral("2025-12-29"), QStringLiteral("CARD PAYMENT TO MALLOWS BAKERY"), -340});
+    input.rows.push_back({QStringLiteral("2025-12-30"), QStringLiteral("CARD PAYMENT TO MALLOWS BAKERY"), -340});
+    EXPECT_EQ(alreadySavedRows(input), (std::vector<char>{1, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PairingOfTwoAccounts, testing::ValuesIn(accountsCases),
