@@ -8,6 +8,7 @@
 // the one whose statements saved most of its transactions (the household's
 // bills go out of it), then the one most statements print.
 
+#include "plans/household.h"
 #include "records.h"
 
 #include <QSet>
@@ -25,7 +26,16 @@ std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &state
 
 // The files of statements shown to be of another account than the one they
 // were saved to: a card's or a savings account's (by its own words, or by
-// the ending such a statement prints), or one printing another ending than
-// the account's own. A statement that prints no ending and names no other
-// kind is the account's own.
-QSet<QString> filesOfOtherAccounts(const std::vector<SavedStatement> &statements);
+// the ending such a statement prints), one printing another ending than
+// the account's own, or one whose ending the rows of the account's files
+// that print none name as a transfer's other side ("TO SAVER 88214411").
+// Where those unnumbered files name the own ending so, they and the files
+// of that ending are two accounts, and the side whose statements saved more
+// of the account's transactions is its own. Two PDF statements (dating by
+// posting day) closing one day on two balances are two accounts too: the
+// statements are grouped into accounts by one's closing being the next's
+// opening, and the heavier group is the account's own. A statement that
+// prints no ending and names no other kind is the account's own, unless so
+// shown another's. `household`: its anchors and the saved rows, read for
+// the balances and the numbers they name.
+QSet<QString> filesOfOtherAccounts(const std::vector<SavedStatement> &statements, const Household &household);

@@ -163,6 +163,45 @@ std::optional<QString> accountEndingFromHeading(const QStringList &heading, bool
     return endingFromText(text, text, card);
 }
 
+std::vector<QString> endingsNamedAsTransfer(const QString &description)
+{
+    std::vector<QString> endings;
+    // Most rows name no long number: the text is looked at only for one.
+    qsizetype run = 0;
+    qsizetype longest = 0;
+    for (const QChar c : description) {
+        run = c.isDigit() ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    if (longest < shortestAccount)
+        return endings;
+    static const QRegularExpression transfer(QStringLiteral("\\b(?:to|from|tfr|trf|transfers?|xfer)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    // A direct debit or a card payment "TO" a company names the company's
+    // reference, never an account of the household's.
+    static const QRegularExpression notTransfer(
+        QStringLiteral("\\b(?:direct\\s+debit|dd|card\\s+(?:payment|purchase)|pos|contactless)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!transfer.match(description).hasMatch() || notTransfer.match(description).hasMatch())
+        return endings;
+    // A number after a label of its own ("REF 50123456", "MANDATE NO
+    // 0012345") is a reference.
+    static const QRegularExpression number(QStringLiteral("(?:\\b([a-z]+)\\.?:?\\s+)?(?<![\\d-])(\\d{7,10})(?!\\d)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression referenceLabel(
+        QStringLiteral("^(?:ref|reference|mandate|no|invoice|inv|policy|member|customer|cust)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QRegularExpressionMatchIterator matches = number.globalMatch(description);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (referenceLabel.match(match.captured(1)).hasMatch())
+            continue;
+        if (const std::optional<QString> ending = endingOfNumber(match.captured(2)))
+            endings.push_back(*ending);
+    }
+    return endings;
+}
+
 namespace {
 
 // A savings product's name as UK banks and building societies print it

@@ -34,6 +34,13 @@ std::optional<QString> accountEndingFromPdf(const std::vector<PdfPageWords> &pag
 // for `accountKindFromHeading`), where its cells name no account.
 std::optional<QString> accountEndingFromHeading(const QStringList &heading, bool card);
 
+// The endings of the account numbers a row's text names as a transfer's
+// other side ("TO SAVER 88214411", "TFR FROM 20-00-00 41558820"): a run of 7
+// to 10 digits, a sort code in front of it or not, in a text with a word of
+// transfer (to, from, tfr, transfer). A run inside longer digits, or in a
+// text naming no transfer (a card number, a reference), names no account.
+std::vector<QString> endingsNamedAsTransfer(const QString &description);
+
 // Whether a text is four ASCII digits, the form an ending is kept in.
 bool isAccountEnding(const QString &text);
 

@@ -1,6 +1,7 @@
 #include "statements/statement_pairing.h"
 
 #include "bank_days.h"
+#include "statements/account_evidence.h"
 #include "statements/day_of_use.h"
 #include "statements/payee_key.h"
 
@@ -385,6 +386,10 @@ private:
             // Endings that agree are one account, whatever else differs.
             if (file.accountEnding && saved.accountEnding)
                 continue;
+            if (alikeDatedFilesShowTwoAccounts(m_input, f)) {
+                m_apart[f] = 1;
+                continue;
+            }
             m_partners[f] = partnersOf(saved, f);
             if (!balancesAgree(saved))
                 m_apart[f] = balancesDisagree(saved, f) || m_partners[f].mostlyAlone();

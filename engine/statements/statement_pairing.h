@@ -98,6 +98,10 @@ struct PairingFile {
     // then no payment of it pairs across days.
     QString first;
     QString last;
+    // It dates its payments by the day they were posted (a PDF
+    // statement): beside another such file it must agree exactly
+    // (alikeDatedFilesShowTwoAccounts).
+    bool postingDays = false;
 };
 
 // The furthest apart in calendar days one account's two files may date one

@@ -5,6 +5,7 @@
 #include "item_words.h"
 #include "json_text.h"
 #include "statements/payee_key.h"
+#include "statements/account_evidence.h"
 #include "statements/statement_pairing.h"
 #include "storage/item_document.h"
 #include "storage/storage.h"
@@ -226,7 +227,7 @@ public:
                      "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
           m_ending(db, "SELECT account_ending, account_kind FROM statements WHERE file_hash = ?"),
           m_balances(db, "SELECT date, amount FROM balance_anchors WHERE account = ? AND file_hash = ?"),
-          m_statementDays(db, "SELECT first_date, last_date FROM statements WHERE file_hash = ?"),
+          m_statementDays(db, "SELECT first_date, last_date, name FROM statements WHERE file_hash = ?"),
           m_duplicate(rows.size(), 0), m_keyTaken(rows.size(), 0)
     {
         m_batch.reserve(insertBatchRows);
@@ -500,15 +501,18 @@ private:
     void fileDays(PairingFile &facts, const QString &hash, const std::string &file)
     {
         m_statementDays.bind(1, file);
-        if (m_statementDays.executeStep() && !m_statementDays.getColumn(0).isNull()
-            && !m_statementDays.getColumn(1).isNull()) {
-            facts.first = textOf(m_statementDays.getColumn(0));
-            facts.last = textOf(m_statementDays.getColumn(1));
+        if (m_statementDays.executeStep()) {
+            if (!m_statementDays.getColumn(0).isNull() && !m_statementDays.getColumn(1).isNull()) {
+                facts.first = textOf(m_statementDays.getColumn(0));
+                facts.last = textOf(m_statementDays.getColumn(1));
+            }
+            facts.postingDays = statementDatesByPostingDay(textOf(m_statementDays.getColumn(2)));
         }
         m_statementDays.reset();
         const auto sent = m_spans.find(hash);
         if (sent == m_spans.end())
             return;
+        facts.postingDays = statementDatesByPostingDay(sent->second.name);
         if (facts.first.isEmpty() || sent->second.first < facts.first)
             facts.first = sent->second.first;
         if (facts.last.isEmpty() || sent->second.last > facts.last)

@@ -741,7 +741,7 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
     }
     // Every file is saved to the bills account; only its own account's
     // statements set its balance.
-    records.household.otherAccountFiles = filesOfOtherAccounts(records.statements);
+    records.household.otherAccountFiles = filesOfOtherAccounts(records.statements, records.household);
     return records;
 }
 

@@ -169,7 +169,7 @@ TEST_P(LaterFileBalance, MovesTheBalanceOnlyForTheAccountsOwnStatements)
     if (c.fileKnown)
         later.file_hash = QStringLiteral("later");
     household.transactions = {later};
-    household.otherAccountFiles = filesOfOtherAccounts(statements);
+    household.otherAccountFiles = filesOfOtherAccounts(statements, household);
 
     const Item bills = itemsWithDerivedFields(household, today).front();
     // A row of no file sits after the own statement's closing; a file of

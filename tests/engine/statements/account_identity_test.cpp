@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 #include <ostream>
 
 namespace {
@@ -388,3 +389,42 @@ TEST(AccountEnding, OnlyFourDigitsAreAnEnding)
 }
 
 } // namespace
+
+namespace {
+
+struct TransferCase {
+    const char *name;
+    const char *description;
+    std::vector<QString> endings; // the endings named as the transfer's other side
+};
+
+void PrintTo(const TransferCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class TransferEndings : public testing::TestWithParam<TransferCase> {};
+
+const TransferCase transferCases[] = {
+    {"ToASaverByNumber", "TO SAVER 88214411", {QStringLiteral("4411")}},
+    {"FromAnAccountAfterItsSortCode", "TFR FROM 20-00-00 41558820", {QStringLiteral("8820")}},
+    {"AStandingOrderToTheSaver", "STANDING ORDER TO 88214411 MONTHLY SAVE", {QStringLiteral("4411")}},
+    {"ATransferWordAndANumber", "Online transfer 41558820", {QStringLiteral("8820")}},
+    // A company's reference beside "to" is no account of the household's.
+    {"ADirectDebitsReference", "DIRECT DEBIT TO OCTOPUS ENERGY 5012345678", {}},
+    {"ACardPaymentsNumber", "CARD PAYMENT TO AMAZON 88214411", {}},
+    {"ALabelledReference", "BILL PAYMENT TO J HARRIS REF 88214411", {}},
+    {"NoTransferWord", "OCTOPUS ENERGY 88214411", {}},
+    {"TooShortForAnAccount", "TO SAVER 214411", {}},
+    {"InsideALongerNumber", "TO SAVER 4929123488214411", {}},
+};
+
+} // namespace
+
+TEST_P(TransferEndings, AreReadOnlyWhereARowNamesATransfersOtherSide)
+{
+    EXPECT_EQ(endingsNamedAsTransfer(QString::fromLatin1(GetParam().description)), GetParam().endings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TransferEndings, testing::ValuesIn(transferCases),
+                         [](const testing::TestParamInfo<TransferCase> &info) { return info.param.name; });

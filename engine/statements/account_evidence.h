@@ -1,0 +1,30 @@
+#pragma once
+
+// What two statement files that date their payments alike show of their
+// accounts. A PDF statement dates every payment by the day the bank posted
+// it, so two PDF statements of one account put each payment on one day and
+// end each day they both cover on one balance: the month's statement and a
+// mid-month one, or two months' statements meeting at the month's end (the
+// first's closing is the second's opening). Any difference is proof of two
+// accounts, however near a month's end, a salary or a mortgage lies; an
+// export may date a payment by its day of use, so a file of another format
+// is never held to it.
+
+#include "statements/statement_pairing.h"
+
+#include <QString>
+
+#include <cstddef>
+
+// Whether a statement file dates its payments by the day they were posted:
+// a PDF statement's. The application reads a file by the format its name
+// ends in, so the name tells how it was read.
+bool statementDatesByPostingDay(const QString &fileName);
+
+// Whether the file being saved and one saved file (among
+// input.savedFiles), both dating by posting day, are shown to be two
+// accounts: a balance the saved file gave for the end of a day the file
+// covers (its opening, the end of the day before its first, included)
+// differs from the file's own that day, or a payment the saved file saved
+// on a day both cover is missing from the file's rows of that day.
+bool alikeDatedFilesShowTwoAccounts(const PairingInput &input, std::size_t savedFile);
