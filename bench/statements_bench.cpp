@@ -69,7 +69,7 @@ void BM_CsvLloyds100k(benchmark::State &state)
         const auto start = Clock::now();
         QFile file(path);
         file.open(QIODevice::ReadOnly);
-        const ReadResult result = readCsvStatement(file.readAll());
+        const ReadResult result = readCsvStatement(file.readAll(), QDate(2026, 12, 14));
         total += Clock::now() - start;
         ++runs;
         if (!result.ok() || result.statement.rows.size() != 100'000u || !result.statement.reconciled) {

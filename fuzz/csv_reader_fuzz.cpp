@@ -11,7 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    checkStatement(readCsvStatement(bytes));
+    checkStatement(readCsvStatement(bytes, QDate(2026, 12, 14)));
 
     // The property on one input in four: the rest of the time goes to
     // the arbitrary bytes above.
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // statement's start can lie before its first row's day.
     if (style == CsvStyle::NewestFirst && statement.rows.front().date == statement.last)
         return 0;
-    const ReadResult result = readCsvStatement(generatedCsv(statement, style, seed));
+    const ReadResult result = readCsvStatement(generatedCsv(statement, style, seed), QDate(2026, 12, 14));
     checkReadsBack(result, statement, "a generated CSV statement did not read back and reconcile");
     return 0;
 }

@@ -19,7 +19,8 @@ const char *const vocabulary[] = {
     "12.34", ".54", "1,000.00", "(5.00)", "7.00", "CR", "DR", "VIS", "DD", "SO", ")))", "BP", "USD", "4.50",
     "BALANCE", "BROUGHT", "FORWARD", "CARRIED", "Opening", "balance", "Closing", "Total", "Start", "as", "at",
     "Arranged", "Overdraft", "Limit", "Statement", "date", "2025", "Page", "of", "SHOP", "ACME", "LTD",
-    "Posted", "Transaction", "Posting", "Amount", "Mon", "Tue,", "MONDAY", "03AUG", "03", "Aug", "03/08/2026"};
+    "Posted", "Transaction", "Posting", "Amount", "Mon", "Tue,", "MONDAY", "03AUG", "03", "Aug", "03/08/2026",
+    "WED05AUG", "2", "transactions", "Trans"};
 
 } // namespace
 

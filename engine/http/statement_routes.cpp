@@ -84,7 +84,7 @@ Reply pdfRoute(const Request &request, EngineContext &context)
 
 Reply csvRoute(const Request &request, EngineContext &context)
 {
-    return statementReply(request, readCsvStatement(statementFile(request)), context);
+    return statementReply(request, readCsvStatement(statementFile(request), request.today), context);
 }
 
 namespace {

@@ -26,7 +26,7 @@ ReadResult readPdfStatement(const QByteArray &bytes, const QDate &today, const Q
         ReadResult result = assemblePdfStatement(extraction.pages, today);
         if (result.ok()) {
             result.statement.file_hash = fileHash(bytes);
-            result.statement.account_ending = accountEndingFromPdf(extraction.pages);
+            result.statement.account_ending = accountEndingFromPdf(extraction.pages, result.card);
             result.statement.account_kind =
                 accountKindText(accountKindFromHeading(pdfHeadingLines(extraction.pages), result.card));
         }

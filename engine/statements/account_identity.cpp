@@ -1,6 +1,7 @@
 #include "statements/account_identity.h"
 
 #include "item_words.h"
+#include "statements/payee_key.h"
 
 #include <QRegularExpression>
 
@@ -39,6 +40,88 @@ std::optional<QString> endingOfNumber(const QString &digits)
     return digits.right(endingLength);
 }
 
+// "543484******7731", "**** **** **** 7731", "XXXX-XXXX-XXXX-7731": a card
+// number masked but for its last four digits, which are its ending.
+std::optional<QString> maskedCardEnding(const QString &value)
+{
+    QString packed = value.trimmed();
+    while (packed.startsWith(QLatin1Char('\'')))
+        packed.remove(0, 1);
+    packed.remove(QLatin1Char(' '));
+    packed.remove(QLatin1Char('-'));
+    if (!isMaskedCardNumber(packed) || packed.size() < 12)
+        return std::nullopt;
+    const QString ending = packed.right(endingLength);
+    return isAccountEnding(ending) ? std::optional<QString>(ending) : std::nullopt;
+}
+
+// Card numbers have 13 to 19 digits; only the last four are ever kept.
+constexpr qsizetype shortestCard = 13;
+constexpr qsizetype longestCard = 19;
+
+// A card's own number as its statement prints it above the transactions:
+// after "Card number ending"/"Card ending", masked, or (some issuers print it
+// whole) after "Card number". The cardholders' headings among the rows name
+// each card of the account, the additional ones too, so only the heading
+// counts.
+std::optional<QString> cardEndingFromText(const QString &text)
+{
+    static const QRegularExpression ending(
+        QStringLiteral("\\bcard\\s*(?:number|no\\.?|num\\.?)?\\s*(?:ending|ends)(?:\\s+(?:in|with))?\\s*:?\\s*(\\d{4})\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = ending.match(text); match.hasMatch())
+        return match.captured(1);
+    static const QRegularExpression masked(
+        QStringLiteral("(?:(?<![\\w*\\x{2022}])(?:[*xX\\x{2022}]{4}[ -]?){3}|\\b\\d{4,6}[*xX\\x{2022}]{2,9})(\\d{4})\\b"));
+    if (const QRegularExpressionMatch match = masked.match(text); match.hasMatch())
+        return match.captured(1);
+    static const QRegularExpression whole(
+        QStringLiteral("\\bcard\\s*(?:number|no\\.?|num\\.?)\\s*:?\\s*(\\d(?:[ -]?\\d){12,18})\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = whole.match(text); match.hasMatch()) {
+        const QString digits = digitsOf(match.captured(1));
+        if (digits.size() >= shortestCard && digits.size() <= longestCard)
+            return digits.right(endingLength);
+    }
+    return std::nullopt;
+}
+
+// A bank account's number printed after its label ("Account number",
+// "Account No", "Account", "Account number ending"), else straight after a
+// sort code ("20-00-00 12345678"): its last four digits. A sort code's six
+// digits are never taken for a number, as a number has seven or more.
+std::optional<QString> accountNumberEndingFromText(const QString &text)
+{
+    static const QRegularExpression labelled(
+        QStringLiteral("\\baccount\\s*(?:(?:number|no\\.?|num\\.?)\\s*)?:?\\s*(\\d{7,10})\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = labelled.match(text); match.hasMatch()) {
+        if (const std::optional<QString> ending = endingOfNumber(digitsOf(match.captured(1))))
+            return ending;
+    }
+    static const QRegularExpression endingOnly(
+        QStringLiteral("\\baccount\\s*(?:number|no\\.?|num\\.?)?\\s*(?:ending|ends)(?:\\s+(?:in|with))?\\s*:?\\s*(\\d{4})\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch match = endingOnly.match(text); match.hasMatch())
+        return match.captured(1);
+    static const QRegularExpression afterSortCode(QStringLiteral("\\b\\d{2}-\\d{2}-\\d{2}\\s+(\\d{7,10})\\b"));
+    if (const QRegularExpressionMatch match = afterSortCode.match(text); match.hasMatch())
+        return endingOfNumber(match.captured(1));
+    return std::nullopt;
+}
+
+// A card's statement is known by its card's number first: its export names
+// the card by that number, and the number of the card account behind it
+// (which some issuers print too) would tell the two files apart.
+std::optional<QString> endingFromText(const QString &heading, const QString &page, bool card)
+{
+    if (card) {
+        if (const std::optional<QString> ending = cardEndingFromText(heading))
+            return ending;
+    }
+    return accountNumberEndingFromText(page);
+}
+
 } // namespace
 
 bool isAccountEnding(const QString &text)
@@ -51,6 +134,8 @@ std::optional<QString> accountEndingFromCells(const QStringList &values)
     for (const QString &value : values) {
         if (isSortCode(value))
             continue;
+        if (const std::optional<QString> card = maskedCardEnding(value))
+            return card;
         QString digits = digitsOf(value);
         // "20-32-06 13152170": a sort code in front of the number.
         if (digits.size() > longestAccount && digits.size() - sortCodeDigits >= shortestAccount)
@@ -61,7 +146,7 @@ std::optional<QString> accountEndingFromCells(const QStringList &values)
     return std::nullopt;
 }
 
-std::optional<QString> accountEndingFromPdf(const std::vector<PdfPageWords> &pages)
+std::optional<QString> accountEndingFromPdf(const std::vector<PdfPageWords> &pages, bool card)
 {
     if (pages.empty())
         return std::nullopt;
@@ -69,19 +154,13 @@ std::optional<QString> accountEndingFromPdf(const std::vector<PdfPageWords> &pag
     words.reserve(qsizetype(pages.front().words.size()));
     for (const PdfWord &word : pages.front().words)
         words.append(word.text);
-    const QString text = words.join(QLatin1Char(' '));
+    return endingFromText(pdfHeadingLines(pages).join(QLatin1Char(' ')), words.join(QLatin1Char(' ')), card);
+}
 
-    static const QRegularExpression labelled(
-        QStringLiteral("\\baccount\\s*(?:number|no\\.?|num\\.?)\\s*:?\\s*(\\d{7,10})\\b"),
-        QRegularExpression::CaseInsensitiveOption);
-    if (const QRegularExpressionMatch match = labelled.match(text); match.hasMatch()) {
-        if (const std::optional<QString> ending = endingOfNumber(digitsOf(match.captured(1))))
-            return ending;
-    }
-    static const QRegularExpression afterSortCode(QStringLiteral("\\b\\d{2}-\\d{2}-\\d{2}\\s+(\\d{7,10})\\b"));
-    if (const QRegularExpressionMatch match = afterSortCode.match(text); match.hasMatch())
-        return endingOfNumber(match.captured(1));
-    return std::nullopt;
+std::optional<QString> accountEndingFromHeading(const QStringList &heading, bool card)
+{
+    const QString text = heading.join(QLatin1Char(' '));
+    return endingFromText(text, text, card);
 }
 
 namespace {

@@ -1,10 +1,12 @@
 #pragma once
 
-// Which bank account a statement file belongs to, as far as the file itself
-// prints it: the last four digits of its account number. Only those four are
-// kept, enough to tell the user that a file comes from another account than
-// the statements saved before it; a file that prints no account number gives
-// none and imports as any other.
+// Which bank or card account a statement file belongs to, as far as the file
+// itself prints it: the last four digits of its account number, or of a
+// card's number (which identifies the card account as an account number
+// does). Only those four are kept, never a whole number, enough to tell the
+// user that a file comes from another account than the statements saved
+// before it; a file that prints no number gives none and imports as any
+// other.
 
 #include "statements/pdf_words.h"
 
@@ -15,14 +17,22 @@
 #include <vector>
 
 // From the values of a CSV's account columns ("Sort Code" and "Account
-// Number" apart, or one "Account" holding both, as UK banks export them): the
-// account number's last four digits. A sort code alone is no account number.
+// Number" apart, or one "Account" holding both, as UK banks export them, or a
+// card's masked number "543484******7731"): the number's last four digits. A
+// sort code alone is no account number.
 std::optional<QString> accountEndingFromCells(const QStringList &values);
 
-// From the first page of a PDF statement: the account number printed after
-// its label ("Account number", "Account No"), else one printed straight after
-// a sort code ("20-00-00 12345678"), its last four digits.
-std::optional<QString> accountEndingFromPdf(const std::vector<PdfPageWords> &pages);
+// From the first page of a PDF statement: on a card's (`card`), the card's
+// number in its heading ("Card number ending 7731", "**** **** **** 7731");
+// else, or where it prints none, the account number printed after its label
+// ("Account number", "Account No", "Account", "Account number ending 7731"),
+// else one printed straight after a sort code ("20-00-00 12345678"); its last
+// four digits.
+std::optional<QString> accountEndingFromPdf(const std::vector<PdfPageWords> &pages, bool card);
+
+// The same from the lines an export prints above its rows (`heading`, as
+// for `accountKindFromHeading`), where its cells name no account.
+std::optional<QString> accountEndingFromHeading(const QStringList &heading, bool card);
 
 // Whether a text is four ASCII digits, the form an ending is kept in.
 bool isAccountEnding(const QString &text);

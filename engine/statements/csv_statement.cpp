@@ -532,6 +532,8 @@ SummaryKind summaryKind(const std::vector<QString> &cells)
 struct AmountCells {
     bool present = false;          // some amount cell holds text
     std::optional<Pence> amount;   // readable signed amount
+    Pence out = 0;                 // of paid-out and paid-in columns, as printed without sign
+    Pence in = 0;
 };
 
 AmountCells readAmount(const std::vector<QString> &cells, const Columns &columns)
@@ -568,13 +570,15 @@ AmountCells readAmount(const std::vector<QString> &cells, const Columns &columns
         const std::optional<Pence> out = parseStatementAmount(outText);
         if (!out)
             return result;
-        total -= std::abs(*out);
+        result.out = std::abs(*out);
+        total -= result.out;
     }
     if (!inText.isEmpty()) {
         const std::optional<Pence> in = parseStatementAmount(inText);
         if (!in)
             return result;
-        total += std::abs(*in);
+        result.in = std::abs(*in);
+        total += result.in;
     }
     result.amount = total;
     return result;
@@ -637,7 +641,7 @@ QString descriptionOf(const std::vector<QString> &cells, const Columns &columns,
 // A date cell: a day-first date, or an ISO timestamp whose offset puts the
 // payment on a UK calendar day ("2026-03-29T23:30:00Z" is 30 March in
 // London).
-QDate csvDate(const QString &text)
+QDate fullCsvDate(const QString &text)
 {
     // "2018-02-25 12:34:56 +0000": a space before the time and the offset.
     static const QRegularExpression spaced(
@@ -664,6 +668,24 @@ QDate csvDate(const QString &text)
         }
     }
     return fullStatementDate(text);
+}
+
+// A day and month without a year ("31 Dec", "WED31DEC"): an export says
+// nothing of its period, so the year is the one that puts the day on or
+// before `today`, as a PDF statement that prints neither period nor date is
+// read. Invalid when the printed weekday is not that day's.
+QDate yearlessCsvDate(const QString &text, QDate today)
+{
+    const std::optional<StatementDate> date = parseStatementDate(text, true);
+    if (!date || date->year != 0 || !today.isValid())
+        return {};
+    const StatementDate day = {date->day, date->month, 0, 0};
+    QDate placed = dateInYear(day, today.year());
+    if (!placed.isValid() || placed > today)
+        placed = dateInYear(day, today.year() - 1);
+    if (!placed.isValid() || !dateInYear(*date, placed.year()).isValid())
+        return {};
+    return placed;
 }
 
 // A line holding a date and a two-decimal amount that sums nothing up.
@@ -707,13 +729,27 @@ bool isMaskedCardCell(const QString &cell)
 
 namespace {
 
+// The money columns added up over the rows, as a totals line at the foot
+// of some exports prints them.
+struct ColumnSums {
+    int rows = 0;
+    Pence out = 0; // paid-out column, unsigned
+    Pence in = 0;  // paid-in column
+    Pence net = 0; // the signed amounts
+    Pence debits = 0;
+    Pence credits = 0;
+};
+
 // What the records read so far hold, beside the rows they gave.
 struct CsvRead {
+    QDate today;               // places dates printed without a year
+    bool usedYearless = false; // some row's year was chosen by `today`
     std::vector<ReadLine> lines;
     qsizetype pending = 0;
     StatementFacts facts;
     std::vector<QSet<QString>> accountValues; // by account column
     QStringList heading;                       // the cells of the records before the rows, column names included
+    ColumnSums sums;                           // of the rows read so far
 };
 
 // The cells of one record that decide what it is.
@@ -721,6 +757,7 @@ struct RecordCells {
     QString dateText;
     bool startedOnly = false; // the date is the started one: the completed date is empty
     QDate date;
+    bool yearless = false; // its year was chosen by today
     AmountCells amount;
     PrintedSign amountSign = PrintedSign::Settled; // of a signed amount no direction cell turns
     std::optional<Pence> balance;
@@ -757,7 +794,7 @@ bool keepAccountCells(const std::vector<QString> &cells, const Columns &columns,
     return true;
 }
 
-RecordCells recordCells(const std::vector<QString> &cells, const Columns &columns)
+RecordCells recordCells(const std::vector<QString> &cells, const Columns &columns, QDate today)
 {
     RecordCells record;
     record.dateText = cellAt(cells, columns.date).trimmed();
@@ -765,7 +802,11 @@ RecordCells recordCells(const std::vector<QString> &cells, const Columns &column
         record.dateText = cellAt(cells, columns.startedDate).trimmed();
         record.startedOnly = !record.dateText.isEmpty();
     }
-    record.date = csvDate(record.dateText);
+    record.date = fullCsvDate(record.dateText);
+    if (!record.date.isValid()) {
+        record.date = yearlessCsvDate(record.dateText, today);
+        record.yearless = record.date.isValid();
+    }
     record.amount = readAmount(cells, columns);
     const QString balanceText = cellAt(cells, columns.balance).trimmed();
     record.balance = balanceText.isEmpty() ? std::nullopt : parseStatementAmount(balanceText);
@@ -811,6 +852,44 @@ void takeStatedBalance(SummaryKind summary, const RecordCells &record, CsvRead &
     }
 }
 
+// A line of the export's foot that adds up the columns of the rows above it
+// ("Total", "33 transactions", or no words at all, the sums under their
+// columns). Only a line with no date can be one: its date cell is empty or
+// holds words, never a date that could not be read. Sums count only once two
+// rows stand above them, as a single row's amount repeated is no total.
+bool totalsTheColumns(const std::vector<QString> &cells, const Columns &columns, const RecordCells &record,
+                      const ColumnSums &sums)
+{
+    const bool wordsOnly = std::none_of(record.dateText.cbegin(), record.dateText.cend(),
+                                        [](QChar c) { return c.isDigit(); });
+    if (record.date.isValid() || !wordsOnly || sums.rows < 2 || !record.amount.amount)
+        return false;
+    if (columns.signedAmount >= 0) {
+        const Pence amount = *record.amount.amount;
+        return amount == sums.net || amount == sums.debits || amount == sums.credits;
+    }
+    const auto matches = [&cells](int column, Pence sum) {
+        const QString text = cellAt(cells, column).trimmed();
+        if (text.isEmpty())
+            return true;
+        const std::optional<Pence> value = parseStatementAmount(text);
+        return value && std::abs(*value) == sum;
+    };
+    return matches(columns.out, sums.out) && matches(columns.in, sums.in);
+}
+
+void addToSums(const RecordCells &record, ColumnSums &sums)
+{
+    if (!record.amount.amount)
+        return;
+    ++sums.rows;
+    const Pence amount = *record.amount.amount;
+    sums.net += amount;
+    (amount < 0 ? sums.debits : sums.credits) += amount;
+    sums.out += record.amount.out;
+    sums.in += record.amount.in;
+}
+
 // Without an amount, only a date cell that starts like a date makes a line
 // a transaction (one whose amount could not be read): other text there
 // ("Statement total", a note) is no row, and must not get the whole file
@@ -848,7 +927,7 @@ std::optional<ReadResult> takeRecord(const std::vector<QString> &cells, const Co
     if (!keepAccountCells(cells, columns, read.accountValues))
         return ReadResult::failure(QString::fromUtf8(StatementText::severalAccounts),
                                    QStringLiteral("csv: several accounts"));
-    const RecordCells record = recordCells(cells, columns);
+    const RecordCells record = recordCells(cells, columns, read.today);
     // Not yet processed: the bank may still change or drop it.
     if (record.dateText.compare(QLatin1String("pending"), Qt::CaseInsensitive) == 0 && record.amount.present) {
         ++read.pending;
@@ -858,8 +937,10 @@ std::optional<ReadResult> takeRecord(const std::vector<QString> &cells, const Co
         takeStatedBalance(summary, record, read);
         return std::nullopt;
     }
-    if (!isTransactionRecord(record))
+    if (!isTransactionRecord(record) || totalsTheColumns(cells, columns, record, read.sums))
         return std::nullopt;
+    addToSums(record, read.sums);
+    read.usedYearless = read.usedYearless || record.yearless;
     ReadLine line = transactionLine(cells, columns, record);
     // A direction column has already said which way a signed amount goes;
     // paid-out and paid-in columns say it by themselves.
@@ -903,6 +984,8 @@ void addFileNotes(const Columns &columns, CsvRead &read)
                                                      "completes them.").arg(read.pending));
     if (columns.startedDate >= 0)
         read.facts.notes.append(QString::fromUtf8(completedDatesNote));
+    if (read.usedYearless)
+        read.facts.notes.append(yearsBeforeTodayNote(read.today));
 }
 
 bool holdsMaskedCardNumber(const std::vector<QSet<QString>> &accountValues)
@@ -921,11 +1004,13 @@ ReadResult statementResult(const QByteArray &bytes, CsvRead read)
     for (const QSet<QString> &values : read.accountValues)
         accountCells.append(values.values());
     result.statement.account_ending = accountEndingFromCells(accountCells);
+    if (!result.statement.account_ending)
+        result.statement.account_ending = accountEndingFromHeading(read.heading, result.card);
     result.statement.account_kind = accountKindText(accountKindFromHeading(read.heading + accountCells, result.card));
     return result;
 }
 
-ReadResult readCsv(const QByteArray &bytes)
+ReadResult readCsv(const QByteArray &bytes, QDate today)
 {
     if (hasPdfSignature(bytes))
         return ReadResult::failure(QString::fromUtf8(StatementText::notCsv), QStringLiteral("csv: PDF signature"));
@@ -938,6 +1023,7 @@ ReadResult readCsv(const QByteArray &bytes)
     const Columns &columns = layout->columns;
 
     CsvRead read;
+    read.today = today;
     read.facts.hasBalanceColumn = columns.balance >= 0;
     read.accountValues.resize(columns.accounts.size());
     if (std::optional<ReadResult> failure = readRecords(*text, *layout, read))
@@ -955,10 +1041,10 @@ ReadResult readCsv(const QByteArray &bytes)
 
 } // namespace
 
-ReadResult readCsvStatement(const QByteArray &bytes)
+ReadResult readCsvStatement(const QByteArray &bytes, QDate today)
 {
     try {
-        return readCsv(bytes);
+        return readCsv(bytes, today);
     } catch (const std::exception &) {
         return ReadResult::failure(QString::fromUtf8(StatementText::unexpected),
                                    QStringLiteral("csv: exception while reading"));

@@ -816,9 +816,7 @@ private:
         case YearSource::Today:
             break;
         }
-        return QStringLiteral("The statement shows no year or period: years were chosen so that no transaction "
-                              "falls after today, %1.")
-            .arg(english.toString(m_today, format));
+        return yearsBeforeTodayNote(m_today);
     }
 
     // A yearless date's year: the one that puts it on or before the end of
@@ -843,7 +841,7 @@ private:
         } else if (m_yearLine > 0) {
             // The year printed on a line of its own above the rows.
             m_yearSource = YearSource::YearLine;
-            const QDate full = withYear(date, m_yearLine);
+            const QDate full = dateInYear(date, m_yearLine);
             if (!full.isValid())
                 return std::nullopt;
             m_usedYearless = true;
@@ -851,10 +849,13 @@ private:
         }
         if (!end.isValid())
             return std::nullopt;
-        QDate full = withYear(date, end.year());
+        // The year is the date's alone; a printed weekday then only has to
+        // agree with it, and never picks another year.
+        const StatementDate day = {date.day, date.month, 0, 0};
+        QDate full = dateInYear(day, end.year());
         if (!full.isValid() || full > end.addDays(slack))
-            full = withYear(date, end.year() - 1);
-        if (!full.isValid())
+            full = dateInYear(day, end.year() - 1);
+        if (!full.isValid() || !dateInYear(date, full.year()).isValid())
             return std::nullopt;
         m_usedYearless = true;
         return isoDate(full);

@@ -497,3 +497,12 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
     statement.notes = notes;
     return statement;
 }
+
+QString yearsBeforeTodayNote(QDate today)
+{
+    // The C locale's short months ("Sep", not "Sept") whatever the machine's
+    // language.
+    return QStringLiteral("The statement shows no year or period: years were chosen so that no transaction "
+                          "falls after today, %1.")
+        .arg(QLocale::c().toString(today, QStringLiteral("d MMM yyyy")));
+}

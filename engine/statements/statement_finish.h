@@ -66,6 +66,10 @@ struct StatementFacts {
 // card's (by its words, its layout or its balances read as a debt).
 ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts facts, bool *readAsCard = nullptr);
 
+// The note of a statement whose rows print no year and which says nothing
+// of its period or date: their years were chosen by `today`.
+QString yearsBeforeTodayNote(QDate today);
+
 namespace StatementNotes {
 inline constexpr const char *newestFirst = "Dates were newest first; rows are listed oldest first.";
 inline constexpr const char *notInOrder = "Dates are not in order.";

@@ -201,6 +201,36 @@ QStringView withoutTime(QStringView s)
     return s.first(start).trimmed();
 }
 
+struct GluedDate {
+    QStringView day;
+    QStringView month;
+    QStringView year; // empty when none
+};
+
+// "03AUG", "31Dec2025", "31DEC25": a day of one or two digits, a month's
+// name and perhaps a year of two or four digits, as one word.
+std::optional<GluedDate> gluedDayMonth(QStringView word)
+{
+    qsizetype digits = 0;
+    while (digits < word.size() && word[digits].isDigit())
+        ++digits;
+    if (digits < 1 || digits > 2)
+        return std::nullopt;
+    qsizetype letters = digits;
+    while (letters < word.size() && word[letters].isLetter())
+        ++letters;
+    const QStringView month = word.sliced(digits, letters - digits);
+    const QStringView year = word.sliced(letters);
+    if (monthFromName(month) == 0 || !(year.isEmpty() || ((year.size() == 2 || year.size() == 4) && allDigits(year))))
+        return std::nullopt;
+    return GluedDate{word.first(digits), month, year};
+}
+
+bool isGluedDayMonth(QStringView word)
+{
+    return gluedDayMonth(word).has_value();
+}
+
 // The weekday some statements print before the date ("Mon 03 Aug", "Tue,
 // 01 Sep"), and the date after it; 0 and the text whole when it starts with
 // none. The weekday needs a comma, a full stop or a blank after it, so a
@@ -213,6 +243,11 @@ std::pair<int, QStringView> leadingWeekday(QStringView s)
     const int weekday = weekdayFromName(s.first(end));
     if (weekday == 0 || end == s.size())
         return {0, s};
+    // "WED31DEC", "Wed31Dec2025": a card statement's weekday run into a
+    // date of one word, its day and month's name (and year) without blanks.
+    if (s[end].isDigit())
+        return isGluedDayMonth(s.sliced(end)) ? std::pair<int, QStringView>{weekday, s.sliced(end)}
+                                              : std::pair<int, QStringView>{0, s};
     qsizetype rest = end;
     if (s[rest] == QLatin1Char(',') || s[rest] == QLatin1Char('.'))
         ++rest;
@@ -335,15 +370,15 @@ std::optional<StatementDate> parseStatementDate(QStringView text, bool allowYear
         start = i + 1;
     }
 
-    // "03AUG", "3Aug 2026": the day and the month's name as one word.
+    // "03AUG", "3Aug 2026", "31DEC2025": the day and the month's name as one
+    // word, the year with them or after them.
     if (!parts.isEmpty() && parts.size() <= 2 && (separator.isNull() || separator == QLatin1Char(' '))) {
-        qsizetype digits = 0;
-        while (digits < parts[0].size() && parts[0][digits].isDigit())
-            ++digits;
-        if (digits >= 1 && digits <= 2 && monthFromName(parts[0].sliced(digits)) != 0) {
-            const QStringView word = parts[0];
-            parts[0] = word.first(digits);
-            parts.insert(1, word.sliced(digits));
+        if (const std::optional<GluedDate> glued = gluedDayMonth(parts[0]);
+            glued && (glued->year.isEmpty() || parts.size() == 1)) {
+            parts[0] = glued->day;
+            parts.insert(1, glued->month);
+            if (!glued->year.isEmpty())
+                parts.append(glued->year);
             separator = QLatin1Char(' ');
         }
     }
@@ -386,7 +421,17 @@ std::optional<StatementDate> parseStatementDate(QStringView text, bool allowYear
         return std::nullopt;
     if (weekday != 0 && date.year != 0 && QDate(date.year, date.month, date.day).dayOfWeek() != weekday)
         return std::nullopt;
+    if (date.year == 0)
+        date.weekday = weekday;
     return date;
+}
+
+QDate dateInYear(const StatementDate &date, int year)
+{
+    const QDate placed(date.year != 0 ? date.year : year, date.month, date.day);
+    if (!placed.isValid() || (date.weekday != 0 && placed.dayOfWeek() != date.weekday))
+        return {};
+    return placed;
 }
 
 bool isWeekdayWord(QStringView word)

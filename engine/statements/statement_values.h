@@ -32,20 +32,31 @@ enum class PrintedSign {
 // The sign marker of an amount as `parseStatementAmount` reads it.
 PrintedSign printedSign(QStringView text);
 
-// A date as written, day first. `year` is 0 when the text gives none.
+// A date as written, day first. `year` is 0 when the text gives none;
+// `weekday` (ISO, Monday 1) is the one printed before a yearless date, 0
+// when none was: it is checked once the year is known (`dateInYear`).
 struct StatementDate {
     int day = 0;
     int month = 0;
     int year = 0;
+    int weekday = 0;
 };
 
 // Day-first dates: d/M/yyyy, dd/MM/yy (20yy), dd-MM-yyyy, dd.MM.yyyy,
-// yyyy-MM-dd, "d MMM yyyy", "d MMM yy", "dd-MMM-yyyy", "d MMMM yyyy", and
-// with `allowYearless` "d MMM", "ddMMM" and "9th Jan". A weekday may stand
-// before any of them ("Mon 03 Aug", "Tuesday, 1 September 2026", "MON
-// 03AUG"); with a year it must be the date's. A time after the date
-// ("10:15", "T10:15:00Z") is ignored. Impossible days give nothing.
+// yyyy-MM-dd, "d MMM yyyy", "d MMM yy", "dd-MMM-yyyy", "d MMMM yyyy",
+// "ddMMMyy", "ddMMMyyyy", and with `allowYearless` "d MMM", "ddMMM" and "9th
+// Jan". A weekday may stand before any of them ("Mon 03 Aug", "Tuesday, 1
+// September 2026", "MON 03AUG"), or run into one written as a single word
+// ("WED31DEC", "Wed31Dec2025"); with a year it must be the date's. A time
+// after the date ("10:15", "T10:15:00Z") is ignored. Impossible days give
+// nothing.
 std::optional<StatementDate> parseStatementDate(QStringView text, bool allowYearless = false);
+
+// The date in `year` (its own when it printed one); invalid when that is no
+// real day or is not the weekday printed before it. A weekday that
+// contradicts the date leaves the date in doubt, so it is not read rather
+// than read wrongly.
+QDate dateInYear(const StatementDate &date, int year);
 
 // "Mon", "Tue,", "THURSDAY": a weekday as statements print it before a date.
 bool isWeekdayWord(QStringView word);

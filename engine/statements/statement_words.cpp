@@ -247,14 +247,16 @@ bool startsWithAny(const QString &text, std::initializer_list<const char *> phra
 // One pass over the text for any word a summary phrase holds.
 bool holdsSummaryWord(QStringView text)
 {
-    static const QLatin1String words[] = {QLatin1String("balance"), QLatin1String("forward"), QLatin1String("limit"),
-                                          QLatin1String("total")};
+    static const QLatin1String words[] = {QLatin1String("balance"), QLatin1String("forward"),
+                                          QLatin1String("limit"),   QLatin1String("total"),
+                                          QLatin1String("transaction"), QLatin1String("entries"),
+                                          QLatin1String("items")};
     for (qsizetype i = 0; i + 5 <= text.size(); ++i) {
         const char16_t c = text[i].unicode() | 0x20; // ASCII lower case
-        if (c != u'b' && c != u'f' && c != u'l' && c != u't')
+        if (c != u'b' && c != u'f' && c != u'l' && c != u't' && c != u'e' && c != u'i')
             continue;
         for (const QLatin1String &word : words) {
-            if (text.sliced(i).startsWith(word, Qt::CaseInsensitive))
+            if (word.front() == QLatin1Char(char(c)) && text.sliced(i).startsWith(word, Qt::CaseInsensitive))
                 return true;
         }
     }
@@ -348,8 +350,18 @@ SummaryKind summaryPhrase(const QString &text)
     // Totals lines name themselves and nothing else; a payee such as
     // "TOTAL FITNESS" is a payment.
     static const QRegularExpression totals(QStringLiteral(
-        R"(^totals?(\s+(payments?|receipts|deposits|withdrawals|outgoings|paid|money|in|out|this|period|for|statement|the))*:?$)"));
+        R"(^(grand |sub-?\s?)?totals?(\s+(payments?|receipts|deposits|withdrawals|outgoings|paid|money|in|out|this|)"
+        R"(period|for|statement|the|debits?|credits?|spent|spending|received|amounts?|value|of|month|transactions?))*:?$)"));
     if (totals.match(lower).hasMatch())
+        return SummaryKind::Total;
+    // A count of the rows, as some exports end: "33 transactions", "Number
+    // of transactions: 33", "Transactions: 33"; the whole text and nothing
+    // else, so "2 TRANSACTIONS LTD" stays a payee.
+    static const QRegularExpression count(QStringLiteral(
+        R"(^(total\s+)?\d[\d,]*\s+(transactions?|entries|items)(\s+(listed|shown|found|exported|in total))?\.?$|)"
+        R"(^(total\s+|number\s+of\s+|no\.?\s+of\s+|count\s+of\s+)(transactions?|entries|items)\s*:?\s*\d[\d,]*$|)"
+        R"(^(transactions?|entries|items|transaction\s+count)\s*:\s*\d[\d,]*$)"));
+    if (count.match(lower).hasMatch())
         return SummaryKind::Total;
     return SummaryKind::None;
 }

@@ -48,7 +48,7 @@ enum class SummaryKind {
     Opening,   // "Balance brought forward", "Start balance"
     Closing,   // "Balance carried forward", "Closing balance"
     BalanceAt, // "Balance as at 19 Jun 2023": opening or closing by its date
-    Total,     // "Total payments"
+    Total,     // "Total payments", "33 transactions"
     Info,      // "Arranged overdraft limit": a figure that is no balance
 };
 

@@ -5,6 +5,7 @@
 
 #include "statements/account_identity.h"
 #include "statements/csv_statement.h"
+#include "statement_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ class CsvAccount : public testing::TestWithParam<CsvCase> {};
 
 TEST_P(CsvAccount, KeepsTheLastFourDigitsOfTheAccountNumber)
 {
-    const ReadResult result = readCsvStatement(QByteArray(GetParam().text));
+    const ReadResult result = readCsvStatement(QByteArray(GetParam().text), csvReadingDay);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.statement.account_ending, GetParam().ending);
 }
@@ -50,6 +51,47 @@ const CsvCase csvCases[] = {
      "Date,Description,Amount,Balance\n"
      "01/11/2026,CAFE NERO,-3.50,96.50\n",
      std::nullopt},
+    // A card's export names the card by its masked number.
+    {"MaskedCardNumberInGroups",
+     "Date,Account Number,Description,Amount\n"
+     "01/11/2026,**** **** **** 7731,NETFLIX.COM,10.99\n"
+     "05/11/2026,**** **** **** 7731,PAYMENT RECEIVED - THANK YOU,-50.00\n",
+     QStringLiteral("7731")},
+    {"MaskedCardNumberWithItsBin",
+     "Transaction Date,Account Number,Description,Amount\n"
+     "01/11/2026,'543484******7731,NETFLIX.COM,10.99\n",
+     QStringLiteral("7731")},
+    // A whole card number in a cell: its last four digits only.
+    {"CardNumberInClear",
+     "Date,Account Number,Description,Amount\n"
+     "01/11/2026,4929 1234 5678 7731,NETFLIX.COM,10.99\n",
+     QStringLiteral("7731")},
+    // Lines above the columns name the account when no cell does.
+    {"CardNumberEndingAboveTheColumns",
+     "Harbour Credit Card\nCard number ending 7731\n\n"
+     "Trans date,Posted,Description,Amount\n"
+     "01/11/2026,02/11/2026,NETFLIX.COM,10.99\n"
+     "02/11/2026,03/11/2026,TESCO STORES 3217,23.40\n"
+     "05/11/2026,05/11/2026,PAYMENT RECEIVED - THANK YOU,-270.00\n"
+     "06/11/2026,07/11/2026,AMAZON.CO.UK,15.00\n",
+     QStringLiteral("7731")},
+    {"AccountNumberEndingAboveTheColumns",
+     "Instant Saver,Account number ending 7731\n\n"
+     "Date,Description,Amount\n"
+     "01/11/2026,INTEREST,1.20\n",
+     QStringLiteral("7731")},
+    {"AccountThenSortCodeAboveTheColumns",
+     "Account 41558820 | Sort code 77-31-09\n\n"
+     "Date,Description,Amount\n"
+     "01/11/2026,NORTHERN WATER,-45.00\n",
+     QStringLiteral("8820")},
+    // A bank account's export naming its debit card: no account number.
+    {"DebitCardEndingAboveABankAccountsColumns",
+     "Current account,Debit card ending 7731\n\n"
+     "Date,Description,Amount\n"
+     "01/11/2026,NORTHERN WATER,-45.00\n"
+     "02/11/2026,ACME LTD SALARY,1500.00\n",
+     std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Banks, CsvAccount, testing::ValuesIn(csvCases),
@@ -70,30 +112,59 @@ std::vector<PdfPageWords> pageOf(const char *text)
 struct PdfCase {
     const char *name;
     const char *firstPage;
+    bool card; // the reader took the statement for a card's
     std::optional<QString> ending;
 };
 
 class PdfAccount : public testing::TestWithParam<PdfCase> {};
 
-TEST_P(PdfAccount, KeepsTheLastFourDigitsOfTheAccountNumber)
+TEST_P(PdfAccount, KeepsTheLastFourDigitsOfTheAccountOrCardNumber)
 {
-    EXPECT_EQ(accountEndingFromPdf(pageOf(GetParam().firstPage)), GetParam().ending);
+    EXPECT_EQ(accountEndingFromPdf(pageOf(GetParam().firstPage), GetParam().card), GetParam().ending);
 }
 
 const PdfCase pdfCases[] = {
     {"LabelledAccountNo", "Your account statement Mr J Smith Sort Code 20-00-00 Account No 43218765 1 Oct - 31 Oct 2026",
-     QStringLiteral("8765")},
-    {"LabelledWithColons", "Statement Sort Code: 09-01-28 Account Number: 12344321 Statement date 31/10/2026",
+     false, QStringLiteral("8765")},
+    {"LabelledWithColons", "Statement Sort Code: 09-01-28 Account Number: 12344321 Statement date 31/10/2026", false,
      QStringLiteral("4321")},
-    {"LabelledNoWithStop", "Current account Sort code 07-01-16 Account no. 98761234 Statement no 42",
+    {"LabelledNoWithStop", "Current account Sort code 07-01-16 Account no. 98761234 Statement no 42", false,
      QStringLiteral("1234")},
     // Labels on one line, the values under them.
     {"LabelsAboveValues",
-     "Account Name Sortcode Account Number Sheet Number MR J SMITH 40-11-22 71238765 123",
+     "Account Name Sortcode Account Number Sheet Number MR J SMITH 40-11-22 71238765 123", false,
      QStringLiteral("8765")},
-    {"CardStatementWithoutAccountNumber", "Credit card statement Card ending 1234 Statement date 12 Nov 2026",
+    // The number after the bare word, the sort code after it: its digits
+    // ("77-31-09") are never the ending.
+    {"AccountThenSortCode", "Bills joint account Account 41558820 | Sort code 77-31-09 Statement 1 to 31 December 2025",
+     false, QStringLiteral("8820")},
+    {"AccountNumberEnding", "Instant Saver Account number ending 7731 Statement date 31 Dec 2025", false,
+     QStringLiteral("7731")},
+    {"CardNumberEnding", "Harbour Credit Card Card number ending 7731 Credit limit 3,000.00", true,
+     QStringLiteral("7731")},
+    {"CardEnding", "Harbour Card statement Card ending 1234 Statement date 12 Nov 2026", true, QStringLiteral("1234")},
+    {"MaskedCardNumber", "Harbour Credit Card Mrs P Raman **** **** **** 7731 New balance 612.40", true,
+     QStringLiteral("7731")},
+    {"MaskedCardNumberOfXs", "Card number XXXX-XXXX-XXXX-7731 Minimum payment 25.00", true, QStringLiteral("7731")},
+    {"MaskedCardNumberWithItsBin", "Card 543484******7731 Statement date 5 Jan 2026", true, QStringLiteral("7731")},
+    // Printed whole: only its last four digits are kept.
+    {"CardNumberInClear", "Card number 4929 1234 5678 7731 Statement date 5 Jan 2026", true, QStringLiteral("7731")},
+    // The card's own number identifies it, not the card account's number
+    // beside it, as the card's export names the card.
+    {"CardNumberBeforeTheCardAccountsNumber",
+     "Account number 55512345 Card number ending 7731 Credit limit 3,000.00", true, QStringLiteral("7731")},
+    // A current account's statement may name its debit card: the account's
+    // number is what identifies it.
+    {"DebitCardBesideAnAccountNumber",
+     "Current account Sort code 07-01-16 Account number 98761234 Debit card ending 7731", false,
+     QStringLiteral("1234")},
+    {"CardWordsOnABankStatementWithoutNumber", "Current account Your debit card ending 7731 was renewed", false,
      std::nullopt},
-    {"NoIdentifiers", "Statement 1 Oct 2026 to 31 Oct 2026 Date Description Paid out Paid in Balance", std::nullopt},
+    // Amounts and references with four digits name no card.
+    {"CardWithoutItsNumber", "Harbour Credit Card Statement date 5 Jan 2026 Payment ref 7731 Total 7,731.00", true,
+     std::nullopt},
+    {"NoIdentifiers", "Statement 1 Oct 2026 to 31 Oct 2026 Date Description Paid out Paid in Balance", false,
+     std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Banks, PdfAccount, testing::ValuesIn(pdfCases),
@@ -112,7 +183,7 @@ class CsvAccountKind : public testing::TestWithParam<CsvKindCase> {};
 
 TEST_P(CsvAccountKind, IsKeptOnlyWhereTheFileSaysSo)
 {
-    const ReadResult result = readCsvStatement(QByteArray(GetParam().text));
+    const ReadResult result = readCsvStatement(QByteArray(GetParam().text), csvReadingDay);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.statement.account_kind, GetParam().kind);
 }

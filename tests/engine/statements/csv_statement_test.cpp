@@ -1,5 +1,6 @@
 #include "statements/csv_statement.h"
 #include "statements/file_hash.h"
+#include "statements/statement_finish.h"
 #include "statements/statement_words.h"
 #include "generated_statements.h"
 #include "statement_test_support.h"
@@ -403,7 +404,7 @@ class CsvLayout : public testing::TestWithParam<LayoutCase> {};
 TEST_P(CsvLayout, ReadsRowsBalancesAndNotes)
 {
     const LayoutCase &c = GetParam();
-    const ReadResult result = readCsvStatement(c.bytes);
+    const ReadResult result = readCsvStatement(c.bytes, csvReadingDay);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     const ParsedStatement &statement = result.statement;
     EXPECT_EQ(rowTexts(statement.rows), c.rows);
@@ -477,7 +478,7 @@ class CsvError : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(CsvError, RefusesWithTheUsersText)
 {
-    const ReadResult result = readCsvStatement(GetParam().bytes);
+    const ReadResult result = readCsvStatement(GetParam().bytes, csvReadingDay);
     EXPECT_EQ(result.error.toStdString(), std::string(GetParam().error));
     EXPECT_FALSE(result.detail.isEmpty());
     EXPECT_TRUE(result.statement.rows.empty());
@@ -567,7 +568,7 @@ class CardSigns : public testing::TestWithParam<CardSignCase> {};
 
 TEST_P(CardSigns, FollowWhatMarksACardFile)
 {
-    const ReadResult result = readCsvStatement(GetParam().bytes);
+    const ReadResult result = readCsvStatement(GetParam().bytes, csvReadingDay);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows), GetParam().rows);
     EXPECT_EQ(result.statement.notes.contains(QString::fromUtf8(cardNote)), GetParam().cardNote)
@@ -581,7 +582,7 @@ INSTANTIATE_TEST_SUITE_P(Exports, CardSigns, testing::ValuesIn(cardSignCases()),
 
 TEST(CsvStatement, HundredThousandRowsAreAccepted)
 {
-    const ReadResult result = readCsvStatement(manyRows(100'000));
+    const ReadResult result = readCsvStatement(manyRows(100'000), csvReadingDay);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(result.statement.rows.size(), 100'000u);
 }
@@ -594,7 +595,7 @@ TEST(CsvStatement, IdenticalRowsAreAllKeptInNewestFirstFiles)
                                                     "02/11/2026,CAFE,-2.50\n"
                                                     "02/11/2026,CAFE,-2.50\n"
                                                     "02/11/2026,CAFE,-2.50\n"
-                                                    "01/11/2026,SHOP,-1.00\n"));
+                                                    "01/11/2026,SHOP,-1.00\n"), csvReadingDay);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(rowTexts(result.statement.rows),
               (Strings{"2026-11-01|SHOP|-100", "2026-11-02|CAFE|-250", "2026-11-02|CAFE|-250",
@@ -609,7 +610,7 @@ TEST(CsvStatement, UnreadableLinesAreKeptWithTheUnreadablePartAbsent)
                                                     "02/11/2026,GARBLED AMOUNT,12.3.4,,86.66\n"
                                                     "31/02/2026,IMPOSSIBLE DAY,1.00,,85.66\n"
                                                     "03/11/2026,NO AMOUNT AT ALL,,,85.66\n"
-                                                    "04/11/2026,SHOP,1.00,,84.66\n"));
+                                                    "04/11/2026,SHOP,1.00,,84.66\n"), csvReadingDay);
     ASSERT_TRUE(result.ok());
     const ParsedStatement &statement = result.statement;
     EXPECT_EQ(rowTexts(statement.rows),
@@ -628,7 +629,7 @@ TEST(CsvStatement, DatesGoingBothWaysKeepFileOrderWithANote)
     const ReadResult result = readCsvStatement(utf8("Date,Description,Amount\n"
                                                     "02/11/2026,B,-1.00\n"
                                                     "01/11/2026,A,-1.00\n"
-                                                    "03/11/2026,C,-1.00\n"));
+                                                    "03/11/2026,C,-1.00\n"), csvReadingDay);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(rowTexts(result.statement.rows),
               (Strings{"2026-11-02|B|-100", "2026-11-01|A|-100", "2026-11-03|C|-100"}));
@@ -646,7 +647,7 @@ TEST(CsvStatement, RunningBalanceIsCheckedAtEachDaysEnd)
                                                     ",Balance brought forward,,100.00\n"
                                                     "01/11/2026,IN,10.00,90.00\n"
                                                     "01/11/2026,OUT,-20.00,80.00\n"
-                                                    "02/11/2026,OUT,-5.00,85.00\n"));
+                                                    "02/11/2026,OUT,-5.00,85.00\n"), csvReadingDay);
     ASSERT_TRUE(agrees.ok());
     EXPECT_EQ(agrees.statement.opening, 10000);
     EXPECT_EQ(agrees.statement.closing, 8500);
@@ -655,7 +656,7 @@ TEST(CsvStatement, RunningBalanceIsCheckedAtEachDaysEnd)
     const ReadResult wrongMidway = readCsvStatement(utf8("Date,Description,Amount,Balance\n"
                                                          "01/11/2026,OUT,-20.00,80.00\n"
                                                          "02/11/2026,OUT,-5.00,70.00\n"
-                                                         "03/11/2026,IN,-5.00,70.00\n"));
+                                                         "03/11/2026,IN,-5.00,70.00\n"), csvReadingDay);
     ASSERT_TRUE(wrongMidway.ok());
     EXPECT_EQ(wrongMidway.statement.opening, 10000);
     EXPECT_EQ(wrongMidway.statement.closing, 7000);
@@ -667,7 +668,7 @@ TEST(CsvStatement, DescriptionWhitespaceIsCollapsedAndTypeTextFillsAnEmptyOne)
     const ReadResult result = readCsvStatement(utf8("Date,Type,Description,Amount\n"
                                                     "01/11/2026,DD,\"  NORTHERN\t  WATER \",-45.00\n"
                                                     "02/11/2026,Interest,,0.12\n"
-                                                    "03/11/2026,DD,NORTHERN WATER DD,-45.00\n"));
+                                                    "03/11/2026,DD,NORTHERN WATER DD,-45.00\n"), csvReadingDay);
     ASSERT_TRUE(result.ok());
     EXPECT_EQ(rowTexts(result.statement.rows),
               (Strings{"2026-11-01|NORTHERN WATER DD|-4500", "2026-11-02|Interest|12",
@@ -697,7 +698,7 @@ TEST_P(GeneratedCsv, EveryPrintedTransactionReadsBackExactly)
         SCOPED_TRACE(seed);
         const GeneratedStatement statement = generatedStatement(seed);
         const QByteArray bytes = generatedCsv(statement, GetParam().style, seed);
-        const ReadResult result = readCsvStatement(bytes);
+        const ReadResult result = readCsvStatement(bytes, csvReadingDay);
         ASSERT_TRUE(result.ok()) << result.error.toStdString() << "\n" << bytes.toStdString();
         // The statement's start can lie before its first row's day.
         const bool oneDay = statement.rows.front().date == statement.last;
@@ -713,6 +714,157 @@ TEST_P(GeneratedCsv, EveryPrintedTransactionReadsBackExactly)
 
 INSTANTIATE_TEST_SUITE_P(Styles, GeneratedCsv, testing::ValuesIn(styleCases),
                          [](const testing::TestParamInfo<StyleCase> &info) { return info.param.name; });
+
+// ---- Totals at the foot -----------------------------------------------------------
+
+// The lines some exports end with, after a blank line: how many rows there
+// are and the sums of the money columns, a totals line, the sums alone, a
+// count alone, the closing balance.
+enum class Foot { CountAndSums, TotalLine, SumsAlone, CountAlone, TotalsAndClosing };
+
+QString footOf(const GeneratedStatement &statement, CsvStyle style, Foot foot)
+{
+    Pence out = 0;
+    Pence in = 0;
+    for (const GeneratedRow &row : statement.rows)
+        (row.amount < 0 ? out : in) += row.amount;
+    const auto pounds = [](Pence amount) -> QString {
+        return QStringLiteral("\"%1%2\"").arg(amount < 0 ? QStringLiteral("-") : QString(), printedPounds(amount, false));
+    };
+    // The sums under their columns: paid out and paid in, or the net.
+    const QString sums = style == CsvStyle::OutAndIn ? QString(pounds(-out) + QLatin1Char(',') + pounds(in) + QLatin1Char(','))
+                                                     : QString(pounds(out + in) + QLatin1Char(','));
+    const QString count = QString::number(statement.rows.size());
+    const QString closing = pounds(statement.rows.back().balance);
+    const QString blanks = style == CsvStyle::OutAndIn ? QStringLiteral(",,") : QStringLiteral(",");
+    switch (foot) {
+    case Foot::CountAndSums:
+        return count + QStringLiteral(" transactions,,") + sums;
+    case Foot::TotalLine:
+        return QStringLiteral(",Total,") + sums;
+    case Foot::SumsAlone:
+        return QStringLiteral(",,") + sums;
+    case Foot::CountAlone:
+        return QStringLiteral("Number of transactions: ") + count;
+    case Foot::TotalsAndClosing:
+        return QStringLiteral("Totals,,") + sums + QStringLiteral("\n,Closing balance,") + blanks + closing;
+    }
+    return {};
+}
+
+struct FootCase {
+    const char *name;
+    Foot foot;
+};
+
+const FootCase footCases[] = {
+    {"count_and_sums", Foot::CountAndSums}, {"total_line", Foot::TotalLine},
+    {"sums_alone", Foot::SumsAlone},       {"count_alone", Foot::CountAlone},
+    {"totals_and_closing", Foot::TotalsAndClosing},
+};
+
+class CsvFoot : public testing::TestWithParam<FootCase> {};
+
+// Whatever the layout, the rows and balances read as they do without the
+// foot: no line of it is a payment, and the file is never refused for it.
+TEST_P(CsvFoot, IsNoPayment)
+{
+    for (const CsvStyle style : {CsvStyle::Signed, CsvStyle::OutAndIn, CsvStyle::NewestFirst, CsvStyle::WeekdayDates}) {
+        for (quint32 seed = 1; seed <= 200; ++seed) {
+            SCOPED_TRACE(seed);
+            const GeneratedStatement statement = generatedStatement(seed);
+            const bool oneDay = statement.rows.front().date == statement.last;
+            // Sums of a single row are that row again, and a day newest
+            // first rests on its balances alone.
+            if ((GetParam().foot == Foot::SumsAlone && statement.rows.size() < 2)
+                || (style == CsvStyle::NewestFirst && oneDay && statement.rows.size() > 1))
+                continue;
+            const QByteArray bytes = generatedCsv(statement, style, seed) + "\n"
+                + footOf(statement, style, GetParam().foot).toUtf8() + "\n";
+            const ReadResult result = readCsvStatement(bytes, csvReadingDay);
+            ASSERT_TRUE(result.ok()) << result.error.toStdString() << "\n" << bytes.toStdString();
+            ASSERT_EQ(firstDifference(rowTexts(result.statement.rows), generatedRowTexts(statement)), "")
+                << bytes.toStdString();
+            EXPECT_EQ(result.statement.closing, statement.rows.back().balance);
+            EXPECT_TRUE(result.statement.reconciled) << bytes.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Feet, CsvFoot, testing::ValuesIn(footCases),
+                         [](const testing::TestParamInfo<FootCase> &info) { return info.param.name; });
+
+struct KeptLineCase {
+    const char *name;
+    const char *lastLine;
+    const char *row; // as rowText gives it
+};
+
+// Lines that are payments however much they look like a foot: a dated line
+// is never a total, and a line with no date is a total only when it names
+// one or adds up the rows (here 12.00 out and 100.00 in).
+const KeptLineCase keptLineCases[] = {
+    {"dated_total_payee", "05/11/2026,TOTAL FITNESS,-20.00", "2026-11-05|TOTAL FITNESS|-2000"},
+    {"dated_line_named_total", "05/11/2026,Total,-20.00", "2026-11-05|Total|-2000"},
+    {"dated_count_words", "05/11/2026,2 TRANSACTIONS,-20.00", "2026-11-05|2 TRANSACTIONS|-2000"},
+    {"dated_line_equal_to_the_sums", "05/11/2026,ACME LTD,88.00", "2026-11-05|ACME LTD|8800"},
+    {"undated_line_unlike_the_sums", ",NORTHERN WATER,-45.00", "-|NORTHERN WATER|-4500"},
+    {"unreadable_date_equal_to_the_sums", "31/13/2026,ACME LTD,88.00", "-|ACME LTD|8800"},
+    {"payee_holding_a_count", ",2 TRANSACTIONS LTD,-45.00", "-|2 TRANSACTIONS LTD|-4500"},
+};
+
+class CsvLineBesideAFoot : public testing::TestWithParam<KeptLineCase> {};
+
+TEST_P(CsvLineBesideAFoot, StaysAPayment)
+{
+    const QByteArray bytes = QByteArray("Date,Description,Amount\n"
+                                        "01/11/2026,GROCER & SONS,-12.00\n"
+                                        "02/11/2026,ACME LTD,100.00\n")
+        + GetParam().lastLine + "\n";
+    const ReadResult result = readCsvStatement(bytes, csvReadingDay);
+    ASSERT_EQ(result.statement.rows.size(), 3u) << result.error.toStdString();
+    EXPECT_EQ(rowText(result.statement.rows[2]), GetParam().row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, CsvLineBesideAFoot, testing::ValuesIn(keptLineCases),
+                         [](const testing::TestParamInfo<KeptLineCase> &info) { return info.param.name; });
+
+// ---- Weekdays run into the date ---------------------------------------------------
+
+// A card's export prints both dates as one word with the weekday and no
+// year: the year is the one that puts the day on or before the day of
+// reading, as for a PDF that prints no period, and said in a note. A
+// weekday that is not the day's leaves that row's date unread, never
+// moved to another day.
+TEST(CsvRunInWeekdayDates, ReadInTheYearBeforeTodayUnlessTheWeekdayDisagrees)
+{
+    const QByteArray bytes("Trans date,Posted,Description,Amount\n"
+                           "TUE30DEC,WED31DEC,MALLOWS BAKERY,3.40\n"
+                           "wed31dec,fri02jan,MALLOWS BAKERY,3.40\n"
+                           "THU01JAN,FRI02JAN,HARBOUR BAKERY,4.60\n"
+                           "Sat03Jan2026,Mon05Jan2026,PAYMENT RECEIVED - THANK YOU,-200.00\n");
+    const ReadResult result = readCsvStatement(bytes, QDate(2026, 2, 10));
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows),
+              Strings({"2025-12-30|MALLOWS BAKERY|-340", "2025-12-31|MALLOWS BAKERY|-340",
+                       "2026-01-01|HARBOUR BAKERY|-460", "2026-01-03|PAYMENT RECEIVED - THANK YOU|20000"}));
+    EXPECT_TRUE(result.statement.notes.contains(yearsBeforeTodayNote(QDate(2026, 2, 10))))
+        << result.statement.notes.join(QLatin1Char(';')).toStdString();
+
+    // Wednesday 31 December is 2025's; read in 2027 the yearless days would
+    // be 2026's, when none of them is the weekday printed: unread, while
+    // the row that printed its year keeps its day.
+    const ReadResult later = readCsvStatement(bytes, QDate(2027, 2, 10));
+    ASSERT_EQ(later.statement.rows.size(), 4u);
+    for (const ParsedRow &row : later.statement.rows) {
+        if (row.amount == 20'000) {
+            EXPECT_EQ(row.date, QStringLiteral("2026-01-03"));
+        } else {
+            EXPECT_EQ(row.date, std::nullopt) << rowText(row);
+            EXPECT_TRUE(row.notes.contains(QString::fromUtf8(StatementNotes::dateUnreadable))) << rowText(row);
+        }
+    }
+}
 
 // ---- Date column labels ----------------------------------------------------------
 
@@ -819,7 +971,7 @@ TEST_P(TwoDateColumns, RowsTakeTheDayOfUseAndNoDescriptionHoldsADate)
     const QString second = c.postedFirst ? QStringLiteral("09/01/2026,08/01/2026") : QStringLiteral("08/01/2026,09/01/2026");
     text += first + QStringLiteral(",JOHN LEWIS SHEFFIELD,45.00\n");
     text += second + QStringLiteral(",PAYMENT RECEIVED - THANK YOU,-612.40\n");
-    const ReadResult result = readCsvStatement(text.toUtf8());
+    const ReadResult result = readCsvStatement(text.toUtf8(), csvReadingDay);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     ASSERT_EQ(result.statement.rows.size(), 2u);
     EXPECT_EQ(result.statement.rows[0].date.value_or(QString()), QStringLiteral("2026-01-03"));

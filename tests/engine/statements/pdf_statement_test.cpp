@@ -511,6 +511,7 @@ const WeekdayDateCase weekdayDateCases[] = {
     {"long_weekday", RowDateForm::LongWeekday},
     {"capitals_one_word", RowDateForm::CapitalsOneWord},
     {"weekday_comma", RowDateForm::WeekdayComma},
+    {"weekday_run_into_the_date", RowDateForm::WeekdayRunIn},
 };
 
 class PdfRowDates : public testing::TestWithParam<WeekdayDateCase> {};

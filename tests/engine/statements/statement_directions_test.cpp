@@ -185,7 +185,7 @@ TEST_P(GeneratedDirections, EveryAmountReadsTheHouseholdsWayInBothFormats)
     const Generated g = generated(GetParam());
     GeneratedLayout layout;
     expectReadBack(assemblePdfStatement(syntheticWords(generatedPdf(g, layout)), testToday), g);
-    expectReadBack(readCsvStatement(generatedCsv(g)), g);
+    expectReadBack(readCsvStatement(generatedCsv(g), csvReadingDay), g);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, GeneratedDirections, testing::ValuesIn(generatedCases()), generatedName);

@@ -134,6 +134,20 @@ const DateCase dateCases[] = {
     {"weekday_then_words", "Sunday Times", true, ""},
     {"weekday_then_a_day_alone", "Sat 12", true, ""},
     {"weekday_glued_to_the_day", "Mon03 Aug", true, ""},
+    {"day_month_and_year_as_one_word", "31DEC2025", false, "2025-12-31"},
+    {"day_month_and_short_year_as_one_word", "31Dec25", false, "2025-12-31"},
+    {"day_month_and_year_as_one_word_then_a_year", "31DEC2025 2025", false, ""},
+    // A card statement's weekday run into its date: "WED31DEC".
+    {"weekday_run_in", "WED31DEC", true, "--12-31"},
+    {"weekday_run_in_lower_case", "wed31dec", true, "--12-31"},
+    {"weekday_run_in_long_names", "Wednesday31December", true, "--12-31"},
+    {"weekday_run_in_with_year", "WED31DEC2025", false, "2025-12-31"},
+    {"weekday_run_in_with_short_year", "Wed31Dec25", true, "2025-12-31"},
+    {"weekday_run_in_not_the_dates", "THU31DEC2025", false, ""},
+    {"weekday_run_in_needs_a_year_by_default", "WED31DEC", false, ""},
+    {"weekday_run_in_then_parted_month", "WED31 DEC", true, ""},
+    {"weekday_run_in_then_text", "WED31DECEMBERS", true, ""},
+    {"weekday_run_into_a_number", "MON2FRI", true, ""},
     {"weekday_after_the_date", "03 Aug Mon", true, ""},
     {"two_weekdays", "Mon Mon 03 Aug", true, ""},
     {"word_starting_like_a_weekday", "Month 03 Aug", true, ""},
@@ -141,6 +155,28 @@ const DateCase dateCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, StatementDateText, testing::ValuesIn(dateCases),
                          [](const testing::TestParamInfo<DateCase> &info) { return info.param.name; });
+
+// A weekday printed before a yearless date is kept, and the date placed in a
+// year whose day it is not gives nothing: never a day the statement did not
+// print. Wednesday 31 December is 2025's; in 2026 it is a Thursday.
+TEST(StatementDateInYear, KeepsOnlyTheDayItsPrintedWeekdayNames)
+{
+    for (const char *text : {"WED31DEC", "Wed 31 Dec", "Wednesday, 31 December"}) {
+        SCOPED_TRACE(text);
+        const std::optional<StatementDate> date = parseStatementDate(QString::fromLatin1(text), true);
+        ASSERT_TRUE(date);
+        EXPECT_EQ(dateInYear(*date, 2025), QDate(2025, 12, 31));
+        EXPECT_EQ(dateInYear(*date, 2026), QDate());
+    }
+    const std::optional<StatementDate> plain = parseStatementDate(QStringLiteral("31 DEC"), true);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(dateInYear(*plain, 2026), QDate(2026, 12, 31));
+    EXPECT_EQ(dateInYear(*plain, 2025), QDate(2025, 12, 31));
+    const std::optional<StatementDate> leapDay = parseStatementDate(QStringLiteral("SAT29FEB"), true);
+    ASSERT_TRUE(leapDay);
+    EXPECT_EQ(dateInYear(*leapDay, 2020), QDate(2020, 2, 29));
+    EXPECT_EQ(dateInYear(*leapDay, 2026), QDate());
+}
 
 struct Base64Case {
     const char *name;

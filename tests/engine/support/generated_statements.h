@@ -180,9 +180,13 @@ inline QByteArray generatedCsv(const GeneratedStatement &statement, CsvStyle sty
         QStringList cells;
         QString date = row.date.toString(QStringLiteral("dd/MM/yyyy"));
         if (style == CsvStyle::WeekdayDates) {
-            // "Mon 03/08/2026", "Monday, 3 August 2026" (quoted for its comma).
+            // "Mon 03/08/2026", "Monday, 3 August 2026" (quoted for its
+            // comma), "WED31DEC2025" (the weekday run into the date).
             static const char *const forms[] = {"ddd dd/MM/yyyy", "dddd, d MMMM yyyy", "ddd d MMM yyyy"};
-            date = csvCell(QLocale::c().toString(row.date, QString::fromLatin1(forms[random.bounded(3)])), delimiter);
+            const int form = random.bounded(4);
+            const QLocale c = QLocale::c();
+            date = form < 3 ? csvCell(c.toString(row.date, QString::fromLatin1(forms[form])), delimiter)
+                            : (c.toString(row.date, QStringLiteral("ddd")) + c.toString(row.date, QStringLiteral("ddMMMyyyy"))).toUpper();
         }
         if (style == CsvStyle::HeaderlessWithTimes)
             date += QStringLiteral(" %1:%2").arg(random.bounded(24), 2, 10, QLatin1Char('0')).arg(random.bounded(60), 2, 10, QLatin1Char('0'));
@@ -254,10 +258,13 @@ inline GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32
             const char *form;
             bool capitals;
         };
-        static const WeekdayForm weekdayForms[] = {{"ddd dd MMM", false}, {"ddd ddMMM", true}, {"ddd, dd MMM", false}};
+        // The last, "WED31DEC", runs the weekday into the day: QLocale has no
+        // pattern for that, so it is the weekday's "ddd" before "ddMMM".
+        static const WeekdayForm weekdayForms[] = {
+            {"ddd dd MMM", false}, {"ddd ddMMM", true}, {"ddd, dd MMM", false}, {"dddMMM", true}};
         QRandomGenerator weekdays(seed ^ 0x5eedda75u);
         if (weekdays.bounded(3) == 0) {
-            const WeekdayForm &chosen = weekdayForms[weekdays.bounded(3)];
+            const WeekdayForm &chosen = weekdayForms[weekdays.bounded(4)];
             family.weekdayForm = chosen.form;
             family.capitals = chosen.capitals;
         }
@@ -265,7 +272,10 @@ inline GeneratedLayout generatedPdf(const GeneratedStatement &statement, quint32
     auto printedDate = [&family](QDate date) -> QString {
         if (!family.weekdayForm)
             return date.toString(QStringLiteral("dd/MM/yyyy"));
-        const QString printed = QLocale::c().toString(date, QString::fromLatin1(family.weekdayForm));
+        const QLocale c = QLocale::c();
+        const QString printed = qstrcmp(family.weekdayForm, "dddMMM") == 0
+            ? c.toString(date, QStringLiteral("ddd")) + c.toString(date, QStringLiteral("ddMMM"))
+            : c.toString(date, QString::fromLatin1(family.weekdayForm));
         return family.capitals ? printed.toUpper() : printed;
     };
     auto money = [&random, &layout](Pence amount) {

@@ -5,10 +5,16 @@
 
 #include "records.h"
 
+#include <QDate>
 #include <QString>
 
 #include <string>
 #include <vector>
+
+// The day the CSV tests read their files on: later than every date they
+// print, so a date printed without a year falls in the year before it or
+// in its own.
+inline const QDate csvReadingDay(2026, 12, 14);
 
 // "date|description|amount" with "-" for an absent date or amount.
 inline std::string rowText(const ParsedRow &row)

@@ -2,7 +2,8 @@
 
 // One current account at a bank whose PDF statements print each row's date
 // with its weekday, in one of the forms such banks use ("Mon 03 Aug", "Mon
-// 03/08/2026", "Monday 3 August 2026", "MON 03AUG", "Tue, 01 Sep"), and its
+// 03/08/2026", "Monday 3 August 2026", "MON 03AUG", "Tue, 01 Sep",
+// "WED31DEC"), and its
 // period the same way; its CSV export (debit and credit columns, newest
 // first, sort code and account number on every row) words some payees
 // otherwise: "SOLWAY ENERGY" is "SOLWAY-ENERGY LTD" there, "KIRKDALE
@@ -32,6 +33,7 @@ enum class RowDateForm {
     LongWeekday,     // "Monday 3 August 2026"
     CapitalsOneWord, // "MON 03AUG"
     WeekdayComma,    // "Tue, 01 Sep"
+    WeekdayRunIn,    // "WED31DEC": a card statement's weekday, day and month as one word
 };
 
 inline QString rowDateText(QDate date, RowDateForm form)
@@ -52,6 +54,8 @@ inline QString rowDateText(QDate date, RowDateForm form)
         return c.toString(date, QStringLiteral("ddd ddMMM")).toUpper();
     case RowDateForm::WeekdayComma:
         return c.toString(date, QStringLiteral("ddd, dd MMM"));
+    case RowDateForm::WeekdayRunIn:
+        return (c.toString(date, QStringLiteral("ddd")) + c.toString(date, QStringLiteral("ddMMM"))).toUpper();
     }
     return {};
 }
