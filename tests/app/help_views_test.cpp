@@ -1,4 +1,5 @@
 #include "context_help.h"
+#include "event_waits.h"
 #include "help_centre.h"
 #include "help_topic_row.h"
 #include "qt_print.h"
@@ -139,7 +140,7 @@ TEST(ContextHelpButton, OpensItsTopicAndClosesWithGotIt)
     EXPECT_EQ(popover->findChild<QLabel *>(QStringLiteral("topicQuestion"))->text(),
               QStringLiteral("Which date should I enter for a bill?"));
     QTest::mouseClick(popover->findChild<QPushButton *>(QStringLiteral("gotItButton")), Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return help.popover() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return help.popover() == nullptr; }));
 
     // It opens again on the next click, with the same topic.
     QTest::mouseClick(&help, Qt::LeftButton);

@@ -2,6 +2,7 @@
 // was pending rolls, and when nothing moves.
 
 #include "import_figure.h"
+#include "event_waits.h"
 #include "motion.h"
 
 #include <QSignalSpy>
@@ -31,7 +32,7 @@ protected:
     // Waits for the roll to end, noting the largest tilt seen on the way.
     bool waitForRollEnd(double *largestTilt = nullptr)
     {
-        return QTest::qWaitFor([&] {
+        return waitUntil([&] {
             if (largestTilt)
                 *largestTilt = std::max(*largestTilt, std::abs(figure.angle()));
             return !figure.rolling();

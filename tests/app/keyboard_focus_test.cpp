@@ -4,6 +4,7 @@
 
 #include "card_button.h"
 #include "control_style.h"
+#include "event_waits.h"
 #include "keyboard_focus.h"
 #include "sheet_host.h"
 
@@ -396,7 +397,7 @@ TEST(KeyboardFocus, APopUpOpensOnItsFirstControlAndGivesTheFocusBack)
         // The window manager makes the window active again once the pop-up
         // is gone.
         window.activateWindow();
-        EXPECT_TRUE(QTest::qWaitFor([opener] { return QApplication::focusWidget() == opener; }, 1000))
+        EXPECT_TRUE(waitUntil([opener] { return QApplication::focusWidget() == opener; }))
             << (escape ? "Escape" : "a pick") << ": the focus is on "
             << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
     }

@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "event_waits.h"
 #include "motion.h"
 #include "opening_overlay.h"
 #include "sheet_host.h"
@@ -55,21 +56,21 @@ TEST_F(MainWindowTest, OpeningWaitsForLoadingThenLetsTheContentIn)
     QTest::mouseClick(window->opening(), Qt::LeftButton, {}, QPoint(640, 450));
     EXPECT_FALSE(content->hasFocus());
 
-    ASSERT_TRUE(QTest::qWaitFor([this] { return polls >= 3; }));
+    ASSERT_TRUE(waitUntil([this] { return polls >= 3; }));
     EXPECT_TRUE(window->opening()->settled());
     EXPECT_FALSE(window->opening()->hasCompleted()) << "still loading";
     EXPECT_TRUE(window->showingOpening());
 
     loading = false;
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->showingOpening(); }));
+    ASSERT_TRUE(waitUntil([this] { return !window->showingOpening(); }));
     EXPECT_TRUE(content->isEnabled());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return window->opening() == nullptr; })) << "the overlay fades and goes";
+    EXPECT_TRUE(waitUntil([this] { return window->opening() == nullptr; })) << "the overlay fades and goes";
 }
 
 TEST_F(MainWindowTest, ReplayStartsAFreshOpeningAndKeepsTheContentsState)
 {
     loading = false;
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->opening() == nullptr; }));
+    ASSERT_TRUE(waitUntil([this] { return window->opening() == nullptr; }));
     content->setText(QStringLiteral("kept"));
 
     QTest::keyClick(window.get(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
@@ -81,7 +82,7 @@ TEST_F(MainWindowTest, ReplayStartsAFreshOpeningAndKeepsTheContentsState)
     window->replayOpening();
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(firstCompleted.count(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->showingOpening(); }));
+    ASSERT_TRUE(waitUntil([this] { return !window->showingOpening(); }));
     EXPECT_EQ(content->text(), QStringLiteral("kept"));
 }
 

@@ -1,3 +1,4 @@
+#include "event_waits.h"
 #include "sheet_host.h"
 
 #include <QPaintEvent>
@@ -49,17 +50,17 @@ TEST(SheetRepaint, ShrinkingSheetRepaintsWhereItsShadowWas)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
     // The first paint of the whole sheet is over, and whatever else the
     // showing queued, before the shrink's own repaint is recorded.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.painted.contains(layer->rect()); }));
+    ASSERT_TRUE(waitUntil([&] { return recorder.painted.contains(layer->rect()); }));
     QCoreApplication::sendPostedEvents();
     recorder.painted = QRegion();
     const QRect before = w.host->topCardGeometry();
 
     w.content->setFixedSize(400, 200);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w.host->topCardGeometry().height() < before.height(); }));
+    ASSERT_TRUE(waitUntil([&] { return w.host->topCardGeometry().height() < before.height(); }));
 
     // The band under the old card, where its shadow lay.
     const QRect oldShadow(before.left(), before.bottom() + 1, before.width(), 18);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return recorder.painted.contains(oldShadow); }))
+    EXPECT_TRUE(waitUntil([&] { return recorder.painted.contains(oldShadow); }))
         << "painted " << recorder.painted.boundingRect().height();
 }
 

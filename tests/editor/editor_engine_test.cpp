@@ -3,6 +3,7 @@
 // deleting and restoring a record of every kind.
 
 #include "editor_session.h"
+#include "event_waits.h"
 #include "home.h"
 #include "item_editor.h"
 #include "item_editor_sheet.h"
@@ -132,7 +133,7 @@ TEST_F(EditorWithEngine, ManualSetupThroughTheSheets)
     const std::unique_ptr<Home> shown = shownHome(settings);
     Home &home = *shown;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&home));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->loading(); }, 20'000));
+    ASSERT_TRUE(waitUntil([&] { return !store->loading(); }, 20'000));
     home.setManualStart(true);
     ASSERT_EQ(home.page()->objectName(), QStringLiteral("manualSetupPage"));
 
@@ -146,7 +147,7 @@ TEST_F(EditorWithEngine, ManualSetupThroughTheSheets)
             QTest::keyClicks(edit, text);
         }
         editor->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return home.sheetHost()->count() == 0; }, 20'000))
+        ASSERT_TRUE(waitUntil([&] { return home.sheetHost()->count() == 0; }, 20'000))
             << editor->findChild<QLabel *>(QStringLiteral("messageLine"))->text().toStdString();
     };
     step("setupStep1", {{"nameField", QStringLiteral("Joint account")}, {"balanceField", QStringLiteral("900")}});
@@ -154,7 +155,7 @@ TEST_F(EditorWithEngine, ManualSetupThroughTheSheets)
     step("setupStep3", {{"nameField", QStringLiteral("Rent")}, {"amountField", QStringLiteral("950")}});
 
     auto *finish = home.findChild<QPushButton *>(QStringLiteral("finishSetupButton"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finish->isEnabled(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return finish->isEnabled(); }));
     finish->click();
     EXPECT_EQ(home.page()->objectName(), QStringLiteral("plannerPage"));
     EXPECT_EQ(store->primaryAccount()->name, QStringLiteral("Joint account"));
@@ -198,7 +199,7 @@ TEST_F(EditorWithEngine, AnUntouchedBillSavedWhileSetupIsUnfinishedStaysAsStored
     EXPECT_EQ(editor->findChild<QPushButton *>(QStringLiteral("saveButton"))->text(), QStringLiteral("Save"));
 
     editor->findChild<QPushButton *>(QStringLiteral("saveButton"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return home.sheetHost()->count() == 0; }, 20'000));
+    ASSERT_TRUE(waitUntil([&] { return home.sheetHost()->count() == 0; }, 20'000));
     awaitTask(store->refresh());
     EXPECT_EQ(storedFields(*store, *saved.id), before);
 }
@@ -231,7 +232,7 @@ TEST_F(EditorWithEngine, TheTickedPaymentDateChosenAgainKeepsTheStoredDay)
         field->selectAll();
         QTest::keyClicks(field, name);
         editor->findChild<QLineEdit *>(QStringLiteral("amountField"))->setFocus(Qt::TabFocusReason);
-        return QTest::qWaitFor([&] { return stored(*saved.id)->name == name; }, 20'000);
+        return waitUntil([&] { return stored(*saved.id)->name == name; }, 20'000);
     };
     // A first edit writes the form's own fields; from here only the name may
     // change.

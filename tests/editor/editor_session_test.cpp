@@ -3,8 +3,8 @@
 // touched after the editor is gone.
 
 #include "editor_session.h"
+#include "event_waits.h"
 #include "held_store.h"
-#include "wait_for_change.h"
 
 #include "item_of.h"
 #include "platform_words.h"
@@ -47,7 +47,7 @@ std::shared_ptr<Outcome> start(EditorSession &session)
 
 bool waitFor(const std::function<bool()> &condition)
 {
-    return QTest::qWaitFor(condition, 5000);
+    return waitUntil(condition);
 }
 
 class Session : public testing::Test {

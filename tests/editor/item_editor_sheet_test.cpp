@@ -2,6 +2,7 @@
 // it in first-run mode, and saving there stores the record and returns to
 // the setup.
 
+#include "event_waits.h"
 #include "item_editor_sheet.h"
 
 #include "fake_store.h"
@@ -47,7 +48,7 @@ TEST(ItemEditorSheet, ASetupStepOpensTheEditorAndItsSaveReturnsToTheSetup)
     QTest::keyClicks(editor->findChild<QLineEdit *>(QStringLiteral("nameField")), QStringLiteral("Employer"));
     QTest::keyClicks(editor->findChild<QLineEdit *>(QStringLiteral("amountField")), QStringLiteral("2400"));
     save->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return home.sheetHost()->count() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return home.sheetHost()->count() == 0; }));
     ASSERT_EQ(store.saved.size(), 1u);
     EXPECT_EQ(store.saved[0].kind, QStringLiteral("income"));
     EXPECT_EQ(store.saved[0].amount, 240000);

@@ -8,10 +8,10 @@
 #include "choice_grid.h"
 #include "disclosure.h"
 #include "editor_session.h"
+#include "event_waits.h"
 #include "fake_store.h"
 #include "held_store.h"
 #include "item_of.h"
-#include "wait_for_change.h"
 #include "labelled_entry.h"
 #include "main_window.h"
 #include "opening_overlay.h"
@@ -262,7 +262,7 @@ TEST_F(EditorCommit, LeavingAFieldSavesAnExistingRecord)
     type(QStringLiteral("nameField"), QStringLiteral(" Gas"));
     EXPECT_TRUE(store.saved.empty());
     sheet->find<QLineEdit>(QStringLiteral("amountField"))->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return store.saved.size() == 1; }));
     EXPECT_EQ(store.saved[0].name, QStringLiteral("Household Gas"));
 }
 
@@ -271,7 +271,7 @@ TEST_F(EditorCommit, ReturnInAnEntrySavesButNeverCloses)
     sheet = std::make_unique<EditorSheet>(store, record("bill"));
     type(QStringLiteral("nameField"), QStringLiteral("s"));
     QTest::keyClick(sheet->find<QLineEdit>(QStringLiteral("nameField")), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return store.saved.size() == 1; }));
     waitForChange([&] { return !sheet->open(); }, 50);
     EXPECT_TRUE(sheet->open());
 }
@@ -283,7 +283,7 @@ TEST_F(EditorCommit, ReturnOutsideAnEntryPressesSave)
     current->setFocus(Qt::TabFocusReason);
     QTest::keyClick(current, Qt::Key_Return);
     // Nothing changed: Save has nothing to send and closes the sheet.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet->open(); }));
     EXPECT_TRUE(store.saved.empty());
 }
 
@@ -291,11 +291,11 @@ TEST_F(EditorCommit, ChoicesTogglesAndPickedDatesSave)
 {
     sheet = std::make_unique<EditorSheet>(store, record("bill"));
     sheet->find<ChoiceGrid>(QStringLiteral("categoryGrid"))->cell(2)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return store.saved.size() == 1; }));
     EXPECT_EQ(store.saved[0].category, QStringLiteral("Finance"));
 
     sheet->find<QCheckBox>(QStringLiteral("essentialToggle"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return store.saved.size() == 2; }));
     EXPECT_EQ(store.saved[1].essential, false);
 
     auto *chooser = sheet->find<PaymentDateChooser>(QStringLiteral("paymentDateChooser"));
@@ -303,12 +303,12 @@ TEST_F(EditorCommit, ChoicesTogglesAndPickedDatesSave)
     QListWidget *list = chooser->list();
     ASSERT_EQ(list->count(), 432);
     // The picked date (10 March, from today) stands at the top once the list has opened.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list->indexAt(QPoint(2, 2)).row() == 31 + 9; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return list->indexAt(QPoint(2, 2)).row() == 31 + 9; }));
     EXPECT_EQ(list->currentRow(), 31 + 9);
     const int row = 31 + 19; // 20 March
     list->scrollToItem(list->item(row));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return store.saved.size() == 3; }));
     EXPECT_EQ(store.saved[2].day, 20);
     EXPECT_FALSE(chooser->isListOpen());
 }
@@ -322,7 +322,7 @@ TEST_F(EditorCommit, ANewRecordSavesOnlyWithSave)
     waitForChange([&] { return !store.saved.empty(); }, 100);
     EXPECT_TRUE(store.saved.empty());
     sheet->find<QPushButton>(QStringLiteral("saveButton"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet->open(); }));
     ASSERT_EQ(store.saved.size(), 1u);
     EXPECT_EQ(store.saved[0].name, QStringLiteral("Householdx"));
 }
@@ -334,7 +334,7 @@ TEST_F(EditorCommit, CancelNeverSavesOrAsks)
     sheet = std::make_unique<EditorSheet>(store, record("bill"));
     type(QStringLiteral("nameField"), QStringLiteral("unsaved"));
     sheet->find<QPushButton>(QStringLiteral("cancelButton"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet->open(); }));
     waitForChange([&] { return !store.saved.empty() || sheet->host->findChild<QMessageBox *>(); }, 50);
     EXPECT_TRUE(store.saved.empty());
     EXPECT_FALSE(sheet->host->findChild<QMessageBox *>());
@@ -345,7 +345,7 @@ TEST_F(EditorCommit, EscapeOnANewRecordClosesWithoutSaving)
     sheet = std::make_unique<EditorSheet>(store, record("bill", std::nullopt));
     type(QStringLiteral("nameField"), QStringLiteral("unsaved"));
     QTest::keyClick(sheet->find<QLineEdit>(QStringLiteral("nameField")), Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet->open(); }));
     waitForChange([&] { return !store.saved.empty() || sheet->host->findChild<QMessageBox *>(); }, 50);
     EXPECT_TRUE(store.saved.empty());
     EXPECT_FALSE(sheet->host->findChild<QMessageBox *>());
@@ -377,20 +377,20 @@ TEST_P(LeavingCommits, TheEntryInFocus)
         sheet->window.close();
     const auto gone = [&] { return c.by == LeaveBy::Escape ? !sheet->open() : !sheet->window.isVisible(); };
     if (!c.saveFails) {
-        ASSERT_TRUE(QTest::qWaitFor(gone));
+        ASSERT_TRUE(waitUntil(gone));
         ASSERT_EQ(store.saved.size(), 1u);
         EXPECT_EQ(store.saved[0].monthly_payment_notes->value(march), QStringLiteral("£30 from savings"));
         return;
     }
     QMessageBox *box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         box = sheet->editor ? sheet->editor->findChild<QMessageBox *>(QStringLiteral("discardChangesBox")) : nullptr;
         return box && box->isVisible();
     }));
     EXPECT_FALSE(gone());
     EXPECT_EQ(sheet->find<QLabel>(QStringLiteral("messageLine"))->text(), QStringLiteral("Could not reach your records."));
     box->findChild<QPushButton *>(QStringLiteral("discardChangesButton"))->click();
-    ASSERT_TRUE(QTest::qWaitFor(gone));
+    ASSERT_TRUE(waitUntil(gone));
     EXPECT_TRUE(store.saved.empty());
 }
 
@@ -419,7 +419,7 @@ TEST(EditorQuit, CtrlQCommitsTheEntryInFocus)
     note->setFocus(Qt::MouseFocusReason);
     QTest::keyClicks(note, QStringLiteral("paid by card"));
     QTest::keyClick(note, Qt::Key_Q, Qt::ControlModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
     ASSERT_EQ(store.saved.size(), 1u);
     EXPECT_EQ(store.saved[0].monthly_payment_notes->value(march), QStringLiteral("paid by card"));
 }
@@ -428,7 +428,7 @@ TEST_F(EditorCommit, ClickOutsideClosesAnUnchangedSheetAtOnce)
 {
     sheet = std::make_unique<EditorSheet>(store, record("bill"));
     sheet->clickOutside();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet->open(); }));
 }
 
 TEST_F(EditorCommit, DiscardingChangesSavesNothing)
@@ -437,14 +437,14 @@ TEST_F(EditorCommit, DiscardingChangesSavesNothing)
     type(QStringLiteral("nameField"), QStringLiteral("unsaved"));
     sheet->clickOutside();
     QMessageBox *box = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         box = sheet->host->findChild<QMessageBox *>(QStringLiteral("discardChangesBox"));
         return box && box->isVisible();
     }));
     // The box took the keyboard from the entry: that is no commit.
     EXPECT_TRUE(sheet->open());
     box->findChild<QPushButton *>(QStringLiteral("discardChangesButton"))->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->open(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet->open(); }));
     waitForChange([&] { return !store.saved.empty(); }, 50);
     EXPECT_TRUE(store.saved.empty());
 }
@@ -464,7 +464,7 @@ TEST(EditorWhileSaving, ClickOutsideDoesNothingAndClosingMidSaveIsSafe)
     EXPECT_FALSE(sheet->host->findChild<QMessageBox *>());
 
     sheet->find<QPushButton>(QStringLiteral("cancelButton"))->click(); // Cancel works mid-save
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->editor.isNull(); }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->editor.isNull(); }));
     store.succeed(0);
     waitForChange([&] { return store.saves.size() != 1u; }, 100);
     EXPECT_EQ(store.saves.size(), 1u);
@@ -494,7 +494,7 @@ TEST_F(EditorCommit, ReturnInThePaymentDateListPicksWithoutClosing)
     QListWidget *list = chooser->list();
     list->setCurrentRow(31 + 4); // 5 March
     QTest::keyClick(list, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return store.saved.size() == 1; }));
     EXPECT_EQ(store.saved[0].day, 5);
     waitForChange([&] { return !sheet->open(); }, 50);
     EXPECT_TRUE(sheet->open());
@@ -526,7 +526,7 @@ TEST_P(TickedDate, ChosenAgainChangesNothing)
     // Any later save sends the day and start as they were.
     type(QStringLiteral("nameField"), QStringLiteral(" rent"));
     sheet->find<QLineEdit>(QStringLiteral("amountField"))->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saved.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return store.saved.size() == 1; }));
     EXPECT_EQ(store.saved[0].name, QStringLiteral("Household rent"));
     EXPECT_EQ(store.saved[0].day, 31);
     EXPECT_EQ(store.saved[0].start, QStringLiteral("2025-10-31"));
@@ -679,7 +679,7 @@ TEST(EditorBar, DeletesAndRestores)
         auto *button = sheet.find<QPushButton>(QStringLiteral("presenceButton"));
         EXPECT_EQ(button->text(), QStringLiteral("Delete reserve"));
         button->click();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.open(); }));
+        ASSERT_TRUE(waitUntil([&] { return !sheet.open(); }));
         ASSERT_EQ(store.saved.size(), 1u);
         EXPECT_EQ(store.saved[0].active, false);
     }
@@ -689,7 +689,7 @@ TEST(EditorBar, DeletesAndRestores)
     auto *button = sheet.find<QPushButton>(QStringLiteral("presenceButton"));
     EXPECT_EQ(button->text(), QStringLiteral("Restore to planner"));
     button->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet.open(); }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet.open(); }));
     EXPECT_EQ(store.saved.back().active, true);
 }
 
@@ -702,7 +702,7 @@ TEST(EditorBar, FailedSaveKeepsTheSheetOpenWithTheMessage)
     sheet.editor->session().form().amount.clear();
     sheet.find<QPushButton>(QStringLiteral("saveButton"))->click();
     auto *message = sheet.find<QLabel>(QStringLiteral("messageLine"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return message->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return message->isVisible(); }));
     EXPECT_EQ(message->text(), QStringLiteral("Enter how much this bill costs."));
     EXPECT_EQ(message->accessibleName(), QStringLiteral("Could not save. Enter how much this bill costs."));
     EXPECT_TRUE(sheet.open());
@@ -724,7 +724,7 @@ TEST(EditorBar, AFailedSaveInALongFormScrollsItsReasonIntoView)
         const QRect shown(message->mapTo(area->viewport(), QPoint(0, 0)), message->size());
         return message->isVisible() && area->viewport()->rect().contains(shown);
     };
-    EXPECT_TRUE(QTest::qWaitFor(reasonInView)) << "the reason stays below the visible form";
+    EXPECT_TRUE(waitUntil(reasonInView)) << "the reason stays below the visible form";
 }
 
 } // namespace

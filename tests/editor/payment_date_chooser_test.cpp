@@ -1,3 +1,4 @@
+#include "event_waits.h"
 #include "payment_date_chooser.h"
 
 #include <QImage>
@@ -74,7 +75,7 @@ TEST(PaymentDateChooser, OpenListScrollsIntoViewInsideTheForm)
         const QRect shown(list->mapTo(scroll.viewport(), QPoint(0, 0)), list->size());
         return viewport.contains(shown);
     };
-    EXPECT_TRUE(QTest::qWaitFor(listShown, 1000));
+    EXPECT_TRUE(waitUntil(listShown));
     EXPECT_GT(scroll.verticalScrollBar()->value(), 0);
 }
 

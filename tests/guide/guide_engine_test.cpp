@@ -5,6 +5,7 @@
 #include "../service/task_wait.h"
 #include "bill_checklist.h"
 #include "dates.h"
+#include "event_waits.h"
 #include "real_engine_store.h"
 #include "store.h"
 
@@ -40,7 +41,7 @@ protected:
         if (!store)
             return;
         store->shutdown();
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !store->launchedEngineRunning(); }, 10'000));
+        EXPECT_TRUE(waitUntil([this] { return !store->launchedEngineRunning(); }, 10'000));
         store.reset();
     }
 

@@ -3,6 +3,7 @@
 // editor it opens and the checklist marks it saves.
 
 #include "fake_store.h"
+#include "event_waits.h"
 #include "focus_pictures.h"
 #include "held_store.h"
 #include "home.h"
@@ -287,10 +288,10 @@ TEST(HomeGuideOverlap, OnlyTheNewestCheckIsShownAndCheckingEndsWithTheLast)
 
     // The newer check answers first, then the older one arrives late.
     store.calls[1].reply.answer(answerWithSafe(200));
-    ASSERT_TRUE(QTest::qWaitFor([&guide] { return guide.payday().has_value(); }, 5000));
+    ASSERT_TRUE(waitUntil([&guide] { return guide.payday().has_value(); }));
     EXPECT_TRUE(guide.checking());
     store.calls[0].reply.answer(answerWithSafe(100));
-    ASSERT_TRUE(QTest::qWaitFor([&guide] { return !guide.checking(); }, 5000));
+    ASSERT_TRUE(waitUntil([&guide] { return !guide.checking(); }));
     EXPECT_EQ(guide.payday()->safe, 200);
 }
 

@@ -4,6 +4,7 @@
 // day while the window stays on the month it showed.
 
 #include "bill_row.h"
+#include "event_waits.h"
 #include "fake_store.h"
 #include "figure_tile.h"
 #include "home.h"
@@ -19,7 +20,6 @@
 #include "planning_panels.h"
 #include "sheet_host.h"
 #include "view_parts.h"
-#include "wait_for_change.h"
 
 #include "dates.h"
 #include "qt_print.h"
@@ -36,7 +36,6 @@ namespace {
 constexpr qint64 rentId = 1;
 constexpr qint64 waterId = 2;
 constexpr qint64 salaryId = 3;
-constexpr int waitMs = 5000;
 
 struct TurnCase {
     const char *name;
@@ -181,7 +180,7 @@ TEST_P(DayTurn, ReloadsOnceAndEveryViewGoesByTheNewDay)
     EXPECT_EQ(evening.date, ukDate(iso(lastDay)));
 
     home->openPanel(QStringLiteral("forecast"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !forecastCaption().isEmpty(); }, waitMs));
+    ASSERT_TRUE(waitUntil([this] { return !forecastCaption().isEmpty(); }));
     EXPECT_EQ(forecastCaption(), iso(lastDay) + QStringLiteral(" to "));
     ASSERT_EQ(store.forecasts.size(), 1u);
     // Showing the window activated it, which reloads on its own.
@@ -189,15 +188,15 @@ TEST_P(DayTurn, ReloadsOnceAndEveryViewGoesByTheNewDay)
 
     // Midnight passes with the forecast open.
     now = QDateTime(newDay, QTime(0, 0, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.refreshes > reloads; }, 70'000));
+    ASSERT_TRUE(waitUntil([&] { return store.refreshes > reloads; }, 70'000));
     QCoreApplication::processEvents();
     waitForChange([&] { return store.refreshes > reloads + 1; }, 300);
     EXPECT_EQ(store.refreshes, reloads + 1);
 
     // The forecast asks again from the new day, the day its caption names.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return store.forecasts.size() == 2u; }, waitMs));
+    ASSERT_TRUE(waitUntil([this] { return store.forecasts.size() == 2u; }));
     EXPECT_EQ(store.forecasts[1], store.forecasts[0]) << "the same range and experiment";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return forecastCaption() == iso(newDay) + QStringLiteral(" to "); }, waitMs))
+    ASSERT_TRUE(waitUntil([&] { return forecastCaption() == iso(newDay) + QStringLiteral(" to "); }))
         << forecastCaption().toStdString();
     home->sheetHost()->dismissTop();
     QCoreApplication::processEvents();

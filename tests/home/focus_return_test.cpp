@@ -11,6 +11,7 @@
 
 #include "bill_row.h"
 #include "dates.h"
+#include "event_waits.h"
 #include "fake_store.h"
 #include "home.h"
 #include "item_of.h"
@@ -46,7 +47,6 @@ constexpr qint64 accountId = 10;
 constexpr qint64 goalId = 20;
 const QDate today(2026, 3, 14);
 const QDate march(2026, 3, 1);
-constexpr int waitMs = 5000;
 
 MonthPlan planOf(const QDate &first, bool withWater = true)
 {
@@ -215,7 +215,7 @@ protected:
 
     bool closed()
     {
-        return QTest::qWaitFor([this] { return sheets() == 0; }, waitMs);
+        return waitUntil([this] { return sheets() == 0; });
     }
 
     // A household starting out: its bills account, with a balance once the
@@ -443,7 +443,7 @@ public:
             return nullptr;
         save->setFocus(Qt::TabFocusReason);
         press(Qt::Key_Return);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return sheets() == 0; }, waitMs)) << "the save closes the editor";
+        EXPECT_TRUE(waitUntil([this] { return sheets() == 0; })) << "the save closes the editor";
         QApplication::processEvents();
         return control(key);
     }
@@ -463,7 +463,7 @@ TEST_P(PlaceFocus, GoesToWhatTheUserIsWorkingOnWithItsRing)
         home->activateWindow();
         (void)QTest::qWaitForWindowActive(home.get());
     }
-    (void)QTest::qWaitFor([expected] { return QApplication::focusWidget() == expected; }, 1000);
+    (void)waitUntil([expected] { return QApplication::focusWidget() == expected; });
     QWidget *focused = QApplication::focusWidget();
     EXPECT_EQ(focused, expected) << "the focus is on " << focusedKey().toStdString() << ", not on "
                                  << focusKey(expected).toStdString();

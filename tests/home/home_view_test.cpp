@@ -1,4 +1,5 @@
 #include "home.h"
+#include "event_waits.h"
 #include "home_header.h"
 #include "manual_setup_page.h"
 #include "plain_header_parts.h"
@@ -505,7 +506,7 @@ TEST_F(HomeView, AtTheMinimumWidthTheHeaderDropZoneKeepsItsLinesWhole)
     h.resize(1140, 780);
     auto *header = find<HomeHeader>(&h, "homeHeader");
     QWidget *zone = header->dropZone();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return zone->isVisible() && zone->width() > 100; }));
+    ASSERT_TRUE(waitUntil([&] { return zone->isVisible() && zone->width() > 100; }));
     const int detail = QFontMetrics(uiFont(11)).horizontalAdvance(
         QStringLiteral("Statements from one account \u00B7 PDFs + your latest CSV"));
     // The zone's insets, its icon and the gap beside it.
@@ -572,7 +573,7 @@ TEST_F(HomeView, HeaderDropImportsSortedStatementsAndReportsOtherFiles)
     std::unique_ptr<QMimeData> mime(filesMime({writeFile(QStringLiteral("b.pdf")), writeFile(QStringLiteral("A.csv")),
                                               writeFile(QStringLiteral("notes.txt"))}));
     ASSERT_TRUE(dragAndDrop(zone, mime.get()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !store.imports.empty(); }));
+    ASSERT_TRUE(waitUntil([this] { return !store.imports.empty(); }));
     ASSERT_EQ(store.imports.size(), 1u);
     ASSERT_EQ(store.imports[0].size(), 2);
     EXPECT_EQ(store.imports[0][0].fileName(), QStringLiteral("A.csv"));
@@ -581,7 +582,7 @@ TEST_F(HomeView, HeaderDropImportsSortedStatementsAndReportsOtherFiles)
 
     std::unique_ptr<QMimeData> notes(filesMime({writeFile(QStringLiteral("notes.txt"))}));
     ASSERT_TRUE(dragAndDrop(zone, notes.get()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !store.error().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([this] { return !store.error().isEmpty(); }));
     EXPECT_EQ(store.error(), dropStatementsMessage());
     EXPECT_EQ(store.imports.size(), 1u);
 }
@@ -615,7 +616,7 @@ TEST_F(HomeView, WelcomeDropOfOtherFilesStillHandsTheEmptyListToTheImport)
     auto *zone = find<WelcomePage>(&h, "welcomePage")->dropZone();
     std::unique_ptr<QMimeData> notes(filesMime({writeFile(QStringLiteral("notes.txt"))}));
     ASSERT_TRUE(dragAndDrop(zone, notes.get()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !store.imports.empty(); }));
+    ASSERT_TRUE(waitUntil([this] { return !store.imports.empty(); }));
     EXPECT_TRUE(store.imports[0].isEmpty());
 }
 

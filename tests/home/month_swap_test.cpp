@@ -3,6 +3,7 @@
 // (where a paint would fall), the new parts are shown and laid out and the
 // old ones are gone.
 
+#include "event_waits.h"
 #include "home.h"
 
 #include "fake_store.h"
@@ -48,7 +49,7 @@ protected:
         snapshot.transactions = {transaction(QStringLiteral("2026-03-02"), -1250)};
         store.publishSnapshot(snapshot);
         store.publishPlan(planFor(QStringLiteral("2026-03")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCards().size() == 1; }));
+        ASSERT_TRUE(waitUntil([&] { return visibleCards().size() == 1; }));
     }
 
     std::vector<QLabel *> visibleCards() const

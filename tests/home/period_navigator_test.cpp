@@ -1,4 +1,5 @@
 #include "focus_pictures.h"
+#include "event_waits.h"
 #include "month_host.h"
 #include "period_months.h"
 #include "period_navigator.h"
@@ -87,7 +88,7 @@ TEST(PeriodNavigator, ChooserPicksAMonthOfAnotherYear)
         EXPECT_FALSE(button(*chooser, qPrintable(QStringLiteral("monthCell%1").arg(m)))->property("marked").toBool());
     QTest::mouseClick(button(*chooser, "monthCell5"), Qt::LeftButton);
     EXPECT_EQ(host.moves, (std::vector<int>{-24}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return navigator.chooser() == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return navigator.chooser() == nullptr; }));
 }
 
 TEST(PeriodNavigator, YearListShowsAtMostADozenRowsAndScrolls)
@@ -121,16 +122,16 @@ TEST(PeriodNavigator, EscapeInTheOpenYearListClosesOnlyTheList)
     auto *years = chooser->findChild<QComboBox *>(QStringLiteral("yearPicker"));
     years->setFocus(Qt::TabFocusReason);
     QTest::keyClick(years, Qt::Key_F4);
-    ASSERT_TRUE(QTest::qWaitFor([years] { return years->view()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([years] { return years->view()->isVisible(); }));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([years] { return !years->view()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([years] { return !years->view()->isVisible(); }));
     QApplication::processEvents();
     ASSERT_TRUE(chooser && chooser->isVisible()) << "the chooser stays open";
     EXPECT_EQ(years->currentText(), QStringLiteral("2026"));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&chooser] { return !chooser || !chooser->isVisible(); }))
+    EXPECT_TRUE(waitUntil([&chooser] { return !chooser || !chooser->isVisible(); }))
         << "nothing open: Escape closes the chooser";
     EXPECT_TRUE(host.moves.empty());
 }

@@ -4,6 +4,7 @@
 // through a whole home screen with the insight tiles and the ledger.
 
 #include "fake_store.h"
+#include "event_waits.h"
 #include "figure_tile.h"
 #include "home.h"
 #include "import_figure.h"
@@ -204,7 +205,7 @@ TEST_P(ImportRoll, AChangedFigureRollsOnceWhenTheFeedbackIsReleased)
     if (row.changed) {
         EXPECT_GT(goldPixels(place.widget) - goldBefore, 30) << "the glow is drawn behind the figure";
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !place.roll->rolling(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !place.roll->rolling(); }));
     EXPECT_EQ(finished.count(), row.changed ? 1 : 0);
 
     // Once settled it stays still: a later import that changed nothing

@@ -1,5 +1,6 @@
 #include "bill_details_panel.h"
 #include "category_heading.h"
+#include "event_waits.h"
 #include "fake_planner_context.h"
 #include "fake_store.h"
 #include "held_store.h"
@@ -311,7 +312,7 @@ TEST_F(LedgerCardView, ABillDroppedOnAnotherGoesBeforeItAndTakesItsCategory)
     EXPECT_EQ(store.saved[0].category, QStringLiteral("Household"));
     EXPECT_EQ(ledger->manualBillOrder, (QList<qint64>{1, 9, 4, 2, 3}));
     // The records still hold the old category until the Store refreshes.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownRows(*card) == std::vector<qint64>{1, 2, 3, 4, 10}; }));
+    EXPECT_TRUE(waitUntil([&] { return shownRows(*card) == std::vector<qint64>{1, 2, 3, 4, 10}; }));
 }
 
 TEST_F(LedgerCardView, OnlyABillPayloadIsTakenByADropTarget)
@@ -369,7 +370,7 @@ TEST_F(LedgerCardView, FollowsANewPlanOfTheSameMonth)
     plan.rows.push_back(billRow(2, "Water", {"2026-03-28"}));
     plan.rows.erase(plan.rows.begin()); // rent gone
     store.publishPlan(plan);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownRows(*card).front() == 2; }));
+    EXPECT_TRUE(waitUntil([&] { return shownRows(*card).front() == 2; }));
     EXPECT_EQ(card->plan().rows.size(), plan.rows.size());
 }
 

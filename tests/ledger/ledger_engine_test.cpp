@@ -4,6 +4,7 @@
 
 #include "category_heading.h"
 #include "engine_household.h"
+#include "event_waits.h"
 #include "home.h"
 #include "ledger_card.h"
 #include "ledger_state.h"
@@ -71,7 +72,7 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(card.get()));
         const auto billRows = std::count_if(store->plan()->rows.cbegin(), store->plan()->rows.cend(),
                                             [](const PlanRow &row) { return row.kind == "bill"; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return qsizetype(listedBills(*card).size()) == billRows; }))
+        EXPECT_TRUE(waitUntil([&] { return qsizetype(listedBills(*card).size()) == billRows; }))
             << listedBills(*card).size() << " of " << billRows << " bills listed";
 
         netflix = *named(*store, QStringLiteral("Netflix"))->id;
@@ -91,12 +92,12 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
         QCoreApplication::sendEvent(finance, &enter);
         QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &payload, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(finance, &drop);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ledgerState->manualBillOrder.isEmpty(); }, 20'000))
+        ASSERT_TRUE(waitUntil([&] { return !ledgerState->manualBillOrder.isEmpty(); }, 20'000))
             << store->error().toStdString() << " saving " << ledgerState->moves.saving();
         EXPECT_TRUE(store->error().isEmpty()) << store->error().toStdString();
     }
     store->shutdown();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !store->launchedEngineRunning(); }, 10'000));
+    ASSERT_TRUE(waitUntil([&] { return !store->launchedEngineRunning(); }, 10'000));
     store.reset();
 
     auto again = connectedRealEngineStore(storeOptions);
@@ -125,7 +126,7 @@ TEST(LedgerWithEngine, AMovedBillAndTheOrderSurviveARestart)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->model().category, QStringLiteral("Finance"));
     again->shutdown();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !again->launchedEngineRunning(); }, 10'000));
+    EXPECT_TRUE(waitUntil([&] { return !again->launchedEngineRunning(); }, 10'000));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // actions.
 
 #include "fake_store.h"
+#include "event_waits.h"
 #include "month_overview_page.h"
 #include "month_overview_ring.h"
 #include "month_wheel.h"
@@ -170,7 +171,7 @@ TEST(MonthOverviewPage, WheelIsDrawnAtSeventyPercentWithItsHitAreas)
     const QPoint next = wheel->slotRect(1).center().toPoint();
     EXPECT_TRUE(wheel->rect().contains(next));
     QTest::mouseClick(wheel, Qt::LeftButton, {}, next);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return store.month() == QDate(2026, 4, 1); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return store.month() == QDate(2026, 4, 1); }));
 }
 
 } // namespace

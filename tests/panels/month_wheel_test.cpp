@@ -1,4 +1,5 @@
 #include "focus_ring_table.h"
+#include "event_waits.h"
 #include "month_host.h"
 #include "month_wheel.h"
 #include "month_wheel_slots.h"
@@ -129,7 +130,7 @@ TEST_F(MonthWheelTest, ClickingTheRightNeighbourTurnsOnceAfterTheRoll)
     EXPECT_TRUE(wheel.turning());
     click(wheel, 1); // ignored mid-turn
     wheel.spin(-1);  // ignored too
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !wheel.turning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !wheel.turning(); }));
     EXPECT_EQ(host.moves, (std::vector<int>{1}));
     EXPECT_EQ(wheel.anchor(), QDate(2027, 1, 1));
     EXPECT_EQ(wheel.phase(), 0);
@@ -186,7 +187,7 @@ TEST_F(MonthWheelTest, RefusedMoveJumpsBackAndOutsideChangesRecentre)
     host.refuse = true; // the Store is still loading another change
     wheel.show();
     wheel.spin(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !wheel.turning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !wheel.turning(); }));
     EXPECT_EQ(host.moves, (std::vector<int>{1}));
     EXPECT_EQ(wheel.anchor(), QDate(2026, 6, 1));
 
@@ -195,7 +196,7 @@ TEST_F(MonthWheelTest, RefusedMoveJumpsBackAndOutsideChangesRecentre)
     wheel.spin(1);
     host.set(QDate(2030, 2, 1));
     EXPECT_EQ(wheel.anchor(), QDate(2026, 6, 1));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !wheel.turning(); }));
+    ASSERT_TRUE(waitUntil([&] { return !wheel.turning(); }));
     EXPECT_EQ(wheel.anchor(), QDate(2030, 3, 1)) << "the move applies on top of the outside change";
     host.set(QDate(2031, 1, 1));
     EXPECT_EQ(wheel.anchor(), QDate(2031, 1, 1));

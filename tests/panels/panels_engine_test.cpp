@@ -3,6 +3,7 @@
 // reported, and the forecast of a household that runs short.
 
 #include "collection_panel.h"
+#include "event_waits.h"
 #include "forecast_chart.h"
 #include "forecast_panel.h"
 #include "planning_panels.h"
@@ -99,7 +100,7 @@ protected:
         ASSERT_NE(button, nullptr) << name;
         ASSERT_TRUE(button->isEnabled()) << name;
         QTest::mouseClick(button, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !store->backupBusy(); }, backupWaitMs)) << name;
+        ASSERT_TRUE(waitUntil([this] { return !store->backupBusy(); }, backupWaitMs)) << name;
     }
 
     QTemporaryDir dataDir;
@@ -170,7 +171,7 @@ TEST_F(PanelsWithEngine, ForecastShowsTheShortfallOfAHouseholdThatRunsShort)
 
     auto *panel = new ForecastPanel(*store, [this] { return engineToday(); });
     show(new PanelFrame(QStringLiteral("A look ahead"), panel));
-    ASSERT_TRUE(QTest::qWaitFor([panel] { return panel->forecast().has_value(); }, backupWaitMs));
+    ASSERT_TRUE(waitUntil([panel] { return panel->forecast().has_value(); }, backupWaitMs));
     const Forecast &forecast = *panel->forecast();
     EXPECT_EQ(forecast.points.size(), 30u);
     ASSERT_TRUE(forecast.shortfall.has_value())

@@ -12,9 +12,9 @@
 #include "planning_panels.h"
 
 #include "fake_planner_context.h"
+#include "event_waits.h"
 #include "fake_store.h"
 #include "held_store.h"
-#include "wait_for_change.h"
 #include "home.h"
 #include "panel_frame.h"
 #include "panel_records.h"
@@ -35,7 +35,6 @@
 namespace {
 
 const QDate today(2026, 11, 25);
-constexpr int waitMs = 5000;
 
 template <class T>
 T *find(QWidget *root, const char *name)
@@ -187,15 +186,14 @@ TEST_F(Collections, BufferSaveIsSingleFlightAndReportsInTheMessageLine)
     EXPECT_FALSE(sent.id.has_value());
 
     store.saves[0].reply.answer(sent);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return labelText(frame, "messageLine") == u"Saved"; }, waitMs));
+    EXPECT_TRUE(waitUntil([&] { return labelText(frame, "messageLine") == u"Saved"; }));
 
     // Return in the field saves like the button and leaves the panel open.
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(store.saves.size(), 2u);
     EXPECT_NE(frame->parentWidget(), nullptr);
     store.saves[1].reply.fail(QStringLiteral("Could not load your figures."));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return labelText(frame, "messageLine") == u"Could not load your figures."; }, waitMs));
+    EXPECT_TRUE(waitUntil([&] { return labelText(frame, "messageLine") == u"Could not load your figures."; }));
 }
 
 TEST_F(Collections, ASettingsRecordStoredButNotReloadedIsUpdatedNotMadeAgain)
@@ -206,8 +204,7 @@ TEST_F(Collections, ASettingsRecordStoredButNotReloadedIsUpdatedNotMadeAgain)
     Item stored = store.saves[0].record;
     stored.id = 77;
     store.saves[0].reply.failAfterSaving(QStringLiteral("Could not load your figures."), stored);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return labelText(frame, "messageLine") == u"Could not load your figures."; }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return labelText(frame, "messageLine") == u"Could not load your figures."; }));
 
     QTest::mouseClick(find<QPushButton>(frame, "setBufferButton"), Qt::LeftButton);
     ASSERT_EQ(store.saves.size(), 2u);
@@ -335,7 +332,7 @@ TEST_F(ForecastView, OpeningAsksOnceForThirtyDaysAndShowsNothingUntilTheReply)
     EXPECT_FALSE(find<QWidget>(panel, "forecastFigures")->isVisible());
 
     store.forecasts[0].reply.answer(forecastOf(30, 45000, QStringLiteral("2026-12-03")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->forecast().has_value(); }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return panel->forecast().has_value(); }));
     EXPECT_TRUE(find<QWidget>(panel, "forecastFigures")->isVisible());
     EXPECT_EQ(labelText(panel, "safeToSpend"), QStringLiteral("£450.00"));
     EXPECT_EQ(labelText(panel, "rangeCaption"), QStringLiteral("2026-11-25 to 2026-12-24"));
@@ -358,15 +355,14 @@ TEST(ForecastAcrossMidnight, CaptionNamesTheDayAskedForAndTheNewDayAsksAgain)
 
     device = QDate(2026, 2, 1);
     store.forecasts[0].reply.answer(Forecast{});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->forecast().has_value(); }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return panel->forecast().has_value(); }));
     EXPECT_EQ(labelText(panel, "rangeCaption"), QStringLiteral("2026-01-31 to "));
 
     store.publishSnapshot(Snapshot{});
     ASSERT_EQ(store.forecasts.size(), 2u);
     EXPECT_EQ(store.forecasts[1].days, 30);
     store.forecasts[1].reply.answer(Forecast{});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return labelText(panel, "rangeCaption") == QStringLiteral("2026-02-01 to "); },
-                                waitMs));
+    ASSERT_TRUE(waitUntil([&] { return labelText(panel, "rangeCaption") == QStringLiteral("2026-02-01 to "); }));
     store.publishSnapshot(Snapshot{});
     EXPECT_EQ(store.forecasts.size(), 2u);
 }
@@ -378,7 +374,7 @@ TEST_F(ForecastView, AnOlderReplyArrivingLateIsDropped)
     EXPECT_EQ(store.forecasts[1].days, 365);
 
     store.forecasts[1].reply.answer(forecastOf(365, 2000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->forecast().has_value(); }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return panel->forecast().has_value(); }));
     // The thirty-day reply comes last and must not replace the year.
     store.forecasts[0].reply.answer(forecastOf(30, 9999));
     waitForChange([&] { return panel->forecast()->points.size() != 365u; }, 20);
@@ -391,7 +387,7 @@ TEST_F(ForecastView, AnOlderReplyArrivingLateIsDropped)
     find<QComboBox>(panel, "rangePicker")->setCurrentIndex(1);
     find<QComboBox>(panel, "rangePicker")->setCurrentIndex(0);
     store.forecasts[3].reply.answer(forecastOf(30, 3000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->forecast()->points.size() == 30u; }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return panel->forecast()->points.size() == 30u; }));
     store.forecasts[2].reply.fail(QStringLiteral("Could not load your figures."));
     waitForChange([&] { return find<QWidget>(panel, "issueLine")->isVisible(); }, 20);
     EXPECT_FALSE(find<QWidget>(panel, "issueLine")->isVisible());
@@ -400,17 +396,17 @@ TEST_F(ForecastView, AnOlderReplyArrivingLateIsDropped)
 TEST_F(ForecastView, FailureKeepsTheChartUntilTheNextGoodReply)
 {
     store.forecasts[0].reply.answer(forecastOf(30, 45000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->forecast().has_value(); }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return panel->forecast().has_value(); }));
     find<QComboBox>(panel, "rangePicker")->setCurrentIndex(1);
     store.forecasts[1].reply.fail(QStringLiteral("Could not load your figures."));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return find<QWidget>(panel, "issueLine")->isVisible(); }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return find<QWidget>(panel, "issueLine")->isVisible(); }));
     EXPECT_EQ(labelText(panel, "issueLine"), QStringLiteral("Could not load your figures."));
     EXPECT_TRUE(find<QWidget>(panel, "forecastFigures")->isVisible());
     EXPECT_EQ(labelText(panel, "safeToSpend"), QStringLiteral("£450.00"));
 
     find<QComboBox>(panel, "rangePicker")->setCurrentIndex(0);
     store.forecasts[2].reply.answer(forecastOf(30, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !find<QWidget>(panel, "issueLine")->isVisible(); }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !find<QWidget>(panel, "issueLine")->isVisible(); }));
 }
 
 TEST_F(ForecastView, TheExperimentAsksWithTheTypedExtra)
@@ -508,7 +504,7 @@ TEST_F(MonthChooserView, ChoosingMovesTheMonthAtOnceAndClosesAfterTheReload)
     ASSERT_EQ(store.refreshes.size(), 1u);
     EXPECT_EQ(sheets()->count(), 1);
     store.refreshes[0].answer(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sheets()->count() == 0; }, waitMs));
+    EXPECT_TRUE(waitUntil([&] { return sheets()->count() == 0; }));
 }
 
 TEST_F(MonthChooserView, AFailedReloadKeepsTheSheetAndTheChosenMonth)
@@ -516,7 +512,7 @@ TEST_F(MonthChooserView, AFailedReloadKeepsTheSheetAndTheChosenMonth)
     open();
     QTest::mouseClick(find<QPushButton>(chooser, "month12"), Qt::LeftButton);
     store.refreshes[0].fail(QStringLiteral("Your local records service could not restart."));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !store.error().isEmpty(); }, waitMs));
+    EXPECT_TRUE(waitUntil([&] { return !store.error().isEmpty(); }));
     EXPECT_EQ(store.error(), QStringLiteral("Your local records service could not restart."));
     EXPECT_EQ(store.month(), QDate(2031, 12, 1));
     EXPECT_EQ(sheets()->count(), 1);
@@ -567,7 +563,7 @@ TEST_F(CoverageView, ReturnConfirmsABalanceAndSavesNeverOverlap)
     EXPECT_FALSE(find<QPushButton>(frame, "showAddPotButton")->isEnabled());
 
     store.saves[0].reply.answer(store.saves[0].record);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel->saving(); }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return !panel->saving(); }));
     EXPECT_EQ(labelText(frame, "statusLine"), QStringLiteral("Saved · shortfall updated"));
     EXPECT_TRUE(find<QPushButton>(frame, "primaryButton")->isEnabled());
 }
@@ -600,14 +596,13 @@ TEST_F(CoverageView, APotIsAddedOnceHoweverOftenItsButtonIsPressed)
     QPushButton *add = find<QPushButton>(frame, "addPotButton");
     QTest::mouseClick(add, Qt::LeftButton);
     QTest::mouseClick(add, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saves.size() == 1u; }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return store.saves.size() == 1u; }));
     waitForChange([&] { return store.saves.size() != 1u; }, 20);
     EXPECT_EQ(store.saves.size(), 1u);
     EXPECT_EQ(store.saves[0].record.pot_bank, QStringLiteral("Savings"));
     EXPECT_EQ(store.saves[0].record.funding_bill, 0);
     store.saves[0].reply.answer(store.saves[0].record);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return labelText(frame, "statusLine") == u"Pot added · shortfall updated"; },
-                                waitMs));
+    ASSERT_TRUE(waitUntil([&] { return labelText(frame, "statusLine") == u"Pot added · shortfall updated"; }));
     EXPECT_FALSE(find<QWidget>(frame, "addPotForm")->isVisible());
 }
 
@@ -617,10 +612,9 @@ TEST_F(CoverageView, APotStoredButNotReloadedIsNotOfferedAgain)
     find<QLineEdit>(frame, "newPotName")->setText(QStringLiteral("Rainy day"));
     find<QLineEdit>(frame, "newPotAmount")->setText(QStringLiteral("10"));
     QTest::mouseClick(find<QPushButton>(frame, "addPotButton"), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.saves.size() == 1u; }, waitMs));
+    ASSERT_TRUE(waitUntil([&] { return store.saves.size() == 1u; }));
     store.saves[0].reply.failAfterSaving(QStringLiteral("Could not load your figures."), store.saves[0].record);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return labelText(frame, "statusLine") == u"Could not load your figures."; },
-                                waitMs));
+    ASSERT_TRUE(waitUntil([&] { return labelText(frame, "statusLine") == u"Could not load your figures."; }));
     EXPECT_FALSE(find<QWidget>(frame, "addPotForm")->isVisible());
     EXPECT_EQ(find<QLineEdit>(frame, "newPotName")->text(), QString());
     EXPECT_FALSE(find<QPushButton>(frame, "addPotButton")->isEnabled());
@@ -642,7 +636,7 @@ TEST_F(CoverageView, DoneClosesOnlyWhenEverythingSaved)
     QTest::mouseClick(find<QPushButton>(frame, "primaryButton"), Qt::LeftButton);
     // Unchanged: nothing to send, and the sheet closes at once.
     EXPECT_TRUE(store.saves.empty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sheets->count() == 0; }, waitMs));
+    EXPECT_TRUE(waitUntil([&] { return sheets->count() == 0; }));
 }
 
 TEST_F(CoverageView, RemovingAPotSavesItAsDeleted)

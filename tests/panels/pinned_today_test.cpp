@@ -3,6 +3,7 @@
 // date of the engine's, so each view falls back on the device's day.
 
 #include "fake_store.h"
+#include "event_waits.h"
 #include "home.h"
 #include "item_editor_sheet.h"
 #include "item_of.h"
@@ -99,7 +100,7 @@ TEST_F(PinnedToday, EveryViewGoesByTheHomeScreensDay)
 
     // The forecast runs from the pinned day.
     home->openPanel(QStringLiteral("forecast"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !find<QLabel>(topSheet(), "rangeCaption")->text().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([this] { return !find<QLabel>(topSheet(), "rangeCaption")->text().isEmpty(); }));
     EXPECT_EQ(find<QLabel>(topSheet(), "rangeCaption")->text(), QStringLiteral("2030-05-20 to 2030-06-18"));
     home->sheetHost()->dismissTop();
 

@@ -6,6 +6,7 @@
 // stop shows that it holds the focus.
 
 #include "dates.h"
+#include "event_waits.h"
 #include "fake_planner_context.h"
 #include "fake_store.h"
 #include "history_model.h"
@@ -89,7 +90,7 @@ QComboBox *openDropDown(QComboBox *picker)
 {
     picker->setFocus(Qt::TabFocusReason);
     press(Qt::Key_F4);
-    (void)QTest::qWaitFor([picker] { return picker->view()->isVisible(); });
+    (void)waitUntil([picker] { return picker->view()->isVisible(); });
     return picker;
 }
 
@@ -139,7 +140,7 @@ QComboBox *openMatchList(QWidget *sheet, int row)
     QTest::keyClick(&list, Qt::Key_Return);
     auto *picker = list.findChild<QComboBox *>(QStringLiteral("matchPicker"));
     if (picker)
-        (void)QTest::qWaitFor([picker] { return picker->view()->isVisible(); });
+        (void)waitUntil([picker] { return picker->view()->isVisible(); });
     return picker;
 }
 
@@ -171,7 +172,7 @@ TEST_P(ReturnInAnOpenList, ActsOnTheListAndKeepsTheSheet)
 
     ASSERT_EQ(host->count(), 1) << "the sheet stays open";
     EXPECT_EQ(host->topContent(), sheet);
-    EXPECT_TRUE(QTest::qWaitFor([list] { return !list || !list->view()->isVisible(); })) << "the list closes";
+    EXPECT_TRUE(waitUntil([list] { return !list || !list->view()->isVisible(); })) << "the list closes";
     GetParam().acted(sheet, store);
 }
 
@@ -220,7 +221,7 @@ TEST_F(SheetListKeys, MatchesPaymentAfterPaymentFromTheKeyboard)
     press(Qt::Key_Return);
     auto *picker = sheet->findChild<QComboBox *>(QStringLiteral("matchPicker"));
     ASSERT_NE(picker, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->view()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([picker] { return picker->view()->isVisible(); }));
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     press(Qt::Key_Return);
@@ -306,19 +307,19 @@ TEST_P(EscapeInAnOpenList, ClosesOnlyTheListAndTheNextEscapeTheSheet)
     QApplication::processEvents();
     const OpenList list = GetParam().openList(sheet);
     ASSERT_TRUE(list.list) << "the list opens";
-    ASSERT_TRUE(QTest::qWaitFor(list.shown));
+    ASSERT_TRUE(waitUntil(list.shown));
 
     press(Qt::Key_Escape);
 
     ASSERT_EQ(host->count(), 1) << "the sheet stays open";
     EXPECT_EQ(host->topContent(), sheet);
-    EXPECT_TRUE(QTest::qWaitFor([&list] { return !list.shown(); })) << "the list closes";
+    EXPECT_TRUE(waitUntil([&list] { return !list.shown(); })) << "the list closes";
     ASSERT_NE(QApplication::focusWidget(), nullptr);
     EXPECT_TRUE(sheet->isAncestorOf(QApplication::focusWidget())) << "the keyboard stays in the sheet";
     GetParam().kept(sheet, store);
 
     press(Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return host->count() == 0; })) << "nothing open: Escape closes the sheet";
+    EXPECT_TRUE(waitUntil([this] { return host->count() == 0; })) << "nothing open: Escape closes the sheet";
 }
 
 const EscapeCase escapeCases[] = {
@@ -463,7 +464,7 @@ TEST_F(SheetListKeys, EveryTabStopOfTheForecastShowsTheFocus)
     store.forecastReply = reply;
     QWidget *sheet = open(QStringLiteral("forecast"));
     sheet->findChild<QCheckBox *>(QStringLiteral("experimentToggle"))->setChecked(true);
-    ASSERT_TRUE(QTest::qWaitFor([sheet] {
+    ASSERT_TRUE(waitUntil([sheet] {
         return sheet->findChild<QWidget *>(QStringLiteral("forecastFigures"))->isVisible();
     }));
     setKeyboardFocusMode(true);

@@ -6,6 +6,7 @@
 // forward, and the ledger marks the bills the carried money cannot pay.
 
 #include "month_end.h"
+#include "event_waits.h"
 #include "selected_month.h"
 #include "shortfalls.h"
 
@@ -94,7 +95,7 @@ TEST_P(HouseholdAnswerAgreesWithTheHeader, ForThisMonthAndTheNextTwo)
         SCOPED_TRACE(monthKey(month).toStdString());
         if (ahead > 0) {
             store.moveMonth(1);
-            ASSERT_TRUE(QTest::qWaitFor(
+            ASSERT_TRUE(waitUntil(
                 [&] { return !store.changingMonth() && store.plan() && store.plan()->month == monthKey(month); },
                 30000));
         }

@@ -5,6 +5,7 @@
 // month's last day is always still to come).
 
 #include "month_end.h"
+#include "event_waits.h"
 #include "selected_month.h"
 #include "shortfalls.h"
 #include "weekly_outgoings.h"
@@ -77,7 +78,7 @@ TEST(InsightsWithEngine, CurrentMonthFiguresFollowTheEnginesPlan)
     // month's balance less every bank's bills plus the income still to come.
     store.moveMonth(1);
     const QDate next = month.addMonths(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return store.plan() && store.plan()->month == monthKey(next); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return store.plan() && store.plan()->month == monthKey(next); }, 30000));
     const FundingRecords later = fundingRecords(store, next, today);
     EXPECT_EQ(selectedAllCarry(later), 100000 - 50000 + 50000);
     EXPECT_EQ(selectedAllClosing(later), 100000 + 50000 - 50000);

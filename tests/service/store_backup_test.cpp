@@ -1,6 +1,7 @@
 // Local and portable backups: the four published fields through each
 // operation, and what counts as success.
 
+#include "event_waits.h"
 #include "store_fixture.h"
 
 #include <QDir>
@@ -151,7 +152,7 @@ TEST_F(StoreBackup, SecondOperationWhileOneRunsChangesNothing)
     bool done = false;
     std::exception_ptr failure;
     testing_support::captureVoid(store().backup(), &failure, &done);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
     EXPECT_TRUE(store().backupBusy());
     EXPECT_EQ(store().backupActivity(), QStringLiteral("Creating your local records backup\u2026"));
     EXPECT_EQ(changes.count(), 1);

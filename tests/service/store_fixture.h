@@ -1,8 +1,9 @@
 #pragma once
 
 // A Store wired to the fake engine on a temporary data folder, with the
-// clock fixed and short waits so failure cases stay quick.
+// clock fixed and short pauses between probes so failure cases stay quick.
 
+#include "event_waits.h"
 #include "fake_engine_server.h"
 #include "store.h"
 #include "task_wait.h"
@@ -28,7 +29,10 @@ protected:
         // A program that starts and exits at once: a "launch" the fake can
         // count without anything answering for it.
         result.engineExecutable = QStandardPaths::findExecutable(QStringLiteral("true"));
-        result.requestTimeout = std::chrono::milliseconds(400);
+        result.requestTimeout = requestTimeout;
+        // A slow reply never has the fake probed beside it: each test counts
+        // and holds the probes it makes.
+        result.unansweredBeforeProbing = 2 * requestTimeout;
         result.probeAttempts = 3;
         result.probeInterval = std::chrono::milliseconds(5);
         result.clock = [this] { return now; };
@@ -64,6 +68,9 @@ protected:
         ASSERT_TRUE(store().error().isEmpty()) << store().error().toStdString();
     }
 
+    // Every reply the fake gives must come within it, on a busy machine too; a
+    // test of a reply that never comes shortens it before the Store is made.
+    std::chrono::milliseconds requestTimeout{eventDeadlineMs};
     QTemporaryDir dataDir;
     FakeEngineServer server;
     QDateTime now = fixedNow;

@@ -2,10 +2,10 @@
 // commit per file, the month move, the refresh, discovery, the notice, and
 // what dismissing the notice starts.
 
+#include "event_waits.h"
 #include "platform_words.h"
 #include "statement_file.h"
 #include "store_fixture.h"
-#include "wait_for_change.h"
 
 #include <QDir>
 #include <QFile>
@@ -182,7 +182,7 @@ TEST_F(StoreImport, ImportsEachFileMovesToTheNewestMonthAndSumsUp)
     QSignalSpy reviewing(&store, &StoreApi::showingDiscoveryChanged);
     store.dismissNotice();
     EXPECT_TRUE(store.notice().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&store] { return store.showingDiscovery(); }, 5000));
+    ASSERT_TRUE(waitUntil([&store] { return store.showingDiscovery(); }));
     EXPECT_EQ(sound.played, QStringList{"Glass"});
     EXPECT_FALSE(store.importFeedbackPending());
 }
@@ -269,7 +269,12 @@ TEST_F(StoreImport, NoCandidatesOpensTheReviewOnlyWithoutAPrimaryBalance)
         const QUrl file = statementFile(QStringLiteral("jan.csv"), {parsedRow("2025-01-02", "TESCO", -100)});
         awaitTask(store.importStatements({file}));
         store.dismissNotice();
-        waitForChange([&] { return store.showingDiscovery(); }, 300);
+        // Without a balance the review must open; with one it must not, and
+        // its delay has its chance to pass.
+        if (withBalance)
+            waitForChange([&] { return store.showingDiscovery(); }, 300);
+        else
+            EXPECT_TRUE(waitUntil([&] { return store.showingDiscovery(); }));
         EXPECT_EQ(store.showingDiscovery(), !withBalance) << withBalance;
     }
 }

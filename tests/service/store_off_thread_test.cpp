@@ -3,6 +3,7 @@
 // words, and a Store destroyed while such a job runs is never resumed.
 
 #include "loopback_http.h"
+#include "event_waits.h"
 #include "store_fixture.h"
 
 #include <QCoreApplication>
@@ -148,7 +149,7 @@ TEST_F(StoreWithFakeEngine, StoreDestroyedWhileItsSnapshotDecodesEndsItsWork)
             return dynamic_cast<QFutureWatcher<Snapshot> *>(watcher) != nullptr;
         });
     };
-    ASSERT_TRUE(QTest::qWaitFor(decoding, testing_support::taskDeadlineMs));
+    ASSERT_TRUE(waitUntil(decoding, testing_support::taskDeadlineMs));
 
     // The refresh ends with the Store, not later in a destroyed one, and with
     // nothing a view would report as the user's failure.
@@ -188,7 +189,7 @@ TEST_F(StoreWithFakeEngine, StoreDestroyedWhileItWaitsToProbeAgainEndsItsWork)
     bool done = false;
     std::exception_ptr failure;
     testing_support::captureVoid(doomed->ensureLocalService(), &failure, &done);
-    ASSERT_TRUE(QTest::qWaitFor([&doomed] { return doomed->reconnecting(); }, testing_support::taskDeadlineMs));
+    ASSERT_TRUE(waitUntil([&doomed] { return doomed->reconnecting(); }, testing_support::taskDeadlineMs));
     // A second caller joins the attempt already running.
     bool joinedDone = false;
     std::exception_ptr joinedFailure;
@@ -201,7 +202,7 @@ TEST_F(StoreWithFakeEngine, StoreDestroyedWhileItWaitsToProbeAgainEndsItsWork)
             return dynamic_cast<QFutureWatcher<HttpExchange> *>(watcher) != nullptr && !watcher->isFinished();
         });
     };
-    ASSERT_TRUE(QTest::qWaitFor(pausing, testing_support::taskDeadlineMs));
+    ASSERT_TRUE(waitUntil(pausing, testing_support::taskDeadlineMs));
     doomed.reset();
     EXPECT_TRUE(done);
     EXPECT_TRUE(joinedDone);

@@ -1,6 +1,7 @@
 // Refreshing: which months are fetched, the three publishing stages and
 // their guards, the sums carried to a later month, and month moves.
 
+#include "event_waits.h"
 #include "store_fixture.h"
 
 #include <QSignalSpy>
@@ -107,7 +108,7 @@ TEST_F(StoreWithFakeEngine, MonthChangedDuringARefreshPublishesOnlyTheSafetyPlan
     bool done = false;
     std::exception_ptr failure;
     testing_support::captureVoid(store().refresh(), &failure, &done);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
     store().setMonth(QDate(2027, 3, 1));
     server.answerHeld(0, healthyEngine(server.held(0)));
     testing_support::waitUntilDone(done);
@@ -148,7 +149,7 @@ TEST_F(StoreWithFakeEngine, OlderRefreshFinishingLateDoesNotOverwriteANewerOne)
     bool olderDone = false;
     std::exception_ptr failure;
     testing_support::captureVoid(store().refresh(), &failure, &olderDone);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 4; }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 4; }));
 
     holdMonths = false;
     server.handler = [](const FakeRequest &request) {
@@ -189,7 +190,7 @@ TEST_F(StoreWithFakeEngine, FresherRecordsArePublishedWhicheverRefreshEndsFirst)
     bool fullDone = false;
     std::exception_ptr failure;
     testing_support::captureVoid(store().refresh(false), &failure, &fullDone);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return server.heldCount() == 1; }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return server.heldCount() == 1; }));
 
     // The cached refresh reuses the snapshot shown and ends first.
     awaitTask(store().refresh(true));
@@ -233,7 +234,7 @@ TEST_F(StoreWithFakeEngine, MoveMonthRefreshesFromTheCacheAndStopsAtJanuary2000)
     EXPECT_TRUE(store().changingMonth());
     EXPECT_EQ(store().month(), QDate(2026, 12, 1));
     store().moveMonth(2); // ignored while a move runs
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !store().changingMonth(); }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return !store().changingMonth(); }));
     EXPECT_EQ(store().month(), QDate(2026, 12, 1));
     EXPECT_EQ(store().plan()->month, QStringLiteral("2026-12"));
     // December and January were not asked for again; only January came new.
@@ -255,7 +256,7 @@ TEST_F(StoreWithFakeEngine, FailedMoveRestoresTheMonthAndReportsIt)
         return healthyEngine(request);
     };
     store().moveMonth(3);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !store().changingMonth(); }, 5000));
+    ASSERT_TRUE(waitUntil([this] { return !store().changingMonth(); }));
     EXPECT_EQ(store().month(), QDate(2026, 11, 1));
     EXPECT_EQ(store().error(), QStringLiteral("Plans are unavailable."));
 }

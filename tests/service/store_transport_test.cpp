@@ -1,6 +1,7 @@
 // Finding the engine, the proof it must give, the transport's failures and
 // the rule that repeats reading calls once after bringing the engine back.
 
+#include "event_waits.h"
 #include "platform_words.h"
 #include "store_fixture.h"
 
@@ -159,6 +160,9 @@ TEST_F(StoreWithFakeEngine, LargeBodiesGoAndComeWhole)
 struct LostConnectionCase {
     const char *name;
     FakeReply firstReply;
+    // A reply held forever ends in the request's time-out, which is waited
+    // for twice, so it is kept short; healthy replies still come well within it.
+    std::chrono::milliseconds requestTimeout{eventDeadlineMs};
 };
 
 // Rows print by name in test output.
@@ -170,6 +174,7 @@ class LostConnection : public StoreWithFakeEngine, public testing::WithParamInte
 // call is never repeated and launches nothing.
 TEST_P(LostConnection, ReadingCallRecoversAndWritingCallReportsTheInterruption)
 {
+    requestTimeout = GetParam().requestTimeout;
     int forecasts = 0;
     server.handler = [&forecasts](const FakeRequest &request) {
         if (request.endpoint == QLatin1String("forecast"))
@@ -188,8 +193,8 @@ TEST_P(LostConnection, ReadingCallRecoversAndWritingCallReportsTheInterruption)
     EXPECT_EQ(failureOf(store().save(bill)), interrupted);
     // The write is not sent again, but the engine is looked for at once, so
     // the next action finds it.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return server.count(QStringLiteral("state")) == 2; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !store().recovering(); }, 5000));
+    EXPECT_TRUE(waitUntil([this] { return server.count(QStringLiteral("state")) == 2; }));
+    EXPECT_TRUE(waitUntil([this] { return !store().recovering(); }));
     EXPECT_FALSE(store().reconnecting());
     EXPECT_EQ(server.count(QStringLiteral("item")), 1);
     EXPECT_FALSE(store().launchedEngineRunning());
@@ -208,16 +213,17 @@ TEST_F(StoreWithFakeEngine, InterruptedWriteWhoseEngineStaysAwayPublishesTheFail
     Item bill;
     bill.kind = QStringLiteral("bill");
     EXPECT_EQ(failureOf(store().save(bill)), interrupted);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return store().error() == engineCouldNotRestartMessage(); }, 10'000))
+    EXPECT_TRUE(waitUntil([this] { return store().error() == engineCouldNotRestartMessage(); }, 10'000))
         << store().error().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !store().recovering(); }, 5000));
+    EXPECT_TRUE(waitUntil([this] { return !store().recovering(); }));
     EXPECT_FALSE(store().reconnecting());
     EXPECT_EQ(server.count(QStringLiteral("item")), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreTransport, LostConnection,
                          testing::Values(LostConnectionCase{"Dropped", FakeReply{200, "", true, true}},
-                                         LostConnectionCase{"TimedOut", FakeReply{200, "", true, false, true}}),
+                                         LostConnectionCase{"TimedOut", FakeReply{200, "", true, false, true},
+                                                            std::chrono::milliseconds(2000)}),
                          [](const testing::TestParamInfo<LostConnectionCase> &info) { return info.param.name; });
 
 TEST_F(StoreWithFakeEngine, ConcurrentReadingCallsShareOneRecovery)
@@ -314,7 +320,7 @@ TEST_F(StoreWithFakeEngine, RunningButSilentEngineIsNotLaunchedAgain)
     EXPECT_EQ(log.readAll(), QByteArray("launched\n"));
     EXPECT_EQ(server.count(QStringLiteral("state")), 2 * (1 + 3));
     isolated.shutdown();
-    ASSERT_TRUE(QTest::qWaitFor([&isolated] { return !isolated.launchedEngineRunning(); }, 5000));
+    ASSERT_TRUE(waitUntil([&isolated] { return !isolated.launchedEngineRunning(); }));
 }
 
 // A running engine that finds its records file damaged: the user is told

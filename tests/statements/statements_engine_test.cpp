@@ -3,6 +3,7 @@
 // unmatching payments, and the figures following.
 
 #include "history_model.h"
+#include "event_waits.h"
 #include "history_panel.h"
 #include "match_queue.h"
 #include "plan_review.h"
@@ -46,7 +47,7 @@ void run(QCoro::Task<> task)
         }
         *finished = true;
     }(std::move(task), &done);
-    ASSERT_TRUE(QTest::qWaitFor([&done] { return done; }, deadlineMs));
+    ASSERT_TRUE(waitUntil([&done] { return done; }, deadlineMs));
 }
 
 class StatementsWithEngine : public testing::Test {
@@ -123,7 +124,7 @@ TEST_F(StatementsWithEngine, ReviewBuildsThePlanOnceEvenWhenTheReloadFails)
     // A month the engine refuses makes the reload after the build fail.
     store->setMonth(QDate(2300, 1, 1));
     QTest::mouseClick(review->findChild<QPushButton *>(QStringLiteral("createPlanButton")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&review] { return review.isNull(); }, deadlineMs));
+    ASSERT_TRUE(waitUntil([&review] { return review.isNull(); }, deadlineMs));
 
     EXPECT_TRUE(store->candidates().empty());
     EXPECT_TRUE(store->notice().startsWith(QStringLiteral("Plan created: %1 regular bills and income").arg(found)))
@@ -145,7 +146,7 @@ TEST_F(StatementsWithEngine, MatchingAndUnmatchingMoveThePlansFigures)
     QPointer<PlanReview> review = new PlanReview(*store, [] {}, [] { return QStringLiteral("2026-06-30"); });
     host->present(review);
     QTest::mouseClick(review->findChild<QPushButton *>(QStringLiteral("createPlanButton")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&review] { return review.isNull(); }, deadlineMs));
+    ASSERT_TRUE(waitUntil([&review] { return review.isNull(); }, deadlineMs));
     ASSERT_TRUE(store->error().isEmpty()) << store->error().toStdString();
 
     store->setMonth(QDate(2026, 5, 1));
@@ -191,7 +192,7 @@ TEST_F(StatementsWithEngine, MatchingAndUnmatchingMoveThePlansFigures)
     };
 
     choose(water->title());
-    ASSERT_TRUE(QTest::qWaitFor([&queue] { return !queue.busy(); }, deadlineMs));
+    ASSERT_TRUE(waitUntil([&queue] { return !queue.busy(); }, deadlineMs));
     EXPECT_TRUE(panel.issue().isEmpty()) << panel.issue().toStdString();
     EXPECT_EQ(transactionNamed(QStringLiteral("CORNER SHOP 5"))->match, water->id);
     EXPECT_EQ(paidOfWater(), paidBefore + 345);
@@ -199,7 +200,7 @@ TEST_F(StatementsWithEngine, MatchingAndUnmatchingMoveThePlansFigures)
     // Two quick changes of mind: the last one is what stays.
     queue.enqueue(shopId, *water->id, &panel);
     queue.enqueue(shopId, 0, &panel);
-    ASSERT_TRUE(QTest::qWaitFor([&queue] { return !queue.busy(); }, deadlineMs));
+    ASSERT_TRUE(waitUntil([&queue] { return !queue.busy(); }, deadlineMs));
     EXPECT_FALSE(transactionNamed(QStringLiteral("CORNER SHOP 5"))->match);
     EXPECT_EQ(paidOfWater(), paidBefore);
 }
@@ -216,7 +217,7 @@ TEST_F(StatementsWithEngine, MatchingFromTheKeyboardChangesOnlyTheRowsChosen)
     QPointer<PlanReview> review = new PlanReview(*store, [] {}, [] { return QStringLiteral("2026-06-30"); });
     host->present(review);
     QTest::mouseClick(review->findChild<QPushButton *>(QStringLiteral("createPlanButton")), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&review] { return review.isNull(); }, deadlineMs));
+    ASSERT_TRUE(waitUntil([&review] { return review.isNull(); }, deadlineMs));
     store->setMonth(QDate(2026, 5, 1));
     run(store->refresh());
     ASSERT_GE(plannedRecords(), 2) << "bills to match payments to";
@@ -244,10 +245,10 @@ TEST_F(StatementsWithEngine, MatchingFromTheKeyboardChangesOnlyTheRowsChosen)
         key(Qt::Key_Return);
         auto *picker = list.findChild<QComboBox *>(QStringLiteral("matchPicker"));
         ASSERT_NE(picker, nullptr);
-        ASSERT_TRUE(QTest::qWaitFor([picker] { return picker->view()->isVisible(); }));
+        ASSERT_TRUE(waitUntil([picker] { return picker->view()->isVisible(); }));
         key(picker->currentIndex() + 1 < picker->count() ? Qt::Key_Down : Qt::Key_Up);
         key(Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&queue] { return !queue.busy(); }, deadlineMs));
+        ASSERT_TRUE(waitUntil([&queue] { return !queue.busy(); }, deadlineMs));
     };
 
     list.setFocus(Qt::TabFocusReason);

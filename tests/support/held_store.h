@@ -5,6 +5,7 @@
 // while a request is under way and replies can arrive late or out of order.
 // Everything else answers at once, like the idle one.
 
+#include "event_waits.h"
 #include "idle_store.h"
 
 #include <QCoreApplication>
@@ -117,7 +118,7 @@ public:
     {
         saves.at(index).reply.answer(stored(index));
         const std::shared_ptr<bool> delivered = saves.at(index).delivered;
-        (void)QTest::qWaitFor([&delivered] { return *delivered; }, 5000);
+        (void)waitUntil([&delivered] { return *delivered; });
     }
 
     // Save `index` stored, but the refresh after it failed.

@@ -15,6 +15,7 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include <chrono>
 #include <memory>
 
 inline quint16 freeLoopbackPort()
@@ -34,6 +35,9 @@ inline StoreOptions realEngineStoreOptions(const QString &engine, const QString 
     options.environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(freeLoopbackPort()));
     options.environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), dataDirectory);
     options.engineExecutable = engine;
+    // The engine's start is waited for up to a minute (a busy machine can take
+    // many seconds); it ends as soon as the engine answers or exits.
+    options.probeAttempts = int(std::chrono::minutes(1) / options.probeInterval);
     if (!applicationDirectory.isEmpty())
         options.applicationDirectory = applicationDirectory;
     return options;

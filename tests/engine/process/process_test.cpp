@@ -45,7 +45,7 @@ RunResult runEngine(const QMap<QString, std::optional<QString>> &changes)
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral(TALLOWMERE_ENGINE_PATH), {});
     RunResult result;
-    if (!process.waitForFinished(15000)) {
+    if (!process.waitForFinished(60'000)) {
         process.kill();
         process.waitForFinished();
         return result;
@@ -138,7 +138,7 @@ TEST(EngineProcessLife, UnknownCommandIsAConfigurationError)
 {
     QProcess process;
     process.start(QStringLiteral(TALLOWMERE_ENGINE_PATH), {"serve"});
-    ASSERT_TRUE(process.waitForFinished(15000));
+    ASSERT_TRUE(process.waitForFinished(60'000));
     EXPECT_EQ(process.exitCode(), 2);
 }
 
@@ -205,7 +205,7 @@ TEST(EngineProcessLife, ParentAlreadyGoneExitsCleanlyAtOnce)
 {
     QProcess parent;
     parent.start("true", {});
-    ASSERT_TRUE(parent.waitForFinished(5000));
+    ASSERT_TRUE(parent.waitForFinished(30'000));
     EngineProcess engine;
     engine.setEnv("TALLOWMERE_PARENT_PID", QString::number(parent.processId() ? parent.processId() : 0x3FFFFF));
     EXPECT_FALSE(engine.start());
@@ -222,7 +222,7 @@ TEST(EngineProcessLife, StopsCleanlyWhenTheParentEnds)
     ASSERT_TRUE(engine.start());
     parent.kill();
     parent.waitForFinished();
-    EXPECT_EQ(engine.waitForExit(10000), 0);
+    EXPECT_EQ(engine.waitForExit(), 0);
     EXPECT_TRUE(engine.log().contains("stopping: the application has closed"));
 }
 

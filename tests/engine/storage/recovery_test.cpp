@@ -969,7 +969,7 @@ TEST(ReadOnly, AFolderThatCannotBeWrittenExitsWithItsOwnCode)
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral(TALLOWMERE_ENGINE_PATH), QStringList());
-    ASSERT_TRUE(process.waitForFinished(15'000));
+    ASSERT_TRUE(process.waitForFinished(60'000));
     EXPECT_EQ(process.exitCode(), readOnlyExit) << process.readAll().toStdString();
 }
 

@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int startDeadlineMs = 15000;
+// Long enough for a start (or a kill's end) on a machine busy with other
+// tests and builds; a start that reports or exits sooner ends the wait then.
+constexpr int startDeadlineMs = 60'000;
 constexpr int pollMs = 10;
 
 } // namespace

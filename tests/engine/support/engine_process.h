@@ -45,7 +45,7 @@ public:
     // SIGKILL and wait.
     void kill();
     // Waits for an exit that is expected on its own; the exit code or -1.
-    int waitForExit(int milliseconds = 10000);
+    int waitForExit(int milliseconds = 30'000);
     qint64 pid() const;
 
     int port() const { return m_port; }
