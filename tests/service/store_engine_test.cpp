@@ -2,8 +2,8 @@
 // port: starting it, accepting it, bringing it back, its error texts, saving,
 // importing a generated CSV statement and the three backups.
 
-#include "real_engine_store.h"
 #include "event_waits.h"
+#include "real_engine_store.h"
 #include "store.h"
 #include "task_wait.h"
 
@@ -568,9 +568,9 @@ TEST_F(StoreWithEngine, AWriteThatMeetsADeadEngineBringsItBackWithoutRepeatingTh
     const qint64 engine = lastEnginePid();
     ASSERT_EQ(::kill(pid_t(engine), SIGKILL), 0);
     // Wait, without running the event loop (where the Store would hear of the
-    // exit), until nothing listens on the port any more.
+    // exit), until nothing listens on the port any more: ten seconds at most.
     bool refused = false;
-    for (int attempt = 0; attempt < 500 && !refused; ++attempt) {
+    for (int attempt = 0; attempt < eventDeadlineMs / 10 && !refused; ++attempt) {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
