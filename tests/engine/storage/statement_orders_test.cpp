@@ -1,0 +1,821 @@
+// One account's statement files give the same stored payments whatever the
+// order they are imported in, across the UK's bank holidays.
+//
+// A generator draws one bills account's months around a real bank holiday
+// (Easter, the May and August Mondays, Christmas and New Year with their
+// substitute days): card payments at a few shops, used on one day and posted
+// 0 to 5 bank working days later, often repeated at one shop on neighbouring
+// days, some statements printing the day of use in the text; direct debits
+// and the salary on one day. From it come the files a household keeps: PDF
+// statements by posting day (monthly and mid-month, with their printed
+// period and closing balance) and CSV exports by day of use spanning months,
+// each in its own bank's wording. Every order of a set of three to five of
+// them is committed as the application commits a file, in-process for speed.
+//
+// The truth is every real payment at least one of the files holds. The
+// stored transactions must stand for it exactly: one stored transaction for
+// each payment, none left over. Which file's wording a payment is stored
+// under may differ between orders (the first file to show a payment saves
+// it, and a saved payment is never rewritten), and where two payments of one
+// amount are used on neighbouring days and a statement prints no day of use,
+// a row can stand for either; so a stored transaction may stand for any
+// payment of its amount whose day of use, posting day or a day between them
+// is its date, and the check is a perfect matching between the stored
+// transactions and the truth, with equal counts per amount beside it.
+//
+// The draw avoids only what no reader of the files could tell apart: an
+// export ending a few days before the statements do (or starting a few days
+// before they start), where a payment of the export posted just past its
+// statements and one of the statements used just past the export print the
+// same rows as one payment in both. Such an export edge is kept at least
+// a posting's longest reach away from the statements' edge, or beyond it.
+
+#include "bank_days.h"
+#include "statements/account_identity.h"
+#include "statements/statement_periods.h"
+#include "storage/statement_account.h"
+#include "storage/statement_store.h"
+#include "storage/storage.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QHash>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <set>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr qint64 bills = 1; // the seeded primary account
+// A posting's longest reach in calendar days: five working days from
+// Christmas Eve with the holidays of Christmas and New Year between.
+constexpr int postingReach = 16;
+// Failures printed in full per test; the rest are counted.
+constexpr int failuresShown = 3;
+
+enum class Kind { Card, DirectDebit, Credit };
+
+struct Payee {
+    const char *upper;
+    const char *title;
+    const char *town;
+};
+
+const std::vector<Payee> &payees()
+{
+    static const std::vector<Payee> list = {
+        {"MALLOWS BAKERY", "Mallows Bakery", "LEEDS"},      {"HARBOUR BAKERY", "Harbour Bakery", "WHITBY"},
+        {"CO-OP FOOD", "Co-op Food", "LEEDS"},              {"BOOTS 1130", "Boots", "LEEDS"},
+        {"MORFA CAFE", "Morfa Cafe", "CONWY"},              {"GREGGS", "Greggs", "LEEDS"},
+        {"TESCO STORES 3297", "Tesco Stores", "LEEDS"},     {"OCTOPUS ENERGY", "Octopus Energy", ""},
+        {"LEEDS CITY COUNCIL", "Leeds City Council", ""},   {"EE LIMITED", "EE Limited", ""},
+        {"NORTHGATE ENGINEERING", "Northgate Engineering", ""},
+    };
+    return list;
+}
+
+int payeeOf(const char *upper)
+{
+    const auto &list = payees();
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [upper](const Payee &payee) { return qstrcmp(payee.upper, upper) == 0; });
+    return int(found - list.begin());
+}
+
+// The shops card payments go to, each with the few prices paid there; some
+// share a price with another shop.
+struct Shop {
+    const char *payee;
+    std::vector<Pence> prices;
+};
+
+const std::vector<Shop> &shops()
+{
+    static const std::vector<Shop> list = {
+        {"MALLOWS BAKERY", {-340, -460}}, {"HARBOUR BAKERY", {-460, -340}},         {"CO-OP FOOD", {-850, -1'249, -2'315}},
+        {"BOOTS 1130", {-1'249, -599}},   {"MORFA CAFE", {-620, -460}},             {"GREGGS", {-350, -340}},
+        {"TESCO STORES 3297", {-2'315, -4'187, -850}},
+    };
+    return list;
+}
+
+struct Payment {
+    int id = 0;
+    Kind kind = Kind::Card;
+    QDate used;
+    QDate posted;
+    int payee = 0;
+    Pence amount = 0;
+    // The statement prints the day of use in the payment's text.
+    bool printsDay = false;
+};
+
+// How one bank words its statement and another its export: several
+// published wordings of UK banks.
+enum class StatementWording { CardPaymentTo, CardPurchaseLine, CardPurchaseOn };
+enum class ExportWording { Plain, TitleCase, WithTown };
+
+struct AccountYear {
+    std::vector<Payment> payments;
+    QDate first; // statements and exports lie within these days
+    QDate last;
+    StatementWording statementWording = StatementWording::CardPaymentTo;
+    ExportWording exportWording = ExportWording::Plain;
+    std::optional<QString> accountEnding; // printed alike on every file, or by none
+    Pence opening = 0;                    // before the first payment
+};
+
+QString statementText(const Payment &payment, StatementWording wording)
+{
+    const Payee &payee = payees()[std::size_t(payment.payee)];
+    const QString name = QString::fromLatin1(payee.upper);
+    const QLocale c = QLocale::c();
+    switch (payment.kind) {
+    case Kind::DirectDebit:
+        switch (wording) {
+        case StatementWording::CardPaymentTo:
+            return QStringLiteral("DIRECT DEBIT TO %1 REF %2").arg(name).arg(5'012'345'600 + payment.payee);
+        case StatementWording::CardPurchaseLine:
+            return name + QStringLiteral(" Direct Debit");
+        case StatementWording::CardPurchaseOn:
+            return QStringLiteral("DD ") + name;
+        }
+        break;
+    case Kind::Credit:
+        switch (wording) {
+        case StatementWording::CardPaymentTo:
+            return QStringLiteral("BANK CREDIT ") + name;
+        case StatementWording::CardPurchaseLine:
+            return name + QStringLiteral(" Bank credit");
+        case StatementWording::CardPurchaseOn:
+            return QStringLiteral("BGC ") + name;
+        }
+        break;
+    case Kind::Card:
+        switch (wording) {
+        case StatementWording::CardPaymentTo: // "CARD PAYMENT TO MALLOWS BAKERY ON 31 DEC"
+            return QStringLiteral("CARD PAYMENT TO ") + name
+                + (payment.printsDay ? QStringLiteral(" ON ") + c.toString(payment.used, QStringLiteral("dd MMM")).toUpper()
+                                     : QString());
+        case StatementWording::CardPurchaseLine: // "HARBOUR BAKERY Card purchase 28 Aug"
+            return name + QStringLiteral(" Card purchase")
+                + (payment.printsDay ? QLatin1Char(' ') + c.toString(payment.used, QStringLiteral("d MMM")) : QString());
+        case StatementWording::CardPurchaseOn: // "CARD PURCHASE BOOTS 1130 ON 14/09"
+            return QStringLiteral("CARD PURCHASE ") + name
+                + (payment.printsDay ? QStringLiteral(" ON ") + payment.used.toString(QStringLiteral("dd/MM")) : QString());
+        }
+        break;
+    }
+    return name;
+}
+
+QString exportText(const Payment &payment, ExportWording wording)
+{
+    const Payee &payee = payees()[std::size_t(payment.payee)];
+    QString text = QString::fromLatin1(wording == ExportWording::TitleCase ? payee.title : payee.upper);
+    if (payment.kind == Kind::Credit)
+        text += wording == ExportWording::TitleCase ? QStringLiteral(" Salary") : QStringLiteral(" SALARY");
+    if (payment.kind == Kind::Card && wording == ExportWording::WithTown)
+        text += QLatin1Char(' ') + QString::fromLatin1(payee.town) + QStringLiteral(" GB");
+    return text;
+}
+
+// ---- the generator ---------------------------------------------------------
+
+// The holidays a drawn year is built around: each lies in the second or
+// third of its four months.
+const std::vector<QDate> &holidays()
+{
+    static const std::vector<QDate> list = {
+        QDate(2025, 4, 18),  QDate(2025, 5, 26),  QDate(2025, 8, 25),  QDate(2025, 12, 25), QDate(2026, 4, 3),
+        QDate(2026, 5, 4),   QDate(2026, 8, 31),  QDate(2026, 12, 25), QDate(2027, 3, 26),  QDate(2027, 5, 31),
+        QDate(2027, 8, 30),  QDate(2027, 12, 27),
+    };
+    return list;
+}
+
+int below(std::mt19937 &random, int bound)
+{
+    return int(random() % unsigned(bound));
+}
+
+bool chance(std::mt19937 &random, int percent)
+{
+    return below(random, 100) < percent;
+}
+
+// Working days from use to posting: most the next working day, a few up
+// to five; none only for a card used on a working day.
+int drawLag(std::mt19937 &random, QDate used)
+{
+    static const int weights[] = {3, 6, 4, 2, 2, 1};
+    for (;;) {
+        int pick = below(random, 18);
+        int lag = 0;
+        while (pick >= weights[lag])
+            pick -= weights[lag++];
+        if (lag > 0 || isBankWorkingDay(used))
+            return lag;
+    }
+}
+
+QDate postedAfter(QDate used, int lag)
+{
+    return lag == 0 ? used : addBankWorkingDays(used, lag);
+}
+
+// Payments are known by their place in the year.
+void numberPayments(AccountYear &year)
+{
+    for (std::size_t i = 0; i < year.payments.size(); ++i)
+        year.payments[i].id = int(i);
+}
+
+AccountYear drawYear(std::mt19937 &random)
+{
+    AccountYear year;
+    const QDate holiday = holidays()[std::size_t(below(random, int(holidays().size())))];
+    const QDate month(holiday.year(), holiday.month(), 1);
+    year.first = month.addMonths(-1 - below(random, 2));
+    year.last = year.first.addMonths(4).addDays(-1);
+    year.statementWording = StatementWording(below(random, 3));
+    year.exportWording = ExportWording(below(random, 3));
+    if (chance(random, 50))
+        year.accountEnding = QStringLiteral("%1").arg(1'000 + below(random, 9'000));
+    year.opening = 150'000 + below(random, 200'000);
+    static const int printRates[] = {0, 35, 70, 100};
+    const int printRate = printRates[below(random, 4)];
+
+    const auto add = [&](Kind kind, QDate used, QDate posted, int payee, Pence amount) {
+        year.payments.push_back({int(year.payments.size()), kind, used, posted, payee, amount,
+                                 kind == Kind::Card && chance(random, printRate)});
+    };
+    const auto card = [&](QDate used, int payee, Pence amount) {
+        add(Kind::Card, used, postedAfter(used, drawLag(random, used)), payee, amount);
+    };
+    // Payments from before the first statement's first day, so that every
+    // file holds all it would.
+    const QDate from = year.first.addDays(-postingReach);
+    for (QDate day = from; day <= year.last; day = day.addDays(1)) {
+        static const int perDay[] = {1, 1, 1, 2, 2, 3};
+        for (int count = perDay[below(random, 6)]; count > 0; --count) {
+            const Shop &shop = shops()[std::size_t(below(random, int(shops().size())))];
+            const Pence price = shop.prices[std::size_t(below(random, int(shop.prices.size())))];
+            card(day, payeeOf(shop.payee), price);
+            // The same again at one shop a day or two later.
+            if (chance(random, 40))
+                card(day.addDays(1 + below(random, 2)), payeeOf(shop.payee), price);
+        }
+        if (day.day() == 1) {
+            // Direct debits are taken on their day, or the next working day.
+            for (const auto &[dayOfMonth, payee, amount] :
+                 {std::tuple{1, "OCTOPUS ENERGY", Pence(-10'400)}, std::tuple{15, "LEEDS CITY COUNCIL", Pence(-15'800)},
+                  std::tuple{18, "EE LIMITED", Pence(-2'000)}}) {
+                const QDate due = addBankWorkingDays(QDate(day.year(), day.month(), dayOfMonth), 0);
+                add(Kind::DirectDebit, due, due, payeeOf(payee), amount);
+            }
+            const QDate payday = lastBankWorkingDay(day.year(), day.month());
+            add(Kind::Credit, payday, payday, payeeOf("NORTHGATE ENGINEERING"), 215'000 + 100 * below(random, 3));
+        }
+    }
+    // Payments dated past the year's last day belong to no file drawn.
+    std::erase_if(year.payments, [&](const Payment &p) { return p.used > year.last; });
+    numberPayments(year);
+    return year;
+}
+
+// One file of the account as the application sends it.
+struct FileRow {
+    QString date;
+    QString description;
+    Pence amount = 0;
+    int payment = 0;
+};
+
+struct StatementFile {
+    QString name;
+    bool byPostingDay = false; // a PDF statement; else a CSV export by day of use
+    QDate first;
+    QDate last;
+    QString hash;
+    std::vector<FileRow> rows;
+    std::vector<CommitRow> commitRows;
+    std::vector<CommitAnchor> anchors;
+    std::map<QString, StatementPeriod> periods;
+};
+
+QString day(QDate date)
+{
+    return date.toString(Qt::ISODate);
+}
+
+// Numbers rows that repeat a date, description and amount within the file
+// 1, 2, 3… as the application does, and hashes the file's text.
+void finishFile(StatementFile &file, bool printsPeriod)
+{
+    std::stable_sort(file.rows.begin(), file.rows.end(),
+                     [](const FileRow &a, const FileRow &b) { return a.date < b.date; });
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(file.name.toUtf8());
+    QHash<QString, qint64> occurrences;
+    for (const FileRow &row : file.rows) {
+        const QString key = row.date + QLatin1Char('|') + row.description + QLatin1Char('|') + QString::number(row.amount);
+        hash.addData(key.toUtf8());
+        file.commitRows.push_back(CommitRow{bills, row.date, row.description, row.amount, ++occurrences[key], QString(),
+                                            file.name, QStringLiteral("/home/sam/Downloads/") + file.name, std::nullopt});
+    }
+    file.hash = QString::fromLatin1(hash.result().toHex());
+    for (CommitRow &row : file.commitRows)
+        row.fileHash = file.hash;
+    if (printsPeriod)
+        file.periods.emplace(file.hash, StatementPeriod{day(file.first), day(file.last)});
+}
+
+// A PDF statement of the payments posted from `first` to `last`, with its
+// printed period and closing balance.
+StatementFile statementFile(const AccountYear &year, QDate first, QDate last)
+{
+    StatementFile file{QStringLiteral("statement-%1.pdf").arg(day(first)), true, first, last};
+    Pence closing = year.opening;
+    for (const Payment &p : year.payments) {
+        if (p.posted <= last)
+            closing += p.amount;
+        if (first <= p.posted && p.posted <= last)
+            file.rows.push_back({day(p.posted), statementText(p, year.statementWording), p.amount, p.id});
+    }
+    finishFile(file, true);
+    file.anchors.push_back({bills, day(last), closing, file.hash});
+    return file;
+}
+
+// A CSV export of the payments used from `first` to `last`. Its running
+// balance follows the bank's posting order, not its rows' days, so it never
+// reconciles and gives no closing balance.
+StatementFile exportFile(const AccountYear &year, QDate first, QDate last)
+{
+    StatementFile file{QStringLiteral("export-%1.csv").arg(day(first)), false, first, last};
+    for (const Payment &p : year.payments) {
+        if (first <= p.used && p.used <= last)
+            file.rows.push_back({day(p.used), exportText(p, year.exportWording), p.amount, p.id});
+    }
+    finishFile(file, false);
+    return file;
+}
+
+// The statement periods of the year: monthly (1st to last) and mid-month
+// (15th to 14th), ordered by their first day.
+std::vector<std::pair<QDate, QDate>> statementPeriods(const AccountYear &year, bool monthly, bool midMonth)
+{
+    std::vector<std::pair<QDate, QDate>> periods;
+    for (QDate month = year.first; month <= year.last; month = month.addMonths(1)) {
+        if (monthly)
+            periods.emplace_back(month, month.addMonths(1).addDays(-1));
+        if (midMonth && month.addMonths(1).addDays(13) <= year.last)
+            periods.emplace_back(month.addDays(14), month.addMonths(1).addDays(13));
+    }
+    return periods;
+}
+
+// An export edge is clear of the statements' edge of the same side (first
+// days or last days) unless it lies a few days before it: then a payment
+// the export holds may be posted beyond the statements, and one the
+// statements hold used beyond the export, or the two be one payment, and
+// the files read alike either way.
+bool edgeClear(QDate exportEdge, QDate statementsEdge)
+{
+    const qint64 before = exportEdge.daysTo(statementsEdge);
+    return before <= 0 || before >= postingReach;
+}
+
+// Three to five overlapping files: a run of statements (monthly, mid-month
+// or both interleaved) and one or two exports by day of use crossing them.
+std::vector<StatementFile> drawFiles(const AccountYear &year, std::mt19937 &random, int count)
+{
+    const int exports = count >= 4 && chance(random, 50) ? 2 : 1;
+    const int statements = count - exports;
+    const int mode = below(random, 3);
+    std::vector<std::pair<QDate, QDate>> periods = statementPeriods(year, mode != 1, mode != 0);
+    if (int(periods.size()) < statements)
+        periods = statementPeriods(year, true, true);
+    const int start = below(random, int(periods.size()) - statements + 1);
+    std::vector<StatementFile> files;
+    QDate runFirst = periods[std::size_t(start)].first;
+    QDate runLast = runFirst;
+    for (int i = start; i < start + statements; ++i) {
+        files.push_back(statementFile(year, periods[std::size_t(i)].first, periods[std::size_t(i)].second));
+        runLast = std::max(runLast, periods[std::size_t(i)].second);
+    }
+    std::set<QDate> exportStarts;
+    while (int(files.size()) < count) {
+        const qint64 span = year.first.daysTo(year.last);
+        const QDate first = year.first.addDays(below(random, int(span)));
+        const QDate last = first.addDays(21 + below(random, 55));
+        const qint64 overlap = std::max(first, runFirst).daysTo(std::min(last, runLast));
+        if (last > year.last || overlap < 10 || exportStarts.contains(first) || !edgeClear(first, runFirst)
+            || !edgeClear(last, runLast))
+            continue;
+        exportStarts.insert(first);
+        files.push_back(exportFile(year, first, last));
+    }
+    return files;
+}
+
+// ---- importing and reading back --------------------------------------------
+
+QString scratchRoot()
+{
+    // Thousands of small databases: in memory where the system offers it.
+    return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
+}
+
+struct Records {
+    QTemporaryDir dir{scratchRoot() + QStringLiteral("/statement-orders-XXXXXX")};
+    std::unique_ptr<Storage> storage;
+
+    Records()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("backups"));
+        storage = std::make_unique<Storage>(dir.filePath(QStringLiteral("records.sqlite3")), dir.filePath(QStringLiteral("backups")));
+    }
+};
+
+// Commits one file as the statement-commit route does.
+CommitCounts commitFile(Storage &storage, const StatementFile &file, const std::optional<QString> &ending)
+{
+    return storage.write([&](SQLite::Database &db) {
+        const CommitCounts counts = commitStatement(db, file.commitRows, file.anchors, ending, AccountKind::Current,
+                                                    QStringLiteral("2027-09-01T09:00:00Z"), file.periods);
+        saveStatementAccount(db, file.commitRows, ending, accountKindText(AccountKind::Current));
+        return counts;
+    });
+}
+
+struct Stored {
+    qint64 id = 0;
+    qint64 account = 0;
+    QString date;
+    QString description;
+    Pence amount = 0;
+    qint64 occurrence = 0;
+    std::optional<qint64> match;
+    QString fileHash;
+    QString payeeKey;
+    bool operator==(const Stored &) const = default;
+};
+
+std::vector<Stored> storedTransactions(Storage &storage)
+{
+    return storage.read([](SQLite::Database &db) {
+        std::vector<Stored> out;
+        SQLite::Statement query(db, "SELECT id, account, date, description, amount, occurrence, match, file_hash, "
+                                    "payee_key FROM transactions ORDER BY id");
+        const auto text = [](const SQLite::Column &column) { return QString::fromStdString(column.getString()); };
+        while (query.executeStep()) {
+            Stored row{query.getColumn(0).getInt64(), query.getColumn(1).getInt64(), text(query.getColumn(2)),
+                       text(query.getColumn(3)), query.getColumn(4).getInt64(), query.getColumn(5).getInt64()};
+            if (!query.getColumn(6).isNull())
+                row.match = query.getColumn(6).getInt64();
+            row.fileHash = text(query.getColumn(7));
+            row.payeeKey = text(query.getColumn(8));
+            out.push_back(row);
+        }
+        return out;
+    });
+}
+
+// ---- comparing with the truth ----------------------------------------------
+
+QString money(Pence amount)
+{
+    return QStringLiteral("%1%2.%3")
+        .arg(amount < 0 ? QStringLiteral("-") : QString())
+        .arg(std::abs(amount) / 100)
+        .arg(std::abs(amount) % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString shortDay(QDate date)
+{
+    return QLocale::c().toString(date, QStringLiteral("ddd d MMM yyyy"));
+}
+
+QString describe(const Payment &p, const AccountYear &year)
+{
+    return QStringLiteral("#%1 %2 used %3 posted %4 (lag %5) \"%6\" / \"%7\"")
+        .arg(p.id)
+        .arg(money(p.amount), shortDay(p.used), shortDay(p.posted))
+        .arg(bankWorkingDaysApart(p.used, p.posted))
+        .arg(statementText(p, year.statementWording), exportText(p, year.exportWording));
+}
+
+QString describe(const StatementFile &file)
+{
+    return QStringLiteral("%1 (%2 %3 to %4)")
+        .arg(file.name, file.byPostingDay ? QStringLiteral("posted") : QStringLiteral("used"), shortDay(file.first),
+             shortDay(file.last));
+}
+
+// Kuhn's augmenting path from stored transaction `s`.
+bool augment(std::size_t s, const std::vector<std::vector<std::size_t>> &edges, std::vector<int> &truthTaken,
+             std::vector<char> &seen)
+{
+    for (const std::size_t t : edges[s]) {
+        if (seen[t])
+            continue;
+        seen[t] = 1;
+        if (truthTaken[t] < 0 || augment(std::size_t(truthTaken[t]), edges, truthTaken, seen)) {
+            truthTaken[t] = int(s);
+            return true;
+        }
+    }
+    return false;
+}
+
+// What is wrong with the stored transactions against the truth of the
+// files; empty when they stand for it exactly.
+QString truthMismatch(const std::vector<Stored> &stored, const AccountYear &year,
+                      const std::vector<StatementFile> &files)
+{
+    std::set<int> held;
+    std::map<std::tuple<QString, QString, QString, Pence>, std::pair<const StatementFile *, std::vector<int>>> rowOf;
+    for (const StatementFile &file : files) {
+        for (const FileRow &row : file.rows) {
+            held.insert(row.payment);
+            auto &entry = rowOf[{file.hash, row.date, row.description, row.amount}];
+            entry.first = &file;
+            entry.second.push_back(row.payment);
+        }
+    }
+    const std::vector<int> truth(held.begin(), held.end());
+    QStringList problems;
+    std::map<Pence, qint64> perAmount;
+    for (const int t : truth)
+        --perAmount[year.payments[std::size_t(t)].amount];
+    for (const Stored &s : stored)
+        ++perAmount[s.amount];
+    for (const auto &[amount, difference] : perAmount) {
+        if (difference != 0)
+            problems.append(QStringLiteral("%1 stored %2 of the truth's payments").arg(money(amount)).arg(
+                difference > 0 ? QStringLiteral("%1 more than").arg(difference) : QStringLiteral("%1 fewer than").arg(-difference)));
+    }
+
+    std::vector<std::vector<std::size_t>> edges(stored.size());
+    for (std::size_t s = 0; s < stored.size(); ++s) {
+        if (stored[s].account != bills || !rowOf.contains({stored[s].fileHash, stored[s].date, stored[s].description,
+                                                           stored[s].amount}))
+            continue; // no row of any file: stands for nothing
+        const QDate date = QDate::fromString(stored[s].date, Qt::ISODate);
+        for (std::size_t t = 0; t < truth.size(); ++t) {
+            const Payment &p = year.payments[std::size_t(truth[t])];
+            if (p.amount == stored[s].amount && p.used <= date && date <= p.posted)
+                edges[s].push_back(t);
+        }
+    }
+    std::vector<int> truthTaken(truth.size(), -1);
+    std::vector<char> storedMatched(stored.size(), 0);
+    for (std::size_t s = 0; s < stored.size(); ++s) {
+        std::vector<char> seen(truth.size(), 0);
+        storedMatched[s] = augment(s, edges, truthTaken, seen);
+    }
+    for (std::size_t t = 0; t < truth.size(); ++t) {
+        if (truthTaken[t] < 0)
+            problems.append(QStringLiteral("not stored: ") + describe(year.payments[std::size_t(truth[t])], year));
+    }
+    for (std::size_t s = 0; s < stored.size(); ++s) {
+        if (storedMatched[s])
+            continue;
+        const Stored &row = stored[s];
+        const auto found = rowOf.find({row.fileHash, row.date, row.description, row.amount});
+        QString from = QStringLiteral("a row of no file imported");
+        if (found != rowOf.end()) {
+            from = found->second.first->name + QStringLiteral(", the row of");
+            for (const int p : found->second.second)
+                from += QStringLiteral(" #%1").arg(p);
+        }
+        problems.append(QStringLiteral("left over: %1 %2 \"%3\" from %4")
+                            .arg(row.date, money(row.amount), row.description, from));
+    }
+    return problems.join(QStringLiteral("\n  "));
+}
+
+// Commits the files in the order given, then each again; what went wrong,
+// or nothing.
+QString importInOrder(const AccountYear &year, const std::vector<StatementFile> &files, const std::vector<int> &order)
+{
+    Records records;
+    for (const int f : order)
+        commitFile(*records.storage, files[std::size_t(f)], year.accountEnding);
+    const std::vector<Stored> stored = storedTransactions(*records.storage);
+    QString problems = truthMismatch(stored, year, files);
+    for (const int f : order) {
+        const CommitCounts again = commitFile(*records.storage, files[std::size_t(f)], year.accountEnding);
+        if (again.added != 0)
+            problems += QStringLiteral("\n  %1 imported again added %2").arg(files[std::size_t(f)].name).arg(again.added);
+    }
+    if (storedTransactions(*records.storage) != stored)
+        problems += QStringLiteral("\n  importing the files again changed the stored transactions");
+    return problems;
+}
+
+QString orderText(const std::vector<StatementFile> &files, const std::vector<int> &order)
+{
+    QStringList names;
+    for (const int f : order)
+        names.append(describe(files[std::size_t(f)]));
+    return names.join(QStringLiteral(" -> "));
+}
+
+// Every order of the files; the failures, the first few in full.
+struct OrdersOutcome {
+    int orders = 0;
+    int failed = 0;
+    QStringList shown;
+};
+
+void importEveryOrder(const AccountYear &year, const std::vector<StatementFile> &files, const QString &label,
+                      OrdersOutcome &outcome)
+{
+    std::vector<int> order(files.size());
+    std::iota(order.begin(), order.end(), 0);
+    do {
+        ++outcome.orders;
+        const QString problems = importInOrder(year, files, order);
+        if (problems.isEmpty())
+            continue;
+        if (++outcome.failed <= failuresShown)
+            outcome.shown.append(label + QStringLiteral(", order ") + orderText(files, order) + QStringLiteral("\n  ")
+                                 + problems);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+std::string report(const OrdersOutcome &outcome)
+{
+    return QStringLiteral("%1 of %2 orders failed\n%3")
+        .arg(outcome.failed)
+        .arg(outcome.orders)
+        .arg(outcome.shown.join(QStringLiteral("\n")))
+        .toStdString();
+}
+
+// ---- the drawn years -------------------------------------------------------
+
+struct SeedRange {
+    const char *name;
+    unsigned first;
+    unsigned count;
+};
+
+class StatementOrders : public testing::TestWithParam<SeedRange> {};
+
+TEST_P(StatementOrders, StoreTheFilesPaymentsExactlyInEveryOrder)
+{
+    OrdersOutcome outcome;
+    for (unsigned seed = GetParam().first; seed < GetParam().first + GetParam().count; ++seed) {
+        std::mt19937 random(seed);
+        const AccountYear year = drawYear(random);
+        const std::vector<StatementFile> files = drawFiles(year, random, 3 + below(random, 3));
+        importEveryOrder(year, files, QStringLiteral("seed %1").arg(seed), outcome);
+    }
+    EXPECT_EQ(outcome.failed, 0) << report(outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StatementOrders,
+                         testing::Values(SeedRange{"Seeds0To24", 0, 25}, SeedRange{"Seeds25To49", 25, 25},
+                                         SeedRange{"Seeds50To74", 50, 25}, SeedRange{"Seeds75To99", 75, 25},
+                                         SeedRange{"Seeds100To124", 100, 25}, SeedRange{"Seeds125To149", 125, 25},
+                                         SeedRange{"Seeds150To174", 150, 25}, SeedRange{"Seeds175To199", 175, 25}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The generator's own truth, where no pairing is asked: each file alone
+// stores exactly its rows.
+TEST(StatementOrdersGenerator, EachFileAloneStoresExactlyItsRows)
+{
+    OrdersOutcome outcome;
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        std::mt19937 random(seed);
+        const AccountYear year = drawYear(random);
+        for (const StatementFile &file : drawFiles(year, random, 3 + below(random, 3)))
+            importEveryOrder(year, {file}, QStringLiteral("seed %1").arg(seed), outcome);
+    }
+    EXPECT_EQ(outcome.failed, 0) << report(outcome);
+}
+
+// A month whose payments are all posted on their day of use: the statement
+// and the export hold the same days, each payment once.
+TEST(StatementOrdersGenerator, AMonthPostedOnTheDayOfUseStoresEachPaymentOnce)
+{
+    OrdersOutcome outcome;
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        std::mt19937 random(seed);
+        AccountYear year = drawYear(random);
+        std::erase_if(year.payments, [](const Payment &p) { return !isBankWorkingDay(p.used); });
+        for (Payment &p : year.payments)
+            p.posted = p.used;
+        numberPayments(year);
+        const QDate month = year.first.addMonths(1);
+        const QDate last = month.addMonths(1).addDays(-1);
+        importEveryOrder(year, {statementFile(year, month, last), exportFile(year, month, last)},
+                         QStringLiteral("seed %1").arg(seed), outcome);
+    }
+    EXPECT_EQ(outcome.failed, 0) << report(outcome);
+}
+
+// ---- named days ------------------------------------------------------------
+
+struct NamedDays {
+    const char *name;
+    StatementWording wording;
+    std::vector<Payment> payments;
+    std::vector<std::pair<QDate, QDate>> statements;
+    std::pair<QDate, QDate> exportDays;
+    Pence amount;  // of the payments the case is about
+    int real;      // how many of them are real payments
+};
+
+Payment card(int id, const char *payee, Pence amount, QDate used, QDate posted, bool printsDay)
+{
+    return {id, Kind::Card, used, posted, payeeOf(payee), amount, printsDay};
+}
+
+Payment directDebit(int id, const char *payee, Pence amount, QDate on)
+{
+    return {id, Kind::DirectDebit, on, on, payeeOf(payee), amount, false};
+}
+
+std::vector<NamedDays> namedDays()
+{
+    return {
+        // Used Tue 30 and Wed 31 Dec 2025: the December statement posts one
+        // on the 31st printing no day, the January statement the other on
+        // Fri 2 Jan printing "ON 31 DEC"; the export holds both.
+        {"MallowsBakeryAtTheYearsEnd",
+         StatementWording::CardPaymentTo,
+         {directDebit(0, "LEEDS CITY COUNCIL", -15'800, QDate(2025, 12, 15)),
+          card(1, "MALLOWS BAKERY", -340, QDate(2025, 12, 30), QDate(2025, 12, 31), false),
+          card(2, "MALLOWS BAKERY", -340, QDate(2025, 12, 31), QDate(2026, 1, 2), true),
+          directDebit(3, "LEEDS CITY COUNCIL", -15'800, QDate(2026, 1, 15))},
+         {{QDate(2025, 12, 1), QDate(2025, 12, 31)}, {QDate(2026, 1, 1), QDate(2026, 1, 31)}},
+         {QDate(2025, 12, 15), QDate(2026, 1, 15)},
+         -340,
+         2},
+        // Used Thu 27, Fri 28 and Sat 29 Aug 2026, posted Fri 28 Aug and
+        // Tue 1 Sep twice (Mon 31 Aug is the bank holiday), each posting
+        // printing its day of use.
+        {"HarbourBakeryOverTheAugustBankHoliday",
+         StatementWording::CardPurchaseLine,
+         {directDebit(0, "EE LIMITED", -2'000, QDate(2026, 8, 14)),
+          card(1, "HARBOUR BAKERY", -460, QDate(2026, 8, 27), QDate(2026, 8, 28), true),
+          card(2, "HARBOUR BAKERY", -460, QDate(2026, 8, 28), QDate(2026, 9, 1), true),
+          card(3, "HARBOUR BAKERY", -460, QDate(2026, 8, 29), QDate(2026, 9, 1), true),
+          directDebit(4, "EE LIMITED", -2'000, QDate(2026, 9, 14))},
+         {{QDate(2026, 8, 1), QDate(2026, 8, 31)}, {QDate(2026, 9, 1), QDate(2026, 9, 30)}},
+         {QDate(2026, 8, 14), QDate(2026, 9, 14)},
+         -460,
+         3},
+    };
+}
+
+class StatementOrdersOfNamedDays : public testing::TestWithParam<NamedDays> {};
+
+TEST_P(StatementOrdersOfNamedDays, StoreEachPaymentOnceInEveryOrder)
+{
+    const NamedDays &days = GetParam();
+    AccountYear year;
+    year.payments = days.payments;
+    year.statementWording = days.wording;
+    year.opening = 120'000;
+    std::vector<StatementFile> files;
+    for (const auto &[first, last] : days.statements)
+        files.push_back(statementFile(year, first, last));
+    files.push_back(exportFile(year, days.exportDays.first, days.exportDays.second));
+
+    std::vector<int> order(files.size());
+    std::iota(order.begin(), order.end(), 0);
+    do {
+        Records records;
+        for (const int f : order)
+            commitFile(*records.storage, files[std::size_t(f)], std::nullopt);
+        const std::vector<Stored> stored = storedTransactions(*records.storage);
+        const auto count = std::count_if(stored.begin(), stored.end(),
+                                         [&](const Stored &s) { return s.amount == days.amount; });
+        EXPECT_EQ(count, days.real) << orderText(files, order).toStdString();
+        EXPECT_EQ(truthMismatch(stored, year, files).toStdString(), "") << orderText(files, order).toStdString();
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, StatementOrdersOfNamedDays, testing::ValuesIn(namedDays()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
