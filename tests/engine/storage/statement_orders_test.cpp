@@ -52,6 +52,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <tuple>
@@ -677,6 +678,12 @@ struct SeedRange {
     unsigned count;
 };
 
+// Named in test lists by the row's name.
+void PrintTo(const SeedRange &range, std::ostream *out)
+{
+    *out << range.name;
+}
+
 class StatementOrders : public testing::TestWithParam<SeedRange> {};
 
 TEST_P(StatementOrders, StoreTheFilesPaymentsExactlyInEveryOrder)
@@ -692,10 +699,26 @@ TEST_P(StatementOrders, StoreTheFilesPaymentsExactlyInEveryOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StatementOrders,
-                         testing::Values(SeedRange{"Seeds0To24", 0, 25}, SeedRange{"Seeds25To49", 25, 25},
-                                         SeedRange{"Seeds50To74", 50, 25}, SeedRange{"Seeds75To99", 75, 25},
-                                         SeedRange{"Seeds100To124", 100, 25}, SeedRange{"Seeds125To149", 125, 25},
-                                         SeedRange{"Seeds150To174", 150, 25}, SeedRange{"Seeds175To199", 175, 25}),
+                         testing::Values(SeedRange{"Seeds0To9", 0, 10},
+                                         SeedRange{"Seeds10To19", 10, 10},
+                                         SeedRange{"Seeds20To29", 20, 10},
+                                         SeedRange{"Seeds30To39", 30, 10},
+                                         SeedRange{"Seeds40To49", 40, 10},
+                                         SeedRange{"Seeds50To59", 50, 10},
+                                         SeedRange{"Seeds60To69", 60, 10},
+                                         SeedRange{"Seeds70To79", 70, 10},
+                                         SeedRange{"Seeds80To89", 80, 10},
+                                         SeedRange{"Seeds90To99", 90, 10},
+                                         SeedRange{"Seeds100To109", 100, 10},
+                                         SeedRange{"Seeds110To119", 110, 10},
+                                         SeedRange{"Seeds120To129", 120, 10},
+                                         SeedRange{"Seeds130To139", 130, 10},
+                                         SeedRange{"Seeds140To149", 140, 10},
+                                         SeedRange{"Seeds150To159", 150, 10},
+                                         SeedRange{"Seeds160To169", 160, 10},
+                                         SeedRange{"Seeds170To179", 170, 10},
+                                         SeedRange{"Seeds180To189", 180, 10},
+                                         SeedRange{"Seeds190To199", 190, 10}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The generator's own truth, where no pairing is asked: each file alone
@@ -785,6 +808,11 @@ std::vector<NamedDays> namedDays()
          -460,
          3},
     };
+}
+
+void PrintTo(const NamedDays &days, std::ostream *out)
+{
+    *out << days.name;
 }
 
 class StatementOrdersOfNamedDays : public testing::TestWithParam<NamedDays> {};
