@@ -223,8 +223,16 @@ public:
           m_lastOccurrence(db, "SELECT max(occurrence) FROM transactions WHERE account = ? AND date = ? "
                                "AND description = ? AND amount = ?"),
           m_fullBatch(db, insertSql(insertBatchRows)),
-          m_span(db, "SELECT date, description, amount, file_hash FROM transactions "
+          m_span(db, "SELECT date, description, amount, file_hash, id FROM transactions "
                      "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
+          m_pairedSpan(db, "SELECT date, description, amount, file_hash, payment FROM paired_rows "
+                           "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
+          m_pairedBefore(db, "SELECT 1 FROM paired_rows WHERE account = ? AND date = ? AND description = ? "
+                             "AND amount = ? AND occurrence = ? AND file_hash = ?"),
+          m_savedBefore(db, "SELECT 1 FROM statements WHERE file_hash = ?"),
+          m_addPaired(db, "INSERT INTO paired_rows(account, date, description, amount, occurrence, file_hash, "
+                          "payment) VALUES (?, ?, ?, ?, ?, ?, ?) "
+                          "ON CONFLICT(account, date, description, amount, occurrence, file_hash) DO NOTHING"),
           m_ending(db, "SELECT account_ending, account_kind FROM statements WHERE file_hash = ?"),
           m_balances(db, "SELECT date, amount FROM balance_anchors WHERE account = ? AND file_hash = ?"),
           m_statementDays(db, "SELECT first_date, last_date, name FROM statements WHERE file_hash = ?"),
@@ -282,7 +290,11 @@ private:
             const std::optional<std::optional<QString>> holder = storedBy(row, date, description);
             m_duplicate[index] = holder.has_value();
             AccountRows &rows = accounts[row.account];
-            if (holder && *holder && **holder != row.fileHash) {
+            if (!(holder && (!*holder || **holder == row.fileHash)) && pairedBefore(row, date, description)) {
+                // An earlier import of this file paired the row with another
+                // file's payment.
+                m_duplicate[index] = 1;
+            } else if (holder && *holder && **holder != row.fileHash) {
                 if (filesOfTwoAccounts(pairingFileOf(accountOf(row.fileHash)), pairingFileOf(accountOf(**holder)))) {
                     m_duplicate[index] = 0;
                     m_keyTaken[index] = 1;
@@ -326,6 +338,29 @@ private:
         }
         m_stored.reset();
         return holder;
+    }
+
+    // Whether an earlier import of the row's file paired it with a payment
+    // another file saved. A file never saved before paired nothing.
+    bool pairedBefore(const CommitRow &row, const std::string &date, const DescriptionText &description)
+    {
+        auto [known, fresh] = m_filesSavedBefore.try_emplace(row.fileHash, false);
+        if (fresh) {
+            m_savedBefore.bind(1, textFor(row.fileHash));
+            known->second = m_savedBefore.executeStep();
+            m_savedBefore.reset();
+        }
+        if (!known->second)
+            return false;
+        m_pairedBefore.bind(1, static_cast<int64_t>(row.account));
+        m_pairedBefore.bindNoCopy(2, date);
+        m_pairedBefore.bindNoCopy(3, description.utf8);
+        m_pairedBefore.bind(4, static_cast<int64_t>(row.amount));
+        m_pairedBefore.bind(5, static_cast<int64_t>(row.occurrence));
+        m_pairedBefore.bindNoCopy(6, textFor(row.fileHash));
+        const bool paired = m_pairedBefore.executeStep();
+        m_pairedBefore.reset();
+        return paired;
     }
 
     // The ending and kind of a file's account: this commit's for its files,
@@ -425,10 +460,12 @@ private:
             const SQLite::Column dateColumn = m_span.getColumn(0);
             if (date.isNull() || date != QLatin1String(dateColumn.getText()))
                 date = textOf(dateColumn);
-            PairingPayment payment{date, textOf(m_span.getColumn(1)), m_span.getColumn(2).getInt64(), own ? -1 : file};
+            PairingPayment payment{date, textOf(m_span.getColumn(1)), m_span.getColumn(2).getInt64(), own ? -1 : file,
+                                   m_span.getColumn(4).getInt64()};
             (own ? input.ownSaved : input.saved).push_back(std::move(payment));
         }
         m_span.reset();
+        addPairedRows(input, account, rows, ownHash);
         if (input.saved.empty() && input.ownSaved.empty())
             return;
         input.file = fileFacts(account, hash);
@@ -440,15 +477,63 @@ private:
             input.rows.push_back({row.date, row.description, row.amount, m_duplicate[index] != 0, keyFile(index)});
         }
         m_fileIndexes.clear();
-        const std::vector<char> saved = alreadySavedRows(input);
+        const std::vector<int> partners = pairedPayments(input);
         for (std::size_t r = 0; r < rows.rows.size(); ++r) {
             const int index = rows.rows[r];
+            const bool saved = partners[r] != newPayment;
             // An exact repeat the pairing does not take is of a payment
             // another account's file saved: this row is saved beside it.
-            if (m_duplicate[index] && !saved[r])
+            if (m_duplicate[index] && !saved)
                 m_keyTaken[index] = 1;
-            m_duplicate[index] = saved[r];
+            m_duplicate[index] = saved;
+            if (partners[r] >= 0)
+                keepPaired(m_rows[index], ownHash, input.saved[std::size_t(partners[r])].payment);
         }
+    }
+
+    // The rows other files paired with the account's saved payments on the
+    // same days, each standing for its payment beside the row that saved it:
+    // a row of this file pairs with the payment by whichever tells it best.
+    // This file's own rows an earlier import paired are exact repeats now.
+    void addPairedRows(PairingInput &input, qint64 account, const AccountRows &rows, const std::string &ownHash)
+    {
+        m_pairedSpan.bind(1, static_cast<int64_t>(account));
+        m_pairedSpan.bind(2, utf8(dayApart(rows.first, -maxPairingDaysApart)));
+        m_pairedSpan.bind(3, utf8(dayApart(rows.last, maxPairingDaysApart)));
+        std::vector<PairingPayment> paired;
+        while (m_pairedSpan.executeStep()) {
+            const char *hash = m_pairedSpan.getColumn(3).getText();
+            if (ownHash == hash)
+                continue;
+            const int file = fileIndex(input, account, QString::fromUtf8(hash));
+            paired.push_back({textOf(m_pairedSpan.getColumn(0)), textOf(m_pairedSpan.getColumn(1)),
+                              m_pairedSpan.getColumn(2).getInt64(), file, m_pairedSpan.getColumn(4).getInt64()});
+        }
+        m_pairedSpan.reset();
+        if (paired.empty())
+            return;
+        // Kept by day, as the payments that saved rows came.
+        std::vector<PairingPayment> saved;
+        saved.reserve(input.saved.size() + paired.size());
+        std::merge(std::make_move_iterator(input.saved.begin()), std::make_move_iterator(input.saved.end()),
+                   std::make_move_iterator(paired.begin()), std::make_move_iterator(paired.end()),
+                   std::back_inserter(saved),
+                   [](const PairingPayment &a, const PairingPayment &b) { return a.date < b.date; });
+        input.saved = std::move(saved);
+    }
+
+    // The row stands for `payment`, which another file saved.
+    void keepPaired(const CommitRow &row, const std::string &fileHash, qint64 payment)
+    {
+        m_addPaired.bind(1, static_cast<int64_t>(row.account));
+        m_addPaired.bind(2, textFor(row.date));
+        m_addPaired.bind(3, descriptionFor(row.description).utf8);
+        m_addPaired.bind(4, static_cast<int64_t>(row.amount));
+        m_addPaired.bind(5, static_cast<int64_t>(row.occurrence));
+        m_addPaired.bind(6, fileHash);
+        m_addPaired.bind(7, static_cast<int64_t>(payment));
+        m_addPaired.exec();
+        m_addPaired.reset();
     }
 
     // The saved file whose payment holds the row's key, when another file's:
@@ -623,11 +708,16 @@ private:
     SQLite::Statement m_lastOccurrence;
     SQLite::Statement m_fullBatch;
     SQLite::Statement m_span;
+    SQLite::Statement m_pairedSpan;
+    SQLite::Statement m_pairedBefore;
+    SQLite::Statement m_savedBefore;
+    SQLite::Statement m_addPaired;
     SQLite::Statement m_ending;
     SQLite::Statement m_balances;
     SQLite::Statement m_statementDays;
     QSet<QString> m_committedFiles;
     std::unordered_map<QString, FileAccount, QStringHasher> m_accounts; // by file hash
+    std::unordered_map<QString, bool, QStringHasher> m_filesSavedBefore; // by file hash
     std::unordered_map<QString, int, QStringHasher> m_fileIndexes; // of the account being paired
     // Texts are bound without SQLite copying them, so each must stay where
     // it is until its batch is inserted: node-based maps keep their entries
