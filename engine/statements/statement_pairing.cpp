@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <cstdlib>
@@ -193,26 +192,9 @@ public:
         takeOwnRepeats();
         for (const auto &entry : m_days)
             takeExactRepeats(entry.second);
-        // The exact repeats stand whatever else pairs; the payees' pairing
-        // of each day first tells the accounts, and may be done again below.
-        const std::vector<char> exactRows = m_saved;
-        const std::vector<int> exactPartners = m_partner;
-        const std::vector<char> exactTaken = m_taken;
         pairLikePayees();
         decideAccounts();
         if (std::any_of(m_oneAccount.begin(), m_oneAccount.end(), [](char one) { return one != 0; })) {
-            // A text that prints its day of use is stronger evidence than a
-            // payee alike on one day: "ON 27 AUG" posted on the 28th is the
-            // payment the export dates the 27th, and the export's 28th is
-            // another.
-            std::vector<AcrossDays> printed = printedDayPairs(exactRows, exactTaken);
-            if (!printed.empty()) {
-                m_saved = exactRows;
-                m_partner = exactPartners;
-                m_taken = exactTaken;
-                takeBestFirst(printed);
-                pairLikePayees();
-            }
             for (const auto &entry : m_days) {
                 if (!entry.second.saved.empty())
                     pairLikestFirst(entry.second, sameAmounts(entry.second));
@@ -316,75 +298,6 @@ private:
         }
     }
 
-    // Between files of one account, an open row and an open saved payment of
-    // its amount where one text prints the other's date as its day of use,
-    // as pairAcrossDays weighs them. `rows` and `taken` say what is open.
-    std::vector<AcrossDays> printedDayPairs(const std::vector<char> &rows, const std::vector<char> &taken)
-    {
-        const auto ofThisAccount = [this](int s) {
-            const int file = m_input.saved[std::size_t(s)].file;
-            if (file < 0 || !m_oneAccount[std::size_t(file)])
-                return false;
-            const PairingFile &savedFile = m_input.savedFiles[std::size_t(file)];
-            return !savedFile.first.isEmpty() && !savedFile.last.isEmpty();
-        };
-        if (m_input.file.first.isEmpty() || m_input.file.last.isEmpty())
-            return {};
-        // Open rows and saved payments by day and amount; a text is read for
-        // its day of use only where the other side has its amount.
-        std::map<std::pair<QString, Pence>, std::vector<int>> rowsOn;
-        std::map<std::pair<QString, Pence>, std::vector<int>> savedOn;
-        QSet<Pence> rowAmounts;
-        QSet<Pence> savedAmounts;
-        for (int r = 0; r < int(m_input.rows.size()); ++r) {
-            if (rows[std::size_t(r)])
-                continue;
-            const PairingRow &row = m_input.rows[std::size_t(r)];
-            rowsOn[{row.date, row.amount}].push_back(r);
-            rowAmounts.insert(row.amount);
-        }
-        for (int s = 0; s < int(m_input.saved.size()); ++s) {
-            const PairingPayment &payment = m_input.saved[std::size_t(s)];
-            if (taken[std::size_t(m_group[std::size_t(s)])] || !rowAmounts.contains(payment.amount) || !ofThisAccount(s))
-                continue;
-            savedOn[{payment.date, payment.amount}].push_back(s);
-            savedAmounts.insert(payment.amount);
-        }
-        const PairedDays noRuns;
-        std::vector<AcrossDays> pairs;
-        const auto consider = [&](int r, int s) {
-            if (const std::optional<AcrossDays> pair = acrossDays(r, s, noRuns); pair && pair->printedDay)
-                pairs.push_back(*pair);
-        };
-        for (const auto &[key, rowsOfDay] : rowsOn) {
-            if (!savedAmounts.contains(key.second))
-                continue;
-            for (int r : rowsOfDay) {
-                const std::optional<QDate> &use = rowUse(r);
-                if (!use)
-                    continue;
-                const auto others = savedOn.find({use->toString(Qt::ISODate), key.second});
-                if (others == savedOn.end() || others->first.first == key.first)
-                    continue;
-                for (int s : others->second)
-                    consider(r, s);
-            }
-        }
-        for (const auto &[key, savedOfDay] : savedOn) {
-            for (int s : savedOfDay) {
-                const std::optional<QDate> &use = savedUse(s);
-                if (!use)
-                    continue;
-                const auto others = rowsOn.find({use->toString(Qt::ISODate), key.second});
-                if (others == rowsOn.end() || others->first.first == key.first)
-                    continue;
-                for (int r : others->second)
-                    consider(r, s);
-            }
-        }
-        return pairs;
-    }
-
     // The best pairs first: a printed day of use, then the likest payees,
     // then the fewest working days apart; each row and payment pairs once.
     static void sortBestFirst(std::vector<AcrossDays> &pairs)
@@ -393,15 +306,6 @@ private:
             return std::tie(b.printedDay, b.likeness, a.apart, a.daysApart, a.row, a.saved)
                 < std::tie(a.printedDay, a.likeness, b.apart, b.daysApart, b.row, b.saved);
         });
-    }
-
-    void takeBestFirst(std::vector<AcrossDays> &pairs)
-    {
-        sortBestFirst(pairs);
-        for (const AcrossDays &pair : pairs) {
-            if (!m_saved[std::size_t(pair.row)] && !taken(pair.saved))
-                take(pair.row, pair.saved);
-        }
     }
 
     // Every open row of the day with every untaken saved payment of its

@@ -117,6 +117,27 @@ struct DescriptionText {
     std::optional<std::string> payeeKey;
 };
 
+// The rows of a file that stand for payments other files saved, by batches
+// of insertBatchRows.
+std::string pairedInsertSql(int rowCount)
+{
+    std::string sql = "INSERT INTO paired_rows(account, date, description, amount, occurrence, file_hash, payment) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?)";
+    for (int i = 1; i < rowCount; ++i)
+        sql += ", (?, ?, ?, ?, ?, ?, ?)";
+    return sql + " ON CONFLICT(account, date, description, amount, occurrence, file_hash) DO NOTHING";
+}
+
+// A row of a file standing for a payment another file saved, waiting in its
+// batch, with the texts bound for it.
+struct PairedRow {
+    const CommitRow *row;
+    const std::string *date;
+    const std::string *description;
+    const std::string *fileHash;
+    qint64 payment;
+};
+
 // A row waiting in the batch, with the texts bound for it.
 struct NewRow {
     const CommitRow *row;
@@ -226,13 +247,11 @@ public:
           m_span(db, "SELECT date, description, amount, file_hash, id FROM transactions "
                      "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
           m_pairedSpan(db, "SELECT date, description, amount, file_hash, payment FROM paired_rows "
-                           "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
+                           "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date"),
           m_pairedBefore(db, "SELECT 1 FROM paired_rows WHERE account = ? AND date = ? AND description = ? "
                              "AND amount = ? AND occurrence = ? AND file_hash = ?"),
           m_savedBefore(db, "SELECT 1 FROM statements WHERE file_hash = ?"),
-          m_addPaired(db, "INSERT INTO paired_rows(account, date, description, amount, occurrence, file_hash, "
-                          "payment) VALUES (?, ?, ?, ?, ?, ?, ?) "
-                          "ON CONFLICT(account, date, description, amount, occurrence, file_hash) DO NOTHING"),
+          m_fullPairedBatch(db, pairedInsertSql(insertBatchRows)),
           m_ending(db, "SELECT account_ending, account_kind FROM statements WHERE file_hash = ?"),
           m_balances(db, "SELECT date, amount FROM balance_anchors WHERE account = ? AND file_hash = ?"),
           m_statementDays(db, "SELECT first_date, last_date, name FROM statements WHERE file_hash = ?"),
@@ -489,6 +508,7 @@ private:
             if (partners[r] >= 0)
                 keepPaired(m_rows[index], ownHash, input.saved[std::size_t(partners[r])].payment);
         }
+        insertPaired();
     }
 
     // The rows other files paired with the account's saved payments on the
@@ -522,18 +542,36 @@ private:
         input.saved = std::move(saved);
     }
 
-    // The row stands for `payment`, which another file saved.
+    // The row stands for `payment`, which another file saved. Kept by
+    // batches, as new rows are.
     void keepPaired(const CommitRow &row, const std::string &fileHash, qint64 payment)
     {
-        m_addPaired.bind(1, static_cast<int64_t>(row.account));
-        m_addPaired.bind(2, textFor(row.date));
-        m_addPaired.bind(3, descriptionFor(row.description).utf8);
-        m_addPaired.bind(4, static_cast<int64_t>(row.amount));
-        m_addPaired.bind(5, static_cast<int64_t>(row.occurrence));
-        m_addPaired.bind(6, fileHash);
-        m_addPaired.bind(7, static_cast<int64_t>(payment));
-        m_addPaired.exec();
-        m_addPaired.reset();
+        m_pairedBatch.push_back({&row, &textFor(row.date), &descriptionFor(row.description).utf8, &fileHash, payment});
+        if (m_pairedBatch.size() == std::size_t(insertBatchRows))
+            insertPaired();
+    }
+
+    void insertPaired()
+    {
+        if (m_pairedBatch.empty())
+            return;
+        std::optional<SQLite::Statement> tail;
+        SQLite::Statement &insert = m_pairedBatch.size() == std::size_t(insertBatchRows)
+            ? m_fullPairedBatch
+            : tail.emplace(m_db, pairedInsertSql(int(m_pairedBatch.size())));
+        int column = 1;
+        for (const PairedRow &paired : m_pairedBatch) {
+            insert.bind(column++, static_cast<int64_t>(paired.row->account));
+            insert.bindNoCopy(column++, *paired.date);
+            insert.bindNoCopy(column++, *paired.description);
+            insert.bind(column++, static_cast<int64_t>(paired.row->amount));
+            insert.bind(column++, static_cast<int64_t>(paired.row->occurrence));
+            insert.bindNoCopy(column++, *paired.fileHash);
+            insert.bind(column++, static_cast<int64_t>(paired.payment));
+        }
+        insert.exec();
+        insert.reset();
+        m_pairedBatch.clear();
     }
 
     // The saved file whose payment holds the row's key, when another file's:
@@ -711,7 +749,7 @@ private:
     SQLite::Statement m_pairedSpan;
     SQLite::Statement m_pairedBefore;
     SQLite::Statement m_savedBefore;
-    SQLite::Statement m_addPaired;
+    SQLite::Statement m_fullPairedBatch;
     SQLite::Statement m_ending;
     SQLite::Statement m_balances;
     SQLite::Statement m_statementDays;
@@ -726,6 +764,7 @@ private:
     std::unordered_map<QString, DescriptionText, QStringHasher> m_descriptions;
     std::unordered_map<QString, std::string, QStringHasher> m_texts; // days and file hashes
     std::vector<NewRow> m_batch;
+    std::vector<PairedRow> m_pairedBatch;
     std::map<QString, StatementSpan> m_spans;
     CommitCounts m_counts;
     std::vector<char> m_duplicate; // by row index: already saved, exactly or as a pair

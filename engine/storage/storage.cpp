@@ -86,10 +86,10 @@ void addStatementAccountKind(SQLite::Database &db)
 // order the files came in. Files saved before keep only what they stored.
 void addPairedRows(SQLite::Database &db)
 {
-    db.exec("CREATE TABLE paired_rows(id INTEGER PRIMARY KEY, account INTEGER NOT NULL REFERENCES items, "
-            "date TEXT NOT NULL, description TEXT NOT NULL, amount INTEGER NOT NULL, occurrence INTEGER NOT NULL, "
-            "file_hash TEXT NOT NULL, payment INTEGER NOT NULL REFERENCES transactions, "
-            "UNIQUE (account, date, description, amount, occurrence, file_hash)) STRICT");
+    db.exec("CREATE TABLE paired_rows(account INTEGER NOT NULL REFERENCES items, date TEXT NOT NULL, "
+            "description TEXT NOT NULL, amount INTEGER NOT NULL, occurrence INTEGER NOT NULL, file_hash TEXT NOT NULL, "
+            "payment INTEGER NOT NULL REFERENCES transactions, "
+            "PRIMARY KEY (account, date, description, amount, occurrence, file_hash)) STRICT, WITHOUT ROWID");
 }
 
 // Version 1 is the first schema, created whole; each later one is a step.
