@@ -195,11 +195,17 @@ public:
         pairLikePayees();
         decideAccounts();
         if (std::any_of(m_oneAccount.begin(), m_oneAccount.end(), [](char one) { return one != 0; })) {
+            // A like payee a few working days apart is stronger evidence
+            // than an unlike one on the same day: one account's statement
+            // of posting days beside its export of days of use puts another
+            // payment of the price on the day. Both are weighed at once;
+            // what is left of the day's payments of files whose days are
+            // not known pairs last.
+            pairAcrossDays();
             for (const auto &entry : m_days) {
                 if (!entry.second.saved.empty())
                     pairLikestFirst(entry.second, sameAmounts(entry.second));
             }
-            pairAcrossDays();
         }
         return std::move(m_partner);
     }
@@ -388,7 +394,62 @@ private:
         const PairingFile &file = m_input.file;
         if (file.accountEnding && saved.accountEnding)
             return *file.accountEnding == *saved.accountEnding;
-        return balancesAgree(saved) || payeesAgree(slot) || m_partners[slot].mostlyPartnered();
+        return balancesAgree(saved) || payeesAgree(slot) || m_partners[slot].mostlyPartnered()
+            || payeesAgreeWithinReach(saved, slot);
+    }
+
+    // At least half of the saved file's payments on the days the rows span
+    // pair by their payee on their day, or with a row of their amount to a
+    // like payee within a posting's reach, each row once: one account's
+    // statement of posting days beside its export of days of use dates most
+    // card payments apart, where a card statement beside the current
+    // account shares almost none. Fewer than minEvidence tell nothing.
+    bool payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
+    {
+        if (m_countOf[slot] == 0 || saved.first.isEmpty() || saved.last.isEmpty())
+            return false;
+        std::unordered_map<Pence, std::vector<int>> open; // rows by amount, by day
+        for (const auto &[date, day] : m_days) {
+            for (int r : day.rows) {
+                if (!m_saved[std::size_t(r)])
+                    open[m_input.rows[std::size_t(r)].amount].push_back(r);
+            }
+        }
+        const auto byDay = [this](int a, int b) {
+            return m_input.rows[std::size_t(a)].date < m_input.rows[std::size_t(b)].date;
+        };
+        for (auto &entry : open)
+            std::sort(entry.second.begin(), entry.second.end(), byDay);
+        std::vector<char> used(m_input.rows.size(), 0);
+        qint64 near = m_pairedOf[slot];
+        for (int s = 0; s < int(m_input.saved.size()); ++s) {
+            const PairingPayment &payment = m_input.saved[std::size_t(s)];
+            if (fileSlot(s) != slot || taken(s))
+                continue;
+            const auto rows = open.find(payment.amount);
+            if (rows == open.end())
+                continue;
+            const qint64 day = dayNumber(payment.date);
+            for (int r : rows->second) {
+                const PairingRow &row = m_input.rows[std::size_t(r)];
+                if (used[std::size_t(r)])
+                    continue;
+                const qint64 rowDay = dayNumber(row.date);
+                if (rowDay < day - maxPairingDaysApart)
+                    continue;
+                if (rowDay > day + maxPairingDaysApart)
+                    break;
+                if ((m_input.file.postingDays && !saved.postingDays && rowDay < day)
+                    || (saved.postingDays && !m_input.file.postingDays && day < rowDay)
+                    || workingDaysApart(std::min(day, rowDay), std::max(day, rowDay)) > maxWorkingDaysApart
+                    || payeeLikeness(payeeOf(row.description), payeeOf(payment.description)) == 0)
+                    continue;
+                used[std::size_t(r)] = 1;
+                ++near;
+                break;
+            }
+        }
+        return near >= minEvidence && 2 * near >= m_countOf[slot];
     }
 
     bool balancesAgree(const PairingFile &saved)
@@ -724,9 +785,16 @@ private:
         const PairingRow &row = m_input.rows[std::size_t(r)];
         const PairingPayment &payment = m_input.saved[std::size_t(s)];
         const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
-        // On one day they are two payments the day's pairing kept apart.
-        if (row.date == payment.date)
-            return std::nullopt;
+        const PayeeMarks &rowPayee = payeeOf(row.description);
+        const PayeeMarks &savedPayee = payeeOf(payment.description);
+        // On one day, one account's two files hold the same payments
+        // whatever each's payee: only a cheque of another number is another.
+        if (row.date == payment.date) {
+            if (rowPayee.isCheque && savedPayee.isCheque && !rowPayee.cheque.isEmpty() && !savedPayee.cheque.isEmpty()
+                && rowPayee.cheque != savedPayee.cheque)
+                return std::nullopt;
+            return AcrossDays{false, payeeLikeness(rowPayee, savedPayee), 0, 0, r, s};
+        }
         // A payment on a day a file covers is in it: one left over there is
         // in it under another date. Where neither is on a day the other's
         // file covers, each may be a payment the other file never held,
@@ -741,8 +809,15 @@ private:
         const auto coversUse = [&covers](const PairingFile &file, const std::optional<QDate> &use) {
             return use && !file.postingDays && covers(file, use->toString(Qt::ISODate));
         };
-        if (!covers(savedFile, row.date) && !covers(m_input.file, payment.date) && !coversUse(savedFile, rowUse(r))
-            && !coversUse(m_input.file, savedUse(s)))
+        // Two statements of posting days date one payment on one day.
+        if (m_input.file.postingDays && savedFile.postingDays)
+            return std::nullopt;
+        // Where one file is a statement of posting days and the other is
+        // not, each date lies in its own file, and a payment used by the
+        // one's last day and posted from the other's first is in both.
+        const bool datedByUseAndPosting = m_input.file.postingDays != savedFile.postingDays;
+        if (!datedByUseAndPosting && !covers(savedFile, row.date) && !covers(m_input.file, payment.date)
+            && !coversUse(savedFile, rowUse(r)) && !coversUse(m_input.file, savedUse(s)))
             return std::nullopt;
         // A statement of posting days dates a payment on its day of use or
         // after it, never before the day a file of days of use gives it.
@@ -778,9 +853,8 @@ private:
         const qint64 rowsPartner = rowDay == low ? afterLow : beforeHigh;
         const qint64 savedPartner = savedDay == low ? afterLow : beforeHigh;
 
-        const PayeeMarks &a = payeeOf(row.description);
-        const PayeeMarks &b = payeeOf(payment.description);
-        if (a.isCheque && b.isCheque && !a.cheque.isEmpty() && !b.cheque.isEmpty() && a.cheque != b.cheque)
+        if (rowPayee.isCheque && savedPayee.isCheque && !rowPayee.cheque.isEmpty() && !savedPayee.cheque.isEmpty()
+            && rowPayee.cheque != savedPayee.cheque)
             return std::nullopt;
         // A payment posts on its day of use or after it, never before.
         const std::optional<QDate> &rowsUse = rowUse(r);
@@ -791,7 +865,7 @@ private:
             || (savedsUse && savedsUse->toJulianDay() == savedPartner);
         if (apart > (printedDay ? maxWorkingDaysApartWithPrintedDay : maxWorkingDaysApart))
             return std::nullopt;
-        return AcrossDays{printedDay, payeeLikeness(a, b), int(apart), int(daysApart), r, s};
+        return AcrossDays{printedDay, payeeLikeness(rowPayee, savedPayee), int(apart), int(daysApart), r, s};
     }
 
     static qint64 workingDaysApart(qint64 from, qint64 to)
