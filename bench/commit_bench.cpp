@@ -209,6 +209,26 @@ const QByteArray &otherFormatText()
     return body;
 }
 
+// A third file of the same days, worded as an export of days of use
+// ("SHOP 17 LONDON"): every row pairs with a payment the first two files
+// both printed, through either of their rows.
+const QByteArray &thirdFileText()
+{
+    static const QByteArray body = [] {
+        std::vector<QJsonObject> rows = commitRows();
+        for (QJsonObject &row : rows) {
+            QString description = row.value("description").toString();
+            description.replace(QLatin1String("CPT SHOP "), QLatin1String("SHOP "));
+            description.replace(QLatin1String(" LONDON GB"), QLatin1String(" LONDON"));
+            row.insert("description", description);
+            row.insert("file_hash", QString(64, QLatin1Char('c')));
+            row.insert("file_name", "export.csv");
+        }
+        return commitBody(rows);
+    }();
+    return body;
+}
+
 // Each figure beside its floor, measured in the same run, and its target.
 void reportCommit(benchmark::State &state, double total, double floor, const char *target)
 {
@@ -218,17 +238,17 @@ void reportCommit(benchmark::State &state, double total, double floor, const cha
 }
 
 // Times `body` committed into a fresh database per run, one that already
-// holds `saved` when it is given.
-void commitIntoFreshRecords(benchmark::State &state, const QByteArray *saved, const QByteArray &body,
-                            const char *target)
+// holds the `saved` files.
+void commitIntoFreshRecords(benchmark::State &state, const std::vector<const QByteArray *> &saved,
+                            const QByteArray &body, const char *target)
 {
     const double floor = bareInsertSeconds(commitRows());
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Records records;
-        if (saved) {
-            statementCommitRoute(requestFor("statement-commit", *saved), *records.context);
+        for (const QByteArray *file : saved) {
+            statementCommitRoute(requestFor("statement-commit", *file), *records.context);
             malloc_trim(0);
         }
         state.ResumeTiming();
@@ -236,7 +256,7 @@ void commitIntoFreshRecords(benchmark::State &state, const QByteArray *saved, co
         const Reply reply = statementCommitRoute(requestFor("statement-commit", body), *records.context);
         total += seconds(start);
         benchmark::DoNotOptimize(reply.body);
-        if (saved && !reply.body.contains("\"added\":0"))
+        if (!saved.empty() && !reply.body.contains("\"added\":0"))
             state.SkipWithError("the other format's rows were not all found saved");
         trimAfterLargeRequest(state);
         state.PauseTiming();
@@ -249,7 +269,7 @@ void commitIntoFreshRecords(benchmark::State &state, const QByteArray *saved, co
 
 void BM_StatementCommitNew(benchmark::State &state)
 {
-    commitIntoFreshRecords(state, nullptr, commitText(), "target <= 1500 ms");
+    commitIntoFreshRecords(state, {}, commitText(), "target <= 1500 ms");
 }
 
 void BM_StatementCommitDuplicates(benchmark::State &state)
@@ -272,7 +292,14 @@ void BM_StatementCommitDuplicates(benchmark::State &state)
 // found through the payee check across files.
 void BM_StatementCommitOtherFormat(benchmark::State &state)
 {
-    commitIntoFreshRecords(state, &commitText(), otherFormatText(), "target <= 1500 ms");
+    commitIntoFreshRecords(state, {&commitText()}, otherFormatText(), "target <= 1500 ms");
+}
+
+// A third file after the two formats: each row weighed against both rows
+// of its payment.
+void BM_StatementCommitThirdFile(benchmark::State &state)
+{
+    commitIntoFreshRecords(state, {&commitText(), &otherFormatText()}, thirdFileText(), "target <= 1500 ms");
 }
 
 // The reference household: 50,000 transactions over ten years. 38 regular
@@ -412,6 +439,7 @@ BENCHMARK(BM_CsvRoute)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StatementCommitNew)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StatementCommitDuplicates)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StatementCommitOtherFormat)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatementCommitThirdFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DiscoverPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildPlanTenSelected)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -21,14 +21,14 @@ namespace {
 
 // How far apart, in bank working days, one account's two files may date one
 // payment. A card payment or a cash withdrawal posts the next working day,
-// some merchants' a few days later, and a refund in one to four working
+// some merchants' a few days later, and a refund in one to five working
 // days; weekends and bank holidays between them add nothing, so a card used
 // on Christmas Eve and posted on the Monday after Boxing Day is one working
 // day late.
-constexpr int maxWorkingDaysApart = 4;
+constexpr int maxWorkingDaysApart = 5;
 // Where the text prints the other file's date as its day of use, that is
-// evidence enough to reach further: a refund taking its five working days,
-// or a payment held a day beyond.
+// evidence enough to reach further: a payment held a day beyond the usual
+// five working days.
 constexpr int maxWorkingDaysApartWithPrintedDay = 6;
 // The files' payments tell one account from two only on days at least this
 // far inside both files, where every payment of one account has its partner
@@ -149,10 +149,21 @@ private:
 class Pairing {
 public:
     explicit Pairing(const PairingInput &input)
-        : m_input(input), m_saved(input.rows.size(), 0), m_taken(input.saved.size(), 0),
-          m_pairedOf(input.savedFiles.size() + 1, 0), m_countOf(input.savedFiles.size() + 1, 0),
-          m_apart(input.savedFiles.size() + 1, 0), m_partners(input.savedFiles.size())
+        : m_input(input), m_saved(input.rows.size(), 0), m_partner(input.rows.size(), newPayment),
+          m_group(input.saved.size(), 0), m_pairedOf(input.savedFiles.size() + 1, 0),
+          m_countOf(input.savedFiles.size() + 1, 0), m_apart(input.savedFiles.size() + 1, 0),
+          m_partners(input.savedFiles.size())
     {
+        // The rows that stand for one saved payment share its group.
+        std::unordered_map<qint64, int> groups;
+        int count = 0;
+        for (std::size_t s = 0; s < input.saved.size(); ++s) {
+            const qint64 payment = input.saved[s].payment;
+            m_group[s] = payment == 0 ? count++ : groups.try_emplace(payment, count).first->second;
+            if (m_group[s] == count)
+                ++count;
+        }
+        m_taken.assign(std::size_t(count), 0);
         QString first;
         QString last;
         for (int r = 0; r < int(input.rows.size()); ++r) {
@@ -175,24 +186,28 @@ public:
         }
     }
 
-    std::vector<char> run()
+    std::vector<int> run()
     {
         judgeTwoAccounts();
         takeOwnRepeats();
-        for (const auto &entry : m_days) {
+        for (const auto &entry : m_days)
             takeExactRepeats(entry.second);
-            if (!entry.second.saved.empty())
-                pairLikestFirst(entry.second, likePayees(entry.second));
-        }
+        pairLikePayees();
         decideAccounts();
         if (std::any_of(m_oneAccount.begin(), m_oneAccount.end(), [](char one) { return one != 0; })) {
+            // A like payee a few working days apart is stronger evidence
+            // than an unlike one on the same day: one account's statement
+            // of posting days beside its export of days of use puts another
+            // payment of the price on the day. Both are weighed at once;
+            // what is left of the day's payments of files whose days are
+            // not known pairs last.
+            pairAcrossDays();
             for (const auto &entry : m_days) {
                 if (!entry.second.saved.empty())
                     pairLikestFirst(entry.second, sameAmounts(entry.second));
             }
-            pairAcrossDays();
         }
-        return std::move(m_saved);
+        return std::move(m_partner);
     }
 
 private:
@@ -202,6 +217,9 @@ private:
         const int file = m_input.saved[std::size_t(saved)].file;
         return file < 0 ? m_input.savedFiles.size() : std::size_t(file);
     }
+
+    // Whether the payment a saved row stands for is taken by a row already.
+    char &taken(int saved) { return m_taken[std::size_t(m_group[std::size_t(saved)])]; }
 
     const PayeeMarks &payeeOf(const QString &description)
     {
@@ -214,7 +232,8 @@ private:
     void take(int row, int saved)
     {
         m_saved[std::size_t(row)] = 1;
-        m_taken[std::size_t(saved)] = 1;
+        m_partner[std::size_t(row)] = saved;
+        taken(saved) = 1;
         if (!m_deciding)
             return;
         ++m_pairedOf[fileSlot(saved)];
@@ -241,6 +260,7 @@ private:
                 continue;
             found->second.pop_back();
             m_saved[r] = 1;
+            m_partner[r] = savedWithoutPartner;
         }
     }
 
@@ -264,15 +284,34 @@ private:
             if (!row.exact || keyOfAnotherAccount(row))
                 continue;
             m_saved[std::size_t(r)] = 1;
+            m_partner[std::size_t(r)] = savedWithoutPartner;
             for (int s : day.saved) {
                 const PairingPayment &payment = m_input.saved[std::size_t(s)];
-                if (!m_taken[std::size_t(s)] && !m_apart[fileSlot(s)] && payment.amount == row.amount
+                if (!taken(s) && !m_apart[fileSlot(s)] && payment.amount == row.amount
                     && payment.description == row.description) {
                     take(r, s);
                     break;
                 }
             }
         }
+    }
+
+    void pairLikePayees()
+    {
+        for (const auto &entry : m_days) {
+            if (!entry.second.saved.empty())
+                pairLikestFirst(entry.second, likePayees(entry.second));
+        }
+    }
+
+    // The best pairs first: a printed day of use, then the likest payees,
+    // then the fewest working days apart; each row and payment pairs once.
+    static void sortBestFirst(std::vector<AcrossDays> &pairs)
+    {
+        std::sort(pairs.begin(), pairs.end(), [](const AcrossDays &a, const AcrossDays &b) {
+            return std::tie(b.printedDay, b.likeness, a.apart, a.daysApart, a.row, a.saved)
+                < std::tie(a.printedDay, a.likeness, b.apart, b.daysApart, b.row, b.saved);
+        });
     }
 
     // Every open row of the day with every untaken saved payment of its
@@ -287,7 +326,7 @@ private:
             const PayeeMarks *payee = nullptr;
             for (int s = 0; s < int(day.saved.size()); ++s) {
                 const PairingPayment &payment = m_input.saved[std::size_t(day.saved[std::size_t(s)])];
-                if (m_taken[std::size_t(day.saved[std::size_t(s)])] || payment.amount != row.amount
+                if (taken(day.saved[std::size_t(s)]) || payment.amount != row.amount
                     || m_apart[fileSlot(day.saved[std::size_t(s)])])
                     continue;
                 if (!payee)
@@ -313,7 +352,7 @@ private:
             for (int s = 0; s < int(day.saved.size()); ++s) {
                 const int index = day.saved[std::size_t(s)];
                 const PairingPayment &payment = m_input.saved[std::size_t(index)];
-                if (m_taken[std::size_t(index)] || payment.amount != row.amount || !m_oneAccount[fileSlot(index)])
+                if (taken(index) || payment.amount != row.amount || !m_oneAccount[fileSlot(index)])
                     continue;
                 const PayeeMarks &a = payeeOf(row.description);
                 const PayeeMarks &b = payeeOf(payment.description);
@@ -335,7 +374,7 @@ private:
         for (const Pair &pair : pairs) {
             const int row = day.rows[std::size_t(pair.row)];
             const int saved = day.saved[std::size_t(pair.saved)];
-            if (m_saved[std::size_t(row)] || m_taken[std::size_t(saved)])
+            if (m_saved[std::size_t(row)] || taken(saved))
                 continue;
             take(row, saved);
         }
@@ -355,7 +394,62 @@ private:
         const PairingFile &file = m_input.file;
         if (file.accountEnding && saved.accountEnding)
             return *file.accountEnding == *saved.accountEnding;
-        return balancesAgree(saved) || payeesAgree(slot) || m_partners[slot].mostlyPartnered();
+        return balancesAgree(saved) || payeesAgree(slot) || m_partners[slot].mostlyPartnered()
+            || payeesAgreeWithinReach(saved, slot);
+    }
+
+    // At least half of the saved file's payments on the days the rows span
+    // pair by their payee on their day, or with a row of their amount to a
+    // like payee within a posting's reach, each row once: one account's
+    // statement of posting days beside its export of days of use dates most
+    // card payments apart, where a card statement beside the current
+    // account shares almost none. Fewer than minEvidence tell nothing.
+    bool payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
+    {
+        if (m_countOf[slot] == 0 || saved.first.isEmpty() || saved.last.isEmpty())
+            return false;
+        std::unordered_map<Pence, std::vector<int>> open; // rows by amount, by day
+        for (const auto &[date, day] : m_days) {
+            for (int r : day.rows) {
+                if (!m_saved[std::size_t(r)])
+                    open[m_input.rows[std::size_t(r)].amount].push_back(r);
+            }
+        }
+        const auto byDay = [this](int a, int b) {
+            return m_input.rows[std::size_t(a)].date < m_input.rows[std::size_t(b)].date;
+        };
+        for (auto &entry : open)
+            std::sort(entry.second.begin(), entry.second.end(), byDay);
+        std::vector<char> used(m_input.rows.size(), 0);
+        qint64 near = m_pairedOf[slot];
+        for (int s = 0; s < int(m_input.saved.size()); ++s) {
+            const PairingPayment &payment = m_input.saved[std::size_t(s)];
+            if (fileSlot(s) != slot || taken(s))
+                continue;
+            const auto rows = open.find(payment.amount);
+            if (rows == open.end())
+                continue;
+            const qint64 day = dayNumber(payment.date);
+            for (int r : rows->second) {
+                const PairingRow &row = m_input.rows[std::size_t(r)];
+                if (used[std::size_t(r)])
+                    continue;
+                const qint64 rowDay = dayNumber(row.date);
+                if (rowDay < day - maxPairingDaysApart)
+                    continue;
+                if (rowDay > day + maxPairingDaysApart)
+                    break;
+                if ((m_input.file.postingDays && !saved.postingDays && rowDay < day)
+                    || (saved.postingDays && !m_input.file.postingDays && day < rowDay)
+                    || workingDaysApart(std::min(day, rowDay), std::max(day, rowDay)) > maxWorkingDaysApart
+                    || payeeLikeness(payeeOf(row.description), payeeOf(payment.description)) == 0)
+                    continue;
+                used[std::size_t(r)] = 1;
+                ++near;
+                break;
+            }
+        }
+        return near >= minEvidence && 2 * near >= m_countOf[slot];
     }
 
     bool balancesAgree(const PairingFile &saved)
@@ -565,7 +659,7 @@ private:
         std::unordered_map<Pence, std::vector<int>> open; // by amount
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             const PairingPayment &payment = m_input.saved[std::size_t(s)];
-            if (!m_taken[std::size_t(s)] && spanned(payment))
+            if (!taken(s) && spanned(payment))
                 open[payment.amount].push_back(s);
         }
         if (open.empty())
@@ -573,7 +667,7 @@ private:
         PairedDays paired;
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             const PairingPayment &payment = m_input.saved[std::size_t(s)];
-            if (m_taken[std::size_t(s)] && open.count(payment.amount) && spanned(payment))
+            if (taken(s) && open.count(payment.amount) && spanned(payment))
                 paired[payment.amount].push_back(dayNumber(payment.date));
         }
         for (auto &entry : paired) {
@@ -586,8 +680,6 @@ private:
         };
         for (auto &entry : open)
             std::stable_sort(entry.second.begin(), entry.second.end(), byDate);
-        m_rowUse.assign(m_input.rows.size(), std::nullopt);
-        m_savedUse.assign(m_input.saved.size(), std::nullopt);
         std::vector<AcrossDays> pairs;
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
             if (m_saved[std::size_t(r)])
@@ -609,17 +701,15 @@ private:
                     pairs.push_back(*pair);
             }
         }
-        std::sort(pairs.begin(), pairs.end(), [](const AcrossDays &a, const AcrossDays &b) {
-            return std::tie(b.printedDay, b.likeness, a.apart, a.daysApart, a.row, a.saved)
-                < std::tie(a.printedDay, a.likeness, b.apart, b.daysApart, b.row, b.saved);
-        });
-        // By saved payment: the index of the pair that took it here, or -1.
-        std::vector<int> chosen(m_input.saved.size(), -1);
+        sortBestFirst(pairs);
+        // By saved payment (its group): the index of the pair that took it
+        // here, or -1.
+        std::vector<int> chosen(m_taken.size(), -1);
         for (std::size_t p = 0; p < pairs.size(); ++p) {
             const AcrossDays &pair = pairs[p];
-            if (!m_saved[std::size_t(pair.row)] && !m_taken[std::size_t(pair.saved)]) {
+            if (!m_saved[std::size_t(pair.row)] && !taken(pair.saved)) {
                 take(pair.row, pair.saved);
-                chosen[std::size_t(pair.saved)] = int(p);
+                chosen[std::size_t(m_group[std::size_t(pair.saved)])] = int(p);
             }
         }
         pairLeftoversAlong(pairs, chosen);
@@ -635,7 +725,7 @@ private:
     // its printed day of use chose never moves.
     void pairLeftoversAlong(const std::vector<AcrossDays> &pairs, std::vector<int> &chosen)
     {
-        Augmenting search{pairs, {}, chosen, std::vector<int>(m_input.saved.size(), -1), 0};
+        Augmenting search{pairs, {}, chosen, std::vector<int>(m_taken.size(), -1), 0};
         for (std::size_t p = 0; p < pairs.size(); ++p)
             search.pairsOf[pairs[p].row].push_back(int(p));
         std::vector<int> leftover;
@@ -653,8 +743,8 @@ private:
     struct Augmenting {
         const std::vector<AcrossDays> &pairs;
         std::unordered_map<int, std::vector<int>> pairsOf; // by row: its pairs, best first
-        std::vector<int> &chosen;
-        std::vector<int> seen; // by saved payment: the last round that met it
+        std::vector<int> &chosen; // by saved payment's group
+        std::vector<int> seen;    // by saved payment's group: the last round that met it
         int round;
     };
 
@@ -664,19 +754,21 @@ private:
         if (candidates == search.pairsOf.end())
             return false;
         for (int p : candidates->second) {
-            const std::size_t saved = std::size_t(search.pairs[std::size_t(p)].saved);
-            if (search.seen[saved] == search.round)
+            const int saved = search.pairs[std::size_t(p)].saved;
+            const std::size_t group = std::size_t(m_group[std::size_t(saved)]);
+            if (search.seen[group] == search.round)
                 continue;
-            search.seen[saved] = search.round;
-            if (m_taken[saved]) {
-                const int holder = search.chosen[saved];
+            search.seen[group] = search.round;
+            if (m_taken[group]) {
+                const int holder = search.chosen[group];
                 if (holder < 0 || search.pairs[std::size_t(holder)].printedDay
                     || !augment(search.pairs[std::size_t(holder)].row, search))
                     continue;
             }
             m_saved[std::size_t(row)] = 1;
-            m_taken[saved] = 1;
-            search.chosen[saved] = p;
+            m_partner[std::size_t(row)] = saved;
+            m_taken[group] = 1;
+            search.chosen[group] = p;
             return true;
         }
         return false;
@@ -693,16 +785,44 @@ private:
         const PairingRow &row = m_input.rows[std::size_t(r)];
         const PairingPayment &payment = m_input.saved[std::size_t(s)];
         const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
-        // On one day they are two payments the day's pairing kept apart.
-        if (row.date == payment.date)
-            return std::nullopt;
+        const PayeeMarks &rowPayee = payeeOf(row.description);
+        const PayeeMarks &savedPayee = payeeOf(payment.description);
+        // On one day, one account's two files hold the same payments
+        // whatever each's payee: only a cheque of another number is another.
+        if (row.date == payment.date) {
+            if (rowPayee.isCheque && savedPayee.isCheque && !rowPayee.cheque.isEmpty() && !savedPayee.cheque.isEmpty()
+                && rowPayee.cheque != savedPayee.cheque)
+                return std::nullopt;
+            return AcrossDays{false, payeeLikeness(rowPayee, savedPayee), 0, 0, r, s};
+        }
         // A payment on a day a file covers is in it: one left over there is
         // in it under another date. Where neither is on a day the other's
-        // file covers, each may be a payment the other file never held.
+        // file covers, each may be a payment the other file never held,
+        // unless a text prints a day of use the other file covers: a
+        // statement's "ON 31 DEC" posted on 2 January is in an export of
+        // days of use that ends on 31 December.
         const auto covers = [](const PairingFile &file, const QString &date) {
             return file.first <= date && date <= file.last;
         };
-        if (!covers(savedFile, row.date) && !covers(m_input.file, payment.date))
+        // Only a file that may date by day of use: a statement of posting
+        // days holds a payment on the day it was posted.
+        const auto coversUse = [&covers](const PairingFile &file, const std::optional<QDate> &use) {
+            return use && !file.postingDays && covers(file, use->toString(Qt::ISODate));
+        };
+        // Two statements of posting days date one payment on one day.
+        if (m_input.file.postingDays && savedFile.postingDays)
+            return std::nullopt;
+        // Where one file is a statement of posting days and the other is
+        // not, each date lies in its own file, and a payment used by the
+        // one's last day and posted from the other's first is in both.
+        const bool datedByUseAndPosting = m_input.file.postingDays != savedFile.postingDays;
+        if (!datedByUseAndPosting && !covers(savedFile, row.date) && !covers(m_input.file, payment.date)
+            && !coversUse(savedFile, rowUse(r)) && !coversUse(m_input.file, savedUse(s)))
+            return std::nullopt;
+        // A statement of posting days dates a payment on its day of use or
+        // after it, never before the day a file of days of use gives it.
+        if ((m_input.file.postingDays && !savedFile.postingDays && row.date < payment.date)
+            || (savedFile.postingDays && !m_input.file.postingDays && payment.date < row.date))
             return std::nullopt;
         const qint64 rowDay = dayNumber(row.date);
         const qint64 savedDay = dayNumber(payment.date);
@@ -733,20 +853,19 @@ private:
         const qint64 rowsPartner = rowDay == low ? afterLow : beforeHigh;
         const qint64 savedPartner = savedDay == low ? afterLow : beforeHigh;
 
-        const PayeeMarks &a = payeeOf(row.description);
-        const PayeeMarks &b = payeeOf(payment.description);
-        if (a.isCheque && b.isCheque && !a.cheque.isEmpty() && !b.cheque.isEmpty() && a.cheque != b.cheque)
+        if (rowPayee.isCheque && savedPayee.isCheque && !rowPayee.cheque.isEmpty() && !savedPayee.cheque.isEmpty()
+            && rowPayee.cheque != savedPayee.cheque)
             return std::nullopt;
         // A payment posts on its day of use or after it, never before.
-        const std::optional<QDate> &rowUse = dayOfUse(m_rowUse[std::size_t(r)], row.description, rowDay);
-        const std::optional<QDate> &savedUse = dayOfUse(m_savedUse[std::size_t(s)], payment.description, savedDay);
-        if ((rowUse && rowsPartner < rowUse->toJulianDay()) || (savedUse && savedPartner < savedUse->toJulianDay()))
+        const std::optional<QDate> &rowsUse = rowUse(r);
+        const std::optional<QDate> &savedsUse = savedUse(s);
+        if ((rowsUse && rowsPartner < rowsUse->toJulianDay()) || (savedsUse && savedPartner < savedsUse->toJulianDay()))
             return std::nullopt;
-        const bool printedDay = (rowUse && rowUse->toJulianDay() == rowsPartner)
-            || (savedUse && savedUse->toJulianDay() == savedPartner);
+        const bool printedDay = (rowsUse && rowsUse->toJulianDay() == rowsPartner)
+            || (savedsUse && savedsUse->toJulianDay() == savedPartner);
         if (apart > (printedDay ? maxWorkingDaysApartWithPrintedDay : maxWorkingDaysApart))
             return std::nullopt;
-        return AcrossDays{printedDay, payeeLikeness(a, b), int(apart), int(daysApart), r, s};
+        return AcrossDays{printedDay, payeeLikeness(rowPayee, savedPayee), int(apart), int(daysApart), r, s};
     }
 
     static qint64 workingDaysApart(qint64 from, qint64 to)
@@ -754,7 +873,23 @@ private:
         return bankWorkingDaysApart(QDate::fromJulianDay(from), QDate::fromJulianDay(to));
     }
 
-    // The day of use a text prints, read once.
+    // The day of use a row's or a saved payment's text prints, read once.
+    const std::optional<QDate> &rowUse(int r)
+    {
+        if (m_rowUse.empty())
+            m_rowUse.resize(m_input.rows.size());
+        const PairingRow &row = m_input.rows[std::size_t(r)];
+        return dayOfUse(m_rowUse[std::size_t(r)], row.description, dayNumber(row.date));
+    }
+
+    const std::optional<QDate> &savedUse(int s)
+    {
+        if (m_savedUse.empty())
+            m_savedUse.resize(m_input.saved.size());
+        const PairingPayment &payment = m_input.saved[std::size_t(s)];
+        return dayOfUse(m_savedUse[std::size_t(s)], payment.description, dayNumber(payment.date));
+    }
+
     static const std::optional<QDate> &dayOfUse(std::optional<std::optional<QDate>> &read, const QString &description,
                                                 qint64 dated)
     {
@@ -778,7 +913,9 @@ private:
     std::unordered_map<QString, Day, QStringHasher> m_days;
     std::unordered_map<QString, PayeeMarks, QStringHasher> m_payees;
     std::vector<char> m_saved;         // by row
-    std::vector<char> m_taken;         // by saved payment
+    std::vector<int> m_partner;        // by row: what it stands for (pairedPayments)
+    std::vector<int> m_group;          // by saved payment: the payment its rows share
+    std::vector<char> m_taken;         // by group
     std::vector<qint64> m_pairedOf;    // by file slot: payments paired by their payee or exactly
     std::vector<qint64> m_countOf;     // by file slot: payments in the span of the file's rows
     std::vector<char> m_apart;         // by file slot: shown to be another account
@@ -799,13 +936,24 @@ bool filesOfTwoAccounts(const PairingFile &a, const PairingFile &b)
     return kindsTellAccountsApart(a.kind, a.accountEnding.has_value(), b.kind, b.accountEnding.has_value());
 }
 
-std::vector<char> alreadySavedRows(const PairingInput &input)
+std::vector<int> pairedPayments(const PairingInput &input)
 {
     if (input.saved.empty() && input.ownSaved.empty()) {
-        std::vector<char> saved(input.rows.size(), 0);
-        for (std::size_t r = 0; r < input.rows.size(); ++r)
-            saved[r] = input.rows[r].exact;
-        return saved;
+        std::vector<int> partners(input.rows.size(), newPayment);
+        for (std::size_t r = 0; r < input.rows.size(); ++r) {
+            if (input.rows[r].exact)
+                partners[r] = savedWithoutPartner;
+        }
+        return partners;
     }
     return Pairing(input).run();
+}
+
+std::vector<char> alreadySavedRows(const PairingInput &input)
+{
+    const std::vector<int> partners = pairedPayments(input);
+    std::vector<char> saved(partners.size(), 0);
+    for (std::size_t r = 0; r < partners.size(); ++r)
+        saved[r] = partners[r] != newPayment;
+    return saved;
 }

@@ -74,12 +74,17 @@ struct PairingRow {
     int keyFile = -1;
 };
 
-// A payment another file saved for the account.
+// A payment another file saved for the account, as one file printed it. A
+// payment two files printed comes once for each: both rows stand for one
+// payment, which a row of this file takes through either, and only once.
 struct PairingPayment {
     QString date;
     QString description;
     Pence amount = 0;
     int file = -1; // its file among PairingInput::savedFiles; -1 when its file is not known
+    // The stored payment the row stands for; rows of one payment share it.
+    // 0 where nothing else stands for the same payment.
+    qint64 payment = 0;
 };
 
 // A balance a file printed for the end of a day (its closing balance).
@@ -137,3 +142,10 @@ struct PairingInput {
 // a payment that a file shown to be another account's saved is not: it is
 // this account's own payment, to be saved under another repeat number.
 std::vector<char> alreadySavedRows(const PairingInput &input);
+
+// What each row stands for.
+inline constexpr int newPayment = -1;      // a payment not saved yet
+inline constexpr int savedWithoutPartner = -2; // saved already, by this file or as nothing else printed it
+// For each row, the saved payment it pairs with (its index in
+// PairingInput::saved), or newPayment, or savedWithoutPartner.
+std::vector<int> pairedPayments(const PairingInput &input);

@@ -19,7 +19,7 @@ namespace {
 struct KnownIndex {
     const char *name;
     const char *table;
-    std::array<const char *, 5> columns; // in index order; unused slots null
+    std::array<const char *, 6> columns; // in index order; unused slots null
     // The table rows the index holds, as a condition on the table.
     const char *holds;
 
@@ -42,6 +42,8 @@ constexpr KnownIndex knownIndexes[] = {
     {"tx_hash", "transactions", {"file_hash"}, "1"},
     {"sqlite_autoindex_statements_1", "statements", {"file_hash"}, "1"},
     {"sqlite_autoindex_balance_anchors_1", "balance_anchors", {"account", "date", "amount", "file_hash"}, "1"},
+    {"sqlite_autoindex_paired_rows_1", "paired_rows", {"account", "date", "description", "amount", "occurrence",
+                                                       "file_hash"}, "1"},
 };
 
 const KnownIndex *knownIndex(const QString &name)

@@ -117,6 +117,27 @@ struct DescriptionText {
     std::optional<std::string> payeeKey;
 };
 
+// The rows of a file that stand for payments other files saved, by batches
+// of insertBatchRows.
+std::string pairedInsertSql(int rowCount)
+{
+    std::string sql = "INSERT INTO paired_rows(account, date, description, amount, occurrence, file_hash, payment) "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?)";
+    for (int i = 1; i < rowCount; ++i)
+        sql += ", (?, ?, ?, ?, ?, ?, ?)";
+    return sql + " ON CONFLICT(account, date, description, amount, occurrence, file_hash) DO NOTHING";
+}
+
+// A row of a file standing for a payment another file saved, waiting in its
+// batch, with the texts bound for it.
+struct PairedRow {
+    const CommitRow *row;
+    const std::string *date;
+    const std::string *description;
+    const std::string *fileHash;
+    qint64 payment;
+};
+
 // A row waiting in the batch, with the texts bound for it.
 struct NewRow {
     const CommitRow *row;
@@ -223,8 +244,14 @@ public:
           m_lastOccurrence(db, "SELECT max(occurrence) FROM transactions WHERE account = ? AND date = ? "
                                "AND description = ? AND amount = ?"),
           m_fullBatch(db, insertSql(insertBatchRows)),
-          m_span(db, "SELECT date, description, amount, file_hash FROM transactions "
+          m_span(db, "SELECT date, description, amount, file_hash, id FROM transactions "
                      "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
+          m_pairedSpan(db, "SELECT date, description, amount, file_hash, payment FROM paired_rows "
+                           "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date"),
+          m_pairedBefore(db, "SELECT 1 FROM paired_rows WHERE account = ? AND date = ? AND description = ? "
+                             "AND amount = ? AND occurrence = ? AND file_hash = ?"),
+          m_savedBefore(db, "SELECT 1 FROM statements WHERE file_hash = ?"),
+          m_fullPairedBatch(db, pairedInsertSql(insertBatchRows)),
           m_ending(db, "SELECT account_ending, account_kind FROM statements WHERE file_hash = ?"),
           m_balances(db, "SELECT date, amount FROM balance_anchors WHERE account = ? AND file_hash = ?"),
           m_statementDays(db, "SELECT first_date, last_date, name FROM statements WHERE file_hash = ?"),
@@ -282,7 +309,11 @@ private:
             const std::optional<std::optional<QString>> holder = storedBy(row, date, description);
             m_duplicate[index] = holder.has_value();
             AccountRows &rows = accounts[row.account];
-            if (holder && *holder && **holder != row.fileHash) {
+            if (!(holder && (!*holder || **holder == row.fileHash)) && pairedBefore(row, date, description)) {
+                // An earlier import of this file paired the row with another
+                // file's payment.
+                m_duplicate[index] = 1;
+            } else if (holder && *holder && **holder != row.fileHash) {
                 if (filesOfTwoAccounts(pairingFileOf(accountOf(row.fileHash)), pairingFileOf(accountOf(**holder)))) {
                     m_duplicate[index] = 0;
                     m_keyTaken[index] = 1;
@@ -326,6 +357,29 @@ private:
         }
         m_stored.reset();
         return holder;
+    }
+
+    // Whether an earlier import of the row's file paired it with a payment
+    // another file saved. A file never saved before paired nothing.
+    bool pairedBefore(const CommitRow &row, const std::string &date, const DescriptionText &description)
+    {
+        auto [known, fresh] = m_filesSavedBefore.try_emplace(row.fileHash, false);
+        if (fresh) {
+            m_savedBefore.bind(1, textFor(row.fileHash));
+            known->second = m_savedBefore.executeStep();
+            m_savedBefore.reset();
+        }
+        if (!known->second)
+            return false;
+        m_pairedBefore.bind(1, static_cast<int64_t>(row.account));
+        m_pairedBefore.bindNoCopy(2, date);
+        m_pairedBefore.bindNoCopy(3, description.utf8);
+        m_pairedBefore.bind(4, static_cast<int64_t>(row.amount));
+        m_pairedBefore.bind(5, static_cast<int64_t>(row.occurrence));
+        m_pairedBefore.bindNoCopy(6, textFor(row.fileHash));
+        const bool paired = m_pairedBefore.executeStep();
+        m_pairedBefore.reset();
+        return paired;
     }
 
     // The ending and kind of a file's account: this commit's for its files,
@@ -425,10 +479,12 @@ private:
             const SQLite::Column dateColumn = m_span.getColumn(0);
             if (date.isNull() || date != QLatin1String(dateColumn.getText()))
                 date = textOf(dateColumn);
-            PairingPayment payment{date, textOf(m_span.getColumn(1)), m_span.getColumn(2).getInt64(), own ? -1 : file};
+            PairingPayment payment{date, textOf(m_span.getColumn(1)), m_span.getColumn(2).getInt64(), own ? -1 : file,
+                                   m_span.getColumn(4).getInt64()};
             (own ? input.ownSaved : input.saved).push_back(std::move(payment));
         }
         m_span.reset();
+        addPairedRows(input, account, rows, ownHash);
         if (input.saved.empty() && input.ownSaved.empty())
             return;
         input.file = fileFacts(account, hash);
@@ -440,15 +496,82 @@ private:
             input.rows.push_back({row.date, row.description, row.amount, m_duplicate[index] != 0, keyFile(index)});
         }
         m_fileIndexes.clear();
-        const std::vector<char> saved = alreadySavedRows(input);
+        const std::vector<int> partners = pairedPayments(input);
         for (std::size_t r = 0; r < rows.rows.size(); ++r) {
             const int index = rows.rows[r];
+            const bool saved = partners[r] != newPayment;
             // An exact repeat the pairing does not take is of a payment
             // another account's file saved: this row is saved beside it.
-            if (m_duplicate[index] && !saved[r])
+            if (m_duplicate[index] && !saved)
                 m_keyTaken[index] = 1;
-            m_duplicate[index] = saved[r];
+            m_duplicate[index] = saved;
+            if (partners[r] >= 0)
+                keepPaired(m_rows[index], ownHash, input.saved[std::size_t(partners[r])].payment);
         }
+        insertPaired();
+    }
+
+    // The rows other files paired with the account's saved payments on the
+    // same days, each standing for its payment beside the row that saved it:
+    // a row of this file pairs with the payment by whichever tells it best.
+    // This file's own rows an earlier import paired are exact repeats now.
+    void addPairedRows(PairingInput &input, qint64 account, const AccountRows &rows, const std::string &ownHash)
+    {
+        m_pairedSpan.bind(1, static_cast<int64_t>(account));
+        m_pairedSpan.bind(2, utf8(dayApart(rows.first, -maxPairingDaysApart)));
+        m_pairedSpan.bind(3, utf8(dayApart(rows.last, maxPairingDaysApart)));
+        std::vector<PairingPayment> paired;
+        while (m_pairedSpan.executeStep()) {
+            const char *hash = m_pairedSpan.getColumn(3).getText();
+            if (ownHash == hash)
+                continue;
+            const int file = fileIndex(input, account, QString::fromUtf8(hash));
+            paired.push_back({textOf(m_pairedSpan.getColumn(0)), textOf(m_pairedSpan.getColumn(1)),
+                              m_pairedSpan.getColumn(2).getInt64(), file, m_pairedSpan.getColumn(4).getInt64()});
+        }
+        m_pairedSpan.reset();
+        if (paired.empty())
+            return;
+        // Kept by day, as the payments that saved rows came.
+        std::vector<PairingPayment> saved;
+        saved.reserve(input.saved.size() + paired.size());
+        std::merge(std::make_move_iterator(input.saved.begin()), std::make_move_iterator(input.saved.end()),
+                   std::make_move_iterator(paired.begin()), std::make_move_iterator(paired.end()),
+                   std::back_inserter(saved),
+                   [](const PairingPayment &a, const PairingPayment &b) { return a.date < b.date; });
+        input.saved = std::move(saved);
+    }
+
+    // The row stands for `payment`, which another file saved. Kept by
+    // batches, as new rows are.
+    void keepPaired(const CommitRow &row, const std::string &fileHash, qint64 payment)
+    {
+        m_pairedBatch.push_back({&row, &textFor(row.date), &descriptionFor(row.description).utf8, &fileHash, payment});
+        if (m_pairedBatch.size() == std::size_t(insertBatchRows))
+            insertPaired();
+    }
+
+    void insertPaired()
+    {
+        if (m_pairedBatch.empty())
+            return;
+        std::optional<SQLite::Statement> tail;
+        SQLite::Statement &insert = m_pairedBatch.size() == std::size_t(insertBatchRows)
+            ? m_fullPairedBatch
+            : tail.emplace(m_db, pairedInsertSql(int(m_pairedBatch.size())));
+        int column = 1;
+        for (const PairedRow &paired : m_pairedBatch) {
+            insert.bind(column++, static_cast<int64_t>(paired.row->account));
+            insert.bindNoCopy(column++, *paired.date);
+            insert.bindNoCopy(column++, *paired.description);
+            insert.bind(column++, static_cast<int64_t>(paired.row->amount));
+            insert.bind(column++, static_cast<int64_t>(paired.row->occurrence));
+            insert.bindNoCopy(column++, *paired.fileHash);
+            insert.bind(column++, static_cast<int64_t>(paired.payment));
+        }
+        insert.exec();
+        insert.reset();
+        m_pairedBatch.clear();
     }
 
     // The saved file whose payment holds the row's key, when another file's:
@@ -623,11 +746,16 @@ private:
     SQLite::Statement m_lastOccurrence;
     SQLite::Statement m_fullBatch;
     SQLite::Statement m_span;
+    SQLite::Statement m_pairedSpan;
+    SQLite::Statement m_pairedBefore;
+    SQLite::Statement m_savedBefore;
+    SQLite::Statement m_fullPairedBatch;
     SQLite::Statement m_ending;
     SQLite::Statement m_balances;
     SQLite::Statement m_statementDays;
     QSet<QString> m_committedFiles;
     std::unordered_map<QString, FileAccount, QStringHasher> m_accounts; // by file hash
+    std::unordered_map<QString, bool, QStringHasher> m_filesSavedBefore; // by file hash
     std::unordered_map<QString, int, QStringHasher> m_fileIndexes; // of the account being paired
     // Texts are bound without SQLite copying them, so each must stay where
     // it is until its batch is inserted: node-based maps keep their entries
@@ -636,6 +764,7 @@ private:
     std::unordered_map<QString, DescriptionText, QStringHasher> m_descriptions;
     std::unordered_map<QString, std::string, QStringHasher> m_texts; // days and file hashes
     std::vector<NewRow> m_batch;
+    std::vector<PairedRow> m_pairedBatch;
     std::map<QString, StatementSpan> m_spans;
     CommitCounts m_counts;
     std::vector<char> m_duplicate; // by row index: already saved, exactly or as a pair

@@ -80,8 +80,21 @@ void addStatementAccountKind(SQLite::Database &db)
     db.exec("ALTER TABLE statements ADD COLUMN account_kind TEXT");
 }
 
+// Version 4: a statement's row that stands for a payment another file saved
+// keeps which payment that is, as the file printed it, so a later file pairs
+// with the payment by whichever file's date and text tells it best, whatever
+// order the files came in. Files saved before keep only what they stored.
+void addPairedRows(SQLite::Database &db)
+{
+    db.exec("CREATE TABLE paired_rows(account INTEGER NOT NULL REFERENCES items, date TEXT NOT NULL, "
+            "description TEXT NOT NULL, amount INTEGER NOT NULL, occurrence INTEGER NOT NULL, file_hash TEXT NOT NULL, "
+            "payment INTEGER NOT NULL REFERENCES transactions, "
+            "PRIMARY KEY (account, date, description, amount, occurrence, file_hash)) STRICT, WITHOUT ROWID");
+}
+
 // Version 1 is the first schema, created whole; each later one is a step.
-constexpr Migration migrations[] = {{1, addStatementAccountEnding}, {2, addStatementAccountKind}};
+constexpr Migration migrations[] = {
+    {1, addStatementAccountEnding}, {2, addStatementAccountKind}, {3, addPairedRows}};
 
 constexpr int preMigrationCopiesKept = 2;
 

@@ -38,6 +38,7 @@ struct FileCase {
     const char *first = nullptr; // its first and last rows' days, where known
     const char *last = nullptr;
     AccountKind kind = AccountKind::Unknown;
+    bool postingDays = false; // a statement of the days payments were posted
 };
 
 struct PairingCase {
@@ -65,6 +66,7 @@ PairingFile pairingFile(const FileCase &file)
         out.last = QString::fromLatin1(file.last);
     }
     out.kind = file.kind;
+    out.postingDays = file.postingDays;
     return out;
 }
 
@@ -423,13 +425,13 @@ const PairingCase acrossDaysCases[] = {
      {september},
      {{"2026-09-11", "ATM CASH NOTEMACHINE LEEDS", -2'000, 0}},
      {{"2026-09-12", "CASH NOTEMACHINE 12SEP", -2'000, false}}},
-    // Thursday 10th to Thursday 17th: five working days.
-    {"FiveWorkingDaysApartNeedThePrintedDay",
+    // Thursday 10th to Friday 18th: six working days.
+    {"SixWorkingDaysApartNeedThePrintedDay",
      september,
      {september},
      {{"2026-09-10", "BOOTS 1130", -1'249, 0}, {"2026-09-10", "SUPERDRUG 0412", -899, 0}},
-     {{"2026-09-17", "CARD PAYMENT TO BOOTS 1130 ON 10 SEP", -1'249, true},
-      {"2026-09-17", "CARD PAYMENT TO SUPERDRUG", -899, false}}},
+     {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 10 SEP", -1'249, true},
+      {"2026-09-18", "CARD PAYMENT TO SUPERDRUG", -899, false}}},
     {"ChequesOfOtherNumbersNeverPairAcrossDays",
      september,
      {september},
@@ -568,14 +570,14 @@ const PairingCase edgeCases[] = {
      {exportToSep17},
      {{"2026-09-17", "BOOTS 1130", -1'249, 0}},
      {{"2026-09-18", "CARD PAYMENT TO BOOTS 1130 ON 18 SEP", -1'249, false}}},
-    // Monday 24 August to Tuesday 1 September, over the bank holiday: five
+    // Friday 21 August to Tuesday 1 September, over the bank holiday: six
     // working days.
-    {"AcrossTheEdgeFiveWorkingDaysNeedThePrintedDay",
+    {"AcrossTheEdgeSixWorkingDaysNeedThePrintedDay",
      exportToSep17,
      {statementToSep18},
      {{"2026-09-01", "CARD PAYMENT TO MORFA CAFE", -6'218, 0},
-      {"2026-09-01", "CARD PAYMENT TO HARBOUR BAKERY ON 24 AUG", -460, 0}},
-     {{"2026-08-24", "MORFA CAFE", -6'218, false}, {"2026-08-24", "HARBOUR BAKERY", -460, true}}},
+      {"2026-09-01", "CARD PAYMENT TO HARBOUR BAKERY ON 21 AUG", -460, 0}},
+     {{"2026-08-21", "MORFA CAFE", -6'218, false}, {"2026-08-21", "HARBOUR BAKERY", -460, true}}},
     // The week after the bank holiday, Friday's payment is posted on
     // Monday: each posting is three days from the other week's payment, and
     // still every payment finds its own.
@@ -600,9 +602,10 @@ const PairingCase edgeCases[] = {
      {{"2026-08-28", "CARD PAYMENT TO HARBOUR BAKERY", -460, 0}, {"2026-09-01", "CARD PAYMENT TO HARBOUR BAKERY", -460, 1}},
      {{"2026-08-27", "HARBOUR BAKERY", -460, true}, {"2026-08-28", "HARBOUR BAKERY", -460, true}}},
     // The row printing its day of use keeps the payment of that day, so the
-    // 14th's row finds none: the export's 21st is used after the statement.
+    // 14th's row finds none: the export's 21st is used after the statement,
+    // and a payment posted on the 14th was used by then.
     {"APrintedDayOfUsesPairNeverMoves",
-     statementToSep18,
+     {"5678", {}, "2026-09-01", "2026-09-18", AccountKind::Unknown, true},
      {{"5678", {}, "2026-08-03", "2026-09-21"}},
      {{"2026-09-17", "BOOTS 1130", -1'249, 0}, {"2026-09-21", "BOOTS 1130", -1'249, 0}},
      {{"2026-09-14", "CARD PAYMENT TO BOOTS 1130", -1'249, false},

@@ -1111,14 +1111,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedVersionCase{"versionZero", [](const QString &records) { ASSERT_TRUE(setVersionBytes(records, 0)); },
                            "its version number is 0, yet it holds tables"},
         DamagedVersionCase{"versionOne", [](const QString &records) { ASSERT_TRUE(setVersionBytes(records, 1)); },
-                           "its version number says 1 but its tables are at 3"},
+                           "its version number says 1 but its tables are at 4"},
         // The current version number over tables no version had.
         DamagedVersionCase{"currentVersionLackingAColumn",
                            [](const QString &records) {
                                SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
                                db.exec("ALTER TABLE statements DROP COLUMN account_ending");
                            },
-                           "its version number says 3 but its tables are not that version's: statements lacks the "
+                           "its version number says 4 but its tables are not that version's: statements lacks the "
                            "column account_ending"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -1131,6 +1131,7 @@ TEST(Recovery, ASoundMigrationKeepsItsCopyAndTheNewestEarlierOne)
     const QString data = engine.dataDir();
     {
         SQLite::Database db(QString(data + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE paired_rows");
         db.exec("ALTER TABLE statements DROP COLUMN account_kind");
         db.exec("ALTER TABLE statements DROP COLUMN account_ending");
         db.exec("PRAGMA user_version = 1");
@@ -1724,6 +1725,7 @@ void fillHousehold(const EngineProcess &engine, char hash)
 void makeVersionOne(const QString &records)
 {
     SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("DROP TABLE paired_rows");
     db.exec("ALTER TABLE statements DROP COLUMN account_kind");
     db.exec("ALTER TABLE statements DROP COLUMN account_ending");
     db.exec("PRAGMA user_version = 1");
@@ -1816,7 +1818,7 @@ INSTANTIATE_TEST_SUITE_P(Migration, StoppedPreMigrationCopy,
                          [](const auto &info) { return std::string(info.param.name); });
 
 enum class BackupGiven {
-    versionOneOverVersionThreeTables,
+    versionOneOverVersionFourTables,
     versionTwoOverVersionOneTables,
     currentVersionLackingAColumn,
     newestSavesInItsJournal,
@@ -1867,7 +1869,7 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
     QJsonObject restored = atBackup;
     EngineProcess other(elsewhere.path());
     switch (c.given) {
-    case BackupGiven::versionOneOverVersionThreeTables:
+    case BackupGiven::versionOneOverVersionFourTables:
         ASSERT_TRUE(QFile::copy(backup, from));
         ASSERT_TRUE(setVersionBytes(from, 1));
         break;
@@ -1957,13 +1959,13 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
 INSTANTIATE_TEST_SUITE_P(
     Restore, CheckedRestore,
     ::testing::Values(
-        CheckedRestoreCase{"versionOneOverVersionThreeTables", BackupGiven::versionOneOverVersionThreeTables,
-                           recordsDamagedExit, "its version number says 1, but its tables are those of version 3"},
+        CheckedRestoreCase{"versionOneOverVersionFourTables", BackupGiven::versionOneOverVersionFourTables,
+                           recordsDamagedExit, "its version number says 1, but its tables are those of version 4"},
         CheckedRestoreCase{"versionTwoOverVersionOneTables", BackupGiven::versionTwoOverVersionOneTables,
                            recordsDamagedExit, "its version number says 2, but its tables are those of version 1"},
         CheckedRestoreCase{"currentVersionLackingAColumn", BackupGiven::currentVersionLackingAColumn,
                            recordsDamagedExit,
-                           "The backup file is damaged: its version number says 3, but its tables do not match that "
+                           "The backup file is damaged: its version number says 4, but its tables do not match that "
                            "version. Choose another backup. Nothing was changed."},
         CheckedRestoreCase{"newestSavesInItsJournal", BackupGiven::newestSavesInItsJournal, 0,
                            "with the recent changes in its journal records.sqlite3-wal"},

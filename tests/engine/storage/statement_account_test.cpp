@@ -93,6 +93,7 @@ TEST(StatementAccount, StatementsSavedBeforeTheUpgradeStillRead)
     {
         // The version-1 layout of the statements table.
         SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE paired_rows");
         db.exec("ALTER TABLE statements DROP COLUMN account_kind");
         db.exec("ALTER TABLE statements DROP COLUMN account_ending");
         db.exec("PRAGMA user_version = 1");
@@ -152,6 +153,7 @@ TEST(StatementAccount, StatementsSavedBeforeKindsWereKeptStillRead)
     {
         // The version-2 layout of the statements table.
         SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE paired_rows");
         db.exec("ALTER TABLE statements DROP COLUMN account_kind");
         db.exec("PRAGMA user_version = 2");
     }
