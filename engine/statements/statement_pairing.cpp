@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -100,9 +101,10 @@ struct AcrossDays {
 };
 
 // The days on which the file's rows already paired with payments of one
-// amount from the account's files, by amount, each day once, in order. A
-// run goes on from one of the account's statements into the next.
-using PairedDays = std::map<Pence, std::vector<qint64>>;
+// amount from the account's files, by amount, in order, each with the saved
+// payment paired: a run is one payee's, and goes on from one of the
+// account's statements into the next.
+using PairedDays = std::map<Pence, std::vector<std::pair<qint64, int>>>; // (day, saved payment)
 
 // The sum of the file's amounts up to the end of each of its days, to tell
 // its balance at the end of any day from a closing balance it printed.
@@ -668,13 +670,10 @@ private:
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             const PairingPayment &payment = m_input.saved[std::size_t(s)];
             if (taken(s) && open.count(payment.amount) && spanned(payment))
-                paired[payment.amount].push_back(dayNumber(payment.date));
+                paired[payment.amount].emplace_back(dayNumber(payment.date), s);
         }
-        for (auto &entry : paired) {
-            std::vector<qint64> &days = entry.second;
-            std::sort(days.begin(), days.end());
-            days.erase(std::unique(days.begin(), days.end()), days.end());
-        }
+        for (auto &entry : paired)
+            std::sort(entry.second.begin(), entry.second.end());
         const auto byDate = [this](int a, int b) {
             return m_input.saved[std::size_t(a)].date < m_input.saved[std::size_t(b)].date;
         };
@@ -835,15 +834,21 @@ private:
         qint64 afterLow = high; // the day after `low` along the run
         qint64 beforeHigh = low;
         qint64 previous = low;
+        // Only the payee's own run: another shop's payments of the price
+        // on the days between are no steps of it.
         const auto run = paired.find(payment.amount);
         if (run != paired.end()) {
-            const std::vector<qint64> &days = run->second;
-            for (auto day = std::upper_bound(days.begin(), days.end(), low); day != days.end() && *day < high; ++day) {
+            const std::vector<std::pair<qint64, int>> &days = run->second;
+            for (auto day = std::upper_bound(days.begin(), days.end(), std::make_pair(low, INT_MAX));
+                 day != days.end() && day->first < high; ++day) {
+                if (day->first == previous
+                    || payeeLikeness(rowPayee, payeeOf(m_input.saved[std::size_t(day->second)].description)) == 0)
+                    continue;
                 if (previous == low)
-                    afterLow = *day;
-                apart = std::max(apart, workingDaysApart(previous, *day));
-                daysApart = std::max(daysApart, *day - previous);
-                previous = *day;
+                    afterLow = day->first;
+                apart = std::max(apart, workingDaysApart(previous, day->first));
+                daysApart = std::max(daysApart, day->first - previous);
+                previous = day->first;
             }
             beforeHigh = previous;
         }
