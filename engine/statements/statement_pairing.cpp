@@ -441,8 +441,7 @@ private:
                     continue;
                 if (rowDay > day + maxPairingDaysApart)
                     break;
-                if ((m_input.file.postingDays && !saved.postingDays && rowDay < day)
-                    || (saved.postingDays && !m_input.file.postingDays && day < rowDay)
+                if (postedBeforeUse(saved, row.date, payment.date)
                     || workingDaysApart(std::min(day, rowDay), std::max(day, rowDay)) > maxWorkingDaysApart
                     || payeeLikeness(payeeOf(row.description), payeeOf(payment.description)) == 0)
                     continue;
@@ -452,6 +451,17 @@ private:
             }
         }
         return near >= minEvidence && 2 * near >= m_countOf[slot];
+    }
+
+    // Whether a row and a saved payment dated so would be posted before
+    // the day of use: a statement of posting days dates a payment on its
+    // day of use or after it, never before the day a file of days of use
+    // gives it. Dates are ISO days.
+    bool postedBeforeUse(const PairingFile &saved, const QString &rowDate, const QString &savedDate) const
+    {
+        const PairingFile &file = m_input.file;
+        return (file.postingDays && !saved.postingDays && rowDate < savedDate)
+            || (saved.postingDays && !file.postingDays && savedDate < rowDate);
     }
 
     bool balancesAgree(const PairingFile &saved)
@@ -786,14 +796,14 @@ private:
         const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
         const PayeeMarks &rowPayee = payeeOf(row.description);
         const PayeeMarks &savedPayee = payeeOf(payment.description);
+        // A cheque of another number is another payment.
+        if (rowPayee.isCheque && savedPayee.isCheque && !rowPayee.cheque.isEmpty() && !savedPayee.cheque.isEmpty()
+            && rowPayee.cheque != savedPayee.cheque)
+            return std::nullopt;
         // On one day, one account's two files hold the same payments
-        // whatever each's payee: only a cheque of another number is another.
-        if (row.date == payment.date) {
-            if (rowPayee.isCheque && savedPayee.isCheque && !rowPayee.cheque.isEmpty() && !savedPayee.cheque.isEmpty()
-                && rowPayee.cheque != savedPayee.cheque)
-                return std::nullopt;
+        // whatever each's payee.
+        if (row.date == payment.date)
             return AcrossDays{false, payeeLikeness(rowPayee, savedPayee), 0, 0, r, s};
-        }
         // A payment on a day a file covers is in it: one left over there is
         // in it under another date. Where neither is on a day the other's
         // file covers, each may be a payment the other file never held,
@@ -818,10 +828,7 @@ private:
         if (!datedByUseAndPosting && !covers(savedFile, row.date) && !covers(m_input.file, payment.date)
             && !coversUse(savedFile, rowUse(r)) && !coversUse(m_input.file, savedUse(s)))
             return std::nullopt;
-        // A statement of posting days dates a payment on its day of use or
-        // after it, never before the day a file of days of use gives it.
-        if ((m_input.file.postingDays && !savedFile.postingDays && row.date < payment.date)
-            || (savedFile.postingDays && !m_input.file.postingDays && payment.date < row.date))
+        if (postedBeforeUse(savedFile, row.date, payment.date))
             return std::nullopt;
         const qint64 rowDay = dayNumber(row.date);
         const qint64 savedDay = dayNumber(payment.date);
@@ -857,10 +864,6 @@ private:
         // The day each pairs with along the run.
         const qint64 rowsPartner = rowDay == low ? afterLow : beforeHigh;
         const qint64 savedPartner = savedDay == low ? afterLow : beforeHigh;
-
-        if (rowPayee.isCheque && savedPayee.isCheque && !rowPayee.cheque.isEmpty() && !savedPayee.cheque.isEmpty()
-            && rowPayee.cheque != savedPayee.cheque)
-            return std::nullopt;
         // A payment posts on its day of use or after it, never before.
         const std::optional<QDate> &rowsUse = rowUse(r);
         const std::optional<QDate> &savedsUse = savedUse(s);
