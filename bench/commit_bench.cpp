@@ -188,24 +188,30 @@ const QByteArray &commitText()
     return body;
 }
 
+// The benchmark statement's rows as another file of the account words
+// them: `shop` in place of "CPT SHOP ", `town` in place of " LONDON GB".
+QByteArray rewordedBody(QLatin1String shop, QLatin1String town, char hash, const char *fileName)
+{
+    std::vector<QJsonObject> rows = commitRows();
+    for (QJsonObject &row : rows) {
+        QString description = row.value("description").toString();
+        description.replace(QLatin1String("CPT SHOP "), shop);
+        description.replace(QLatin1String(" LONDON GB"), town);
+        row.insert("description", description);
+        row.insert("file_hash", QString(64, QLatin1Char(hash)));
+        row.insert("file_name", fileName);
+    }
+    return commitBody(rows);
+}
+
 // The same payments as the account's other format prints them: another
 // file, and descriptions whose payee keys differ from the first file's
 // ("Card Payment to SHOP 17 LONDON On 01 Dec" beside "CPT SHOP 17 LONDON
 // GB"), so every row is found saved by its leading payee word in common.
 const QByteArray &otherFormatText()
 {
-    static const QByteArray body = [] {
-        std::vector<QJsonObject> rows = commitRows();
-        for (QJsonObject &row : rows) {
-            QString description = row.value("description").toString();
-            description.replace(QLatin1String("CPT SHOP "), QLatin1String("Card Payment to SHOP "));
-            description.replace(QLatin1String(" LONDON GB"), QLatin1String(" LONDON On 01 Dec"));
-            row.insert("description", description);
-            row.insert("file_hash", QString(64, QLatin1Char('b')));
-            row.insert("file_name", "statement.pdf");
-        }
-        return commitBody(rows);
-    }();
+    static const QByteArray body =
+        rewordedBody(QLatin1String("Card Payment to SHOP "), QLatin1String(" LONDON On 01 Dec"), 'b', "statement.pdf");
     return body;
 }
 
@@ -214,18 +220,7 @@ const QByteArray &otherFormatText()
 // both printed, through either of their rows.
 const QByteArray &thirdFileText()
 {
-    static const QByteArray body = [] {
-        std::vector<QJsonObject> rows = commitRows();
-        for (QJsonObject &row : rows) {
-            QString description = row.value("description").toString();
-            description.replace(QLatin1String("CPT SHOP "), QLatin1String("SHOP "));
-            description.replace(QLatin1String(" LONDON GB"), QLatin1String(" LONDON"));
-            row.insert("description", description);
-            row.insert("file_hash", QString(64, QLatin1Char('c')));
-            row.insert("file_name", "export.csv");
-        }
-        return commitBody(rows);
-    }();
+    static const QByteArray body = rewordedBody(QLatin1String("SHOP "), QLatin1String(" LONDON"), 'c', "export.csv");
     return body;
 }
 

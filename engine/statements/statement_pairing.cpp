@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <iterator>
 #include <map>
@@ -100,9 +101,10 @@ struct AcrossDays {
 };
 
 // The days on which the file's rows already paired with payments of one
-// amount from the account's files, by amount, each day once, in order. A
-// run goes on from one of the account's statements into the next.
-using PairedDays = std::map<Pence, std::vector<qint64>>;
+// amount from the account's files, by amount, in order, each with the saved
+// payment paired: a run is one payee's, and goes on from one of the
+// account's statements into the next.
+using PairedDays = std::map<Pence, std::vector<std::pair<qint64, int>>>; // (day, saved payment)
 
 // The sum of the file's amounts up to the end of each of its days, to tell
 // its balance at the end of any day from a closing balance it printed.
@@ -439,8 +441,7 @@ private:
                     continue;
                 if (rowDay > day + maxPairingDaysApart)
                     break;
-                if ((m_input.file.postingDays && !saved.postingDays && rowDay < day)
-                    || (saved.postingDays && !m_input.file.postingDays && day < rowDay)
+                if (postedBeforeUse(saved, row.date, payment.date)
                     || workingDaysApart(std::min(day, rowDay), std::max(day, rowDay)) > maxWorkingDaysApart
                     || payeeLikeness(payeeOf(row.description), payeeOf(payment.description)) == 0)
                     continue;
@@ -450,6 +451,17 @@ private:
             }
         }
         return near >= minEvidence && 2 * near >= m_countOf[slot];
+    }
+
+    // Whether a row and a saved payment dated so would be posted before
+    // the day of use: a statement of posting days dates a payment on its
+    // day of use or after it, never before the day a file of days of use
+    // gives it. Dates are ISO days.
+    bool postedBeforeUse(const PairingFile &saved, const QString &rowDate, const QString &savedDate) const
+    {
+        const PairingFile &file = m_input.file;
+        return (file.postingDays && !saved.postingDays && rowDate < savedDate)
+            || (saved.postingDays && !file.postingDays && savedDate < rowDate);
     }
 
     bool balancesAgree(const PairingFile &saved)
@@ -668,13 +680,10 @@ private:
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             const PairingPayment &payment = m_input.saved[std::size_t(s)];
             if (taken(s) && open.count(payment.amount) && spanned(payment))
-                paired[payment.amount].push_back(dayNumber(payment.date));
+                paired[payment.amount].emplace_back(dayNumber(payment.date), s);
         }
-        for (auto &entry : paired) {
-            std::vector<qint64> &days = entry.second;
-            std::sort(days.begin(), days.end());
-            days.erase(std::unique(days.begin(), days.end()), days.end());
-        }
+        for (auto &entry : paired)
+            std::sort(entry.second.begin(), entry.second.end());
         const auto byDate = [this](int a, int b) {
             return m_input.saved[std::size_t(a)].date < m_input.saved[std::size_t(b)].date;
         };
@@ -787,14 +796,14 @@ private:
         const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
         const PayeeMarks &rowPayee = payeeOf(row.description);
         const PayeeMarks &savedPayee = payeeOf(payment.description);
+        // A cheque of another number is another payment.
+        if (rowPayee.isCheque && savedPayee.isCheque && !rowPayee.cheque.isEmpty() && !savedPayee.cheque.isEmpty()
+            && rowPayee.cheque != savedPayee.cheque)
+            return std::nullopt;
         // On one day, one account's two files hold the same payments
-        // whatever each's payee: only a cheque of another number is another.
-        if (row.date == payment.date) {
-            if (rowPayee.isCheque && savedPayee.isCheque && !rowPayee.cheque.isEmpty() && !savedPayee.cheque.isEmpty()
-                && rowPayee.cheque != savedPayee.cheque)
-                return std::nullopt;
+        // whatever each's payee.
+        if (row.date == payment.date)
             return AcrossDays{false, payeeLikeness(rowPayee, savedPayee), 0, 0, r, s};
-        }
         // A payment on a day a file covers is in it: one left over there is
         // in it under another date. Where neither is on a day the other's
         // file covers, each may be a payment the other file never held,
@@ -819,10 +828,7 @@ private:
         if (!datedByUseAndPosting && !covers(savedFile, row.date) && !covers(m_input.file, payment.date)
             && !coversUse(savedFile, rowUse(r)) && !coversUse(m_input.file, savedUse(s)))
             return std::nullopt;
-        // A statement of posting days dates a payment on its day of use or
-        // after it, never before the day a file of days of use gives it.
-        if ((m_input.file.postingDays && !savedFile.postingDays && row.date < payment.date)
-            || (savedFile.postingDays && !m_input.file.postingDays && payment.date < row.date))
+        if (postedBeforeUse(savedFile, row.date, payment.date))
             return std::nullopt;
         const qint64 rowDay = dayNumber(row.date);
         const qint64 savedDay = dayNumber(payment.date);
@@ -835,15 +841,21 @@ private:
         qint64 afterLow = high; // the day after `low` along the run
         qint64 beforeHigh = low;
         qint64 previous = low;
+        // Only the payee's own run: another shop's payments of the price
+        // on the days between are no steps of it.
         const auto run = paired.find(payment.amount);
         if (run != paired.end()) {
-            const std::vector<qint64> &days = run->second;
-            for (auto day = std::upper_bound(days.begin(), days.end(), low); day != days.end() && *day < high; ++day) {
+            const std::vector<std::pair<qint64, int>> &days = run->second;
+            for (auto day = std::upper_bound(days.begin(), days.end(), std::make_pair(low, INT_MAX));
+                 day != days.end() && day->first < high; ++day) {
+                if (day->first == previous
+                    || payeeLikeness(rowPayee, payeeOf(m_input.saved[std::size_t(day->second)].description)) == 0)
+                    continue;
                 if (previous == low)
-                    afterLow = *day;
-                apart = std::max(apart, workingDaysApart(previous, *day));
-                daysApart = std::max(daysApart, *day - previous);
-                previous = *day;
+                    afterLow = day->first;
+                apart = std::max(apart, workingDaysApart(previous, day->first));
+                daysApart = std::max(daysApart, day->first - previous);
+                previous = day->first;
             }
             beforeHigh = previous;
         }
@@ -852,10 +864,6 @@ private:
         // The day each pairs with along the run.
         const qint64 rowsPartner = rowDay == low ? afterLow : beforeHigh;
         const qint64 savedPartner = savedDay == low ? afterLow : beforeHigh;
-
-        if (rowPayee.isCheque && savedPayee.isCheque && !rowPayee.cheque.isEmpty() && !savedPayee.cheque.isEmpty()
-            && rowPayee.cheque != savedPayee.cheque)
-            return std::nullopt;
         // A payment posts on its day of use or after it, never before.
         const std::optional<QDate> &rowsUse = rowUse(r);
         const std::optional<QDate> &savedsUse = savedUse(s);

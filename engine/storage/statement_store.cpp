@@ -88,13 +88,22 @@ void setStatementKeys(SQLite::Database &db, qint64 item, const QStringList &keys
 // bound values.
 constexpr int insertBatchRows = 64;
 
+// An INSERT of `rowCount` rows: `head` up to VALUES, `values` one row's
+// placeholders, `tail` after the rows.
+std::string batchInsertSql(const char *head, const char *values, int rowCount, const char *tail)
+{
+    std::string sql = std::string(head) + values;
+    for (int i = 1; i < rowCount; ++i)
+        sql += std::string(", ") + values;
+    return sql + tail;
+}
+
 std::string insertSql(int rowCount)
 {
-    std::string sql = "INSERT INTO transactions(account, date, description, amount, occurrence, match, file_hash, "
-                      "payee_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
-    for (int i = 1; i < rowCount; ++i)
-        sql += ", (?, ?, ?, ?, ?, ?, ?, ?)";
-    return sql + " ON CONFLICT(account, date, description, amount, occurrence) DO NOTHING";
+    return batchInsertSql("INSERT INTO transactions(account, date, description, amount, occurrence, match, file_hash, "
+                          "payee_key) VALUES ",
+                          "(?, ?, ?, ?, ?, ?, ?, ?)", rowCount,
+                          " ON CONFLICT(account, date, description, amount, occurrence) DO NOTHING");
 }
 
 struct QStringHasher {
@@ -121,11 +130,10 @@ struct DescriptionText {
 // of insertBatchRows.
 std::string pairedInsertSql(int rowCount)
 {
-    std::string sql = "INSERT INTO paired_rows(account, date, description, amount, occurrence, file_hash, payment) "
-                      "VALUES (?, ?, ?, ?, ?, ?, ?)";
-    for (int i = 1; i < rowCount; ++i)
-        sql += ", (?, ?, ?, ?, ?, ?, ?)";
-    return sql + " ON CONFLICT(account, date, description, amount, occurrence, file_hash) DO NOTHING";
+    return batchInsertSql("INSERT INTO paired_rows(account, date, description, amount, occurrence, file_hash, "
+                          "payment) VALUES ",
+                          "(?, ?, ?, ?, ?, ?, ?)", rowCount,
+                          " ON CONFLICT(account, date, description, amount, occurrence, file_hash) DO NOTHING");
 }
 
 // A row of a file standing for a payment another file saved, waiting in its
@@ -250,7 +258,6 @@ public:
                            "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date"),
           m_pairedBefore(db, "SELECT 1 FROM paired_rows WHERE account = ? AND date = ? AND description = ? "
                              "AND amount = ? AND occurrence = ? AND file_hash = ?"),
-          m_savedBefore(db, "SELECT 1 FROM statements WHERE file_hash = ?"),
           m_fullPairedBatch(db, pairedInsertSql(insertBatchRows)),
           m_ending(db, "SELECT account_ending, account_kind FROM statements WHERE file_hash = ?"),
           m_balances(db, "SELECT date, amount FROM balance_anchors WHERE account = ? AND file_hash = ?"),
@@ -365,9 +372,9 @@ private:
     {
         auto [known, fresh] = m_filesSavedBefore.try_emplace(row.fileHash, false);
         if (fresh) {
-            m_savedBefore.bind(1, textFor(row.fileHash));
-            known->second = m_savedBefore.executeStep();
-            m_savedBefore.reset();
+            m_statementDays.bind(1, textFor(row.fileHash));
+            known->second = m_statementDays.executeStep();
+            m_statementDays.reset();
         }
         if (!known->second)
             return false;
@@ -748,7 +755,6 @@ private:
     SQLite::Statement m_span;
     SQLite::Statement m_pairedSpan;
     SQLite::Statement m_pairedBefore;
-    SQLite::Statement m_savedBefore;
     SQLite::Statement m_fullPairedBatch;
     SQLite::Statement m_ending;
     SQLite::Statement m_balances;

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <numeric>
 #include <ostream>
-#include <set>
 #include <string>
 #include <vector>
 

@@ -1806,7 +1806,7 @@ TEST_P(StoppedPreMigrationCopy, IsSweptAndCostsNoSoundCopy)
     const QString logged = QString::fromUtf8(engine.log());
     for (const QString &name : partials)
         EXPECT_TRUE(logged.contains("removed backups/" + name)) << logged.toStdString();
-    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 3; the copy taken before is backups/"
+    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 4; the copy taken before is backups/"
                                 + copies.last()))
         << logged.toStdString();
 }
