@@ -68,11 +68,6 @@ struct DayAmount {
     Pence amount;
 };
 
-// A run of one amount's payments paired day by day (a coffee every working
-// day) carries a leftover along it, one posting gap at a time; a month
-// bounds the search.
-constexpr int maxRunDays = 31;
-
 struct QStringHasher {
     std::size_t operator()(const QString &text) const { return qHash(text); }
 };
@@ -92,19 +87,18 @@ struct Pair {
 // A leftover row and a leftover saved payment of one account dated apart.
 struct AcrossDays {
     bool printedDay; // a text prints the other's date as its day of use
+    bool agrees;     // no text prints a day of use the other's date is not
     int likeness;
-    int apart;       // working days, the longest step along a run of paired days
-    int daysApart;   // calendar days of that run's longest step: of two equally many
-                     // working days apart, the nearer
+    int apart;       // working days
+    int daysApart;   // calendar days: of two equally many working days apart, the nearer
     int row;         // in the file's rows
     int saved;       // in the saved payments
 };
 
-// The days on which the file's rows already paired with payments of one
-// amount from the account's files, by amount, in order, each with the saved
-// payment paired: a run is one payee's, and goes on from one of the
-// account's statements into the next.
-using PairedDays = std::map<Pence, std::vector<std::pair<qint64, int>>>; // (day, saved payment)
+// A group that holds no posting of the account's statements, and one whose
+// postings are dated apart.
+constexpr int noPosting = -1;
+constexpr int mixedPostings = -2;
 
 // The sum of the file's amounts up to the end of each of its days, to tell
 // its balance at the end of any day from a closing balance it printed.
@@ -188,7 +182,7 @@ public:
         }
     }
 
-    std::vector<int> run()
+    PairingResult run()
     {
         judgeTwoAccounts();
         takeOwnRepeats();
@@ -203,13 +197,14 @@ public:
             // payment of the price on the day. Both are weighed at once;
             // what is left of the day's payments of files whose days are
             // not known pairs last.
+            releaseDatedApart();
             pairAcrossDays();
             for (const auto &entry : m_days) {
                 if (!entry.second.saved.empty())
                     pairLikestFirst(entry.second, sameAmounts(entry.second));
             }
         }
-        return std::move(m_partner);
+        return {std::move(m_partner), moves()};
     }
 
 private:
@@ -236,6 +231,8 @@ private:
         m_saved[std::size_t(row)] = 1;
         m_partner[std::size_t(row)] = saved;
         taken(saved) = 1;
+        if (m_keepSameDay)
+            m_sameDay.emplace_back(row, saved);
         if (!m_deciding)
             return;
         ++m_pairedOf[fileSlot(saved)];
@@ -300,19 +297,54 @@ private:
 
     void pairLikePayees()
     {
+        m_keepSameDay = true;
         for (const auto &entry : m_days) {
             if (!entry.second.saved.empty())
                 pairLikestFirst(entry.second, likePayees(entry.second));
         }
+        m_keepSameDay = false;
     }
 
-    // The best pairs first: a printed day of use, then the likest payees,
-    // then the fewest working days apart; each row and payment pairs once.
+    // Whether the file and a saved payment's file date a payment apart: one
+    // is a statement of posting days, the other not, and the days of both
+    // are known.
+    bool datedApart(int s) const
+    {
+        const PairingFile &file = m_input.file;
+        return !file.first.isEmpty() && !file.last.isEmpty() && spanned(s)
+            && file.postingDays != m_input.savedFiles[std::size_t(m_input.saved[std::size_t(s)].file)].postingDays;
+    }
+
+    // A like payee on one day is evidence of one account, not of one
+    // payment, unless both files are statements of posting days: a
+    // statement's day is the day a payment was posted, an export's may be
+    // the day it was used, and another payment of the price a day away may
+    // be its partner (a coffee a day, each posted the next). Once the
+    // account is decided, such pairs are weighed again with those across
+    // days, where one day still chooses before another.
+    void releaseDatedApart()
+    {
+        const PairingFile &file = m_input.file;
+        for (const auto &[row, saved] : m_sameDay) {
+            if (file.first.isEmpty() || file.last.isEmpty() || !spanned(saved)
+                || (file.postingDays
+                    && m_input.savedFiles[std::size_t(m_input.saved[std::size_t(saved)].file)].postingDays))
+                continue;
+            m_saved[std::size_t(row)] = 0;
+            m_partner[std::size_t(row)] = newPayment;
+            taken(saved) = 0;
+        }
+        m_sameDay.clear();
+    }
+
+    // The best pairs first: a printed day of use, then pairs no printed day
+    // denies, then the likest payees, then the fewest working days apart;
+    // each row and payment pairs once.
     static void sortBestFirst(std::vector<AcrossDays> &pairs)
     {
         std::sort(pairs.begin(), pairs.end(), [](const AcrossDays &a, const AcrossDays &b) {
-            return std::tie(b.printedDay, b.likeness, a.apart, a.daysApart, a.row, a.saved)
-                < std::tie(a.printedDay, a.likeness, b.apart, b.daysApart, b.row, b.saved);
+            return std::tie(b.printedDay, b.agrees, b.likeness, a.apart, a.daysApart, a.row, a.saved)
+                < std::tie(a.printedDay, a.agrees, a.likeness, b.apart, b.daysApart, b.row, b.saved);
         });
     }
 
@@ -354,7 +386,8 @@ private:
             for (int s = 0; s < int(day.saved.size()); ++s) {
                 const int index = day.saved[std::size_t(s)];
                 const PairingPayment &payment = m_input.saved[std::size_t(index)];
-                if (taken(index) || payment.amount != row.amount || !m_oneAccount[fileSlot(index)])
+                if (taken(index) || payment.amount != row.amount || !m_oneAccount[fileSlot(index)]
+                    || datedApart(index))
                     continue;
                 const PayeeMarks &a = payeeOf(row.description);
                 const PayeeMarks &b = payeeOf(payment.description);
@@ -459,9 +492,12 @@ private:
     // gives it. Dates are ISO days.
     bool postedBeforeUse(const PairingFile &saved, const QString &rowDate, const QString &savedDate) const
     {
-        const PairingFile &file = m_input.file;
-        return (file.postingDays && !saved.postingDays && rowDate < savedDate)
-            || (saved.postingDays && !file.postingDays && savedDate < rowDate);
+        return postedBeforeUse(m_input.file, rowDate, saved, savedDate);
+    }
+
+    static bool postedBeforeUse(const PairingFile &a, const QString &aDate, const PairingFile &b, const QString &bDate)
+    {
+        return (a.postingDays && !b.postingDays && aDate < bDate) || (b.postingDays && !a.postingDays && bDate < aDate);
     }
 
     bool balancesAgree(const PairingFile &saved)
@@ -654,42 +690,39 @@ private:
     }
 
     // Between files of one account, what is still open after the day's
-    // pairing: a row and a saved payment of its amount, one of them on a day
-    // the other's file covers. The text's day of use chooses first, then
-    // payee likeness, then the nearest day.
+    // pairing, as one matching: every open row with every open saved
+    // payment of its amount that may be the same payment dated apart. Like
+    // payees first, as many pairs as any choice gives; then, of what is
+    // left, a row and a payment each of which the other's file must hold,
+    // whatever their payees. Among equally many, the text's day of use
+    // chooses first, then payee likeness, then the fewest working days and
+    // the fewest days apart.
     void pairAcrossDays()
     {
         const PairingFile &file = m_input.file;
         if (file.first.isEmpty() || file.last.isEmpty())
             return;
-        const auto spanned = [this](const PairingPayment &payment) {
-            if (payment.file < 0 || !m_oneAccount[std::size_t(payment.file)])
-                return false;
-            const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
-            return !savedFile.first.isEmpty() && !savedFile.last.isEmpty();
-        };
-        std::unordered_map<Pence, std::vector<int>> open; // by amount
+        postings();
+        std::unordered_map<Pence, std::vector<int>> open; // by amount, by day
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
-            const PairingPayment &payment = m_input.saved[std::size_t(s)];
-            if (!taken(s) && spanned(payment))
-                open[payment.amount].push_back(s);
+            if (!spanned(s))
+                continue;
+            if (!taken(s))
+                open[m_input.saved[std::size_t(s)].amount].push_back(s);
+            if (!m_postingOf.empty())
+                m_spannedByAmount[m_input.saved[std::size_t(s)].amount].push_back(s);
         }
         if (open.empty())
             return;
-        PairedDays paired;
-        for (int s = 0; s < int(m_input.saved.size()); ++s) {
-            const PairingPayment &payment = m_input.saved[std::size_t(s)];
-            if (taken(s) && open.count(payment.amount) && spanned(payment))
-                paired[payment.amount].emplace_back(dayNumber(payment.date), s);
-        }
-        for (auto &entry : paired)
-            std::sort(entry.second.begin(), entry.second.end());
         const auto byDate = [this](int a, int b) {
             return m_input.saved[std::size_t(a)].date < m_input.saved[std::size_t(b)].date;
         };
         for (auto &entry : open)
             std::stable_sort(entry.second.begin(), entry.second.end(), byDate);
-        std::vector<AcrossDays> pairs;
+        for (auto &entry : m_spannedByAmount)
+            std::stable_sort(entry.second.begin(), entry.second.end(), byDate);
+        std::vector<AcrossDays> like;
+        std::vector<AcrossDays> unlike;
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
             if (m_saved[std::size_t(r)])
                 continue;
@@ -699,181 +732,401 @@ private:
                 continue;
             // Only the payments within reach of the row's day.
             const QDate day = QDate::fromJulianDay(dayNumber(row.date));
-            const QString from = day.addDays(-maxRunDays).toString(Qt::ISODate);
-            const QString to = day.addDays(maxRunDays).toString(Qt::ISODate);
+            const QString from = day.addDays(-maxPairingDaysApart).toString(Qt::ISODate);
+            const QString to = day.addDays(maxPairingDaysApart).toString(Qt::ISODate);
             const std::vector<int> &near = candidates->second;
             auto s = std::lower_bound(near.begin(), near.end(), from, [this](int saved, const QString &date) {
                 return m_input.saved[std::size_t(saved)].date < date;
             });
             for (; s != near.end() && m_input.saved[std::size_t(*s)].date <= to; ++s) {
-                if (const std::optional<AcrossDays> pair = acrossDays(r, *s, paired))
-                    pairs.push_back(*pair);
+                if (const std::optional<AcrossDays> pair = acrossDays(r, *s))
+                    (pair->likeness > 0 ? like : unlike).push_back(*pair);
             }
         }
-        sortBestFirst(pairs);
-        // By saved payment (its group): the index of the pair that took it
-        // here, or -1.
-        std::vector<int> chosen(m_taken.size(), -1);
-        for (std::size_t p = 0; p < pairs.size(); ++p) {
-            const AcrossDays &pair = pairs[p];
-            if (!m_saved[std::size_t(pair.row)] && !taken(pair.saved)) {
-                take(pair.row, pair.saved);
-                chosen[std::size_t(m_group[std::size_t(pair.saved)])] = int(p);
-            }
-        }
-        pairLeftoversAlong(pairs, chosen);
+        matchBestFirst(like);
+        std::erase_if(unlike, [this](const AcrossDays &pair) {
+            return m_saved[std::size_t(pair.row)] || taken(pair.saved)
+                || !(eachMustHoldTheOther(pair.row, pair.saved) || datedInsideBoth(pair));
+        });
+        matchBestFirst(unlike);
     }
 
-    // Taking the best pair first can leave two payments without a partner
-    // where another choice pairs all: a payment used on Friday 28 August and
-    // posted on Tuesday 1 September, and one used on Friday 4 September and
-    // posted on Monday 7 September, are each three days from the 1st's
-    // posting. A row left over takes a payment another row holds when that
-    // row can move to a payment still open, and so on along the chain
-    // (augmenting paths), so every payment the two files share pairs. A pair
-    // its printed day of use chose never moves.
-    void pairLeftoversAlong(const std::vector<AcrossDays> &pairs, std::vector<int> &chosen)
+    // Whether the days of a saved payment's file are known. A posting
+    // another statement joined with an export's row moves among the
+    // export's rows: that statement need not be judged with this file.
+    bool daysKnown(int s) const
     {
-        Augmenting search{pairs, {}, chosen, std::vector<int>(m_taken.size(), -1), 0};
+        const PairingFile &savedFile = m_input.savedFiles[std::size_t(m_input.saved[std::size_t(s)].file)];
+        return !savedFile.first.isEmpty() && !savedFile.last.isEmpty();
+    }
+
+    // Whether a saved payment's file is of this account with its days known.
+    bool spanned(int s) const
+    {
+        const int f = m_input.saved[std::size_t(s)].file;
+        if (f < 0 || !m_oneAccount[std::size_t(f)])
+            return false;
+        const PairingFile &savedFile = m_input.savedFiles[std::size_t(f)];
+        return !savedFile.first.isEmpty() && !savedFile.last.isEmpty();
+    }
+
+    // The best pairs first, then a row left over takes a payment another
+    // row holds when that row can move to a payment still open, and so on
+    // along the chain (augmenting paths): as many pairs as any choice gives.
+    // Taking the best pair first alone can leave two payments without a
+    // partner where another choice pairs both: one used on Friday 28 August
+    // and posted on Tuesday 1 September, and one used on Friday 4 September
+    // and posted on Monday 7 September, are each three days from the 1st's
+    // posting.
+    //
+    // A statement of posting days weighs the account's earlier statements'
+    // rows along the chain too: a payment another statement's row joined
+    // with an export's row of a day before may move to another of the
+    // export's rows, so that this statement's row takes the one its printed
+    // day of use names. Which payments are saved then depends on the files,
+    // not on the order they came in.
+    void matchBestFirst(std::vector<AcrossDays> &pairs)
+    {
+        if (pairs.empty())
+            return;
+        sortBestFirst(pairs);
+        std::vector<int> chosen(m_taken.size(), -1); // by group: the pair that took it here
+        for (std::size_t p = 0; p < pairs.size(); ++p) {
+            const AcrossDays &pair = pairs[p];
+            const std::size_t group = std::size_t(m_group[std::size_t(pair.saved)]);
+            if (!m_saved[std::size_t(pair.row)] && !m_taken[group] && !postedOtherwise(group, rowDay(pair.row))) {
+                take(pair.row, pair.saved);
+                chosen[group] = int(p);
+            }
+        }
+        Chains chains{pairs, {}, chosen, std::vector<int>(m_taken.size(), -1)};
         for (std::size_t p = 0; p < pairs.size(); ++p)
-            search.pairsOf[pairs[p].row].push_back(int(p));
+            chains.pairsOf[pairs[p].row].push_back(int(p));
         std::vector<int> leftover;
-        for (const auto &entry : search.pairsOf) {
+        for (const auto &entry : chains.pairsOf) {
             if (!m_saved[std::size_t(entry.first)])
                 leftover.push_back(entry.first);
         }
         std::sort(leftover.begin(), leftover.end());
-        for (int row : leftover) {
-            ++search.round;
-            augment(row, search);
-        }
+        for (std::size_t round = 0; round < leftover.size(); ++round)
+            augment(leftover[round], int(round), chains);
     }
 
-    struct Augmenting {
-        const std::vector<AcrossDays> &pairs;
-        std::unordered_map<int, std::vector<int>> pairsOf; // by row: its pairs, best first
-        std::vector<int> &chosen; // by saved payment's group
-        std::vector<int> seen;    // by saved payment's group: the last round that met it
-        int round;
+    struct Chains {
+        std::vector<AcrossDays> &pairs;
+        // By row: its pairs, best first. An earlier statement's posting,
+        // moving, is row -1 - its group.
+        std::unordered_map<int, std::vector<int>> pairsOf;
+        std::vector<int> &chosen; // by group
+        std::vector<int> seen;    // by group: the last round that met it
     };
 
-    bool augment(int row, Augmenting &search)
+    // The day a row of the file, or a moving posting, is dated.
+    qint64 rowDay(int row)
     {
-        const auto candidates = search.pairsOf.find(row);
-        if (candidates == search.pairsOf.end())
-            return false;
-        for (int p : candidates->second) {
-            const int saved = search.pairs[std::size_t(p)].saved;
-            const std::size_t group = std::size_t(m_group[std::size_t(saved)]);
-            if (search.seen[group] == search.round)
-                continue;
-            search.seen[group] = search.round;
-            if (m_taken[group]) {
-                const int holder = search.chosen[group];
-                if (holder < 0 || search.pairs[std::size_t(holder)].printedDay
-                    || !augment(search.pairs[std::size_t(holder)].row, search))
-                    continue;
-            }
-            m_saved[std::size_t(row)] = 1;
-            m_partner[std::size_t(row)] = saved;
-            m_taken[group] = 1;
-            search.chosen[group] = p;
-            return true;
-        }
-        return false;
+        return row >= 0 ? dayNumber(m_input.rows[std::size_t(row)].date)
+                        : dayNumber(m_input.saved[std::size_t(m_postingRow[std::size_t(-1 - row)])].date);
     }
 
-    // Whether an open row and an open saved payment of its amount, from a
-    // file of this account, may be one payment dated apart. Between their
-    // days, days on which the files' payments of the amount paired already
-    // are steps of one run: a payment posted a day late in a run of daily
-    // coffees leaves the run's first and last apart, but each only a day
-    // from the next.
-    std::optional<AcrossDays> acrossDays(int r, int s, const PairedDays &paired)
+    // Whether the group holds a posting of another day, which a posting of
+    // `day` may join only by moving it.
+    bool postedOtherwise(std::size_t group, qint64 day)
+    {
+        if (m_postingOf.empty() || m_postingOf[group] == noPosting)
+            return false;
+        if (m_postingOf[group] == mixedPostings)
+            return true;
+        return dayNumber(m_input.saved[std::size_t(m_postingRow[std::size_t(m_postingOf[group])])].date) != day;
+    }
+
+    // One search for a chain from `start` ending at an open payment, kept on
+    // a stack of its own: a run of one price can be long.
+    struct Step {
+        int row;
+        const std::vector<int> *candidates;
+        std::size_t next = 0;
+        int via = -1; // the pair this row is trying
+    };
+
+    void augment(int start, int round, Chains &chains)
+    {
+        std::vector<Step> path{{start, &chains.pairsOf.at(start)}};
+        while (!path.empty()) {
+            Step &step = path.back();
+            if (step.next == step.candidates->size()) {
+                path.pop_back();
+                continue;
+            }
+            const int p = (*step.candidates)[step.next++];
+            const std::size_t group = std::size_t(m_group[std::size_t(chains.pairs[std::size_t(p)].saved)]);
+            if (chains.seen[group] == round)
+                continue;
+            chains.seen[group] = round;
+            step.via = p;
+            int holder = 0;
+            if (m_taken[group]) {
+                const int held = chains.chosen[group];
+                if (held < 0)
+                    continue; // taken before this matching: it stays
+                holder = chains.pairs[std::size_t(held)].row;
+            } else if (postedOtherwise(group, rowDay(step.row))) {
+                if (m_postingOf[group] == mixedPostings)
+                    continue;
+                holder = -1 - m_postingOf[group];
+            } else {
+                moveAlong(path, chains);
+                return;
+            }
+            const std::vector<int> *next = holder >= 0 ? &chains.pairsOf.at(holder) : &postingPairs(holder, chains);
+            if (!next->empty())
+                path.push_back({holder, next});
+        }
+    }
+
+    // Every row along the path moves to the pair it was trying; the row
+    // after each held the group it moves into.
+    void moveAlong(const std::vector<Step> &path, Chains &chains)
+    {
+        for (const Step &step : path) {
+            const int p = step.via;
+            const AcrossDays &pair = chains.pairs[std::size_t(p)];
+            const std::size_t group = std::size_t(m_group[std::size_t(pair.saved)]);
+            if (pair.row >= 0) {
+                m_saved[std::size_t(pair.row)] = 1;
+                m_partner[std::size_t(pair.row)] = pair.saved;
+                m_taken[group] = 1;
+                chains.chosen[group] = p;
+                if (!m_postingOf.empty())
+                    m_postingOf[group] = noPosting; // a posting it held moves on
+            } else {
+                const int moving = -1 - pair.row;
+                m_taken[group] = 0; // a row of this file it held moves on
+                chains.chosen[group] = -1;
+                m_postingOf[group] = moving;
+                m_postingMovedTo[std::size_t(moving)] = pair.saved;
+            }
+        }
+    }
+
+    // The pairs an earlier statement's posting may move to: the payments
+    // of files not of posting days its row may be, like payees only.
+    const std::vector<int> &postingPairs(int row, Chains &chains)
+    {
+        auto [found, fresh] = chains.pairsOf.try_emplace(row);
+        if (!fresh)
+            return found->second;
+        const int posting = m_postingRow[std::size_t(-1 - row)];
+        const PairingPayment &payment = m_input.saved[std::size_t(posting)];
+        const Side side = savedSide(posting);
+        const auto candidates = m_spannedByAmount.find(payment.amount);
+        if (candidates == m_spannedByAmount.end())
+            return found->second;
+        const QDate day = QDate::fromJulianDay(dayNumber(payment.date));
+        const QString from = day.addDays(-maxPairingDaysApart).toString(Qt::ISODate);
+        const QString to = day.addDays(maxPairingDaysApart).toString(Qt::ISODate);
+        const std::vector<int> &near = candidates->second;
+        std::vector<AcrossDays> pairs;
+        for (auto s = std::lower_bound(near.begin(), near.end(), from,
+                                       [this](int saved, const QString &date) {
+                                           return m_input.saved[std::size_t(saved)].date < date;
+                                       });
+             s != near.end() && m_input.saved[std::size_t(*s)].date <= to; ++s) {
+            if (m_input.savedFiles[std::size_t(m_input.saved[std::size_t(*s)].file)].postingDays)
+                continue;
+            std::optional<AcrossDays> pair = pairable(side, savedSide(*s));
+            if (!pair || pair->likeness == 0)
+                continue;
+            pair->row = row;
+            pair->saved = *s;
+            pairs.push_back(*pair);
+        }
+        sortBestFirst(pairs);
+        std::vector<int> &list = chains.pairsOf[row]; // found may have moved with the insertion above
+        for (const AcrossDays &pair : pairs) {
+            list.push_back(int(chains.pairs.size()));
+            chains.pairs.push_back(pair);
+        }
+        return list;
+    }
+
+    // Where the file is a statement of posting days, each saved payment's
+    // posting by the account's other statements: one payment is posted on
+    // one day, so a row of the file joins a payment posted on another day
+    // only by moving that posting to another payment it may be.
+    void postings()
+    {
+        if (!m_input.file.postingDays)
+            return;
+        m_postingOf.assign(m_taken.size(), noPosting);
+        m_postingRow.assign(m_taken.size(), -1);
+        m_postingMovedTo.assign(m_taken.size(), -1);
+        m_postingMembers.assign(m_taken.size(), {});
+        for (int s = 0; s < int(m_input.saved.size()); ++s) {
+            const int f = m_input.saved[std::size_t(s)].file;
+            if (f < 0 || !m_input.savedFiles[std::size_t(f)].postingDays)
+                continue;
+            const std::size_t group = std::size_t(m_group[std::size_t(s)]);
+            m_postingMembers[group].push_back(s);
+            int &posting = m_postingOf[group];
+            if (posting == noPosting && m_postingMembers[group].size() == 1 && daysKnown(s)) {
+                posting = int(group);
+                m_postingRow[group] = s;
+            } else if (posting == noPosting
+                       || (posting >= 0
+                           && m_input.saved[std::size_t(m_postingRow[group])].date != m_input.saved[std::size_t(s)].date)) {
+                posting = mixedPostings; // nothing is known of its day: it neither moves nor takes another
+            }
+        }
+    }
+
+    // Which saved payments moved to another payment, and where.
+    std::vector<PairingMove> moves() const
+    {
+        std::vector<PairingMove> moved;
+        for (std::size_t group = 0; group < m_postingMovedTo.size(); ++group) {
+            const int to = m_postingMovedTo[group];
+            if (to >= 0 && std::size_t(m_group[std::size_t(to)]) != group)
+                moved.push_back({m_postingMembers[group], to});
+        }
+        return moved;
+    }
+
+    // One side of a possible pair: a row of the file, or a saved payment.
+    struct Side {
+        const QString &date;
+        const QString &description;
+        const PairingFile &file;
+        const std::optional<QDate> &use; // the day of use its text prints
+    };
+
+    Side rowSide(int r)
+    {
+        const PairingRow &row = m_input.rows[std::size_t(r)];
+        return {row.date, row.description, m_input.file, rowUse(r)};
+    }
+
+    Side savedSide(int s)
+    {
+        const PairingPayment &payment = m_input.saved[std::size_t(s)];
+        return {payment.date, payment.description, m_input.savedFiles[std::size_t(payment.file)], savedUse(s)};
+    }
+
+    std::optional<AcrossDays> acrossDays(int r, int s)
+    {
+        std::optional<AcrossDays> pair = pairable(rowSide(r), savedSide(s));
+        if (pair) {
+            pair->row = r;
+            pair->saved = s;
+        }
+        return pair;
+    }
+
+    // Whether two rows of files of this account may be one payment: on one
+    // day, or dated apart within a posting's reach, never posted before it
+    // was used.
+    std::optional<AcrossDays> pairable(const Side &a, const Side &b)
+    {
+        const PayeeMarks &aPayee = payeeOf(a.description);
+        const PayeeMarks &bPayee = payeeOf(b.description);
+        // A cheque of another number is another payment.
+        if (aPayee.isCheque && bPayee.isCheque && !aPayee.cheque.isEmpty() && !bPayee.cheque.isEmpty()
+            && aPayee.cheque != bPayee.cheque)
+            return std::nullopt;
+        const int likeness = payeeLikeness(aPayee, bPayee);
+        const qint64 aDay = dayNumber(a.date);
+        const qint64 bDay = dayNumber(b.date);
+        // On one day, the day of use a text prints may be that day (one
+        // payment), or another: a file that dates by posting day pairs so,
+        // a file of days of use does not, and any other pair comes first.
+        if (aDay == bDay) {
+            const bool otherDay = (a.use && a.use->toJulianDay() != aDay) || (b.use && b.use->toJulianDay() != bDay);
+            return AcrossDays{!otherDay && (a.use || b.use), !otherDay, likeness, 0, 0, -1, -1};
+        }
+        // Two statements of posting days date one payment on one day.
+        if (a.file.postingDays && b.file.postingDays)
+            return std::nullopt;
+        // Two files neither of which dates by posting day: a payment is in
+        // both only where one of its dates, or the day of use its text
+        // prints, lies in the other's days. Where one file is a statement
+        // of posting days and the other is not, each date lies in its own
+        // file, and a payment used by the one's last day and posted from the
+        // other's first is in both.
+        const auto covers = [](const PairingFile &file, const QString &date) {
+            return file.first <= date && date <= file.last;
+        };
+        const auto coversUse = [&covers](const PairingFile &file, const std::optional<QDate> &use) {
+            return use && !file.postingDays && covers(file, use->toString(Qt::ISODate));
+        };
+        if (a.file.postingDays == b.file.postingDays && !covers(b.file, a.date) && !covers(a.file, b.date)
+            && !coversUse(b.file, a.use) && !coversUse(a.file, b.use))
+            return std::nullopt;
+        if (postedBeforeUse(a.file, a.date, b.file, b.date))
+            return std::nullopt;
+        // A text dated after the day of use it prints pairs across days only
+        // with a row of that day; one dated on it, only with a later row.
+        const auto printedFits = [](const std::optional<QDate> &use, qint64 dated, qint64 other) {
+            return !use || (use->toJulianDay() == dated ? dated < other : use->toJulianDay() == other);
+        };
+        if (!printedFits(a.use, aDay, bDay) || !printedFits(b.use, bDay, aDay))
+            return std::nullopt;
+        const bool printedDay = (a.use && a.use->toJulianDay() == bDay) || (b.use && b.use->toJulianDay() == aDay);
+        const qint64 low = std::min(aDay, bDay);
+        const qint64 high = std::max(aDay, bDay);
+        const qint64 apart = workingDaysApart(low, high);
+        if (apart > (printedDay ? maxWorkingDaysApartWithPrintedDay : maxWorkingDaysApart))
+            return std::nullopt;
+        return AcrossDays{printedDay, true, likeness, int(apart), int(high - low), -1, -1};
+    }
+
+    // Whether both are dated on days both files cover, where neither's text
+    // prints a day of use the other is not: one account's two files hold
+    // the same payments there, however each words them (a bank's export of
+    // posting days beside its statement, a cash machine named two ways).
+    bool datedInsideBoth(const AcrossDays &pair) const
+    {
+        const QString &rowDate = m_input.rows[std::size_t(pair.row)].date;
+        const PairingPayment &payment = m_input.saved[std::size_t(pair.saved)];
+        const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
+        const auto inside = [](const PairingFile &file, const QString &date) {
+            return file.first <= date && date <= file.last;
+        };
+        return pair.agrees && inside(m_input.file, rowDate) && inside(savedFile, rowDate)
+            && inside(m_input.file, payment.date) && inside(savedFile, payment.date);
+    }
+
+    // Whether the saved payment's file must hold the row's payment, and this
+    // file the saved one's: every day the one could date it on lies in the
+    // other's days. Only then may two payees that read unlike be one
+    // payment: a statement's payment used before the export's first day,
+    // and the export's posted after the statement's last, are two.
+    bool eachMustHoldTheOther(int r, int s)
     {
         const PairingRow &row = m_input.rows[std::size_t(r)];
         const PairingPayment &payment = m_input.saved[std::size_t(s)];
         const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
-        const PayeeMarks &rowPayee = payeeOf(row.description);
-        const PayeeMarks &savedPayee = payeeOf(payment.description);
-        // A cheque of another number is another payment.
-        if (rowPayee.isCheque && savedPayee.isCheque && !rowPayee.cheque.isEmpty() && !savedPayee.cheque.isEmpty()
-            && rowPayee.cheque != savedPayee.cheque)
-            return std::nullopt;
-        // On one day, one account's two files hold the same payments
-        // whatever each's payee.
-        if (row.date == payment.date)
-            return AcrossDays{false, payeeLikeness(rowPayee, savedPayee), 0, 0, r, s};
-        // A payment on a day a file covers is in it: one left over there is
-        // in it under another date. Where neither is on a day the other's
-        // file covers, each may be a payment the other file never held,
-        // unless a text prints a day of use the other file covers: a
-        // statement's "ON 31 DEC" posted on 2 January is in an export of
-        // days of use that ends on 31 December.
-        const auto covers = [](const PairingFile &file, const QString &date) {
-            return file.first <= date && date <= file.last;
-        };
-        // Only a file that may date by day of use: a statement of posting
-        // days holds a payment on the day it was posted.
-        const auto coversUse = [&covers](const PairingFile &file, const std::optional<QDate> &use) {
-            return use && !file.postingDays && covers(file, use->toString(Qt::ISODate));
-        };
-        // Two statements of posting days date one payment on one day.
-        if (m_input.file.postingDays && savedFile.postingDays)
-            return std::nullopt;
-        // Where one file is a statement of posting days and the other is
-        // not, each date lies in its own file, and a payment used by the
-        // one's last day and posted from the other's first is in both.
-        const bool datedByUseAndPosting = m_input.file.postingDays != savedFile.postingDays;
-        if (!datedByUseAndPosting && !covers(savedFile, row.date) && !covers(m_input.file, payment.date)
-            && !coversUse(savedFile, rowUse(r)) && !coversUse(m_input.file, savedUse(s)))
-            return std::nullopt;
-        if (postedBeforeUse(savedFile, row.date, payment.date))
-            return std::nullopt;
-        const qint64 rowDay = dayNumber(row.date);
-        const qint64 savedDay = dayNumber(payment.date);
-        const qint64 low = std::min(rowDay, savedDay);
-        const qint64 high = std::max(rowDay, savedDay);
-        if (high - low > maxRunDays)
-            return std::nullopt;
-        qint64 apart = 0;
-        qint64 daysApart = 0;
-        qint64 afterLow = high; // the day after `low` along the run
-        qint64 beforeHigh = low;
-        qint64 previous = low;
-        // Only the payee's own run: another shop's payments of the price
-        // on the days between are no steps of it.
-        const auto run = paired.find(payment.amount);
-        if (run != paired.end()) {
-            const std::vector<std::pair<qint64, int>> &days = run->second;
-            for (auto day = std::upper_bound(days.begin(), days.end(), std::make_pair(low, INT_MAX));
-                 day != days.end() && day->first < high; ++day) {
-                if (day->first == previous
-                    || payeeLikeness(rowPayee, payeeOf(m_input.saved[std::size_t(day->second)].description)) == 0)
-                    continue;
-                if (previous == low)
-                    afterLow = day->first;
-                apart = std::max(apart, workingDaysApart(previous, day->first));
-                daysApart = std::max(daysApart, day->first - previous);
-                previous = day->first;
+        return mustHold(savedFile, m_input.file, dayNumber(row.date), rowUse(r))
+            && mustHold(m_input.file, savedFile, dayNumber(payment.date), savedUse(s));
+    }
+
+    // Whether `holder` holds a payment `dating` dates on `day`.
+    bool mustHold(const PairingFile &holder, const PairingFile &dating, qint64 day, const std::optional<QDate> &use)
+    {
+        qint64 first = day;
+        qint64 last = day;
+        if (holder.postingDays != dating.postingDays) {
+            if (dating.postingDays) {
+                // Used on the printed day, else up to a posting's reach before.
+                if (use) {
+                    first = use->toJulianDay();
+                } else {
+                    while (day - first < maxPairingDaysApart && workingDaysApart(first - 1, day) <= maxWorkingDaysApart)
+                        --first;
+                }
+            } else {
+                last = addBankWorkingDays(QDate::fromJulianDay(day), maxWorkingDaysApart).toJulianDay();
             }
-            beforeHigh = previous;
         }
-        apart = std::max(apart, workingDaysApart(previous, high));
-        daysApart = std::max(daysApart, high - previous);
-        // The day each pairs with along the run.
-        const qint64 rowsPartner = rowDay == low ? afterLow : beforeHigh;
-        const qint64 savedPartner = savedDay == low ? afterLow : beforeHigh;
-        // A payment posts on its day of use or after it, never before.
-        const std::optional<QDate> &rowsUse = rowUse(r);
-        const std::optional<QDate> &savedsUse = savedUse(s);
-        if ((rowsUse && rowsPartner < rowsUse->toJulianDay()) || (savedsUse && savedPartner < savedsUse->toJulianDay()))
-            return std::nullopt;
-        const bool printedDay = (rowsUse && rowsUse->toJulianDay() == rowsPartner)
-            || (savedsUse && savedsUse->toJulianDay() == savedPartner);
-        if (apart > (printedDay ? maxWorkingDaysApartWithPrintedDay : maxWorkingDaysApart))
-            return std::nullopt;
-        return AcrossDays{printedDay, payeeLikeness(rowPayee, savedPayee), int(apart), int(daysApart), r, s};
+        return dayNumber(holder.first) <= first && last <= dayNumber(holder.last);
     }
 
     static qint64 workingDaysApart(qint64 from, qint64 to)
@@ -924,6 +1177,16 @@ private:
     std::vector<int> m_partner;        // by row: what it stands for (pairedPayments)
     std::vector<int> m_group;          // by saved payment: the payment its rows share
     std::vector<char> m_taken;         // by group
+    // Where the file is a statement of posting days, by group: the group
+    // whose posting it holds (noPosting, mixedPostings), and by that group:
+    // its posting's row, the payment it moved to, its postings' rows.
+    std::vector<int> m_postingOf;
+    std::vector<int> m_postingRow;
+    std::vector<int> m_postingMovedTo;
+    std::vector<std::vector<int>> m_postingMembers;
+    std::unordered_map<Pence, std::vector<int>> m_spannedByAmount; // saved payments by amount, by day
+    std::vector<std::pair<int, int>> m_sameDay; // (row, saved) paired by a like payee on their day
+    bool m_keepSameDay = false;
     std::vector<qint64> m_pairedOf;    // by file slot: payments paired by their payee or exactly
     std::vector<qint64> m_countOf;     // by file slot: payments in the span of the file's rows
     std::vector<char> m_apart;         // by file slot: shown to be another account
@@ -944,7 +1207,7 @@ bool filesOfTwoAccounts(const PairingFile &a, const PairingFile &b)
     return kindsTellAccountsApart(a.kind, a.accountEnding.has_value(), b.kind, b.accountEnding.has_value());
 }
 
-std::vector<int> pairedPayments(const PairingInput &input)
+PairingResult pairFile(const PairingInput &input)
 {
     if (input.saved.empty() && input.ownSaved.empty()) {
         std::vector<int> partners(input.rows.size(), newPayment);
@@ -952,9 +1215,14 @@ std::vector<int> pairedPayments(const PairingInput &input)
             if (input.rows[r].exact)
                 partners[r] = savedWithoutPartner;
         }
-        return partners;
+        return {std::move(partners), {}};
     }
     return Pairing(input).run();
+}
+
+std::vector<int> pairedPayments(const PairingInput &input)
+{
+    return pairFile(input).partners;
 }
 
 std::vector<char> alreadySavedRows(const PairingInput &input)

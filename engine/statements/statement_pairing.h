@@ -85,6 +85,8 @@ struct PairingPayment {
     // The stored payment the row stands for; rows of one payment share it.
     // 0 where nothing else stands for the same payment.
     qint64 payment = 0;
+    qint64 occurrence = 0; // its repeat number within its file
+    bool savedIt = false;  // this row saved the payment (it is the payment's own)
 };
 
 // A balance a file printed for the end of a day (its closing balance).
@@ -149,3 +151,20 @@ inline constexpr int savedWithoutPartner = -2; // saved already, by this file or
 // For each row, the saved payment it pairs with (its index in
 // PairingInput::saved), or newPayment, or savedWithoutPartner.
 std::vector<int> pairedPayments(const PairingInput &input);
+
+// Rows of the account's statements of posting days that stood for one
+// saved payment and now stand for another (PairingInput::saved indexes):
+// a statement's posting joined with an export's row of one day moves to
+// another of the export's rows, so that the file's row printing that day of
+// use takes it.
+struct PairingMove {
+    std::vector<int> saved;
+    int to = -1; // a row of the payment they stand for now
+};
+
+struct PairingResult {
+    std::vector<int> partners; // as pairedPayments
+    std::vector<PairingMove> moves;
+};
+
+PairingResult pairFile(const PairingInput &input);

@@ -252,10 +252,12 @@ public:
           m_lastOccurrence(db, "SELECT max(occurrence) FROM transactions WHERE account = ? AND date = ? "
                                "AND description = ? AND amount = ?"),
           m_fullBatch(db, insertSql(insertBatchRows)),
-          m_span(db, "SELECT date, description, amount, file_hash, id FROM transactions "
+          m_span(db, "SELECT date, description, amount, file_hash, id, occurrence FROM transactions "
                      "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
-          m_pairedSpan(db, "SELECT date, description, amount, file_hash, payment FROM paired_rows "
+          m_pairedSpan(db, "SELECT date, description, amount, file_hash, payment, occurrence FROM paired_rows "
                            "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date"),
+          m_movePaired(db, "INSERT OR REPLACE INTO paired_rows(account, date, description, amount, occurrence, "
+                           "file_hash, payment) VALUES (?, ?, ?, ?, ?, ?, ?)"),
           m_pairedBefore(db, "SELECT 1 FROM paired_rows WHERE account = ? AND date = ? AND description = ? "
                              "AND amount = ? AND occurrence = ? AND file_hash = ?"),
           m_fullPairedBatch(db, pairedInsertSql(insertBatchRows)),
@@ -453,6 +455,7 @@ private:
                      const std::optional<StatementPeriod> &period)
     {
         PairingInput input;
+        m_savedHashes.clear();
         const std::string &ownHash = textFor(hash);
         // The payments come by day and mostly from a few files: each day and
         // file is converted once.
@@ -486,8 +489,13 @@ private:
             const SQLite::Column dateColumn = m_span.getColumn(0);
             if (date.isNull() || date != QLatin1String(dateColumn.getText()))
                 date = textOf(dateColumn);
-            PairingPayment payment{date, textOf(m_span.getColumn(1)), m_span.getColumn(2).getInt64(), own ? -1 : file,
-                                   m_span.getColumn(4).getInt64()};
+            PairingPayment payment{date,
+                                   textOf(m_span.getColumn(1)),
+                                   m_span.getColumn(2).getInt64(),
+                                   own ? -1 : file,
+                                   m_span.getColumn(4).getInt64(),
+                                   m_span.getColumn(5).getInt64(),
+                                   true};
             (own ? input.ownSaved : input.saved).push_back(std::move(payment));
         }
         m_span.reset();
@@ -503,7 +511,10 @@ private:
             input.rows.push_back({row.date, row.description, row.amount, m_duplicate[index] != 0, keyFile(index)});
         }
         m_fileIndexes.clear();
-        const std::vector<int> partners = pairedPayments(input);
+        const PairingResult paired = pairFile(input);
+        const std::vector<int> &partners = paired.partners;
+        for (const PairingMove &move : paired.moves)
+            movePaired(account, input, move);
         for (std::size_t r = 0; r < rows.rows.size(); ++r) {
             const int index = rows.rows[r];
             const bool saved = partners[r] != newPayment;
@@ -533,12 +544,15 @@ private:
             if (ownHash == hash)
                 continue;
             const int file = fileIndex(input, account, QString::fromUtf8(hash));
+            const qint64 occurrence = m_pairedSpan.getColumn(5).getInt64();
             paired.push_back({textOf(m_pairedSpan.getColumn(0)), textOf(m_pairedSpan.getColumn(1)),
-                              m_pairedSpan.getColumn(2).getInt64(), file, m_pairedSpan.getColumn(4).getInt64()});
+                              m_pairedSpan.getColumn(2).getInt64(), file, m_pairedSpan.getColumn(4).getInt64(),
+                              std::abs(occurrence), occurrence < 0});
         }
         m_pairedSpan.reset();
         if (paired.empty())
             return;
+        dropMovedRows(input, paired);
         // Kept by day, as the payments that saved rows came.
         std::vector<PairingPayment> saved;
         saved.reserve(input.saved.size() + paired.size());
@@ -547,6 +561,47 @@ private:
                    std::back_inserter(saved),
                    [](const PairingPayment &a, const PairingPayment &b) { return a.date < b.date; });
         input.saved = std::move(saved);
+    }
+
+    // Rows of the account's statements that stood for one payment stand
+    // for another now. A row that saved its payment is kept with its repeat
+    // number negated: the payment keeps its own text and date, and the
+    // pairing takes the row for the payment it stands for.
+    void movePaired(qint64 account, const PairingInput &input, const PairingMove &move)
+    {
+        const qint64 payment = input.saved[std::size_t(move.to)].payment;
+        for (int index : move.saved) {
+            const PairingPayment &row = input.saved[std::size_t(index)];
+            m_movePaired.bind(1, static_cast<int64_t>(account));
+            m_movePaired.bind(2, utf8(row.date));
+            m_movePaired.bind(3, utf8(row.description));
+            m_movePaired.bind(4, static_cast<int64_t>(row.amount));
+            m_movePaired.bind(5, static_cast<int64_t>(row.savedIt ? -row.occurrence : row.occurrence));
+            m_movePaired.bind(6, m_savedHashes[std::size_t(row.file)]);
+            m_movePaired.bind(7, static_cast<int64_t>(payment));
+            m_movePaired.exec();
+            m_movePaired.reset();
+        }
+    }
+
+    // A row that saved its payment and moved to another comes twice: as its
+    // payment, and as the row standing for the other. Only the second holds.
+    static void dropMovedRows(PairingInput &input, const std::vector<PairingPayment> &paired)
+    {
+        std::vector<const PairingPayment *> moved;
+        for (const PairingPayment &row : paired) {
+            if (row.savedIt)
+                moved.push_back(&row);
+        }
+        if (moved.empty())
+            return;
+        const auto same = [](const PairingPayment &a, const PairingPayment &b) {
+            return a.file == b.file && a.occurrence == b.occurrence && a.amount == b.amount && a.date == b.date
+                && a.description == b.description;
+        };
+        std::erase_if(input.saved, [&](const PairingPayment &row) {
+            return std::any_of(moved.begin(), moved.end(), [&](const PairingPayment *m) { return same(row, *m); });
+        });
     }
 
     // The row stands for `payment`, which another file saved. Kept by
@@ -597,8 +652,10 @@ private:
     int fileIndex(PairingInput &input, qint64 account, const QString &hash)
     {
         const auto [found, fresh] = m_fileIndexes.try_emplace(hash, int(input.savedFiles.size()));
-        if (fresh)
+        if (fresh) {
             input.savedFiles.push_back(fileFacts(account, hash));
+            m_savedHashes.push_back(utf8(hash));
+        }
         return found->second;
     }
 
@@ -754,6 +811,7 @@ private:
     SQLite::Statement m_fullBatch;
     SQLite::Statement m_span;
     SQLite::Statement m_pairedSpan;
+    SQLite::Statement m_movePaired;
     SQLite::Statement m_pairedBefore;
     SQLite::Statement m_fullPairedBatch;
     SQLite::Statement m_ending;
@@ -763,6 +821,7 @@ private:
     std::unordered_map<QString, FileAccount, QStringHasher> m_accounts; // by file hash
     std::unordered_map<QString, bool, QStringHasher> m_filesSavedBefore; // by file hash
     std::unordered_map<QString, int, QStringHasher> m_fileIndexes; // of the account being paired
+    std::vector<std::string> m_savedHashes;                         // by index among its saved files
     // Texts are bound without SQLite copying them, so each must stay where
     // it is until its batch is inserted: node-based maps keep their entries
     // in place as they grow. Descriptions repeat within a statement: each
