@@ -712,8 +712,11 @@ private:
             if (!m_postingOf.empty())
                 m_spannedByAmount[m_input.saved[std::size_t(s)].amount].push_back(s);
         }
-        if (open.empty())
+        if (open.empty()) {
+            if (!m_postingOf.empty())
+                retakeRidden();
             return;
+        }
         const auto byDate = [this](int a, int b) {
             return m_input.saved[std::size_t(a)].date < m_input.saved[std::size_t(b)].date;
         };
@@ -746,9 +749,11 @@ private:
         matchBestFirst(like);
         std::erase_if(unlike, [this](const AcrossDays &pair) {
             return m_saved[std::size_t(pair.row)] || taken(pair.saved)
-                || !(eachMustHoldTheOther(pair.row, pair.saved) || datedInsideBoth(pair));
+                || !oneMustHoldTheOther(pair.row, pair.saved);
         });
         matchBestFirst(unlike);
+        if (!m_postingOf.empty())
+            retakeRidden();
     }
 
     // Whether the days of a saved payment's file are known. A posting
@@ -834,7 +839,7 @@ private:
     {
         if (m_postingOf.empty() || m_postingOf[group] == noPosting)
             return false;
-        if (m_postingOf[group] == mixedPostings)
+        if (m_postingOf[group] == mixedPostings || !m_riders[std::size_t(m_postingOf[group])].empty())
             return true;
         return dayNumber(m_input.saved[std::size_t(m_postingRow[std::size_t(m_postingOf[group])])].date) != day;
     }
@@ -904,6 +909,8 @@ private:
                 chains.chosen[group] = -1;
                 m_postingOf[group] = moving;
                 m_postingMovedTo[std::size_t(moving)] = pair.saved;
+                for (int rider : m_riders[std::size_t(moving)])
+                    m_partner[std::size_t(rider)] = pair.saved;
             }
         }
     }
@@ -976,6 +983,33 @@ private:
                            && m_input.saved[std::size_t(m_postingRow[group])].date != m_input.saved[std::size_t(s)].date)) {
                 posting = mixedPostings; // nothing is known of its day: it neither moves nor takes another
             }
+        }
+        // This file's rows that are one of those postings again (the same
+        // statement line in two statements whose periods overlap) go where
+        // the posting goes.
+        m_riders.assign(m_taken.size(), {});
+        for (int r = 0; r < int(m_input.rows.size()); ++r) {
+            const int s = m_partner[std::size_t(r)];
+            if (s < 0)
+                continue;
+            const std::size_t group = std::size_t(m_group[std::size_t(s)]);
+            const int f = m_input.saved[std::size_t(s)].file;
+            if (f < 0 || !m_input.savedFiles[std::size_t(f)].postingDays || m_postingOf[group] != int(group))
+                continue;
+            m_riders[group].push_back(r);
+            m_taken[group] = 0;
+        }
+    }
+
+    // The groups of postings this file's rows ride with are taken again,
+    // wherever the postings went.
+    void retakeRidden()
+    {
+        for (std::size_t posting = 0; posting < m_riders.size(); ++posting) {
+            if (m_riders[posting].empty())
+                continue;
+            const int moved = m_postingMovedTo[posting];
+            m_taken[moved >= 0 ? std::size_t(m_group[std::size_t(moved)]) : posting] = 1;
         }
     }
 
@@ -1078,34 +1112,19 @@ private:
         return AcrossDays{printedDay, true, likeness, int(apart), int(high - low), -1, -1};
     }
 
-    // Whether both are dated on days both files cover, where neither's text
-    // prints a day of use the other is not: one account's two files hold
-    // the same payments there, however each words them (a bank's export of
-    // posting days beside its statement, a cash machine named two ways).
-    bool datedInsideBoth(const AcrossDays &pair) const
-    {
-        const QString &rowDate = m_input.rows[std::size_t(pair.row)].date;
-        const PairingPayment &payment = m_input.saved[std::size_t(pair.saved)];
-        const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
-        const auto inside = [](const PairingFile &file, const QString &date) {
-            return file.first <= date && date <= file.last;
-        };
-        return pair.agrees && inside(m_input.file, rowDate) && inside(savedFile, rowDate)
-            && inside(m_input.file, payment.date) && inside(savedFile, payment.date);
-    }
-
-    // Whether the saved payment's file must hold the row's payment, and this
+    // Whether the saved payment's file must hold the row's payment, or this
     // file the saved one's: every day the one could date it on lies in the
-    // other's days. Only then may two payees that read unlike be one
-    // payment: a statement's payment used before the export's first day,
-    // and the export's posted after the statement's last, are two.
-    bool eachMustHoldTheOther(int r, int s)
+    // other's days, so it has a partner there, whatever its payee. Only then
+    // may two payees that read unlike be one payment: a statement's payment
+    // used before the export's first day, and the export's posted after the
+    // statement's last, are two.
+    bool oneMustHoldTheOther(int r, int s)
     {
         const PairingRow &row = m_input.rows[std::size_t(r)];
         const PairingPayment &payment = m_input.saved[std::size_t(s)];
         const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
         return mustHold(savedFile, m_input.file, dayNumber(row.date), rowUse(r))
-            && mustHold(m_input.file, savedFile, dayNumber(payment.date), savedUse(s));
+            || mustHold(m_input.file, savedFile, dayNumber(payment.date), savedUse(s));
     }
 
     // Whether `holder` holds a payment `dating` dates on `day`.
@@ -1184,6 +1203,7 @@ private:
     std::vector<int> m_postingRow;
     std::vector<int> m_postingMovedTo;
     std::vector<std::vector<int>> m_postingMembers;
+    std::vector<std::vector<int>> m_riders; // this file's rows that are the group's posting again
     std::unordered_map<Pence, std::vector<int>> m_spannedByAmount; // saved payments by amount, by day
     std::vector<std::pair<int, int>> m_sameDay; // (row, saved) paired by a like payee on their day
     bool m_keepSameDay = false;
