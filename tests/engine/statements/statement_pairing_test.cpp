@@ -516,6 +516,22 @@ std::vector<RowCase> loavesPostedOnMonday(bool alreadySaved)
 // either is on a day the other's file covers; where neither is, or the files
 // are two accounts, the two stay two.
 const PairingCase edgeCases[] = {
+    // Two shops' loaves of one price either side of the export's first day:
+    // the statement's used on the 8th, before the export, the export's
+    // posted after the statement's last day. Neither file must hold the
+    // other's, and the payees differ: two payments.
+    {"TwoShopsOfOnePriceAtTheEdgesStayTwo",
+     {"5678", {}, "2026-09-01", "2026-09-14", AccountKind::Unknown, true},
+     {{"5678", {}, "2026-09-09", "2026-09-30"}},
+     {{"2026-09-09", "HARBOUR BAKERY", -340, 0}},
+     {{"2026-09-11", "CARD PAYMENT TO MALLOWS BAKERY", -340, false}}},
+    // A cash machine the two files name apart, well inside both: the
+    // export must hold the statement's withdrawal, whatever its name.
+    {"OneWithdrawalNamedTwoWaysInsideBothPairs",
+     {"5678", {}, "2026-09-01", "2026-09-30", AccountKind::Unknown, true},
+     {{"5678", {}, "2026-09-01", "2026-09-30"}},
+     {{"2026-09-14", "CASH LEEDS 14SEP", -2'000, 0}},
+     {{"2026-09-15", "CASH ATM LINK NOTEMACHINE", -2'000, true}}},
     {"StatementsFirstDayAfterABankHolidayWeekend", statementToSep18, {exportToSep17}, bankHolidayWeekendUsed,
      bankHolidayWeekendPosted(true)},
     {"ExportsBankHolidayWeekendBeforeTheStatement", exportToSep17, {statementToSep18},
