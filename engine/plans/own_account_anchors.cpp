@@ -177,27 +177,33 @@ struct PrintedRow {
     qint64 payment = 0;
 };
 
-struct Printed {
-    std::vector<PrintedRow> rows; // by day
-    QSet<qint64> payments;
-};
+using Printed = std::vector<PrintedRow>; // by day
 
 QHash<QString, Printed> printedByFiles(const Household &household)
 {
     QHash<QString, Printed> printed;
     for (const Transaction &transaction : household.transactions) {
         if (transaction.file_hash)
-            printed[*transaction.file_hash].rows.push_back({transaction.date, transaction.id});
+            printed[*transaction.file_hash].push_back({transaction.date, transaction.id});
     }
+    if (household.pairedRows.empty())
+        return printed; // the saved rows come by day
     for (const PairedRow &row : household.pairedRows)
-        printed[row.file_hash].rows.push_back({row.date, row.payment});
-    for (Printed &file : printed) {
-        std::stable_sort(file.rows.begin(), file.rows.end(),
+        printed[row.file_hash].push_back({row.date, row.payment});
+    for (Printed &rows : printed) {
+        std::stable_sort(rows.begin(), rows.end(),
                          [](const PrintedRow &a, const PrintedRow &b) { return a.date < b.date; });
-        for (const PrintedRow &row : file.rows)
-            file.payments.insert(row.payment);
     }
     return printed;
+}
+
+// By payment: the files that print it, by file index.
+using FilesOfPayments = QHash<qint64, std::vector<std::size_t>>;
+
+bool printedBy(const FilesOfPayments &filesOf, qint64 payment, std::size_t file)
+{
+    const auto found = filesOf.constFind(payment);
+    return found != filesOf.constEnd() && std::find(found->begin(), found->end(), file) != found->end();
 }
 
 // Files of one account as what they print groups them: one set per account
@@ -233,11 +239,11 @@ std::pair<QString, QString> daysCovered(const SavedStatement &statement, const P
 {
     QString first = statement.start.value_or(QString());
     QString last = statement.end.value_or(QString());
-    if (!printed.rows.empty()) {
-        if (first.isEmpty() || printed.rows.front().date < first)
-            first = printed.rows.front().date;
-        if (last.isEmpty() || last < printed.rows.back().date)
-            last = printed.rows.back().date;
+    if (!printed.empty()) {
+        if (first.isEmpty() || printed.front().date < first)
+            first = printed.front().date;
+        if (last.isEmpty() || last < printed.back().date)
+            last = printed.back().date;
     }
     return {first, last};
 }
@@ -247,28 +253,24 @@ std::pair<QString, QString> daysCovered(const SavedStatement &statement, const P
 // Two files of one account covering the same days print the same payments
 // (by posting day or by day of use: the commit pairs the two), but for a
 // payment or two at an edge where one dates by posting and the other by use.
-bool mostlyUnshared(const Printed &file, const Printed &other, const QString &first, const QString &last)
+bool mostlyUnshared(const Printed &file, std::size_t other, const FilesOfPayments &filesOf, const QString &first,
+                    const QString &last)
 {
-    const auto from = std::lower_bound(file.rows.begin(), file.rows.end(), first,
+    const auto from = std::lower_bound(file.begin(), file.end(), first,
                                        [](const PrintedRow &row, const QString &day) { return row.date < day; });
     qint64 rows = 0;
     qint64 shared = 0;
-    for (auto row = from; row != file.rows.end() && row->date <= last; ++row) {
+    for (auto row = from; row != file.end() && row->date <= last; ++row) {
         ++rows;
-        shared += other.payments.contains(row->payment) ? 1 : 0;
+        shared += printedBy(filesOf, row->payment, other) ? 1 : 0;
     }
     return rows >= 2 && 2 * shared < rows;
 }
 
-// The files that print one payment between them, by file index: each count
-// of payments two files share.
-std::map<std::pair<std::size_t, std::size_t>, qint64> sharedPayments(const std::vector<const Printed *> &printed)
+// For each two files printing a payment between them, by file index: how
+// many they share.
+std::map<std::pair<std::size_t, std::size_t>, qint64> sharedPayments(const FilesOfPayments &filesOf)
 {
-    QHash<qint64, std::vector<std::size_t>> filesOf;
-    for (std::size_t f = 0; f < printed.size(); ++f) {
-        for (const qint64 payment : printed[f]->payments)
-            filesOf[payment].push_back(f);
-    }
     std::map<std::pair<std::size_t, std::size_t>, qint64> shared;
     for (const std::vector<std::size_t> &files : filesOf) {
         for (std::size_t a = 0; a < files.size(); ++a) {
@@ -327,14 +329,22 @@ QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &fil
             }
         }
     }
+    FilesOfPayments filesOf;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        for (const PrintedRow &row : *printed[f]) {
+            std::vector<std::size_t> &printing = filesOf[row.payment];
+            if (printing.empty() || printing.back() != f)
+                printing.push_back(f);
+        }
+    }
     for (std::size_t a = 0; a < files.size(); ++a) {
         for (std::size_t b = a + 1; b < files.size(); ++b) {
             const QString first = std::max(covered[a].first, covered[b].first);
             const QString last = std::min(covered[a].second, covered[b].second);
             if (first.isEmpty() || last < first)
                 continue;
-            if (mostlyUnshared(*printed[a], *printed[b], first, last)
-                || mostlyUnshared(*printed[b], *printed[a], first, last))
+            if (mostlyUnshared(*printed[a], b, filesOf, first, last)
+                || mostlyUnshared(*printed[b], a, filesOf, first, last))
                 apart.insert({a, b});
         }
     }
@@ -352,8 +362,8 @@ QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &fil
         else
             groups.join(f, *found);
     }
-    for (const auto &[pair, count] : sharedPayments(printed)) {
-        const auto smaller = qint64(std::min(printed[pair.first]->payments.size(), printed[pair.second]->payments.size()));
+    for (const auto &[pair, count] : sharedPayments(filesOf)) {
+        const auto smaller = qint64(std::min(printed[pair.first]->size(), printed[pair.second]->size()));
         if (2 * count > smaller)
             groups.join(pair.first, pair.second);
     }
