@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QMap>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -44,15 +45,19 @@ bool ofAnotherKind(const SavedStatement &statement, const QSet<QString> &otherKi
     return !statement.account_kind && statement.account_ending && otherKindEndings.contains(*statement.account_ending);
 }
 
+// By file: how many rows it printed, whether it saved them or another
+// file of the account had saved their payments before it.
+using RowsPrinted = QHash<QString, qint64>;
+
 std::optional<QString> ownEnding(const std::vector<SavedStatement> &statements, qint64 account,
-                                 const QSet<QString> &otherKindEndings)
+                                 const QSet<QString> &otherKindEndings, const RowsPrinted &printed)
 {
-    // By ending: the transactions its statements saved, then their number.
+    // By ending: the rows its statements printed, then their number.
     QMap<QString, std::pair<qint64, qint64>> weights;
     for (const SavedStatement &statement : statements) {
         if (statement.account == account && statement.account_ending && !ofAnotherKind(statement, otherKindEndings)) {
             auto &weight = weights[*statement.account_ending];
-            weight.first += statement.transaction_count;
+            weight.first += printed.value(statement.file_hash);
             weight.second += 1;
         }
     }
@@ -77,7 +82,10 @@ std::optional<QString> ownEnding(const std::vector<SavedStatement> &statements, 
 
 std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &statements, qint64 account)
 {
-    return ownEnding(statements, account, endingsOfOtherKinds(statements, account));
+    RowsPrinted printed;
+    for (const SavedStatement &statement : statements)
+        printed[statement.file_hash] += statement.transaction_count;
+    return ownEnding(statements, account, endingsOfOtherKinds(statements, account), printed);
 }
 
 namespace {
@@ -97,26 +105,26 @@ bool unnumberedOwn(const SavedStatement &statement)
 }
 
 OwnSide ownSide(const std::vector<SavedStatement> &statements, qint64 account, const QSet<QString> &otherKindEndings,
-                const QHash<QString, QSet<QString>> &namedByFile)
+                const QHash<QString, QSet<QString>> &namedByFile, const RowsPrinted &printed)
 {
-    OwnSide side{ownEnding(statements, account, otherKindEndings), false, {}};
+    OwnSide side{ownEnding(statements, account, otherKindEndings, printed), false, {}};
     qint64 unnumbered = 0;
     for (const SavedStatement &statement : statements) {
         if (statement.account != account || !unnumberedOwn(statement))
             continue;
-        unnumbered += statement.transaction_count;
+        unnumbered += printed.value(statement.file_hash);
         side.namedEndings.unite(namedByFile.value(statement.file_hash));
     }
     if (!side.ending || !side.namedEndings.contains(*side.ending))
         return side;
     // Two accounts: the files that print no ending pay into or out of the
-    // own ending's. The Bills account is the side that saved more rows;
-    // on a tie the numbered side keeps it, as it did.
+    // own ending's. The Bills account is the side whose files printed more
+    // rows; on a tie the numbered side keeps it, as it did.
     qint64 numbered = 0;
     for (const SavedStatement &statement : statements) {
         if (statement.account == account && statement.account_ending == side.ending
             && !ofAnotherKind(statement, otherKindEndings))
-            numbered += statement.transaction_count;
+            numbered += printed.value(statement.file_hash);
     }
     if (numbered >= unnumbered) {
         side.unnumberedApart = true;
@@ -124,7 +132,7 @@ OwnSide ownSide(const std::vector<SavedStatement> &statements, qint64 account, c
     }
     QSet<QString> excluded = otherKindEndings;
     excluded.unite(side.namedEndings);
-    side.ending = ownEnding(statements, account, excluded);
+    side.ending = ownEnding(statements, account, excluded, printed);
     return side;
 }
 
@@ -160,8 +168,46 @@ QHash<QString, QSet<QString>> endingsNamedByFiles(const std::vector<SavedStateme
 
 namespace {
 
-// Files of one account as their balances group them: one set per account
-// the balances show, by union of file indexes.
+// What one file printed: each row as the day it printed it on and the
+// payment it stands for (the transaction it saved, or the one another file
+// had saved and the commit paired it with). Which file saved a payment
+// depends on the order the files came in; what each printed does not.
+struct PrintedRow {
+    QString date;
+    qint64 payment = 0;
+};
+
+using Printed = std::vector<PrintedRow>; // by day
+
+QHash<QString, Printed> printedByFiles(const Household &household)
+{
+    QHash<QString, Printed> printed;
+    for (const Transaction &transaction : household.transactions) {
+        if (transaction.file_hash)
+            printed[*transaction.file_hash].push_back({transaction.date, transaction.id});
+    }
+    if (household.pairedRows.empty())
+        return printed; // the saved rows come by day
+    for (const PairedRow &row : household.pairedRows)
+        printed[row.file_hash].push_back({row.date, row.payment});
+    for (Printed &rows : printed) {
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const PrintedRow &a, const PrintedRow &b) { return a.date < b.date; });
+    }
+    return printed;
+}
+
+// By payment: the files that print it, by file index.
+using FilesOfPayments = QHash<qint64, std::vector<std::size_t>>;
+
+bool printedBy(const FilesOfPayments &filesOf, qint64 payment, std::size_t file)
+{
+    const auto found = filesOf.constFind(payment);
+    return found != filesOf.constEnd() && std::find(found->begin(), found->end(), file) != found->end();
+}
+
+// Files of one account as what they print groups them: one set per account
+// shown, by union of file indexes.
 class Groups {
 public:
     explicit Groups(std::size_t files) : m_parent(files)
@@ -186,20 +232,82 @@ QString dayBefore(const QString &date)
     return QDate::fromString(date, Qt::ISODate).addDays(-1).toString(Qt::ISODate);
 }
 
-// Among the account's files not yet shown another's, the PDF statements
-// closing one day on two balances are two accounts. Each statement's
-// opening (its closing less the rows saved under it) that is another's
-// closing the day before its first day joins the two into one account, as
-// does an ending they both print; of the accounts so told apart, the one
-// whose statements saved the most transactions is the account's own, and
-// every account shown apart from it is another's. Nothing changes where no
-// two closings of one day differ, or two accounts weigh the same.
-QSet<QString> filesApartByBalances(const std::vector<const SavedStatement *> &files, const Household &household)
+using FilePairs = std::set<std::pair<std::size_t, std::size_t>>;
+
+// The days a file covers: the period it prints, else its first to last row.
+std::pair<QString, QString> daysCovered(const SavedStatement &statement, const Printed &printed)
+{
+    QString first = statement.start.value_or(QString());
+    QString last = statement.end.value_or(QString());
+    if (!printed.empty()) {
+        if (first.isEmpty() || printed.front().date < first)
+            first = printed.front().date;
+        if (last.isEmpty() || last < printed.back().date)
+            last = printed.back().date;
+    }
+    return {first, last};
+}
+
+// Whether most of the rows `file` printed on the days from `first` to
+// `last` stand for payments `other` printed none of, at least two of them.
+// Two files of one account covering the same days print the same payments
+// (by posting day or by day of use: the commit pairs the two), but for a
+// payment or two at an edge where one dates by posting and the other by use.
+bool mostlyUnshared(const Printed &file, std::size_t other, const FilesOfPayments &filesOf, const QString &first,
+                    const QString &last)
+{
+    const auto from = std::lower_bound(file.begin(), file.end(), first,
+                                       [](const PrintedRow &row, const QString &day) { return row.date < day; });
+    qint64 rows = 0;
+    qint64 shared = 0;
+    for (auto row = from; row != file.end() && row->date <= last; ++row) {
+        ++rows;
+        shared += printedBy(filesOf, row->payment, other) ? 1 : 0;
+    }
+    return rows >= 2 && 2 * shared < rows;
+}
+
+// For each two files printing a payment between them, by file index: how
+// many they share.
+std::map<std::pair<std::size_t, std::size_t>, qint64> sharedPayments(const FilesOfPayments &filesOf)
+{
+    std::map<std::pair<std::size_t, std::size_t>, qint64> shared;
+    for (const std::vector<std::size_t> &files : filesOf) {
+        for (std::size_t a = 0; a < files.size(); ++a) {
+            for (std::size_t b = a + 1; b < files.size(); ++b)
+                ++shared[{std::min(files[a], files[b]), std::max(files[a], files[b])}];
+        }
+    }
+    return shared;
+}
+
+// Among the account's files not yet shown another's, those shown two
+// accounts by what they print: two PDF statements (dating by posting day)
+// closing one day on two balances, or two files covering the same days
+// where most of what one prints there the other does not. Files are one
+// account where they print one ending, where each statement's opening (its
+// closing less the rows saved under it) is another's closing the day before
+// its first day, or where most of the payments the smaller prints the other
+// prints too (an export and a statement of its months, whichever of them
+// saved the payments). Of the accounts so told apart, the one whose files
+// printed the most rows is the account's own, and every account shown apart
+// from it is another's. Nothing changes where nothing shows two accounts,
+// or two accounts weigh the same.
+QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &files, const Household &household,
+                                  const QHash<QString, Printed> &printedByFile, const RowsPrinted &rowsPrinted)
 {
     struct Closing {
         std::size_t file;
         const BalanceAnchor *anchor;
     };
+    const Printed none;
+    std::vector<const Printed *> printed;
+    std::vector<std::pair<QString, QString>> covered;
+    for (const SavedStatement *file : files) {
+        const auto found = printedByFile.constFind(file->file_hash);
+        printed.push_back(found == printedByFile.constEnd() ? &none : &*found);
+        covered.push_back(daysCovered(*file, *printed.back()));
+    }
     QHash<QString, std::size_t> indexOf;
     for (std::size_t f = 0; f < files.size(); ++f) {
         if (statementDatesByPostingDay(files[f]->name))
@@ -211,13 +319,33 @@ QSet<QString> filesApartByBalances(const std::vector<const SavedStatement *> &fi
         if (found != indexOf.constEnd() && anchor.account == files[*found]->account)
             byDay[anchor.date].push_back({*found, &anchor});
     }
-    std::vector<std::pair<std::size_t, std::size_t>> apart;
+    FilePairs apart; // each pair once, the lower index first
     for (const auto &[day, closings] : byDay) {
         for (std::size_t a = 0; a < closings.size(); ++a) {
             for (std::size_t b = a + 1; b < closings.size(); ++b) {
                 if (closings[a].file != closings[b].file && closings[a].anchor->amount != closings[b].anchor->amount)
-                    apart.emplace_back(closings[a].file, closings[b].file);
+                    apart.insert({std::min(closings[a].file, closings[b].file),
+                                  std::max(closings[a].file, closings[b].file)});
             }
+        }
+    }
+    FilesOfPayments filesOf;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        for (const PrintedRow &row : *printed[f]) {
+            std::vector<std::size_t> &printing = filesOf[row.payment];
+            if (printing.empty() || printing.back() != f)
+                printing.push_back(f);
+        }
+    }
+    for (std::size_t a = 0; a < files.size(); ++a) {
+        for (std::size_t b = a + 1; b < files.size(); ++b) {
+            const QString first = std::max(covered[a].first, covered[b].first);
+            const QString last = std::min(covered[a].second, covered[b].second);
+            if (first.isEmpty() || last < first)
+                continue;
+            if (mostlyUnshared(*printed[a], b, filesOf, first, last)
+                || mostlyUnshared(*printed[b], a, filesOf, first, last))
+                apart.insert({a, b});
         }
     }
     if (apart.empty())
@@ -234,6 +362,11 @@ QSet<QString> filesApartByBalances(const std::vector<const SavedStatement *> &fi
         else
             groups.join(f, *found);
     }
+    for (const auto &[pair, count] : sharedPayments(filesOf)) {
+        const auto smaller = qint64(std::min(printed[pair.first]->size(), printed[pair.second]->size()));
+        if (2 * count > smaller)
+            groups.join(pair.first, pair.second);
+    }
     // Each statement's opening: its closing less every row saved on its
     // days, by it or by a file not shown another account's beside it (the
     // rows an export of its account saved first are its rows too).
@@ -245,11 +378,6 @@ QSet<QString> filesApartByBalances(const std::vector<const SavedStatement *> &fi
                 && byDay.count(dayBefore(*statement.start)))
                 closings.push_back(closing);
         }
-    }
-    std::set<std::pair<std::size_t, std::size_t>> apartFiles;
-    for (const auto &[a, b] : apart) {
-        apartFiles.insert({a, b});
-        apartFiles.insert({b, a});
     }
     std::vector<Pence> sums(closings.size(), 0);
     if (!closings.empty()) {
@@ -270,7 +398,8 @@ QSet<QString> filesApartByBalances(const std::vector<const SavedStatement *> &fi
             for (std::size_t c = 0; c < closings.size(); ++c) {
                 const SavedStatement &statement = *files[closings[c].file];
                 if (transaction.date < *statement.start || closings[c].anchor->date < transaction.date
-                    || (file && apartFiles.count({closings[c].file, *file})))
+                    || (file
+                        && apart.count({std::min(closings[c].file, *file), std::max(closings[c].file, *file)})))
                     continue;
                 sums[c] += transaction.amount;
             }
@@ -284,14 +413,14 @@ QSet<QString> filesApartByBalances(const std::vector<const SavedStatement *> &fi
         }
     }
 
-    std::map<std::size_t, qint64> weight; // by group
+    std::map<std::size_t, qint64> weight; // by group: the rows its files printed
     for (std::size_t f = 0; f < files.size(); ++f)
-        weight[groups.of(f)] += files[f]->transaction_count;
-    std::set<std::pair<std::size_t, std::size_t>> groupsApart;
+        weight[groups.of(f)] += rowsPrinted.value(files[f]->file_hash);
+    FilePairs groupsApart;
     for (const auto &[a, b] : apart) {
         const std::size_t ga = groups.of(a);
         const std::size_t gb = groups.of(b);
-        if (ga != gb) // one account's closings that differ: the balances tell nothing
+        if (ga != gb) // one account's files that differ: what they print tells nothing
             groupsApart.insert({std::min(ga, gb), std::max(ga, gb)});
     }
     std::optional<std::size_t> own;
@@ -327,19 +456,26 @@ QSet<QString> filesApartByBalances(const std::vector<const SavedStatement *> &fi
 
 QSet<QString> filesOfOtherAccounts(const std::vector<SavedStatement> &statements, const Household &household)
 {
-    const std::vector<Transaction> &transactions = household.transactions;
     struct Account {
         QSet<QString> otherKindEndings;
         OwnSide own;
     };
-    const QHash<QString, QSet<QString>> namedByFile = endingsNamedByFiles(statements, transactions);
+    const QHash<QString, Printed> printed = printedByFiles(household);
+    // The rows each file saved, and those it printed of payments another
+    // file had saved.
+    RowsPrinted rowsPrinted;
+    for (const SavedStatement &statement : statements)
+        rowsPrinted[statement.file_hash] += statement.transaction_count;
+    for (const PairedRow &row : household.pairedRows)
+        ++rowsPrinted[row.file_hash];
+    const QHash<QString, QSet<QString>> namedByFile = endingsNamedByFiles(statements, household.transactions);
     QHash<qint64, Account> accounts;
     QSet<QString> others;
     for (const SavedStatement &statement : statements) {
         auto account = accounts.find(statement.account);
         if (account == accounts.end()) {
             QSet<QString> otherKindEndings = endingsOfOtherKinds(statements, statement.account);
-            OwnSide own = ownSide(statements, statement.account, otherKindEndings, namedByFile);
+            OwnSide own = ownSide(statements, statement.account, otherKindEndings, namedByFile, rowsPrinted);
             account = accounts.insert(statement.account, {std::move(otherKindEndings), std::move(own)});
         }
         const OwnSide &own = account->own;
@@ -359,7 +495,7 @@ QSet<QString> filesOfOtherAccounts(const std::vector<SavedStatement> &statements
             if (statement.account == account.key() && !others.contains(statement.file_hash))
                 open.push_back(&statement);
         }
-        others.unite(filesApartByBalances(open, household));
+        others.unite(filesApartByContent(open, household, printed, rowsPrinted));
     }
     return others;
 }

@@ -5,8 +5,10 @@
 // account, the savings account and the credit card included; only
 // statements of the bills account's own account tell its balance, by their
 // closing balances and by the rows they add after one. Its own account is
-// the one whose statements saved most of its transactions (the household's
-// bills go out of it), then the one most statements print.
+// the one whose statements printed the most rows (the household's bills go
+// out of it), then the one most statements print. A file's rows are those
+// it saved and those it printed of payments another file had saved (kept
+// as paired rows), so which file came first changes no weight.
 
 #include "plans/household.h"
 #include "records.h"
@@ -17,8 +19,9 @@
 #include <optional>
 #include <vector>
 
-// The account ending whose statements saved the most of the account's
-// transactions, then the one most of its statements print, counting the
+// The account ending whose statements printed the most rows (each
+// statement's `transaction_count`, as the caller counts them), then the one
+// most of its statements print, counting the
 // statements of a current account or of no known kind (but for one printing
 // the ending of the account's card or savings statements: that file is the
 // card's or savings account's); none on a tie or where none prints one.
@@ -30,12 +33,15 @@ std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &state
 // the account's own, or one whose ending the rows of the account's files
 // that print none name as a transfer's other side ("TO SAVER 88214411").
 // Where those unnumbered files name the own ending so, they and the files
-// of that ending are two accounts, and the side whose statements saved more
-// of the account's transactions is its own. Two PDF statements (dating by
-// posting day) closing one day on two balances are two accounts too: the
-// statements are grouped into accounts by one's closing being the next's
-// opening, and the heavier group is the account's own. A statement that
-// prints no ending and names no other kind is the account's own, unless so
-// shown another's. `household`: its anchors and the saved rows, read for
-// the balances and the numbers they name.
+// of that ending are two accounts, and the side whose statements printed
+// more rows is its own. Two PDF statements (dating by posting day) closing
+// one day on two balances are two accounts too, as are two files covering
+// the same days where most of what one prints there the other does not:
+// the files are grouped into accounts by one's closing being the next's
+// opening, by one ending, and by printing mostly the same payments, and the
+// heavier group is the account's own. A statement that prints no ending and
+// names no other kind is the account's own, unless so shown another's. The
+// answer depends on the files and what they print, never on the order they
+// were saved in. `household`: its anchors, the saved rows and the paired
+// rows, read for the balances, the payments and the numbers they name.
 QSet<QString> filesOfOtherAccounts(const std::vector<SavedStatement> &statements, const Household &household);

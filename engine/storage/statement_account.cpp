@@ -33,18 +33,24 @@ void saveStatementAccount(SQLite::Database &db, const std::vector<CommitRow> &ro
 
 std::optional<QString> ownEndingSaved(SQLite::Database &db, qint64 account)
 {
-    SQLite::Statement query(db, "SELECT s.account_ending, s.account_kind, "
+    // Each statement weighs the rows its file printed: those it saved and
+    // those it paired with a payment another file had saved.
+    SQLite::Statement query(db, "SELECT s.file_hash, s.account_ending, s.account_kind, "
                                 "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash) "
-                                "FROM statements s WHERE s.account = ? AND s.account_ending IS NOT NULL");
+                                "+ coalesce(p.rows, 0) "
+                                "FROM statements s LEFT JOIN (SELECT file_hash, count(*) AS rows FROM paired_rows "
+                                "WHERE account = ?1 GROUP BY file_hash) p ON p.file_hash = s.file_hash "
+                                "WHERE s.account = ?1 AND s.account_ending IS NOT NULL");
     query.bind(1, static_cast<int64_t>(account));
     std::vector<SavedStatement> statements;
     while (query.executeStep()) {
         SavedStatement statement;
+        statement.file_hash = QString::fromStdString(query.getColumn(0).getString());
         statement.account = account;
-        statement.account_ending = QString::fromStdString(query.getColumn(0).getString());
-        if (!query.getColumn(1).isNull())
-            statement.account_kind = QString::fromStdString(query.getColumn(1).getString());
-        statement.transaction_count = query.getColumn(2).getInt64();
+        statement.account_ending = QString::fromStdString(query.getColumn(1).getString());
+        if (!query.getColumn(2).isNull())
+            statement.account_kind = QString::fromStdString(query.getColumn(2).getString());
+        statement.transaction_count = query.getColumn(3).getInt64();
         statements.push_back(std::move(statement));
     }
     return ownAccountEnding(statements, account);

@@ -732,6 +732,12 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         records.household.anchors.push_back(std::move(anchor));
     }
 
+    SQLite::Statement paired(db, "SELECT file_hash, date, payment FROM paired_rows");
+    while (paired.executeStep()) {
+        records.household.pairedRows.push_back(
+            {sharedText(paired.getColumn(0)), sharedText(paired.getColumn(1)), paired.getColumn(2).getInt64()});
+    }
+
     SQLite::Statement statements(db, "SELECT s.file_hash, s.account, s.name, s.original_path, s.saved_at, "
                                      "s.first_date, s.last_date, "
                                      "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash), "

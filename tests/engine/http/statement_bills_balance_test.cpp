@@ -262,3 +262,64 @@ INSTANTIATE_TEST_SUITE_P(Orders, WholeMonths,
                                            OrderCase{"Backwards", {5, 4, 3, 2, 1, 0}},
                                            OrderCase{"Scattered", {4, 1, 5, 0, 3, 2}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+class BillsExportBesideTheirs : public EngineRoutes, public ::testing::WithParamInterface<OrderCase> {};
+
+} // namespace
+
+// The joint account's export of July and August by day of use (no number,
+// no balance) beside its own August statement and the sole account's July
+// and August statements, none printing a number. Imported first, the export
+// saves every joint payment and leaves the joint statement none of its own,
+// yet the statement printed them all: it, not the sole account's heavier
+// run of statements, is the Bills account's, and its closing is the
+// balance, in every order.
+TEST_P(BillsExportBesideTheirs, TheStatementOfTheExportsPaymentsSetsTheBalance)
+{
+    std::vector<DatedPayment> joint = jointMonth(7);
+    const std::vector<DatedPayment> august = jointMonth(8);
+    joint.insert(joint.end(), august.begin(), august.end());
+    Pence augustOpening = 152'000;
+    for (const DatedPayment &p : jointMonth(7))
+        augustOpening += p.amount;
+    Pence jointClosing = augustOpening;
+    for (const DatedPayment &p : august)
+        jointClosing += p.amount;
+    std::vector<StatementFile> files = {
+        {"csv", usedDaysCsv(joint, false), QStringLiteral("joint-export.csv")},
+        {"pdf", drawnPdf(postedStatementPdf(august, day(8, 1), day(8, 31), augustOpening, false)),
+         QStringLiteral("joint-8.pdf")}};
+    const std::vector<StatementFile> sole = monthsOf(soleMonth, 180'000, 2, "sole");
+    files.insert(files.end(), sole.begin(), sole.end());
+    // The joint statement's rows and the export's stand for one set of
+    // payments, stored once as whichever file came first printed them.
+    std::vector<std::string> sent;
+    for (int f : GetParam().order)
+        appendRowsAsStored(sent, importStatementFile(m_engine, files[std::size_t(f)]));
+    std::sort(sent.begin(), sent.end());
+    std::vector<std::string> stored = storedTransactions(m_engine);
+    EXPECT_EQ(stored.size(), joint.size() + 2 * soleMonth(7).size());
+    EXPECT_TRUE(std::includes(sent.begin(), sent.end(), stored.begin(), stored.end()));
+    for (int f : GetParam().order) {
+        const ImportedFile again = importStatementFile(m_engine, files[std::size_t(f)]);
+        EXPECT_EQ(again.counts.value("added").toInteger(), 0) << files[std::size_t(f)].name.toStdString();
+    }
+    EXPECT_EQ(storedTransactions(m_engine), stored);
+    const QJsonObject bills = accountRecord(m_engine);
+    EXPECT_EQ(bills.value("balance").toInteger(), jointClosing);
+    EXPECT_EQ(bills.value("balance_anchor_date"), QJsonValue("2026-08-31"));
+    EXPECT_EQ(bills.value("balance_source"), QJsonValue("statements"));
+}
+
+// The joint export is file 0, its August statement 1, the sole July and
+// August statements 2 and 3.
+INSTANTIATE_TEST_SUITE_P(Orders, BillsExportBesideTheirs,
+                         ::testing::Values(OrderCase{"ExportFirst", {0, 1, 2, 3}},
+                                           OrderCase{"StatementFirst", {1, 0, 2, 3}},
+                                           OrderCase{"TheirsBetween", {0, 2, 3, 1}},
+                                           OrderCase{"TheirsFirst", {2, 3, 0, 1}},
+                                           OrderCase{"ExportLast", {2, 3, 1, 0}},
+                                           OrderCase{"Interleaved", {2, 0, 3, 1}}),
+                         [](const auto &info) { return std::string(info.param.name); });

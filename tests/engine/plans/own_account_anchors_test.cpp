@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -406,3 +407,138 @@ TEST(BalancesApart, TheLighterOfTwoStatementsClosingOneDayApartIsAnotherAccount)
     }
     EXPECT_EQ(filesOfOtherAccounts(statements, household), QSet<QString>{QStringLiteral("sole")});
 }
+
+namespace {
+
+// One saved file: the payments it printed (by number: 1-99 the Bills
+// account's in September, 101-199 another account's in September, 201-299
+// another's in November, each on the day its number gives), the period it
+// prints, if any, and its closing.
+struct PrintedFile {
+    const char *hash;
+    const char *name;
+    std::optional<std::pair<const char *, const char *>> period;
+    std::vector<int> payments;
+    std::optional<Pence> closing;
+};
+
+struct PrintedCase {
+    const char *name;
+    std::vector<PrintedFile> files;
+    std::vector<const char *> others; // what the rule must find
+};
+
+void PrintTo(const PrintedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+QString dayOfPayment(int payment)
+{
+    return QDate(2026, payment > 200 ? 11 : 9, 1 + (payment % 100) % 28).toString(Qt::ISODate);
+}
+
+std::vector<int> paymentsFrom(int first, int last)
+{
+    std::vector<int> payments(std::size_t(last - first + 1));
+    std::iota(payments.begin(), payments.end(), first);
+    return payments;
+}
+
+// The files saved in `order`: the first file printing a payment saves it,
+// every later one pairs its row with it, as the statement commit keeps them.
+std::pair<std::vector<SavedStatement>, Household> savedInOrder(const std::vector<PrintedFile> &files,
+                                                                const std::vector<int> &order)
+{
+    std::vector<SavedStatement> statements;
+    Household household;
+    std::map<int, qint64> savedAs;
+    qint64 id = 0;
+    for (int f : order) {
+        const PrintedFile &file = files[std::size_t(f)];
+        SavedStatement statement;
+        statement.file_hash = QString::fromLatin1(file.hash);
+        statement.name = QString::fromLatin1(file.name);
+        statement.account = 1;
+        if (file.period) {
+            statement.start = QString::fromLatin1(file.period->first);
+            statement.end = QString::fromLatin1(file.period->second);
+        }
+        for (const int p : file.payments) {
+            const auto saved = savedAs.find(p);
+            if (saved != savedAs.end()) {
+                household.pairedRows.push_back({statement.file_hash, dayOfPayment(p), saved->second});
+                continue;
+            }
+            Transaction transaction = payment(++id, dayOfPayment(p), -1'000 - p, 1);
+            transaction.file_hash = statement.file_hash;
+            household.transactions.push_back(transaction);
+            savedAs.emplace(p, id);
+            ++statement.transaction_count;
+        }
+        if (file.closing)
+            household.anchors.push_back({++id, 1, *statement.end, *file.closing, statement.file_hash});
+        statements.push_back(statement);
+    }
+    std::stable_sort(household.transactions.begin(), household.transactions.end(),
+                     [](const Transaction &a, const Transaction &b) { return a.date < b.date; });
+    return {statements, household};
+}
+
+const std::pair<const char *, const char *> september{"2026-09-01", "2026-09-30"};
+const std::pair<const char *, const char *> november{"2026-11-01", "2026-11-30"};
+
+const PrintedCase printedCases[] = {
+    // Whichever of the Bills export and its statement saved the payments,
+    // the statement printed them: with the export it outweighs the other
+    // account's statement closing the same day on another balance.
+    {"TheBillsStatementBesideItsExport",
+     {{"export", "bills.csv", std::nullopt, paymentsFrom(1, 20), std::nullopt},
+      {"statement", "bills-9.pdf", september, paymentsFrom(1, 20), 100'000},
+      {"theirs", "theirs-9.pdf", september, paymentsFrom(101, 112), 555'555}},
+     {"theirs"}},
+    // A saver's statement of the Bills export's month prints none of its
+    // payments: another account, and the lighter.
+    {"ASaversStatementOfTheExportsMonth",
+     {{"export", "bills.csv", std::nullopt, paymentsFrom(1, 20), std::nullopt},
+      {"saver", "saver-9.pdf", september, {101, 102}, 300'000}},
+     {"saver"}},
+    // One payment apart on each side tells nothing: it may lie at an edge.
+    {"OnePaymentApartTellsNothing",
+     {{"export", "bills.csv", std::nullopt, {1}, std::nullopt},
+      {"saver", "saver-9.pdf", september, {101}, 300'000}},
+     {}},
+    // An export and a statement of its month printing the same payments,
+    // but for one at an edge, are one account.
+    {"AnEdgePaymentApart",
+     {{"export", "bills.csv", std::nullopt, paymentsFrom(1, 20), std::nullopt},
+      {"statement", "bills-9.pdf", september, paymentsFrom(2, 21), 100'000}},
+     {}},
+    // Files of days apart: nothing tells, and every file keeps its say.
+    {"NothingTellsOfDaysApart",
+     {{"export", "bills.csv", std::nullopt, paymentsFrom(1, 20), std::nullopt},
+      {"theirs", "theirs-11.pdf", november, paymentsFrom(201, 205), 555'555}},
+     {}},
+};
+
+class FilesByWhatTheyPrint : public testing::TestWithParam<PrintedCase> {};
+
+} // namespace
+
+// In every order of saving, the same files are another account's.
+TEST_P(FilesByWhatTheyPrint, AreAnotherAccountsInEveryOrder)
+{
+    const PrintedCase &c = GetParam();
+    QSet<QString> expected;
+    for (const char *hash : c.others)
+        expected.insert(QString::fromLatin1(hash));
+    std::vector<int> order(c.files.size());
+    std::iota(order.begin(), order.end(), 0);
+    do {
+        const auto [statements, household] = savedInOrder(c.files, order);
+        EXPECT_EQ(filesOfOtherAccounts(statements, household), expected) << "saved first: " << c.files[std::size_t(order[0])].hash;
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FilesByWhatTheyPrint, testing::ValuesIn(printedCases),
+                         [](const testing::TestParamInfo<PrintedCase> &info) { return info.param.name; });

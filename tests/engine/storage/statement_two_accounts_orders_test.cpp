@@ -1,7 +1,8 @@
 // Two accounts of one household, drawn seed by seed: the Bills account and a
 // partner's sole account, a saver or a credit card, with monthly PDF
-// statements and, for the saver and the card, exports (dated by posting day
-// with a running balance, or by day of use without one), numbered or not, worded alike or not, sharing a
+// statements and, for the Bills account, the saver and the card, exports
+// (dated by posting day with a running balance, or by day of use without
+// one), numbered or not, worded alike or not, sharing a
 // gym and a phone debit on the same days for the same amounts and paying
 // each other. Every file is saved to the one Bills account, as a household
 // that drops all its files on the import does, through the statement commit
@@ -124,15 +125,15 @@ public:
         const Pence billsOpening = 40'000 + m_random.bounded(200'000);
         const Pence otherOpening = other == Other::Saver ? 300'000 + m_random.bounded(500'000)
                                                          : 10'000 + m_random.bounded(150'000);
-        // Exports are drawn for the saver and the card. The Bills account's
-        // own export, and a partner's current account's, are left out:
-        // imported first, the Bills export leaves its statements few rows of
-        // their own to be weighed by, so a lighter account's statements can
-        // take the Bills balance, and a partner's export beside the Bills
-        // statements can still pair a debit both pay on one day.
+        // Exports are drawn for the Bills account, the saver and the card.
+        // A partner's current account's is left out, and so is the Bills
+        // export beside a partner's statements worded otherwise: an export
+        // beside the other current account's statements can still pair a
+        // debit both pay on one day.
+        const bool billsExported = other != Other::Partner || sameLayout;
         Drawn drawn;
         for (;;) {
-            std::vector<File> files = filesOf(bills, 0, billsOpening, false,
+            std::vector<File> files = filesOf(bills, 0, billsOpening, billsExported,
                                               billsNumbered ? std::optional(QStringLiteral("8820")) : std::nullopt,
                                               billsSaysCurrent ? AccountKind::Current : AccountKind::Unknown, "bills");
             const bool billsAnchored = std::any_of(files.begin(), files.end(), [](const File &f) { return bool(f.closing); });
