@@ -39,7 +39,7 @@ std::optional<QString> ownEndingSaved(SQLite::Database &db, qint64 account)
                                 "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash) "
                                 "+ coalesce(p.rows, 0) "
                                 "FROM statements s LEFT JOIN (SELECT file_hash, count(*) AS rows FROM paired_rows "
-                                "WHERE account = ?1 GROUP BY file_hash) p ON p.file_hash = s.file_hash "
+                                "WHERE account = ?1 AND occurrence > 0 GROUP BY file_hash) p ON p.file_hash = s.file_hash "
                                 "WHERE s.account = ?1 AND s.account_ending IS NOT NULL");
     query.bind(1, static_cast<int64_t>(account));
     std::vector<SavedStatement> statements;

@@ -732,7 +732,9 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         records.household.anchors.push_back(std::move(anchor));
     }
 
-    SQLite::Statement paired(db, "SELECT file_hash, date, payment FROM paired_rows");
+    // A stored transaction's own row that stands for another payment now
+    // (its repeat number negated) is counted once, as the row it saved.
+    SQLite::Statement paired(db, "SELECT file_hash, date, payment FROM paired_rows WHERE occurrence > 0");
     while (paired.executeStep()) {
         records.household.pairedRows.push_back(
             {sharedText(paired.getColumn(0)), sharedText(paired.getColumn(1)), paired.getColumn(2).getInt64()});
