@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 const char *const monthWords =
@@ -70,27 +72,41 @@ std::optional<QDate> withinReach(int day, int month, const QString &year, QDate 
 
 } // namespace
 
+std::vector<PrintedDay> printedDays(const QString &description)
+{
+    std::vector<PrintedDay> printed;
+    // Every form prints the day in digits.
+    if (std::none_of(description.begin(), description.end(), [](QChar c) { return c.isDigit(); }))
+        return printed;
+    for (auto found = onDayAndMonthName().globalMatch(description); found.hasNext();) {
+        const QRegularExpressionMatch match = found.next();
+        printed.push_back({match.captured(1).toInt(), monthOf(match.captured(2)), match.captured(3)});
+    }
+    for (auto found = onNumericDay().globalMatch(description); found.hasNext();) {
+        const QRegularExpressionMatch match = found.next();
+        printed.push_back({match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3)});
+    }
+    for (auto found = stampedDay().globalMatch(description); found.hasNext();) {
+        const QRegularExpressionMatch match = found.next();
+        printed.push_back({match.captured(1).toInt(), monthOf(match.captured(2)), match.captured(3)});
+    }
+    return printed;
+}
+
+std::optional<QDate> printedDayOfUse(const std::vector<PrintedDay> &printed, QDate dated, int maxDaysBefore)
+{
+    if (!dated.isValid())
+        return std::nullopt;
+    for (const PrintedDay &day : printed) {
+        if (const auto use = withinReach(day.day, day.month, day.year, dated, maxDaysBefore))
+            return use;
+    }
+    return std::nullopt;
+}
+
 std::optional<QDate> printedDayOfUse(const QString &description, QDate dated, int maxDaysBefore)
 {
     if (!dated.isValid())
         return std::nullopt;
-    for (auto found = onDayAndMonthName().globalMatch(description); found.hasNext();) {
-        const QRegularExpressionMatch match = found.next();
-        if (const auto day = withinReach(match.captured(1).toInt(), monthOf(match.captured(2)), match.captured(3),
-                                         dated, maxDaysBefore))
-            return day;
-    }
-    for (auto found = onNumericDay().globalMatch(description); found.hasNext();) {
-        const QRegularExpressionMatch match = found.next();
-        if (const auto day = withinReach(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3),
-                                         dated, maxDaysBefore))
-            return day;
-    }
-    for (auto found = stampedDay().globalMatch(description); found.hasNext();) {
-        const QRegularExpressionMatch match = found.next();
-        if (const auto day = withinReach(match.captured(1).toInt(), monthOf(match.captured(2)), match.captured(3),
-                                         dated, maxDaysBefore))
-            return day;
-    }
-    return std::nullopt;
+    return printedDayOfUse(printedDays(description), dated, maxDaysBefore);
 }

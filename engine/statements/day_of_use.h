@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 // The day of use the description prints, when it falls on `dated` (the
 // row's own date) or up to `maxDaysBefore` days before it; a day printed
@@ -17,3 +18,16 @@
 // or a period), so none. A day without its year takes the year that puts it
 // on or before `dated`.
 std::optional<QDate> printedDayOfUse(const QString &description, QDate dated, int maxDaysBefore);
+
+// The days a description prints, as printedDayOfUse reads them, before any
+// is weighed against a row's date: worked out once for a text that many
+// rows print.
+struct PrintedDay {
+    int day = 0;
+    int month = 0;
+    QString year; // as printed: four digits, two, or none
+};
+std::vector<PrintedDay> printedDays(const QString &description);
+
+// printedDayOfUse over days read once by printedDays.
+std::optional<QDate> printedDayOfUse(const std::vector<PrintedDay> &printed, QDate dated, int maxDaysBefore);

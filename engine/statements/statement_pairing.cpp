@@ -1170,11 +1170,17 @@ private:
         return dayOfUse(m_savedUse[std::size_t(s)], payment.description, dayNumber(payment.date));
     }
 
-    static const std::optional<QDate> &dayOfUse(std::optional<std::optional<QDate>> &read, const QString &description,
-                                                qint64 dated)
+    const std::optional<QDate> &dayOfUse(std::optional<std::optional<QDate>> &read, const QString &description,
+                                         qint64 dated)
     {
-        if (!read)
-            read = printedDayOfUse(description, QDate::fromJulianDay(dated), maxPairingDaysApart);
+        if (!read) {
+            auto printed = m_printedDays.find(description);
+            if (printed == m_printedDays.end())
+                printed = m_printedDays.emplace(description, printedDays(description)).first;
+            read = printed->second.empty()
+                ? std::nullopt
+                : printedDayOfUse(printed->second, QDate::fromJulianDay(dated), maxPairingDaysApart);
+        }
         return *read;
     }
 
@@ -1192,6 +1198,7 @@ private:
     std::vector<std::optional<std::optional<QDate>>> m_savedUse; // by saved payment, once read
     std::unordered_map<QString, Day, QStringHasher> m_days;
     std::unordered_map<QString, PayeeMarks, QStringHasher> m_payees;
+    std::unordered_map<QString, std::vector<PrintedDay>, QStringHasher> m_printedDays; // by description
     std::vector<char> m_saved;         // by row
     std::vector<int> m_partner;        // by row: what it stands for (pairedPayments)
     std::vector<int> m_group;          // by saved payment: the payment its rows share
