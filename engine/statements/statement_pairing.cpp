@@ -9,10 +9,8 @@
 #include <QHash>
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -195,8 +193,8 @@ public:
             // than an unlike one on the same day: one account's statement
             // of posting days beside its export of days of use puts another
             // payment of the price on the day. Both are weighed at once;
-            // what is left of the day's payments of files whose days are
-            // not known pairs last.
+            // what is left of the day's payments of files that date a
+            // payment alike, or whose days are not known, pairs last.
             releaseDatedApart();
             pairAcrossDays();
             for (const auto &entry : m_days) {
@@ -312,7 +310,7 @@ private:
     {
         const PairingFile &file = m_input.file;
         return !file.first.isEmpty() && !file.last.isEmpty() && spanned(s)
-            && file.postingDays != m_input.savedFiles[std::size_t(m_input.saved[std::size_t(s)].file)].postingDays;
+            && file.postingDays != fileOf(s).postingDays;
     }
 
     // A like payee on one day is evidence of one account, not of one
@@ -327,8 +325,7 @@ private:
         const PairingFile &file = m_input.file;
         for (const auto &[row, saved] : m_sameDay) {
             if (file.first.isEmpty() || file.last.isEmpty() || !spanned(saved)
-                || (file.postingDays
-                    && m_input.savedFiles[std::size_t(m_input.saved[std::size_t(saved)].file)].postingDays))
+                || (file.postingDays && fileOf(saved).postingDays))
                 continue;
             m_saved[std::size_t(row)] = 0;
             m_partner[std::size_t(row)] = newPayment;
@@ -712,11 +709,6 @@ private:
             if (!m_postingOf.empty())
                 m_spannedByAmount[m_input.saved[std::size_t(s)].amount].push_back(s);
         }
-        if (open.empty()) {
-            if (!m_postingOf.empty())
-                retakeRidden();
-            return;
-        }
         const auto byDate = [this](int a, int b) {
             return m_input.saved[std::size_t(a)].date < m_input.saved[std::size_t(b)].date;
         };
@@ -733,16 +725,8 @@ private:
             const auto candidates = open.find(row.amount);
             if (candidates == open.end())
                 continue;
-            // Only the payments within reach of the row's day.
-            const QDate day = QDate::fromJulianDay(dayNumber(row.date));
-            const QString from = day.addDays(-maxPairingDaysApart).toString(Qt::ISODate);
-            const QString to = day.addDays(maxPairingDaysApart).toString(Qt::ISODate);
-            const std::vector<int> &near = candidates->second;
-            auto s = std::lower_bound(near.begin(), near.end(), from, [this](int saved, const QString &date) {
-                return m_input.saved[std::size_t(saved)].date < date;
-            });
-            for (; s != near.end() && m_input.saved[std::size_t(*s)].date <= to; ++s) {
-                if (const std::optional<AcrossDays> pair = acrossDays(r, *s))
+            for (const int s : withinReach(candidates->second, row.date)) {
+                if (const std::optional<AcrossDays> pair = acrossDays(r, s))
                     (pair->likeness > 0 ? like : unlike).push_back(*pair);
             }
         }
@@ -752,27 +736,44 @@ private:
                 || !oneMustHoldTheOther(pair.row, pair.saved);
         });
         matchBestFirst(unlike);
-        if (!m_postingOf.empty())
-            retakeRidden();
+        retakeRidden();
     }
 
-    // Whether the days of a saved payment's file are known. A posting
+    // The saved payments of `byDay` (in order of their days) within a
+    // posting's reach of `date`.
+    std::span<const int> withinReach(const std::vector<int> &byDay, const QString &date)
+    {
+        const QDate day = QDate::fromJulianDay(dayNumber(date));
+        const QString from = day.addDays(-maxPairingDaysApart).toString(Qt::ISODate);
+        const QString to = day.addDays(maxPairingDaysApart).toString(Qt::ISODate);
+        const auto first = std::lower_bound(byDay.begin(), byDay.end(), from, [this](int saved, const QString &d) {
+            return m_input.saved[std::size_t(saved)].date < d;
+        });
+        const auto last = std::upper_bound(first, byDay.end(), to, [this](const QString &d, int saved) {
+            return d < m_input.saved[std::size_t(saved)].date;
+        });
+        return {first, last};
+    }
+
+    // The file a saved payment of a known file came from.
+    const PairingFile &fileOf(int s) const
+    {
+        return m_input.savedFiles[std::size_t(m_input.saved[std::size_t(s)].file)];
+    }
+
+    // Whether the days of a saved payment's known file are known. A posting
     // another statement joined with an export's row moves among the
     // export's rows: that statement need not be judged with this file.
     bool daysKnown(int s) const
     {
-        const PairingFile &savedFile = m_input.savedFiles[std::size_t(m_input.saved[std::size_t(s)].file)];
-        return !savedFile.first.isEmpty() && !savedFile.last.isEmpty();
+        return !fileOf(s).first.isEmpty() && !fileOf(s).last.isEmpty();
     }
 
     // Whether a saved payment's file is of this account with its days known.
     bool spanned(int s) const
     {
         const int f = m_input.saved[std::size_t(s)].file;
-        if (f < 0 || !m_oneAccount[std::size_t(f)])
-            return false;
-        const PairingFile &savedFile = m_input.savedFiles[std::size_t(f)];
-        return !savedFile.first.isEmpty() && !savedFile.last.isEmpty();
+        return f >= 0 && m_oneAccount[std::size_t(f)] && daysKnown(s);
     }
 
     // The best pairs first, then a row left over takes a payment another
@@ -928,23 +929,15 @@ private:
         const auto candidates = m_spannedByAmount.find(payment.amount);
         if (candidates == m_spannedByAmount.end())
             return found->second;
-        const QDate day = QDate::fromJulianDay(dayNumber(payment.date));
-        const QString from = day.addDays(-maxPairingDaysApart).toString(Qt::ISODate);
-        const QString to = day.addDays(maxPairingDaysApart).toString(Qt::ISODate);
-        const std::vector<int> &near = candidates->second;
         std::vector<AcrossDays> pairs;
-        for (auto s = std::lower_bound(near.begin(), near.end(), from,
-                                       [this](int saved, const QString &date) {
-                                           return m_input.saved[std::size_t(saved)].date < date;
-                                       });
-             s != near.end() && m_input.saved[std::size_t(*s)].date <= to; ++s) {
-            if (m_input.savedFiles[std::size_t(m_input.saved[std::size_t(*s)].file)].postingDays)
+        for (const int s : withinReach(candidates->second, payment.date)) {
+            if (fileOf(s).postingDays)
                 continue;
-            std::optional<AcrossDays> pair = pairable(side, savedSide(*s));
+            std::optional<AcrossDays> pair = pairable(side, savedSide(s));
             if (!pair || pair->likeness == 0)
                 continue;
             pair->row = row;
-            pair->saved = *s;
+            pair->saved = s;
             pairs.push_back(*pair);
         }
         sortBestFirst(pairs);
@@ -1042,7 +1035,7 @@ private:
     Side savedSide(int s)
     {
         const PairingPayment &payment = m_input.saved[std::size_t(s)];
-        return {payment.date, payment.description, m_input.savedFiles[std::size_t(payment.file)], savedUse(s)};
+        return {payment.date, payment.description, fileOf(s), savedUse(s)};
     }
 
     std::optional<AcrossDays> acrossDays(int r, int s)
@@ -1177,9 +1170,7 @@ private:
             auto printed = m_printedDays.find(description);
             if (printed == m_printedDays.end())
                 printed = m_printedDays.emplace(description, printedDays(description)).first;
-            read = printed->second.empty()
-                ? std::nullopt
-                : printedDayOfUse(printed->second, QDate::fromJulianDay(dated), maxPairingDaysApart);
+            read = printedDayOfUse(printed->second, QDate::fromJulianDay(dated), maxPairingDaysApart);
         }
         return *read;
     }

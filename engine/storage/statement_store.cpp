@@ -588,19 +588,19 @@ private:
     // payment, and as the row standing for the other. Only the second holds.
     static void dropMovedRows(PairingInput &input, const std::vector<PairingPayment> &paired)
     {
-        std::vector<const PairingPayment *> moved;
+        std::unordered_map<QString, std::vector<const PairingPayment *>, QStringHasher> moved; // by day
         for (const PairingPayment &row : paired) {
             if (row.savedIt)
-                moved.push_back(&row);
+                moved[row.date].push_back(&row);
         }
         if (moved.empty())
             return;
-        const auto same = [](const PairingPayment &a, const PairingPayment &b) {
-            return a.file == b.file && a.occurrence == b.occurrence && a.amount == b.amount && a.date == b.date
-                && a.description == b.description;
-        };
         std::erase_if(input.saved, [&](const PairingPayment &row) {
-            return std::any_of(moved.begin(), moved.end(), [&](const PairingPayment *m) { return same(row, *m); });
+            const auto day = moved.find(row.date);
+            return day != moved.end() && std::any_of(day->second.begin(), day->second.end(), [&](const PairingPayment *m) {
+                       return m->file == row.file && m->occurrence == row.occurrence && m->amount == row.amount
+                           && m->description == row.description;
+                   });
         });
     }
 
