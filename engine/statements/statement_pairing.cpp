@@ -776,6 +776,15 @@ private:
         return f >= 0 && m_oneAccount[std::size_t(f)] && daysKnown(s);
     }
 
+    struct Chains {
+        std::vector<AcrossDays> &pairs;
+        // By row: its pairs, best first. An earlier statement's posting,
+        // moving, is row -1 - its group.
+        std::unordered_map<int, std::vector<int>> pairsOf;
+        std::vector<int> &chosen; // by group
+        std::vector<int> seen;    // by group: the last round that met it
+    };
+
     // The best pairs first, then a row left over takes a payment another
     // row holds when that row can move to a payment still open, and so on
     // along the chain (augmenting paths): as many pairs as any choice gives.
@@ -816,16 +825,221 @@ private:
         std::sort(leftover.begin(), leftover.end());
         for (std::size_t round = 0; round < leftover.size(); ++round)
             augment(leftover[round], int(round), chains);
+        keepWhatFilesMustHold(chains);
     }
 
-    struct Chains {
-        std::vector<AcrossDays> &pairs;
-        // By row: its pairs, best first. An earlier statement's posting,
-        // moving, is row -1 - its group.
-        std::unordered_map<int, std::vector<int>> pairsOf;
-        std::vector<int> &chosen; // by group
-        std::vector<int> seen;    // by group: the last round that met it
+    // Of equally many pairs, those that leave no row or payment over which
+    // the other file must hold. The file's row posted on 25 March whose use
+    // lies, whatever its lag, within an export's days has its partner
+    // there: the export's 18 March row is it, not the row posted on the
+    // 19th, which may have been used before the export's first day.
+    void keepWhatFilesMustHold(Chains &chains)
+    {
+        std::unordered_map<int, std::vector<int>> pairsOfGroup;
+        for (std::size_t p = 0; p < chains.pairs.size(); ++p) {
+            if (chains.pairs[p].row >= 0)
+                pairsOfGroup[m_group[std::size_t(chains.pairs[p].saved)]].push_back(int(p));
+        }
+        Holding holding{chains, pairsOfGroup, {}, {}, {}, 0};
+        std::vector<int> rows;
+        for (const auto &entry : chains.pairsOf) {
+            if (entry.first >= 0)
+                rows.push_back(entry.first);
+        }
+        std::sort(rows.begin(), rows.end());
+        for (const int row : rows) {
+            if (!m_saved[std::size_t(row)] && rowHeld(row, holding)) {
+                ++holding.round;
+                settleRow(row, holding, 0);
+            }
+        }
+        std::vector<int> groups;
+        for (const auto &entry : pairsOfGroup)
+            groups.push_back(entry.first);
+        std::sort(groups.begin(), groups.end());
+        for (const int group : groups) {
+            if (open(std::size_t(group)) && groupHeld(group, holding)) {
+                ++holding.round;
+                settleGroup(group, holding, 0);
+            }
+        }
+    }
+
+    struct Holding {
+        Chains &chains;
+        std::unordered_map<int, std::vector<int>> &pairsOfGroup;
+        std::unordered_map<int, char> rowHeld;   // by row, once weighed
+        std::unordered_map<int, char> groupHeld; // by group, once weighed
+        std::unordered_map<int, int> seen;       // by row, or -1 - group: the last round that met it
+        int round;
     };
+
+    static constexpr int maxSettling = 64;
+
+    // Whether a group no row of the file holds may take one here.
+    bool open(std::size_t group) const
+    {
+        return !m_taken[group] && (m_postingOf.empty() || m_postingOf[group] == noPosting);
+    }
+
+    // Whether a saved payment's file must hold the row's payment.
+    bool rowHeld(int row, Holding &holding)
+    {
+        auto [found, fresh] = holding.rowHeld.try_emplace(row, 0);
+        if (fresh) {
+            const PairingRow &pairingRow = m_input.rows[std::size_t(row)];
+            for (const int p : holding.chains.pairsOf.at(row)) {
+                const int s = holding.chains.pairs[std::size_t(p)].saved;
+                if (mustHold(fileOf(s), m_input.file, dayNumber(pairingRow.date), rowUse(row))) {
+                    found->second = 1;
+                    break;
+                }
+            }
+        }
+        return found->second;
+    }
+
+    // Whether the file must hold a saved payment.
+    bool groupHeld(int group, Holding &holding)
+    {
+        auto [found, fresh] = holding.groupHeld.try_emplace(group, 0);
+        if (fresh) {
+            for (const int p : holding.pairsOfGroup.at(group)) {
+                const int s = holding.chains.pairs[std::size_t(p)].saved;
+                if (mustHold(m_input.file, fileOf(s), dayNumber(m_input.saved[std::size_t(s)].date), savedUse(s))) {
+                    found->second = 1;
+                    break;
+                }
+            }
+        }
+        return found->second;
+    }
+
+    bool met(int key, Holding &holding)
+    {
+        int &round = holding.seen.try_emplace(key, -1).first->second;
+        if (round == holding.round)
+            return true;
+        round = holding.round;
+        return false;
+    }
+
+    // The pair a row of the file holds in this matching, if it may give it up
+    // for one of `instead`: never a printed day of use for a guess.
+    int heldPair(int row, const AcrossDays &instead, const Chains &chains) const
+    {
+        const int saved = m_partner[std::size_t(row)];
+        if (saved < 0)
+            return -1;
+        const int held = chains.chosen[std::size_t(m_group[std::size_t(saved)])];
+        if (held < 0 || chains.pairs[std::size_t(held)].row != row)
+            return -1;
+        if (chains.pairs[std::size_t(held)].printedDay && !instead.printedDay)
+            return -1;
+        return held;
+    }
+
+    void pairHere(int p, Chains &chains)
+    {
+        const AcrossDays &pair = chains.pairs[std::size_t(p)];
+        const std::size_t group = std::size_t(m_group[std::size_t(pair.saved)]);
+        m_saved[std::size_t(pair.row)] = 1;
+        m_partner[std::size_t(pair.row)] = pair.saved;
+        m_taken[group] = 1;
+        chains.chosen[group] = p;
+    }
+
+    void release(int held, Chains &chains)
+    {
+        const AcrossDays &pair = chains.pairs[std::size_t(held)];
+        const std::size_t group = std::size_t(m_group[std::size_t(pair.saved)]);
+        m_saved[std::size_t(pair.row)] = 0;
+        m_partner[std::size_t(pair.row)] = newPayment;
+        m_taken[group] = 0;
+        chains.chosen[group] = -1;
+    }
+
+    // A row another file must hold takes a payment, from a row that may be
+    // left over, or from one that takes another in turn.
+    bool settleRow(int row, Holding &holding, int depth)
+    {
+        if (depth > maxSettling)
+            return false;
+        met(row, holding);
+        Chains &chains = holding.chains;
+        for (const int p : chains.pairsOf.at(row)) {
+            const AcrossDays &pair = chains.pairs[std::size_t(p)];
+            const std::size_t group = std::size_t(m_group[std::size_t(pair.saved)]);
+            if (met(-1 - int(group), holding))
+                continue;
+            if (open(group)) {
+                pairHere(p, chains);
+                return true;
+            }
+            const int held = chains.chosen[group];
+            if (held < 0 || chains.pairs[std::size_t(held)].row < 0)
+                continue;
+            const int other = chains.pairs[std::size_t(held)].row;
+            if (heldPair(other, pair, chains) != held)
+                continue;
+            if (!rowHeld(other, holding)) {
+                release(held, chains);
+                pairHere(p, chains);
+                return true;
+            }
+            m_taken[group] = 0; // while the other looks elsewhere
+            chains.chosen[group] = -1;
+            m_saved[std::size_t(other)] = 0;
+            if (settleRow(other, holding, depth + 1)) {
+                pairHere(p, chains);
+                return true;
+            }
+            m_saved[std::size_t(other)] = 1;
+            m_taken[group] = 1;
+            chains.chosen[group] = held;
+        }
+        return false;
+    }
+
+    // A payment the file must hold takes a row, one left over, or one whose
+    // payment may be left over, or takes another row in turn.
+    bool settleGroup(int group, Holding &holding, int depth)
+    {
+        if (depth > maxSettling)
+            return false;
+        met(-1 - group, holding);
+        Chains &chains = holding.chains;
+        const auto found = holding.pairsOfGroup.find(group);
+        if (found == holding.pairsOfGroup.end())
+            return false;
+        for (const int p : found->second) {
+            const AcrossDays &pair = chains.pairs[std::size_t(p)];
+            if (met(pair.row, holding))
+                continue;
+            if (!m_saved[std::size_t(pair.row)]) {
+                pairHere(p, chains);
+                return true;
+            }
+            const int held = heldPair(pair.row, pair, chains);
+            if (held < 0)
+                continue;
+            const int heldGroup = m_group[std::size_t(chains.pairs[std::size_t(held)].saved)];
+            if (!groupHeld(heldGroup, holding)) {
+                release(held, chains);
+                pairHere(p, chains);
+                return true;
+            }
+            release(held, chains);
+            m_saved[std::size_t(pair.row)] = 1; // while its payment looks elsewhere
+            if (settleGroup(heldGroup, holding, depth + 1)) {
+                pairHere(p, chains);
+                return true;
+            }
+            pairHere(held, chains);
+        }
+        return false;
+    }
+
 
     // The day a row of the file, or a moving posting, is dated.
     qint64 rowDay(int row)

@@ -532,6 +532,16 @@ const PairingCase edgeCases[] = {
      {{"5678", {}, "2026-09-01", "2026-09-30"}},
      {{"2026-09-14", "CASH LEEDS 14SEP", -2'000, 0}},
      {{"2026-09-15", "CASH ATM LINK NOTEMACHINE", -2'000, true}}},
+    // A cafe twice: posted on the 19th (used before the export's first day)
+    // and on the 25th (used on the 18th, five working days before). Whatever
+    // its lag, the 25th's use lies within the export's days, so the export's
+    // 18th row is it; the 19th's, a day nearer, is a payment of its own.
+    {"APostingTheExportMustHoldTakesItsRow",
+     {"5678", {}, "2026-03-01", "2026-03-31", AccountKind::Unknown, true},
+     {{"5678", {}, "2026-03-15", "2026-05-07"}},
+     {{"2026-03-18", "Morfa Cafe", -620, 0}},
+     {{"2026-03-19", "CARD PAYMENT TO MORFA CAFE", -620, false},
+      {"2026-03-25", "CARD PAYMENT TO MORFA CAFE", -620, true}}},
     {"StatementsFirstDayAfterABankHolidayWeekend", statementToSep18, {exportToSep17}, bankHolidayWeekendUsed,
      bankHolidayWeekendPosted(true)},
     {"ExportsBankHolidayWeekendBeforeTheStatement", exportToSep17, {statementToSep18},
