@@ -168,6 +168,8 @@ public:
             if (last.isEmpty() || last < date)
                 last = date;
         }
+        m_rowsFirst = first;
+        m_rowsLast = last;
         for (int s = 0; s < int(input.saved.size()); ++s) {
             // The days around the rows are there for pairing across days
             // only: the account is judged by the days the rows span.
@@ -431,14 +433,18 @@ private:
     }
 
     // At least half of the saved file's payments on the days the rows span
-    // pair by their payee on their day, or with a row of their amount to a
-    // like payee within a posting's reach, each row once: one account's
-    // statement of posting days beside its export of days of use dates most
-    // card payments apart, where a card statement beside the current
-    // account shares almost none. Fewer than minEvidence tell nothing.
+    // pair by their payee on their day (a payment another saved file prints
+    // too may have paired through that file's row), or with a row of their
+    // amount to a like payee within a posting's reach, each row once: one
+    // account's statement of posting days beside its export of days of use
+    // dates most card payments apart, where a card statement beside the
+    // current account shares almost none. Fewer than minEvidence tell nothing.
+    // Payments outside the rows' days count where they pair: an export
+    // ending on the 13th beside the statement posted from the 15th shares
+    // no day, only the payments used before the one's end and posted after.
     bool payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
     {
-        if (m_countOf[slot] == 0 || saved.first.isEmpty() || saved.last.isEmpty())
+        if (saved.first.isEmpty() || saved.last.isEmpty() || m_rowsFirst.isEmpty())
             return false;
         std::unordered_map<Pence, std::vector<int>> open; // rows by amount, by day
         for (const auto &[date, day] : m_days) {
@@ -453,11 +459,16 @@ private:
         for (auto &entry : open)
             std::sort(entry.second.begin(), entry.second.end(), byDay);
         std::vector<char> used(m_input.rows.size(), 0);
-        qint64 near = m_pairedOf[slot];
+        qint64 near = 0;
+        qint64 nearOutside = 0;
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             const PairingPayment &payment = m_input.saved[std::size_t(s)];
-            if (fileSlot(s) != slot || taken(s))
+            if (fileSlot(s) != slot)
                 continue;
+            if (taken(s)) {
+                ++near;
+                continue;
+            }
             const auto rows = open.find(payment.amount);
             if (rows == open.end())
                 continue;
@@ -477,10 +488,12 @@ private:
                     continue;
                 used[std::size_t(r)] = 1;
                 ++near;
+                if (payment.date < m_rowsFirst || m_rowsLast < payment.date)
+                    ++nearOutside;
                 break;
             }
         }
-        return near >= minEvidence && 2 * near >= m_countOf[slot];
+        return near >= minEvidence && 2 * near >= m_countOf[slot] + nearOutside;
     }
 
     // Whether a row and a saved payment dated so would be posted before
@@ -1402,6 +1415,8 @@ private:
     std::vector<std::optional<std::optional<QDate>>> m_rowUse;   // by row, once read
     std::vector<std::optional<std::optional<QDate>>> m_savedUse; // by saved payment, once read
     std::unordered_map<QString, Day, QStringHasher> m_days;
+    QString m_rowsFirst; // the days the rows span
+    QString m_rowsLast;
     std::unordered_map<QString, PayeeMarks, QStringHasher> m_payees;
     std::unordered_map<QString, std::vector<PrintedDay>, QStringHasher> m_printedDays; // by description
     std::vector<char> m_saved;         // by row

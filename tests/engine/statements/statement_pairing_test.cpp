@@ -542,6 +542,19 @@ const PairingCase edgeCases[] = {
      {{"2026-03-18", "Morfa Cafe", -620, 0}},
      {{"2026-03-19", "CARD PAYMENT TO MORFA CAFE", -620, false},
       {"2026-03-25", "CARD PAYMENT TO MORFA CAFE", -620, true}}},
+    // An export ending on the 13th and a statement posted from the 15th
+    // share no day, and neither prints a number: the payments used by the
+    // export's end and posted after tell they are one account.
+    {"AStatementStartingAfterTheExportEndsIsItsAccount",
+     {nullptr, {}, "2026-12-15", "2027-01-14", AccountKind::Unknown, true},
+     {{nullptr, {}, "2026-11-15", "2026-12-13"}},
+     {{"2026-12-09", "BOOTS 1130", -1'249, 0},
+      {"2026-12-10", "CO-OP FOOD", -850, 0},
+      {"2026-12-12", "HARBOUR BAKERY", -340, 0}},
+     {{"2026-12-15", "CARD PAYMENT TO BOOTS 1130", -1'249, true},
+      {"2026-12-15", "CARD PAYMENT TO CO-OP FOOD", -850, true},
+      {"2026-12-16", "CARD PAYMENT TO HARBOUR BAKERY", -340, true},
+      {"2026-12-21", "CARD PAYMENT TO TESCO STORES 3297", -2'000, false}}},
     {"StatementsFirstDayAfterABankHolidayWeekend", statementToSep18, {exportToSep17}, bankHolidayWeekendUsed,
      bankHolidayWeekendPosted(true)},
     {"ExportsBankHolidayWeekendBeforeTheStatement", exportToSep17, {statementToSep18},
