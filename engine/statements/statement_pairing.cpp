@@ -798,6 +798,15 @@ private:
         std::vector<int> seen;    // by group: the last round that met it
     };
 
+    struct Holding {
+        Chains &chains;
+        std::unordered_map<int, std::vector<int>> &pairsOfGroup;
+        std::unordered_map<int, char> rowHeld;   // by row, once weighed
+        std::unordered_map<int, char> groupHeld; // by group, once weighed
+        std::unordered_map<int, int> seen;       // by row, or -1 - group: the last round that met it
+        int round;
+    };
+
     // The best pairs first, then a row left over takes a payment another
     // row holds when that row can move to a payment still open, and so on
     // along the chain (augmenting paths): as many pairs as any choice gives.
@@ -836,9 +845,11 @@ private:
                 leftover.push_back(entry.first);
         }
         std::sort(leftover.begin(), leftover.end());
+        std::unordered_map<int, std::vector<int>> pairsOfGroup;
+        Holding holding{chains, pairsOfGroup, {}, {}, {}, 0};
         for (std::size_t round = 0; round < leftover.size(); ++round)
-            augment(leftover[round], int(round), chains);
-        keepWhatFilesMustHold(chains);
+            augment(leftover[round], int(round), chains, rowHeld(leftover[round], holding));
+        keepWhatFilesMustHold(holding);
     }
 
     // Of equally many pairs, those that leave no row or payment over which
@@ -846,14 +857,14 @@ private:
     // lies, whatever its lag, within an export's days has its partner
     // there: the export's 18 March row is it, not the row posted on the
     // 19th, which may have been used before the export's first day.
-    void keepWhatFilesMustHold(Chains &chains)
+    void keepWhatFilesMustHold(Holding &holding)
     {
-        std::unordered_map<int, std::vector<int>> pairsOfGroup;
+        Chains &chains = holding.chains;
+        std::unordered_map<int, std::vector<int>> &pairsOfGroup = holding.pairsOfGroup;
         for (std::size_t p = 0; p < chains.pairs.size(); ++p) {
             if (chains.pairs[p].row >= 0)
                 pairsOfGroup[m_group[std::size_t(chains.pairs[p].saved)]].push_back(int(p));
         }
-        Holding holding{chains, pairsOfGroup, {}, {}, {}, 0};
         std::vector<int> rows;
         for (const auto &entry : chains.pairsOf) {
             if (entry.first >= 0)
@@ -878,14 +889,6 @@ private:
         }
     }
 
-    struct Holding {
-        Chains &chains;
-        std::unordered_map<int, std::vector<int>> &pairsOfGroup;
-        std::unordered_map<int, char> rowHeld;   // by row, once weighed
-        std::unordered_map<int, char> groupHeld; // by group, once weighed
-        std::unordered_map<int, int> seen;       // by row, or -1 - group: the last round that met it
-        int round;
-    };
 
     static constexpr int maxSettling = 64;
 
@@ -1081,7 +1084,7 @@ private:
         int via = -1; // the pair this row is trying
     };
 
-    void augment(int start, int round, Chains &chains)
+    void augment(int start, int round, Chains &chains, bool moving)
     {
         std::vector<Step> path{{start, &chains.pairsOf.at(start)}};
         while (!path.empty()) {
@@ -1103,7 +1106,7 @@ private:
                     continue; // taken before this matching: it stays
                 holder = chains.pairs[std::size_t(held)].row;
             } else if (postedOtherwise(group, rowDay(step.row))) {
-                if (m_postingOf[group] == mixedPostings)
+                if (!moving || m_postingOf[group] == mixedPostings)
                     continue;
                 holder = -1 - m_postingOf[group];
             } else {
