@@ -821,7 +821,10 @@ private:
     // with an export's row of a day before may move to another of the
     // export's rows, so that this statement's row takes the one its printed
     // day of use names. Which payments are saved then depends on the files,
-    // not on the order they came in.
+    // not on the order they came in. Postings move so only for a row the
+    // export must hold: one posted after the export's last day may have
+    // been used after it too, and stands alone rather than shift the
+    // postings before it.
     void matchBestFirst(std::vector<AcrossDays> &pairs)
     {
         if (pairs.empty())
