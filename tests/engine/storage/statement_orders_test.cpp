@@ -748,11 +748,12 @@ void PrintTo(const SeedRange &range, std::ostream *out)
 
 class StatementOrders : public testing::TestWithParam<SeedRange> {};
 
-// Not held yet: about one order in five of the drawn years still stores a
-// payment twice, joins two, or stores one under another's row (a statement
-// whose few days beside an export are too thin to judge it the same
-// account; an export's row that an earlier export's pairing holds). Run it
-// with --gtest_also_run_disabled_tests; it is switched on once it holds.
+// Not held yet: about one order in fourteen of the drawn years still stores
+// a payment twice, joins two, or stores one under another's row (an export's
+// row that an earlier file's pairing holds, where only a posting that moves
+// to no payment would free it; two readings of the files equally likely,
+// chosen apart by the order). Run it with --gtest_also_run_disabled_tests;
+// it is switched on once it holds.
 TEST_P(StatementOrders, DISABLED_StoreTheFilesPaymentsExactlyInEveryOrder)
 {
     OrdersOutcome outcome;
