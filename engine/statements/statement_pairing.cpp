@@ -345,20 +345,47 @@ private:
         });
     }
 
+    // The day's saved payments (their places in the day's list) by amount,
+    // each amount's in their order: a busy day holds hundreds of payments,
+    // of which a row's amount picks a few.
+    std::vector<std::pair<Pence, int>> byAmount(const Day &day) const
+    {
+        std::vector<std::pair<Pence, int>> amounts;
+        amounts.reserve(day.saved.size());
+        for (int s = 0; s < int(day.saved.size()); ++s)
+            amounts.emplace_back(m_input.saved[std::size_t(day.saved[std::size_t(s)])].amount, s);
+        std::sort(amounts.begin(), amounts.end());
+        return amounts;
+    }
+
+    // The places among `amounts` (byAmount) of the day's saved payments of
+    // `amount`.
+    static std::span<const std::pair<Pence, int>> ofAmount(const std::vector<std::pair<Pence, int>> &amounts,
+                                                           Pence amount)
+    {
+        const auto first = std::lower_bound(amounts.begin(), amounts.end(), amount,
+                                            [](const std::pair<Pence, int> &entry, Pence a) { return entry.first < a; });
+        const auto last = std::upper_bound(first, amounts.end(), amount,
+                                           [](Pence a, const std::pair<Pence, int> &entry) { return a < entry.first; });
+        return {first, last};
+    }
+
     // Every open row of the day with every untaken saved payment of its
     // amount to a like payee.
     std::vector<Pair> likePayees(const Day &day)
     {
         std::vector<Pair> pairs;
+        std::optional<std::vector<std::pair<Pence, int>>> amounts;
         for (int r = 0; r < int(day.rows.size()); ++r) {
             const PairingRow &row = m_input.rows[std::size_t(day.rows[std::size_t(r)])];
             if (m_saved[std::size_t(day.rows[std::size_t(r)])])
                 continue;
+            if (!amounts)
+                amounts = byAmount(day);
             const PayeeMarks *payee = nullptr;
-            for (int s = 0; s < int(day.saved.size()); ++s) {
+            for (const auto &[amount, s] : ofAmount(*amounts, row.amount)) {
                 const PairingPayment &payment = m_input.saved[std::size_t(day.saved[std::size_t(s)])];
-                if (taken(day.saved[std::size_t(s)]) || payment.amount != row.amount
-                    || m_apart[fileSlot(day.saved[std::size_t(s)])])
+                if (taken(day.saved[std::size_t(s)]) || m_apart[fileSlot(day.saved[std::size_t(s)])])
                     continue;
                 if (!payee)
                     payee = &payeeOf(row.description);
@@ -376,15 +403,17 @@ private:
     std::vector<Pair> sameAmounts(const Day &day)
     {
         std::vector<Pair> pairs;
+        std::optional<std::vector<std::pair<Pence, int>>> amounts;
         for (int r = 0; r < int(day.rows.size()); ++r) {
             const PairingRow &row = m_input.rows[std::size_t(day.rows[std::size_t(r)])];
             if (m_saved[std::size_t(day.rows[std::size_t(r)])])
                 continue;
-            for (int s = 0; s < int(day.saved.size()); ++s) {
+            if (!amounts)
+                amounts = byAmount(day);
+            for (const auto &[amount, s] : ofAmount(*amounts, row.amount)) {
                 const int index = day.saved[std::size_t(s)];
                 const PairingPayment &payment = m_input.saved[std::size_t(index)];
-                if (taken(index) || payment.amount != row.amount || !m_oneAccount[fileSlot(index)]
-                    || datedApart(index))
+                if (taken(index) || !m_oneAccount[fileSlot(index)] || datedApart(index))
                     continue;
                 const PayeeMarks &a = payeeOf(row.description);
                 const PayeeMarks &b = payeeOf(payment.description);
