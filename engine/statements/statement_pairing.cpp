@@ -834,6 +834,10 @@ private:
                 chosen[group] = int(p);
             }
         }
+        // Where every row found its pair there is no chain to look for.
+        if (std::all_of(pairs.begin(), pairs.end(),
+                        [this](const AcrossDays &pair) { return m_saved[std::size_t(pair.row)] != 0; }))
+            return;
         Chains chains{pairs, {}, chosen, std::vector<int>(m_taken.size(), -1)};
         for (std::size_t p = 0; p < pairs.size(); ++p)
             chains.pairsOf[pairs[p].row].push_back(int(p));
