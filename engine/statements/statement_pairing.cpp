@@ -150,6 +150,7 @@ public:
     {
         // The rows that stand for one saved payment share its group.
         std::unordered_map<qint64, int> groups;
+        groups.reserve(input.saved.size());
         int count = 0;
         for (std::size_t s = 0; s < input.saved.size(); ++s) {
             const qint64 payment = input.saved[s].payment;
@@ -772,9 +773,7 @@ private:
     // posting's reach of `date`.
     std::span<const int> withinReach(const std::vector<int> &byDay, const QString &date)
     {
-        const QDate day = QDate::fromJulianDay(dayNumber(date));
-        const QString from = day.addDays(-maxPairingDaysApart).toString(Qt::ISODate);
-        const QString to = day.addDays(maxPairingDaysApart).toString(Qt::ISODate);
+        const auto &[from, to] = reachOf(dayNumber(date));
         const auto first = std::lower_bound(byDay.begin(), byDay.end(), from, [this](int saved, const QString &d) {
             return m_input.saved[std::size_t(saved)].date < d;
         });
@@ -782,6 +781,21 @@ private:
             return d < m_input.saved[std::size_t(saved)].date;
         });
         return {first, last};
+    }
+
+    // The first and last days within a posting's reach of a day, written
+    // once for each day the rows and postings are dated.
+    const std::pair<QString, QString> &reachOf(qint64 dayNumber)
+    {
+        auto found = m_reach.find(dayNumber);
+        if (found == m_reach.end()) {
+            const QDate day = QDate::fromJulianDay(dayNumber);
+            found = m_reach
+                        .emplace(dayNumber, std::pair{day.addDays(-maxPairingDaysApart).toString(Qt::ISODate),
+                                                      day.addDays(maxPairingDaysApart).toString(Qt::ISODate)})
+                        .first;
+        }
+        return found->second;
     }
 
     // The file a saved payment of a known file came from.
@@ -1054,7 +1068,8 @@ private:
     // One side of a possible pair: a row of the file, or a saved payment.
     struct Side {
         const QString &date;
-        const QString &description;
+        const PayeeMarks &payee; // of its description
+        qint64 day;              // its date's Julian day
         const PairingFile &file;
         const std::optional<QDate> &use; // the day of use its text prints
     };
@@ -1062,13 +1077,35 @@ private:
     Side rowSide(int r)
     {
         const PairingRow &row = m_input.rows[std::size_t(r)];
-        return {row.date, row.description, m_input.file, rowUse(r)};
+        const Known &known = knownOf(m_rowKnown, m_input.rows.size(), r, row.date, row.description);
+        return {row.date, *known.payee, known.day, m_input.file, rowUse(r)};
     }
 
     Side savedSide(int s)
     {
         const PairingPayment &payment = m_input.saved[std::size_t(s)];
-        return {payment.date, payment.description, fileOf(s), savedUse(s)};
+        const Known &known = knownOf(m_savedKnown, m_input.saved.size(), s, payment.date, payment.description);
+        return {payment.date, *known.payee, known.day, fileOf(s), savedUse(s)};
+    }
+
+    // A row's or a saved payment's payee and day, looked up once: a payment
+    // is weighed against every other of its amount within reach.
+    struct Known {
+        const PayeeMarks *payee = nullptr;
+        qint64 day = 0;
+    };
+
+    const Known &knownOf(std::vector<Known> &known, std::size_t count, int index, const QString &date,
+                         const QString &description)
+    {
+        if (known.empty())
+            known.resize(count);
+        Known &entry = known[std::size_t(index)];
+        if (!entry.payee) {
+            entry.payee = &payeeOf(description);
+            entry.day = dayNumber(date);
+        }
+        return entry;
     }
 
     std::optional<AcrossDays> acrossDays(int r, int s)
@@ -1086,15 +1123,15 @@ private:
     // was used.
     std::optional<AcrossDays> pairable(const Side &a, const Side &b)
     {
-        const PayeeMarks &aPayee = payeeOf(a.description);
-        const PayeeMarks &bPayee = payeeOf(b.description);
+        const PayeeMarks &aPayee = a.payee;
+        const PayeeMarks &bPayee = b.payee;
         // A cheque of another number is another payment.
         if (aPayee.isCheque && bPayee.isCheque && !aPayee.cheque.isEmpty() && !bPayee.cheque.isEmpty()
             && aPayee.cheque != bPayee.cheque)
             return std::nullopt;
         const int likeness = payeeLikeness(aPayee, bPayee);
-        const qint64 aDay = dayNumber(a.date);
-        const qint64 bDay = dayNumber(b.date);
+        const qint64 aDay = a.day;
+        const qint64 bDay = b.day;
         // On one day, the day of use a text prints may be that day (one
         // payment), or another: a file that dates by posting day pairs so,
         // a file of days of use does not, and any other pair comes first.
@@ -1221,6 +1258,9 @@ private:
     std::vector<std::optional<std::optional<QDate>>> m_rowUse;   // by row, once read
     std::vector<std::optional<std::optional<QDate>>> m_savedUse; // by saved payment, once read
     std::unordered_map<QString, Day, QStringHasher> m_days;
+    std::unordered_map<qint64, std::pair<QString, QString>> m_reach; // by Julian day
+    std::vector<Known> m_rowKnown;   // by row, once looked up
+    std::vector<Known> m_savedKnown; // by saved payment, once looked up
     std::unordered_map<QString, PayeeMarks, QStringHasher> m_payees;
     std::unordered_map<QString, std::vector<PrintedDay>, QStringHasher> m_printedDays; // by description
     std::vector<char> m_saved;         // by row
