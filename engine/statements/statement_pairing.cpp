@@ -730,32 +730,24 @@ private:
         if (file.first.isEmpty() || file.last.isEmpty())
             return;
         postings();
-        std::unordered_map<Pence, std::vector<int>> open; // by amount, by day
+        std::vector<int> open; // by amount, by day
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             if (!spanned(s))
                 continue;
             if (!taken(s))
-                open[m_input.saved[std::size_t(s)].amount].push_back(s);
+                open.push_back(s);
             if (!m_postingOf.empty())
-                m_spannedByAmount[m_input.saved[std::size_t(s)].amount].push_back(s);
+                m_spannedByAmount.push_back(s);
         }
-        const auto byDate = [this](int a, int b) {
-            return m_input.saved[std::size_t(a)].date < m_input.saved[std::size_t(b)].date;
-        };
-        for (auto &entry : open)
-            std::stable_sort(entry.second.begin(), entry.second.end(), byDate);
-        for (auto &entry : m_spannedByAmount)
-            std::stable_sort(entry.second.begin(), entry.second.end(), byDate);
+        sortByAmountAndDay(open);
+        sortByAmountAndDay(m_spannedByAmount);
         std::vector<AcrossDays> like;
         std::vector<AcrossDays> unlike;
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
             if (m_saved[std::size_t(r)])
                 continue;
             const PairingRow &row = m_input.rows[std::size_t(r)];
-            const auto candidates = open.find(row.amount);
-            if (candidates == open.end())
-                continue;
-            for (const int s : withinReach(candidates->second, row.date)) {
+            for (const int s : withinReach(runOf(open, row.amount), row.date)) {
                 if (const std::optional<AcrossDays> pair = acrossDays(r, s))
                     (pair->likeness > 0 ? like : unlike).push_back(*pair);
             }
@@ -769,9 +761,33 @@ private:
         retakeRidden();
     }
 
+    // Saved payments (in their order) sorted by amount, then day, each
+    // amount's a run in one list: a file's hundred thousand payments are
+    // sorted once rather than kept in a list for each amount.
+    void sortByAmountAndDay(std::vector<int> &saved) const
+    {
+        std::stable_sort(saved.begin(), saved.end(), [this](int a, int b) {
+            const PairingPayment &x = m_input.saved[std::size_t(a)];
+            const PairingPayment &y = m_input.saved[std::size_t(b)];
+            return x.amount != y.amount ? x.amount < y.amount : x.date < y.date;
+        });
+    }
+
+    // The run of `amount` in a list sortByAmountAndDay sorted.
+    std::span<const int> runOf(const std::vector<int> &byAmount, Pence amount) const
+    {
+        const auto first = std::lower_bound(byAmount.begin(), byAmount.end(), amount, [this](int saved, Pence a) {
+            return m_input.saved[std::size_t(saved)].amount < a;
+        });
+        const auto last = std::upper_bound(first, byAmount.end(), amount, [this](Pence a, int saved) {
+            return a < m_input.saved[std::size_t(saved)].amount;
+        });
+        return {first, last};
+    }
+
     // The saved payments of `byDay` (in order of their days) within a
     // posting's reach of `date`.
-    std::span<const int> withinReach(const std::vector<int> &byDay, const QString &date)
+    std::span<const int> withinReach(std::span<const int> byDay, const QString &date)
     {
         const auto &[from, to] = reachOf(dayNumber(date));
         const auto first = std::lower_bound(byDay.begin(), byDay.end(), from, [this](int saved, const QString &d) {
@@ -973,11 +989,8 @@ private:
         const int posting = m_postingRow[std::size_t(-1 - row)];
         const PairingPayment &payment = m_input.saved[std::size_t(posting)];
         const Side side = savedSide(posting);
-        const auto candidates = m_spannedByAmount.find(payment.amount);
-        if (candidates == m_spannedByAmount.end())
-            return found->second;
         std::vector<AcrossDays> pairs;
-        for (const int s : withinReach(candidates->second, payment.date)) {
+        for (const int s : withinReach(runOf(m_spannedByAmount, payment.amount), payment.date)) {
             if (fileOf(s).postingDays)
                 continue;
             std::optional<AcrossDays> pair = pairable(side, savedSide(s));
@@ -1275,7 +1288,7 @@ private:
     std::vector<int> m_postingMovedTo;
     std::vector<std::vector<int>> m_postingMembers;
     std::vector<std::vector<int>> m_riders; // this file's rows that are the group's posting again
-    std::unordered_map<Pence, std::vector<int>> m_spannedByAmount; // saved payments by amount, by day
+    std::vector<int> m_spannedByAmount; // saved payments by amount, by day (sortByAmountAndDay)
     std::vector<std::pair<int, int>> m_sameDay; // (row, saved) paired by a like payee on their day
     bool m_keepSameDay = false;
     std::vector<qint64> m_pairedOf;    // by file slot: payments paired by their payee or exactly
