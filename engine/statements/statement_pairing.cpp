@@ -150,6 +150,7 @@ public:
     {
         // The rows that stand for one saved payment share its group.
         std::unordered_map<qint64, int> groups;
+        groups.reserve(input.saved.size());
         int count = 0;
         for (std::size_t s = 0; s < input.saved.size(); ++s) {
             const qint64 payment = input.saved[s].payment;
@@ -347,20 +348,47 @@ private:
         });
     }
 
+    // The day's saved payments (their places in the day's list) by amount,
+    // each amount's in their order: a busy day holds hundreds of payments,
+    // of which a row's amount picks a few.
+    std::vector<std::pair<Pence, int>> byAmount(const Day &day) const
+    {
+        std::vector<std::pair<Pence, int>> amounts;
+        amounts.reserve(day.saved.size());
+        for (int s = 0; s < int(day.saved.size()); ++s)
+            amounts.emplace_back(m_input.saved[std::size_t(day.saved[std::size_t(s)])].amount, s);
+        std::sort(amounts.begin(), amounts.end());
+        return amounts;
+    }
+
+    // The places among `amounts` (byAmount) of the day's saved payments of
+    // `amount`.
+    static std::span<const std::pair<Pence, int>> ofAmount(const std::vector<std::pair<Pence, int>> &amounts,
+                                                           Pence amount)
+    {
+        const auto first = std::lower_bound(amounts.begin(), amounts.end(), amount,
+                                            [](const std::pair<Pence, int> &entry, Pence a) { return entry.first < a; });
+        const auto last = std::upper_bound(first, amounts.end(), amount,
+                                           [](Pence a, const std::pair<Pence, int> &entry) { return a < entry.first; });
+        return {first, last};
+    }
+
     // Every open row of the day with every untaken saved payment of its
     // amount to a like payee.
     std::vector<Pair> likePayees(const Day &day)
     {
         std::vector<Pair> pairs;
+        std::optional<std::vector<std::pair<Pence, int>>> amounts;
         for (int r = 0; r < int(day.rows.size()); ++r) {
             const PairingRow &row = m_input.rows[std::size_t(day.rows[std::size_t(r)])];
             if (m_saved[std::size_t(day.rows[std::size_t(r)])])
                 continue;
+            if (!amounts)
+                amounts = byAmount(day);
             const PayeeMarks *payee = nullptr;
-            for (int s = 0; s < int(day.saved.size()); ++s) {
+            for (const auto &[amount, s] : ofAmount(*amounts, row.amount)) {
                 const PairingPayment &payment = m_input.saved[std::size_t(day.saved[std::size_t(s)])];
-                if (taken(day.saved[std::size_t(s)]) || payment.amount != row.amount
-                    || m_apart[fileSlot(day.saved[std::size_t(s)])])
+                if (taken(day.saved[std::size_t(s)]) || m_apart[fileSlot(day.saved[std::size_t(s)])])
                     continue;
                 if (!payee)
                     payee = &payeeOf(row.description);
@@ -378,15 +406,17 @@ private:
     std::vector<Pair> sameAmounts(const Day &day)
     {
         std::vector<Pair> pairs;
+        std::optional<std::vector<std::pair<Pence, int>>> amounts;
         for (int r = 0; r < int(day.rows.size()); ++r) {
             const PairingRow &row = m_input.rows[std::size_t(day.rows[std::size_t(r)])];
             if (m_saved[std::size_t(day.rows[std::size_t(r)])])
                 continue;
-            for (int s = 0; s < int(day.saved.size()); ++s) {
+            if (!amounts)
+                amounts = byAmount(day);
+            for (const auto &[amount, s] : ofAmount(*amounts, row.amount)) {
                 const int index = day.saved[std::size_t(s)];
                 const PairingPayment &payment = m_input.saved[std::size_t(index)];
-                if (taken(index) || payment.amount != row.amount || !m_oneAccount[fileSlot(index)]
-                    || datedApart(index))
+                if (taken(index) || !m_oneAccount[fileSlot(index)] || datedApart(index))
                     continue;
                 const PayeeMarks &a = payeeOf(row.description);
                 const PayeeMarks &b = payeeOf(payment.description);
@@ -713,32 +743,24 @@ private:
         if (file.first.isEmpty() || file.last.isEmpty())
             return;
         postings();
-        std::unordered_map<Pence, std::vector<int>> open; // by amount, by day
+        std::vector<int> open; // by amount, by day
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             if (!spanned(s))
                 continue;
             if (!taken(s))
-                open[m_input.saved[std::size_t(s)].amount].push_back(s);
+                open.push_back(s);
             if (!m_postingOf.empty())
-                m_spannedByAmount[m_input.saved[std::size_t(s)].amount].push_back(s);
+                m_spannedByAmount.push_back(s);
         }
-        const auto byDate = [this](int a, int b) {
-            return m_input.saved[std::size_t(a)].date < m_input.saved[std::size_t(b)].date;
-        };
-        for (auto &entry : open)
-            std::stable_sort(entry.second.begin(), entry.second.end(), byDate);
-        for (auto &entry : m_spannedByAmount)
-            std::stable_sort(entry.second.begin(), entry.second.end(), byDate);
+        sortByAmountAndDay(open);
+        sortByAmountAndDay(m_spannedByAmount);
         std::vector<AcrossDays> like;
         std::vector<AcrossDays> unlike;
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
             if (m_saved[std::size_t(r)])
                 continue;
             const PairingRow &row = m_input.rows[std::size_t(r)];
-            const auto candidates = open.find(row.amount);
-            if (candidates == open.end())
-                continue;
-            for (const int s : withinReach(candidates->second, row.date)) {
+            for (const int s : withinReach(runOf(open, row.amount), row.date)) {
                 if (const std::optional<AcrossDays> pair = acrossDays(r, s))
                     (pair->likeness > 0 ? like : unlike).push_back(*pair);
             }
@@ -752,13 +774,35 @@ private:
         retakeRidden();
     }
 
+    // Saved payments (in their order) sorted by amount, then day, each
+    // amount's a run in one list: a file's hundred thousand payments are
+    // sorted once rather than kept in a list for each amount.
+    void sortByAmountAndDay(std::vector<int> &saved) const
+    {
+        std::stable_sort(saved.begin(), saved.end(), [this](int a, int b) {
+            const PairingPayment &x = m_input.saved[std::size_t(a)];
+            const PairingPayment &y = m_input.saved[std::size_t(b)];
+            return x.amount != y.amount ? x.amount < y.amount : x.date < y.date;
+        });
+    }
+
+    // The run of `amount` in a list sortByAmountAndDay sorted.
+    std::span<const int> runOf(const std::vector<int> &byAmount, Pence amount) const
+    {
+        const auto first = std::lower_bound(byAmount.begin(), byAmount.end(), amount, [this](int saved, Pence a) {
+            return m_input.saved[std::size_t(saved)].amount < a;
+        });
+        const auto last = std::upper_bound(first, byAmount.end(), amount, [this](Pence a, int saved) {
+            return a < m_input.saved[std::size_t(saved)].amount;
+        });
+        return {first, last};
+    }
+
     // The saved payments of `byDay` (in order of their days) within a
     // posting's reach of `date`.
-    std::span<const int> withinReach(const std::vector<int> &byDay, const QString &date)
+    std::span<const int> withinReach(std::span<const int> byDay, const QString &date)
     {
-        const QDate day = QDate::fromJulianDay(dayNumber(date));
-        const QString from = day.addDays(-maxPairingDaysApart).toString(Qt::ISODate);
-        const QString to = day.addDays(maxPairingDaysApart).toString(Qt::ISODate);
+        const auto &[from, to] = reachOf(dayNumber(date));
         const auto first = std::lower_bound(byDay.begin(), byDay.end(), from, [this](int saved, const QString &d) {
             return m_input.saved[std::size_t(saved)].date < d;
         });
@@ -766,6 +810,21 @@ private:
             return d < m_input.saved[std::size_t(saved)].date;
         });
         return {first, last};
+    }
+
+    // The first and last days within a posting's reach of a day, written
+    // once for each day the rows and postings are dated.
+    const std::pair<QString, QString> &reachOf(qint64 dayNumber)
+    {
+        auto found = m_reach.find(dayNumber);
+        if (found == m_reach.end()) {
+            const QDate day = QDate::fromJulianDay(dayNumber);
+            found = m_reach
+                        .emplace(dayNumber, std::pair{day.addDays(-maxPairingDaysApart).toString(Qt::ISODate),
+                                                      day.addDays(maxPairingDaysApart).toString(Qt::ISODate)})
+                        .first;
+        }
+        return found->second;
     }
 
     // The file a saved payment of a known file came from.
@@ -839,6 +898,12 @@ private:
                 chosen[group] = int(p);
             }
         }
+        // Where every row and every payment found its pair there is no
+        // chain to look for.
+        if (std::all_of(pairs.begin(), pairs.end(), [this](const AcrossDays &pair) {
+                return m_saved[std::size_t(pair.row)] != 0 && m_taken[std::size_t(m_group[std::size_t(pair.saved)])] != 0;
+            }))
+            return;
         Chains chains{pairs, {}, chosen, std::vector<int>(m_taken.size(), -1)};
         for (std::size_t p = 0; p < pairs.size(); ++p)
             chains.pairsOf[pairs[p].row].push_back(int(p));
@@ -1159,11 +1224,8 @@ private:
         const int posting = m_postingRow[std::size_t(-1 - row)];
         const PairingPayment &payment = m_input.saved[std::size_t(posting)];
         const Side side = savedSide(posting);
-        const auto candidates = m_spannedByAmount.find(payment.amount);
-        if (candidates == m_spannedByAmount.end())
-            return found->second;
         std::vector<AcrossDays> pairs;
-        for (const int s : withinReach(candidates->second, payment.date)) {
+        for (const int s : withinReach(runOf(m_spannedByAmount, payment.amount), payment.date)) {
             if (fileOf(s).postingDays)
                 continue;
             std::optional<AcrossDays> pair = pairable(side, savedSide(s));
@@ -1254,7 +1316,8 @@ private:
     // One side of a possible pair: a row of the file, or a saved payment.
     struct Side {
         const QString &date;
-        const QString &description;
+        const PayeeMarks &payee; // of its description
+        qint64 day;              // its date's Julian day
         const PairingFile &file;
         const std::optional<QDate> &use; // the day of use its text prints
     };
@@ -1262,13 +1325,35 @@ private:
     Side rowSide(int r)
     {
         const PairingRow &row = m_input.rows[std::size_t(r)];
-        return {row.date, row.description, m_input.file, rowUse(r)};
+        const Known &known = knownOf(m_rowKnown, m_input.rows.size(), r, row.date, row.description);
+        return {row.date, *known.payee, known.day, m_input.file, rowUse(r)};
     }
 
     Side savedSide(int s)
     {
         const PairingPayment &payment = m_input.saved[std::size_t(s)];
-        return {payment.date, payment.description, fileOf(s), savedUse(s)};
+        const Known &known = knownOf(m_savedKnown, m_input.saved.size(), s, payment.date, payment.description);
+        return {payment.date, *known.payee, known.day, fileOf(s), savedUse(s)};
+    }
+
+    // A row's or a saved payment's payee and day, looked up once: a payment
+    // is weighed against every other of its amount within reach.
+    struct Known {
+        const PayeeMarks *payee = nullptr;
+        qint64 day = 0;
+    };
+
+    const Known &knownOf(std::vector<Known> &known, std::size_t count, int index, const QString &date,
+                         const QString &description)
+    {
+        if (known.empty())
+            known.resize(count);
+        Known &entry = known[std::size_t(index)];
+        if (!entry.payee) {
+            entry.payee = &payeeOf(description);
+            entry.day = dayNumber(date);
+        }
+        return entry;
     }
 
     std::optional<AcrossDays> acrossDays(int r, int s)
@@ -1286,15 +1371,15 @@ private:
     // was used.
     std::optional<AcrossDays> pairable(const Side &a, const Side &b)
     {
-        const PayeeMarks &aPayee = payeeOf(a.description);
-        const PayeeMarks &bPayee = payeeOf(b.description);
+        const PayeeMarks &aPayee = a.payee;
+        const PayeeMarks &bPayee = b.payee;
         // A cheque of another number is another payment.
         if (aPayee.isCheque && bPayee.isCheque && !aPayee.cheque.isEmpty() && !bPayee.cheque.isEmpty()
             && aPayee.cheque != bPayee.cheque)
             return std::nullopt;
         const int likeness = payeeLikeness(aPayee, bPayee);
-        const qint64 aDay = dayNumber(a.date);
-        const qint64 bDay = dayNumber(b.date);
+        const qint64 aDay = a.day;
+        const qint64 bDay = b.day;
         // On one day, the day of use a text prints may be that day (one
         // payment), or another: a file that dates by posting day pairs so,
         // a file of days of use does not, and any other pair comes first.
@@ -1423,6 +1508,9 @@ private:
     std::unordered_map<QString, Day, QStringHasher> m_days;
     QString m_rowsFirst; // the days the rows span
     QString m_rowsLast;
+    std::unordered_map<qint64, std::pair<QString, QString>> m_reach; // by Julian day
+    std::vector<Known> m_rowKnown;   // by row, once looked up
+    std::vector<Known> m_savedKnown; // by saved payment, once looked up
     std::unordered_map<QString, PayeeMarks, QStringHasher> m_payees;
     std::unordered_map<QString, std::vector<PrintedDay>, QStringHasher> m_printedDays; // by description
     std::vector<char> m_saved;         // by row
@@ -1437,7 +1525,7 @@ private:
     std::vector<int> m_postingMovedTo;
     std::vector<std::vector<int>> m_postingMembers;
     std::vector<std::vector<int>> m_riders; // this file's rows that are the group's posting again
-    std::unordered_map<Pence, std::vector<int>> m_spannedByAmount; // saved payments by amount, by day
+    std::vector<int> m_spannedByAmount; // saved payments by amount, by day (sortByAmountAndDay)
     std::vector<std::pair<int, int>> m_sameDay; // (row, saved) paired by a like payee on their day
     bool m_keepSameDay = false;
     std::vector<qint64> m_pairedOf;    // by file slot: payments paired by their payee or exactly

@@ -539,15 +539,25 @@ private:
         m_pairedSpan.bind(2, utf8(dayApart(rows.first, -maxPairingDaysApart)));
         m_pairedSpan.bind(3, utf8(dayApart(rows.last, maxPairingDaysApart)));
         std::vector<PairingPayment> paired;
+        // As the payments: each day and file converted once.
+        QString date;
+        std::string pairedHash;
+        int pairedFile = -1;
         while (m_pairedSpan.executeStep()) {
             const char *hash = m_pairedSpan.getColumn(3).getText();
             if (ownHash == hash)
                 continue;
-            const int file = fileIndex(input, account, QString::fromUtf8(hash));
+            if (pairedFile < 0 || pairedHash != hash) {
+                pairedHash = hash;
+                pairedFile = fileIndex(input, account, QString::fromUtf8(hash));
+            }
+            const SQLite::Column dateColumn = m_pairedSpan.getColumn(0);
+            if (date.isNull() || date != QLatin1String(dateColumn.getText()))
+                date = textOf(dateColumn);
             const qint64 occurrence = m_pairedSpan.getColumn(5).getInt64();
-            paired.push_back({textOf(m_pairedSpan.getColumn(0)), textOf(m_pairedSpan.getColumn(1)),
-                              m_pairedSpan.getColumn(2).getInt64(), file, m_pairedSpan.getColumn(4).getInt64(),
-                              std::abs(occurrence), occurrence < 0});
+            paired.push_back({date, textOf(m_pairedSpan.getColumn(1)), m_pairedSpan.getColumn(2).getInt64(),
+                              pairedFile, m_pairedSpan.getColumn(4).getInt64(), std::abs(occurrence),
+                              occurrence < 0});
         }
         m_pairedSpan.reset();
         if (paired.empty())
