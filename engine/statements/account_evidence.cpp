@@ -88,20 +88,29 @@ bool balancesDiffer(const PairingInput &input, const PairingFile &saved)
     return false;
 }
 
+// The first and last days two files both cover, where both are known and
+// they meet.
+std::optional<std::pair<QString, QString>> daysBothCover(const PairingFile &a, const PairingFile &b)
+{
+    if (a.first.isEmpty() || a.last.isEmpty() || b.first.isEmpty() || b.last.isEmpty())
+        return std::nullopt;
+    std::pair<QString, QString> both{std::max(a.first, b.first), std::min(a.last, b.last)};
+    if (both.second < both.first)
+        return std::nullopt;
+    return both;
+}
+
 // Every payment the saved file saved on a day both files cover is one of
 // the file's rows of that day. The saved file's rows another file of its
 // account saved first are not kept under it, so only what it kept is held
 // to the file, never the other way round.
 bool paymentMissing(const PairingInput &input, std::size_t savedFile)
 {
-    const PairingFile &file = input.file;
-    const PairingFile &saved = input.savedFiles[savedFile];
-    if (file.first.isEmpty() || file.last.isEmpty() || saved.first.isEmpty() || saved.last.isEmpty())
+    const std::optional<std::pair<QString, QString>> both = daysBothCover(input.file, input.savedFiles[savedFile]);
+    if (!both)
         return false;
-    const QString &from = std::max(file.first, saved.first);
-    const QString &to = std::min(file.last, saved.last);
-    if (to < from)
-        return false;
+    const QString &from = both->first;
+    const QString &to = both->second;
     std::map<std::pair<QString, Pence>, qint64> open;
     for (const PairingRow &row : input.rows) {
         if (from <= row.date && row.date <= to)
@@ -274,12 +283,11 @@ bool filesPrintOtherPayments(const PairingInput &input, std::size_t savedFile)
 {
     const PairingFile &file = input.file;
     const PairingFile &saved = input.savedFiles[savedFile];
-    if (file.first.isEmpty() || file.last.isEmpty() || saved.first.isEmpty() || saved.last.isEmpty())
+    const std::optional<std::pair<QString, QString>> covered = daysBothCover(file, saved);
+    if (!covered)
         return false;
-    const QString &from = std::max(file.first, saved.first);
-    const QString &to = std::min(file.last, saved.last);
-    if (to < from)
-        return false;
+    const QString &from = covered->first;
+    const QString &to = covered->second;
     QHash<QString, qint64> days;
     const auto dayOf = [&days](const QString &date) {
         auto found = days.find(date);
