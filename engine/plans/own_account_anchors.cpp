@@ -45,22 +45,59 @@ bool ofAnotherKind(const SavedStatement &statement, const QSet<QString> &otherKi
     return !statement.account_kind && statement.account_ending && otherKindEndings.contains(*statement.account_ending);
 }
 
-// By file: how many rows it printed, whether it saved them or another
-// file of the account had saved their payments before it.
-using RowsPrinted = QHash<QString, qint64>;
-
-std::optional<QString> ownEnding(const std::vector<SavedStatement> &statements, qint64 account,
-                                 const QSet<QString> &otherKindEndings, const RowsPrinted &printed)
-{
-    // By ending: the rows its statements printed, then their number.
-    QMap<QString, std::pair<qint64, qint64>> weights;
-    for (const SavedStatement &statement : statements) {
-        if (statement.account == account && statement.account_ending && !ofAnotherKind(statement, otherKindEndings)) {
-            auto &weight = weights[*statement.account_ending];
-            weight.first += printed.value(statement.file_hash);
-            weight.second += 1;
+// How many payments a set of files printed. Each file counts the rows it
+// printed, whether it saved them or another file of the account had saved
+// their payments before it; a payment several of the set's files print (a
+// month's statement and the export of its days) counts once, so an account
+// whose statements and exports overlap weighs its payments, not its rows.
+class PaymentsPrinted {
+public:
+    PaymentsPrinted(const std::vector<SavedStatement> &statements, const FilesOfPayment &printedBy)
+    {
+        for (const SavedStatement &statement : statements)
+            m_rows[statement.file_hash] += statement.transaction_count;
+        for (auto files = printedBy.cbegin(); files != printedBy.cend(); ++files) {
+            if (files->size() > 1)
+                m_shared.push_back(&*files);
         }
     }
+
+    void addRow(const QString &file) { ++m_rows[file]; }
+
+    qint64 of(const QSet<QString> &files) const
+    {
+        qint64 payments = 0;
+        for (const QString &file : files)
+            payments += m_rows.value(file);
+        for (const std::vector<QString> *printers : m_shared) {
+            const auto within = std::count_if(printers->begin(), printers->end(),
+                                              [&files](const QString &file) { return files.contains(file); });
+            payments -= std::max<qint64>(0, within - 1);
+        }
+        return payments;
+    }
+
+private:
+    QHash<QString, qint64> m_rows;
+    std::vector<const std::vector<QString> *> m_shared;
+};
+
+std::optional<QString> ownEnding(const std::vector<SavedStatement> &statements, qint64 account,
+                                 const QSet<QString> &otherKindEndings, const PaymentsPrinted &printed)
+{
+    // By ending: its statements' files, then their number.
+    QMap<QString, std::pair<QSet<QString>, qint64>> files;
+    for (const SavedStatement &statement : statements) {
+        if (statement.account == account && statement.account_ending && !ofAnotherKind(statement, otherKindEndings)) {
+            auto &ending = files[*statement.account_ending];
+            ending.first.insert(statement.file_hash);
+            ending.second += 1;
+        }
+    }
+    // By ending: the payments its statements printed, then their number.
+    QMap<QString, std::pair<qint64, qint64>> weights;
+    for (auto it = files.cbegin(); it != files.cend(); ++it)
+        weights.insert(it.key(), {printed.of(it.value().first), it.value().second});
     std::optional<QString> own;
     std::pair<qint64, qint64> most{-1, -1};
     bool tied = false;
@@ -80,12 +117,11 @@ std::optional<QString> ownEnding(const std::vector<SavedStatement> &statements, 
 
 } // namespace
 
-std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &statements, qint64 account)
+std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &statements, qint64 account,
+                                        const FilesOfPayment &printedBy)
 {
-    RowsPrinted printed;
-    for (const SavedStatement &statement : statements)
-        printed[statement.file_hash] += statement.transaction_count;
-    return ownEnding(statements, account, endingsOfOtherKinds(statements, account), printed);
+    return ownEnding(statements, account, endingsOfOtherKinds(statements, account),
+                     PaymentsPrinted(statements, printedBy));
 }
 
 namespace {
@@ -105,28 +141,28 @@ bool unnumberedOwn(const SavedStatement &statement)
 }
 
 OwnSide ownSide(const std::vector<SavedStatement> &statements, qint64 account, const QSet<QString> &otherKindEndings,
-                const QHash<QString, QSet<QString>> &namedByFile, const RowsPrinted &printed)
+                const QHash<QString, QSet<QString>> &namedByFile, const PaymentsPrinted &printed)
 {
     OwnSide side{ownEnding(statements, account, otherKindEndings, printed), false, {}};
-    qint64 unnumbered = 0;
+    QSet<QString> unnumberedFiles;
     for (const SavedStatement &statement : statements) {
         if (statement.account != account || !unnumberedOwn(statement))
             continue;
-        unnumbered += printed.value(statement.file_hash);
+        unnumberedFiles.insert(statement.file_hash);
         side.namedEndings.unite(namedByFile.value(statement.file_hash));
     }
     if (!side.ending || !side.namedEndings.contains(*side.ending))
         return side;
     // Two accounts: the files that print no ending pay into or out of the
     // own ending's. The Bills account is the side whose files printed more
-    // rows; on a tie the numbered side keeps it, as it did.
-    qint64 numbered = 0;
+    // payments; on a tie the numbered side keeps it, as it did.
+    QSet<QString> numberedFiles;
     for (const SavedStatement &statement : statements) {
         if (statement.account == account && statement.account_ending == side.ending
             && !ofAnotherKind(statement, otherKindEndings))
-            numbered += printed.value(statement.file_hash);
+            numberedFiles.insert(statement.file_hash);
     }
-    if (numbered >= unnumbered) {
+    if (printed.of(numberedFiles) >= printed.of(unnumberedFiles)) {
         side.unnumberedApart = true;
         return side;
     }
@@ -290,11 +326,11 @@ std::map<std::pair<std::size_t, std::size_t>, qint64> sharedPayments(const Files
 // its first day, or where most of the payments the smaller prints the other
 // prints too (an export and a statement of its months, whichever of them
 // saved the payments). Of the accounts so told apart, the one whose files
-// printed the most rows is the account's own, and every account shown apart
+// printed the most payments is the account's own, and every account shown apart
 // from it is another's. Nothing changes where nothing shows two accounts,
 // or two accounts weigh the same.
 QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &files, const Household &household,
-                                  const QHash<QString, Printed> &printedByFile, const RowsPrinted &rowsPrinted)
+                                  const QHash<QString, Printed> &printedByFile, const PaymentsPrinted &paymentsPrinted)
 {
     struct Closing {
         std::size_t file;
@@ -413,9 +449,12 @@ QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &fil
         }
     }
 
-    std::map<std::size_t, qint64> weight; // by group: the rows its files printed
+    std::map<std::size_t, QSet<QString>> filesOfGroup;
     for (std::size_t f = 0; f < files.size(); ++f)
-        weight[groups.of(f)] += rowsPrinted.value(files[f]->file_hash);
+        filesOfGroup[groups.of(f)].insert(files[f]->file_hash);
+    std::map<std::size_t, qint64> weight; // by group: the payments its files printed
+    for (const auto &[group, hashes] : filesOfGroup)
+        weight[group] = paymentsPrinted.of(hashes);
     FilePairs groupsApart;
     for (const auto &[a, b] : apart) {
         const std::size_t ga = groups.of(a);
@@ -461,13 +500,19 @@ QSet<QString> filesOfOtherAccounts(const std::vector<SavedStatement> &statements
         OwnSide own;
     };
     const QHash<QString, Printed> printed = printedByFiles(household);
+    FilesOfPayment printedBy;
+    for (auto file = printed.cbegin(); file != printed.cend(); ++file) {
+        for (const PrintedRow &row : file.value()) {
+            std::vector<QString> &printing = printedBy[row.payment];
+            if (std::find(printing.begin(), printing.end(), file.key()) == printing.end())
+                printing.push_back(file.key());
+        }
+    }
     // The rows each file saved, and those it printed of payments another
     // file had saved.
-    RowsPrinted rowsPrinted;
-    for (const SavedStatement &statement : statements)
-        rowsPrinted[statement.file_hash] += statement.transaction_count;
+    PaymentsPrinted rowsPrinted(statements, printedBy);
     for (const PairedRow &row : household.pairedRows)
-        ++rowsPrinted[row.file_hash];
+        rowsPrinted.addRow(row.file_hash);
     const QHash<QString, QSet<QString>> namedByFile = endingsNamedByFiles(statements, household.transactions);
     QHash<qint64, Account> accounts;
     QSet<QString> others;

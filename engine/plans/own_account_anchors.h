@@ -5,27 +5,36 @@
 // account, the savings account and the credit card included; only
 // statements of the bills account's own account tell its balance, by their
 // closing balances and by the rows they add after one. Its own account is
-// the one whose statements printed the most rows (the household's bills go
-// out of it), then the one most statements print. A file's rows are those
-// it saved and those it printed of payments another file had saved (kept
-// as paired rows), so which file came first changes no weight.
+// the one whose statements printed the most payments (the household's
+// bills go out of it), then the one most statements print. A file's rows are
+// those it saved and those it printed of payments another file had saved
+// (kept as paired rows), so which file came first changes no weight; a
+// payment an account's statement and its export both print counts once, so
+// the account that exports as well as prints its statements weighs no more.
 
 #include "plans/household.h"
 #include "records.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
 #include <optional>
 #include <vector>
 
-// The account ending whose statements printed the most rows (each
-// statement's `transaction_count`, as the caller counts them), then the one
+// By payment: the files whose rows stand for it (the one that saved it and
+// those paired with it), each once.
+using FilesOfPayment = QHash<qint64, std::vector<QString>>;
+
+// The account ending whose statements printed the most payments (each
+// statement's `transaction_count`, as the caller counts them, less one for
+// each more of its files printing one payment, by `printedBy`), then the one
 // most of its statements print, counting the
 // statements of a current account or of no known kind (but for one printing
 // the ending of the account's card or savings statements: that file is the
 // card's or savings account's); none on a tie or where none prints one.
-std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &statements, qint64 account);
+std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &statements, qint64 account,
+                                        const FilesOfPayment &printedBy = {});
 
 // The files of statements shown to be of another account than the one they
 // were saved to: a card's or a savings account's (by its own words, or by
@@ -34,7 +43,7 @@ std::optional<QString> ownAccountEnding(const std::vector<SavedStatement> &state
 // that print none name as a transfer's other side ("TO SAVER 88214411").
 // Where those unnumbered files name the own ending so, they and the files
 // of that ending are two accounts, and the side whose statements printed
-// more rows is its own. Two PDF statements (dating by posting day) closing
+// more payments is its own. Two PDF statements (dating by posting day) closing
 // one day on two balances are two accounts too, as are two files covering
 // the same days where most of what one prints there the other does not:
 // the files are grouped into accounts by one's closing being the next's

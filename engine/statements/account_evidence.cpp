@@ -1,14 +1,27 @@
 #include "statements/account_evidence.h"
 
+#include "bank_days.h"
+
 #include <QDate>
+#include <QHash>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// The furthest apart, in working days, one account's two files date one
+// payment: the longest posting lag, a day more where a text prints its day
+// of use.
+constexpr int datedApartReach = 6;
+// Payments of one file without a partner in the other, before they show two
+// accounts: fewer are too thin to tell from a glitch of one file.
+constexpr int minUnprinted = 3;
 
 // The sum of the file's amounts up to the end of each day it has rows on.
 class DaySums {
@@ -75,20 +88,29 @@ bool balancesDiffer(const PairingInput &input, const PairingFile &saved)
     return false;
 }
 
+// The first and last days two files both cover, where both are known and
+// they meet.
+std::optional<std::pair<QString, QString>> daysBothCover(const PairingFile &a, const PairingFile &b)
+{
+    if (a.first.isEmpty() || a.last.isEmpty() || b.first.isEmpty() || b.last.isEmpty())
+        return std::nullopt;
+    std::pair<QString, QString> both{std::max(a.first, b.first), std::min(a.last, b.last)};
+    if (both.second < both.first)
+        return std::nullopt;
+    return both;
+}
+
 // Every payment the saved file saved on a day both files cover is one of
 // the file's rows of that day. The saved file's rows another file of its
 // account saved first are not kept under it, so only what it kept is held
 // to the file, never the other way round.
 bool paymentMissing(const PairingInput &input, std::size_t savedFile)
 {
-    const PairingFile &file = input.file;
-    const PairingFile &saved = input.savedFiles[savedFile];
-    if (file.first.isEmpty() || file.last.isEmpty() || saved.first.isEmpty() || saved.last.isEmpty())
+    const std::optional<std::pair<QString, QString>> both = daysBothCover(input.file, input.savedFiles[savedFile]);
+    if (!both)
         return false;
-    const QString &from = std::max(file.first, saved.first);
-    const QString &to = std::min(file.last, saved.last);
-    if (to < from)
-        return false;
+    const QString &from = both->first;
+    const QString &to = both->second;
     std::map<std::pair<QString, Pence>, qint64> open;
     for (const PairingRow &row : input.rows) {
         if (from <= row.date && row.date <= to)
@@ -105,6 +127,143 @@ bool paymentMissing(const PairingInput &input, std::size_t savedFile)
     return false;
 }
 
+// A payment as its file dated it: its Julian day and amount.
+struct DatedAmount {
+    Pence amount = 0;
+    qint64 day = 0;
+
+    friend bool operator<(const DatedAmount &a, const DatedAmount &b)
+    {
+        return std::tie(a.amount, a.day) < std::tie(b.amount, b.day);
+    }
+};
+
+// Working days between two Julian days, in either order, counted only where
+// the calendar alone does not tell whether they lie within reach.
+class Reach {
+public:
+    bool within(qint64 a, qint64 b)
+    {
+        const qint64 apart = std::abs(a - b);
+        if (apart <= datedApartReach)
+            return true;
+        if (apart > maxPairingDaysApart)
+            return false;
+        return workingDays(std::min(a, b), std::max(a, b)) <= datedApartReach;
+    }
+
+    qint64 workingDays(qint64 from, qint64 to)
+    {
+        const auto key = std::make_pair(from, to);
+        const auto found = m_known.find(key);
+        if (found != m_known.end())
+            return found->second;
+        const qint64 apart = bankWorkingDaysApart(QDate::fromJulianDay(from), QDate::fromJulianDay(to));
+        m_known.emplace(key, apart);
+        return apart;
+    }
+
+private:
+    std::map<std::pair<qint64, qint64>, qint64> m_known;
+};
+
+// The payments of one side on the days both files cover: how many, and how
+// many of those have no partner in the other file though far enough inside
+// it that its partner could not lie across its edge.
+struct Unprinted {
+    qint64 weighed = 0;
+    qint64 alone = 0;
+
+    bool mostly() const { return alone >= minUnprinted && 2 * alone > weighed; }
+};
+
+// The days a file covers, and whether it dates its payments by posting day.
+struct Covered {
+    qint64 first = 0;
+    qint64 last = 0;
+    bool postingDays = false;
+};
+
+class PrintedBoth {
+public:
+    PrintedBoth(qint64 from, qint64 to, const Covered &file, const Covered &saved)
+        : m_from(from), m_to(to), m_covered{file, saved}
+    {
+    }
+
+    // Pairs `own` and `other` (each sorted by amount, then day) one to one
+    // where a payment of one amount lies within reach: taking the earliest
+    // in reach pairs as many as any choice could.
+    void weigh(const std::vector<DatedAmount> &own, const std::vector<DatedAmount> &other)
+    {
+        std::size_t o = 0;
+        std::size_t s = 0;
+        while (o < own.size() && s < other.size()) {
+            const DatedAmount &a = own[o];
+            const DatedAmount &b = other[s];
+            if (a.amount == b.amount && m_reach.within(a.day, b.day)) {
+                paired(a, fileSide);
+                paired(b, savedSide);
+                ++o;
+                ++s;
+            } else if (b < a) {
+                alone(other[s++], savedSide);
+            } else {
+                alone(own[o++], fileSide);
+            }
+        }
+        for (; o < own.size(); ++o)
+            alone(own[o], fileSide);
+        for (; s < other.size(); ++s)
+            alone(other[s], savedSide);
+    }
+
+    bool showsTwoAccounts() const { return m_sides[fileSide].mostly() && m_sides[savedSide].mostly(); }
+
+private:
+    static constexpr std::size_t fileSide = 0;
+    static constexpr std::size_t savedSide = 1;
+
+    bool inside(const DatedAmount &paid) const { return m_from <= paid.day && paid.day <= m_to; }
+
+    void paired(const DatedAmount &paid, std::size_t side)
+    {
+        if (inside(paid))
+            ++m_sides[side].weighed;
+    }
+
+    // A payment without a partner tells only where the other file covers
+    // every day its partner could be dated on. A statement of posting days
+    // dates a payment on its day of use or after, never before the day a
+    // file of another format gives it; two files of one format may date it
+    // either way.
+    void alone(const DatedAmount &paid, std::size_t side)
+    {
+        if (!inside(paid))
+            return;
+        const Covered &own = m_covered[side];
+        const Covered &other = m_covered[1 - side];
+        const bool mayLieBefore = !other.postingDays || own.postingDays;
+        const bool mayLieAfter = !own.postingDays || other.postingDays;
+        if ((mayLieBefore && m_reach.workingDays(other.first, paid.day) <= datedApartReach)
+            || (mayLieAfter && m_reach.workingDays(paid.day, other.last) <= datedApartReach))
+            return;
+        ++m_sides[side].weighed;
+        ++m_sides[side].alone;
+    }
+
+    qint64 m_from;
+    qint64 m_to;
+    Covered m_covered[2];
+    Reach m_reach;
+    Unprinted m_sides[2];
+};
+
+qint64 julianDay(const QString &date)
+{
+    return QDate::fromString(date, Qt::ISODate).toJulianDay();
+}
+
 } // namespace
 
 bool statementDatesByPostingDay(const QString &fileName)
@@ -118,4 +277,37 @@ bool alikeDatedFilesShowTwoAccounts(const PairingInput &input, std::size_t saved
     if (!input.file.postingDays || !saved.postingDays)
         return false;
     return balancesDiffer(input, saved) || paymentMissing(input, savedFile);
+}
+
+bool filesPrintOtherPayments(const PairingInput &input, std::size_t savedFile)
+{
+    const PairingFile &file = input.file;
+    const PairingFile &saved = input.savedFiles[savedFile];
+    const std::optional<std::pair<QString, QString>> covered = daysBothCover(file, saved);
+    if (!covered)
+        return false;
+    const QString &from = covered->first;
+    const QString &to = covered->second;
+    QHash<QString, qint64> days;
+    const auto dayOf = [&days](const QString &date) {
+        auto found = days.find(date);
+        if (found == days.end())
+            found = days.insert(date, julianDay(date));
+        return *found;
+    };
+    std::vector<DatedAmount> own;
+    own.reserve(input.rows.size());
+    for (const PairingRow &row : input.rows)
+        own.push_back({row.amount, dayOf(row.date)});
+    std::vector<DatedAmount> other;
+    for (const PairingPayment &payment : input.saved) {
+        if (payment.file == int(savedFile))
+            other.push_back({payment.amount, dayOf(payment.date)});
+    }
+    std::sort(own.begin(), own.end());
+    std::sort(other.begin(), other.end());
+    PrintedBoth both(dayOf(from), dayOf(to), {dayOf(file.first), dayOf(file.last), file.postingDays},
+                     {dayOf(saved.first), dayOf(saved.last), saved.postingDays});
+    both.weigh(own, other);
+    return both.showsTwoAccounts();
 }

@@ -28,3 +28,14 @@ bool statementDatesByPostingDay(const QString &fileName);
 // differs from the file's own that day, or a payment the saved file saved
 // on a day both cover is missing from the file's rows of that day.
 bool alikeDatedFilesShowTwoAccounts(const PairingInput &input, std::size_t savedFile);
+
+// Whether the file being saved and one saved file (among
+// input.savedFiles), however each dates its payments, are shown to be two
+// accounts by the payments they print: on the days both cover, most of each
+// one's payments, at least three a side, have no payment of their amount in
+// the other within the working days one account's two files may date one
+// payment apart. A payment whose partner could lie across the other file's
+// first or last day is not held to it. Two current accounts of one
+// household share a gym and a phone bill on one day, so a payment both print
+// is no evidence of one account where most of the rest are each's own.
+bool filesPrintOtherPayments(const PairingInput &input, std::size_t savedFile);

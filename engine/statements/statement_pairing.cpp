@@ -574,7 +574,8 @@ private:
             }
             m_partners[f] = partnersOf(saved, f);
             if (!balancesAgree(saved))
-                m_apart[f] = balancesDisagree(saved, f) || m_partners[f].mostlyAlone();
+                m_apart[f] = balancesDisagree(saved, f) || m_partners[f].mostlyAlone()
+                    || filesPrintOtherPayments(m_input, f);
         }
     }
 

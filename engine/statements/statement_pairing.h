@@ -32,7 +32,10 @@
 //    none, the files are two accounts (two current accounts sharing a gym
 //    and a phone bill, a card statement beside its current account); where
 //    three in four on both sides have one, one account. At least three
-//    payments on each side must say so: fewer tell nothing;
+//    payments on each side must say so: fewer tell nothing. On every day
+//    both cover, but where a payment's partner could lie across the other
+//    file's edge, most payments of each side without a partner make them
+//    two accounts too, however many they share (filesPrintOtherPayments);
 //  - else they are one account when most of the saved file's payments on
 //    the days both cover already pair by payee (another format of one
 //    account pairs nearly all, a card statement beside a current account

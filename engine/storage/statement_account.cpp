@@ -4,6 +4,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <algorithm>
 #include <set>
 
 void saveStatementAccount(SQLite::Database &db, const std::vector<CommitRow> &rows,
@@ -34,7 +35,8 @@ void saveStatementAccount(SQLite::Database &db, const std::vector<CommitRow> &ro
 std::optional<QString> ownEndingSaved(SQLite::Database &db, qint64 account)
 {
     // Each statement weighs the rows its file printed: those it saved and
-    // those it paired with a payment another file had saved.
+    // those it paired with a payment another file had saved; a payment
+    // several files print counts once.
     SQLite::Statement query(db, "SELECT s.file_hash, s.account_ending, s.account_kind, "
                                 "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash) "
                                 "+ coalesce(p.rows, 0) "
@@ -53,5 +55,20 @@ std::optional<QString> ownEndingSaved(SQLite::Database &db, qint64 account)
         statement.transaction_count = query.getColumn(3).getInt64();
         statements.push_back(std::move(statement));
     }
-    return ownAccountEnding(statements, account);
+    // The payments several files print: the file that saved each and those
+    // paired with it.
+    SQLite::Statement shared(db, "SELECT p.payment, t.file_hash, p.file_hash FROM paired_rows p "
+                                 "JOIN transactions t ON t.id = p.payment "
+                                 "WHERE p.account = ? AND p.occurrence > 0 AND t.file_hash IS NOT NULL");
+    shared.bind(1, static_cast<int64_t>(account));
+    FilesOfPayment printedBy;
+    while (shared.executeStep()) {
+        std::vector<QString> &files = printedBy[shared.getColumn(0).getInt64()];
+        for (int column : {1, 2}) {
+            const QString file = QString::fromStdString(shared.getColumn(column).getString());
+            if (std::find(files.begin(), files.end(), file) == files.end())
+                files.push_back(file);
+        }
+    }
+    return ownAccountEnding(statements, account, printedBy);
 }

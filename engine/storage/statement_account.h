@@ -17,5 +17,5 @@ void saveStatementAccount(SQLite::Database &db, const std::vector<CommitRow> &ro
                           const std::optional<QString> &ending, const std::optional<QString> &kind);
 
 // The ending of the account's own account as ownAccountEnding tells it, read
-// from the statements saved, each weighing the rows its file printed.
+// from the statements saved, each weighing the payments its file printed.
 std::optional<QString> ownEndingSaved(SQLite::Database &db, qint64 account);

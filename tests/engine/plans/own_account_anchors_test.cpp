@@ -497,6 +497,14 @@ const PrintedCase printedCases[] = {
       {"statement", "bills-9.pdf", september, paymentsFrom(1, 20), 100'000},
       {"theirs", "theirs-9.pdf", september, paymentsFrom(101, 112), 555'555}},
      {"theirs"}},
+    // The other account's statement and its export both print its
+    // fourteen payments: twenty-eight rows, but fewer payments than the
+    // Bills statement's twenty, so the Bills statement stays the own.
+    {"AnotherAccountsStatementAndExportWeighTheirPaymentsOnce",
+     {{"statement", "bills-9.pdf", september, paymentsFrom(1, 20), 100'000},
+      {"theirs", "theirs-9.pdf", september, paymentsFrom(101, 114), 555'555},
+      {"theirs-export", "theirs.csv", std::nullopt, paymentsFrom(101, 114), std::nullopt}},
+     {"theirs", "theirs-export"}},
     // A saver's statement of the Bills export's month prints none of its
     // payments: another account, and the lighter.
     {"ASaversStatementOfTheExportsMonth",

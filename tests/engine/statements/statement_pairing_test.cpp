@@ -373,7 +373,42 @@ std::vector<RowCase> daysOfUseRows()
 
 const FileCase september = {"5678", {}, "2026-09-01", "2026-09-30"};
 
+// The Bills account's export by day of use, from August to the 24th of
+// September, printing no number; its gym and phone debits are on the days
+// the partner's are.
+const FileCase billsExportToSep24 = {nullptr, {}, "2026-08-03", "2026-09-24"};
+const SavedCase billsExportDays[] = {
+    {"2026-08-24", "TESCO STORES 3297", -1'830, 0}, {"2026-08-28", "BOOTS 1130", -640, 0},
+    {"2026-09-01", "J HARRIS LETTINGS", -65'000, 0}, {"2026-09-03", "FORMFIT", -2'999, 0},
+    {"2026-09-04", "TESCO STORES 3297", -2'340, 0}, {"2026-09-07", "OCTOPUS ENERGY", -10'400, 0},
+    {"2026-09-08", "BOOTS 1130", -1'249, 0},        {"2026-09-11", "GREGGS", -350, 0},
+    {"2026-09-15", "ARGOS LTD", -1'999, 0},         {"2026-09-18", "LIDL GB", -1'534, 0},
+    {"2026-09-21", "LYNX MOBILE", -1'200, 0},       {"2026-09-23", "TESCO STORES 3297", -2'875, 0},
+    {"2026-09-24", "GREGGS", -420, 0},
+};
+
 const PairingCase acrossDaysCases[] = {
+    // The Bills statement beside its own export of the same days: each
+    // card payment posted the next working day (Tuesday 1 September after
+    // the bank holiday), every one of them its partner's; the one used after
+    // the export's last day is new.
+    {"TheBillsStatementBesideItsExport",
+     {nullptr, {}, "2026-09-01", "2026-09-30", AccountKind::Unknown, true},
+     {billsExportToSep24},
+     {std::begin(billsExportDays), std::end(billsExportDays)},
+     {{"2026-09-01", "CARD PAYMENT TO BOOTS 1130", -640, true},
+      {"2026-09-01", "STANDING ORDER TO J HARRIS LETTINGS", -65'000, true},
+      {"2026-09-03", "DIRECT DEBIT TO FORMFIT", -2'999, true},
+      {"2026-09-07", "CARD PAYMENT TO TESCO STORES 3297", -2'340, true},
+      {"2026-09-07", "DIRECT DEBIT TO OCTOPUS ENERGY", -10'400, true},
+      {"2026-09-09", "CARD PAYMENT TO BOOTS 1130", -1'249, true},
+      {"2026-09-14", "CARD PAYMENT TO GREGGS", -350, true},
+      {"2026-09-16", "CARD PAYMENT TO ARGOS LTD", -1'999, true},
+      {"2026-09-21", "CARD PAYMENT TO LIDL GB", -1'534, true},
+      {"2026-09-21", "DIRECT DEBIT TO LYNX MOBILE", -1'200, true},
+      {"2026-09-24", "CARD PAYMENT TO TESCO STORES 3297", -2'875, true},
+      {"2026-09-25", "CARD PAYMENT TO GREGGS", -420, true},
+      {"2026-09-28", "CARD PAYMENT TO HALFORDS", -4'210, false}}},
     {"PostingDaysBesideDaysOfUse", september, {september}, septemberOnDaysOfUse, septemberOnPostingDays()},
     {"DaysOfUseBesidePostingDays", september, {september}, postingDaysSaved(), daysOfUseRows()},
     // Judged one account by most payments pairing by payee, with no ending.
@@ -722,6 +757,7 @@ std::vector<RowCase> soleRows(bool sharedSaved, bool sameLayout, const char *fro
 
 const FileCase wholeSeptember = {nullptr, {}, "2026-09-01", "2026-09-30"};
 
+
 const PairingCase accountsCases[] = {
     // Same days, almost nothing alike: two accounts, so the shared debits
     // are the joint account's and the sole account's, each kept.
@@ -787,6 +823,24 @@ const PairingCase accountsCases[] = {
      {{nullptr, {{"2026-09-30", 413'534}}, "2026-09-01", "2026-09-30"}},
      savedOf(std::begin(jointSeptember) + 3, std::begin(jointSeptember) + 7),
      soleRows(true, false)},
+    // The partner's September statement beside the Bills export: on the
+    // days both cover, most payments of each are its own, however few lie a
+    // week inside both files, so the gym and the phone both pay on one day
+    // are two payments each, not one.
+    {"APartnersStatementBesideTheBillsExport",
+     {nullptr, {}, "2026-09-01", "2026-09-30", AccountKind::Unknown, true},
+     {billsExportToSep24},
+     {std::begin(billsExportDays), std::end(billsExportDays)},
+     {{"2026-09-01", "DIRECT DEBIT TO BRITISH GAS", -8'800, false},
+      {"2026-09-02", "CARD PAYMENT TO SAINSBURYS", -4'512, false},
+      {"2026-09-03", "FORMFIT LTD MEMBERSHIP", -2'999, false},
+      {"2026-09-04", "CARD PAYMENT TO CO-OP FOOD", -850, false},
+      {"2026-09-07", "CARD PAYMENT TO PETS AT HOME", -2'799, false},
+      {"2026-09-10", "CARD PAYMENT TO HALFORDS", -1'650, false},
+      {"2026-09-14", "CARD PAYMENT TO SAINSBURYS", -3'120, false},
+      {"2026-09-21", "LYNX MOBILE", -1'200, false},
+      {"2026-09-25", "BANK CREDIT HARTLEY NURSING", 180'000, false},
+      {"2026-09-28", "CARD PAYMENT TO CO-OP FOOD", -975, false}}},
     // A card statement beside its current account: the repayment is paid
     // out of one and into the other, every purchase is the card's own, so
     // the two are two accounts and a purchase alike in both stays two.

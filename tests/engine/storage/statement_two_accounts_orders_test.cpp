@@ -1,8 +1,7 @@
 // Two accounts of one household, drawn seed by seed: the Bills account and a
-// partner's sole account, a saver or a credit card, with monthly PDF
-// statements and, for the Bills account, the saver and the card, exports
-// (dated by posting day with a running balance, or by day of use without
-// one), numbered or not, worded alike or not, sharing a
+// partner's sole account, a saver or a credit card, each with monthly PDF
+// statements and an export (dated by posting day with a running balance, or
+// by day of use without one), numbered or not, worded alike or not, sharing a
 // gym and a phone debit on the same days for the same amounts and paying
 // each other. Every file is saved to the one Bills account, as a household
 // that drops all its files on the import does, through the statement commit
@@ -125,19 +124,13 @@ public:
         const Pence billsOpening = 40'000 + m_random.bounded(200'000);
         const Pence otherOpening = other == Other::Saver ? 300'000 + m_random.bounded(500'000)
                                                          : 10'000 + m_random.bounded(150'000);
-        // Exports are drawn for the Bills account, the saver and the card.
-        // A partner's current account's is left out, and so is the Bills
-        // export beside a partner's statements worded otherwise: an export
-        // beside the other current account's statements can still pair a
-        // debit both pay on one day.
-        const bool billsExported = other != Other::Partner || sameLayout;
         Drawn drawn;
         for (;;) {
-            std::vector<File> files = filesOf(bills, 0, billsOpening, billsExported,
+            std::vector<File> files = filesOf(bills, 0, billsOpening,
                                               billsNumbered ? std::optional(QStringLiteral("8820")) : std::nullopt,
                                               billsSaysCurrent ? AccountKind::Current : AccountKind::Unknown, "bills");
             const bool billsAnchored = std::any_of(files.begin(), files.end(), [](const File &f) { return bool(f.closing); });
-            std::vector<File> others = filesOf(theirs, 1, otherOpening, other != Other::Partner,
+            std::vector<File> others = filesOf(theirs, 1, otherOpening,
                                                otherNumbered ? std::optional(otherEnding(other)) : std::nullopt,
                                                otherKind, other == Other::Card ? "card" : other == Other::Saver ? "saver" : "partner");
             const std::size_t count = files.size() + others.size();
@@ -301,14 +294,14 @@ private:
         }
     }
 
-    // The files of one account: any of its two monthly statements and, where
-    // `exported`, an export of both months; at least one.
-    std::vector<File> filesOf(const std::vector<Paid> &paid, int account, Pence opening, bool exported,
+    // The files of one account: any of its two monthly statements and an
+    // export of both months; at least one.
+    std::vector<File> filesOf(const std::vector<Paid> &paid, int account, Pence opening,
                               const std::optional<QString> &ending, AccountKind kind, const char *name)
     {
         std::vector<File> files;
-        // A non-empty subset of the three, or of the statements alone.
-        const int chosen = exported ? 1 + int(m_random.bounded(7)) : 1 + int(m_random.bounded(3));
+        // A non-empty subset of the three.
+        const int chosen = 1 + int(m_random.bounded(7));
         const auto posted = [](const Paid &p) { return p.posted; };
         for (int month : {0, 1}) {
             if (chosen & (1 << month)) {
