@@ -1449,6 +1449,7 @@ private:
                 // Used on the printed day, else up to a posting's reach before.
                 if (use) {
                     first = use->toJulianDay();
+                    last = first;
                 } else {
                     while (day - first < maxPairingDaysApart && workingDaysApart(first - 1, day) <= maxWorkingDaysApart)
                         --first;
