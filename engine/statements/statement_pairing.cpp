@@ -860,7 +860,7 @@ private:
 
     struct Holding {
         Chains &chains;
-        std::unordered_map<int, std::vector<int>> &pairsOfGroup;
+        std::unordered_map<int, std::vector<int>> pairsOfGroup; // this file's pairs, by group
         std::unordered_map<int, char> rowHeld;   // by row, once weighed
         std::unordered_map<int, char> groupHeld; // by group, once weighed
         std::unordered_map<int, int> seen;       // by row, or -1 - group: the last round that met it
@@ -914,15 +914,14 @@ private:
                 leftover.push_back(entry.first);
         }
         std::sort(leftover.begin(), leftover.end());
-        std::unordered_map<int, std::vector<int>> pairsOfGroup;
-        Holding holding{chains, pairsOfGroup, {}, {}, {}, 0};
+        Holding holding{chains, {}, {}, {}, {}, 0};
         for (std::size_t round = 0; round < leftover.size(); ++round)
             augment(leftover[round], int(round), chains, rowHeld(leftover[round], holding));
         keepWhatFilesMustHold(holding);
     }
 
-    // Of equally many pairs, those that leave no row or payment over which
-    // the other file must hold. The file's row posted on 25 March whose use
+    // Of equally many pairs, those that leave over no row or payment the
+    // other file must hold. The file's row posted on 25 March whose use
     // lies, whatever its lag, within an export's days has its partner
     // there: the export's 18 March row is it, not the row posted on the
     // 19th, which may have been used before the export's first day.
@@ -1197,10 +1196,7 @@ private:
             const AcrossDays &pair = chains.pairs[std::size_t(p)];
             const std::size_t group = std::size_t(m_group[std::size_t(pair.saved)]);
             if (pair.row >= 0) {
-                m_saved[std::size_t(pair.row)] = 1;
-                m_partner[std::size_t(pair.row)] = pair.saved;
-                m_taken[group] = 1;
-                chains.chosen[group] = p;
+                pairHere(p, chains);
                 if (!m_postingOf.empty())
                     m_postingOf[group] = noPosting; // a posting it held moves on
             } else {
