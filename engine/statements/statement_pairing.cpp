@@ -451,6 +451,53 @@ private:
         m_oneAccount.assign(files + 1, 0);
         for (std::size_t f = 0; f <= files; ++f)
             m_oneAccount[f] = !m_apart[f] && (f < files ? oneAccount(m_input.savedFiles[f], f) : payeesAgree(f));
+        // A saved file whose balance chains on to one of this account's is
+        // of this account too: last month's statement beside this month's,
+        // where the export shares only a day or two with last month's.
+        for (bool more = true; more;) {
+            more = false;
+            for (std::size_t f = 0; f < files; ++f) {
+                if (m_oneAccount[f] || m_apart[f])
+                    continue;
+                for (std::size_t g = 0; g < files && !m_oneAccount[f]; ++g) {
+                    if (g != f && m_oneAccount[g] && (balancesChain(g, f) || balancesChain(f, g)))
+                        m_oneAccount[f] = more = 1;
+                }
+            }
+        }
+    }
+
+    // Whether saved file `later`, worked back from a closing balance it
+    // printed over its own payments, reaches a closing balance saved file
+    // `earlier` printed for a day before: the two are one account's
+    // statements. Only where every payment of `later` between the two days
+    // is among the saved payments.
+    bool balancesChain(std::size_t later, std::size_t earlier)
+    {
+        const PairingFile &a = m_input.savedFiles[later];
+        const PairingFile &b = m_input.savedFiles[earlier];
+        if (a.first.isEmpty() || m_rowsFirst.isEmpty() || !a.postingDays || !b.postingDays)
+            return false;
+        const QString reachFirst = reachOf(dayNumber(m_rowsFirst)).first;
+        const QString reachLast = reachOf(dayNumber(m_rowsLast)).second;
+        for (const DayBalance &closing : a.balances) {
+            if (closing.balance == 0 || reachLast < closing.date)
+                continue;
+            for (const DayBalance &before : b.balances) {
+                if (before.balance == 0 || !(before.date < closing.date) || before.date < reachFirst
+                    || dayNumber(before.date) + 1 < dayNumber(a.first))
+                    continue;
+                Pence moved = 0;
+                for (int s = 0; s < int(m_input.saved.size()); ++s) {
+                    const PairingPayment &payment = m_input.saved[std::size_t(s)];
+                    if (fileSlot(s) == later && before.date < payment.date && payment.date <= closing.date)
+                        moved += payment.amount;
+                }
+                if (closing.balance - moved == before.balance)
+                    return true;
+            }
+        }
+        return false;
     }
 
     bool oneAccount(const PairingFile &saved, std::size_t slot)

@@ -21,8 +21,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <numeric>
+#include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -84,7 +89,7 @@ void setStatementKeys(SQLite::Database &db, qint64 item, const QStringList &keys
     update.exec();
 }
 
-// Rows per INSERT statement: 8 values each, far below SQLite's limit on
+// Rows per INSERT statement: 9 values each, far below SQLite's limit on
 // bound values.
 constexpr int insertBatchRows = 64;
 
@@ -100,9 +105,9 @@ std::string batchInsertSql(const char *head, const char *values, int rowCount, c
 
 std::string insertSql(int rowCount)
 {
-    return batchInsertSql("INSERT INTO transactions(account, date, description, amount, occurrence, match, file_hash, "
-                          "payee_key) VALUES ",
-                          "(?, ?, ?, ?, ?, ?, ?, ?)", rowCount,
+    return batchInsertSql("INSERT INTO transactions(id, account, date, description, amount, occurrence, match, "
+                          "file_hash, payee_key) VALUES ",
+                          "(?, ?, ?, ?, ?, ?, ?, ?, ?)", rowCount,
                           " ON CONFLICT(account, date, description, amount, occurrence) DO NOTHING");
 }
 
@@ -164,6 +169,46 @@ struct AccountRows {
     // Some row's key is held by another file's payment, of an account the
     // pairing judges: its payments may show it to be another account's.
     bool keyElsewhere = false;
+};
+
+// A row's key within its file, as bytes: the file, day, text, amount and
+// repeat number.
+std::string rowKey(std::string_view fileHash, std::string_view date, std::string_view description, Pence amount,
+                   qint64 occurrence)
+{
+    std::string key;
+    key.reserve(fileHash.size() + date.size() + description.size() + 32);
+    key.append(fileHash).push_back('\x1f');
+    key.append(date).push_back('\x1f');
+    key.append(description).push_back('\x1f');
+    key.append(std::to_string(amount)).push_back('\x1f');
+    key.append(std::to_string(occurrence));
+    return key;
+}
+
+// The payments an account's files saved before the files are paired again,
+// by the row that saved each: where that row saves a payment again, the
+// payment keeps its id and the match the household gave it.
+class EarlierPayments {
+public:
+    // The id and match of the payment the row saved before, once.
+    std::optional<std::pair<qint64, std::optional<qint64>>> take(const std::string &key)
+    {
+        const auto found = m_saved.find(key);
+        if (found == m_saved.end())
+            return std::nullopt;
+        const std::pair<qint64, std::optional<qint64>> payment = found->second;
+        m_saved.erase(found);
+        return payment;
+    }
+
+    void saved(std::string key, qint64 payment, std::optional<qint64> match)
+    {
+        m_saved.emplace(std::move(key), std::pair{payment, match});
+    }
+
+private:
+    std::unordered_map<std::string, std::pair<qint64, std::optional<qint64>>> m_saved;
 };
 
 // What a saved file says of its account, as far as it tells one account from
@@ -244,9 +289,9 @@ class RowSaver {
 public:
     RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, const std::vector<CommitAnchor> &anchors,
              std::optional<QString> accountEnding, AccountKind kind, QHash<qint64, bool> matchable,
-             const std::map<QString, StatementPeriod> &periods)
+             const std::map<QString, StatementPeriod> &periods, EarlierPayments *earlier = nullptr)
         : m_db(db), m_rows(rows), m_anchors(anchors), m_accountEnding(std::move(accountEnding)), m_kind(kind),
-          m_matchable(std::move(matchable)), m_periods(periods),
+          m_matchable(std::move(matchable)), m_periods(periods), m_earlier(earlier),
           m_stored(db, "SELECT file_hash FROM transactions WHERE account = ? AND date = ? AND description = ? "
                        "AND amount = ? AND occurrence = ?"),
           m_lastOccurrence(db, "SELECT max(occurrence) FROM transactions WHERE account = ? AND date = ? "
@@ -792,15 +837,27 @@ private:
     }
 
     // Binds one row's values from `column` on; returns the column after them.
-    int bindNewRow(SQLite::Statement &insert, int column, const NewRow &pending) const
+    // A payment saved again takes the id and match of the one its row saved
+    // or stood for before.
+    int bindNewRow(SQLite::Statement &insert, int column, const NewRow &pending)
     {
         const CommitRow &row = *pending.row;
+        std::optional<std::pair<qint64, std::optional<qint64>>> earlier;
+        if (m_earlier)
+            earlier = m_earlier->take(rowKey(*pending.fileHash, *pending.date, pending.description->utf8, row.amount,
+                                             row.occurrence));
+        if (earlier)
+            insert.bind(column++, static_cast<int64_t>(earlier->first));
+        else
+            insert.bind(column++);
         insert.bind(column++, static_cast<int64_t>(row.account));
         insert.bindNoCopy(column++, *pending.date);
         insert.bindNoCopy(column++, pending.description->utf8);
         insert.bind(column++, static_cast<int64_t>(row.amount));
         insert.bind(column++, static_cast<int64_t>(row.occurrence));
-        if (row.match && m_matchable.value(*row.match))
+        if (earlier && earlier->second)
+            insert.bind(column++, static_cast<int64_t>(*earlier->second));
+        else if (!earlier && row.match && m_matchable.value(*row.match))
             insert.bind(column++, static_cast<int64_t>(*row.match));
         else
             insert.bind(column++);
@@ -816,6 +873,7 @@ private:
     const AccountKind m_kind;                     // of every file of the commit
     const QHash<qint64, bool> m_matchable;
     const std::map<QString, StatementPeriod> &m_periods; // by file hash
+    EarlierPayments *m_earlier;                          // when the account's files are paired again
     SQLite::Statement m_stored;
     SQLite::Statement m_lastOccurrence;
     SQLite::Statement m_fullBatch;
@@ -847,11 +905,13 @@ private:
     std::unordered_map<int, QString> m_keyHolders; // by row index: the other file holding its key
 };
 
+// A file saved for the first time keeps its rows (keepRows): its statement
+// says so.
 void upsertStatements(SQLite::Database &db, const std::map<QString, StatementSpan> &spans, const QString &savedAt)
 {
     SQLite::Statement upsert(db,
-        "INSERT INTO statements(file_hash, account, name, original_path, saved_at, first_date, last_date) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?) "
+        "INSERT INTO statements(file_hash, account, name, original_path, saved_at, first_date, last_date, rows_kept) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, 1) "
         "ON CONFLICT(file_hash) DO UPDATE SET account = excluded.account, name = excluded.name, "
         "original_path = excluded.original_path, saved_at = excluded.saved_at, "
         "first_date = CASE WHEN first_date IS NULL OR excluded.first_date < first_date "
@@ -889,6 +949,740 @@ void addAnchors(SQLite::Database &db, const std::vector<CommitAnchor> &anchors)
     }
 }
 
+
+// ---- each file's rows kept, and an account's files paired again ----------
+//
+// Which of two files' rows pair, and which row saves a payment both print,
+// depends on which file was saved first. So that what is stored is the same
+// whatever order the files came in, an account's files are always paired in
+// one order: statements of posting days by their first day, then exports by
+// day of use by theirs (a statement's posting and its printed day of use
+// are the firmer evidence, and an export's rows are paired with them). A
+// file that comes before a saved one in that order has the account's files
+// paired again, all from the rows each kept, inside the same write.
+
+// Where a file comes in the order an account's files are paired.
+struct FileOrder {
+    bool byDayOfUse = false;
+    QString first;
+    QString last;
+    QString hash;
+
+    bool operator<(const FileOrder &other) const
+    {
+        return std::tie(byDayOfUse, first, last, hash) < std::tie(other.byDayOfUse, other.first, other.last, other.hash);
+    }
+};
+
+FileOrder fileOrder(const QString &hash, const QString &name, const QString &first, const QString &last)
+{
+    return {!statementDatesByPostingDay(name), first, last, hash};
+}
+
+// A file of the commit, and the accounts it holds rows of.
+struct CommitFile {
+    FileOrder order;
+    bool saved = false;    // saved by an earlier commit
+    bool rowsKept = false; // its rows are kept (every file saved for the first time since they are)
+    std::set<qint64> accounts;
+};
+
+struct FilesOfCommit {
+    std::map<QString, CommitFile> byHash;
+    std::vector<QString> inOrder; // as the commit sends them
+};
+
+// The commit's files: whether each is saved already, and the days it
+// covers, as its statement will keep them.
+FilesOfCommit filesOfCommit(SQLite::Database &db, const std::vector<CommitRow> &rows,
+                            const std::map<QString, StatementPeriod> &periods)
+{
+    FilesOfCommit files;
+    std::map<QString, std::pair<QString, QString>> span;
+    for (const CommitRow &row : rows) {
+        auto [file, fresh] = files.byHash.try_emplace(row.fileHash);
+        if (fresh) {
+            files.inOrder.push_back(row.fileHash);
+            file->second.order.hash = row.fileHash;
+            file->second.order.byDayOfUse = !statementDatesByPostingDay(row.fileName);
+            span[row.fileHash] = {row.date, row.date};
+        }
+        file->second.accounts.insert(row.account);
+        auto &days = span[row.fileHash];
+        days.first = std::min(days.first, row.date);
+        days.second = std::max(days.second, row.date);
+    }
+    SQLite::Statement saved(db, "SELECT rows_kept FROM statements WHERE file_hash = ?");
+    for (auto &[hash, file] : files.byHash) {
+        saved.bind(1, utf8(hash));
+        file.saved = saved.executeStep();
+        file.rowsKept = !file.saved || saved.getColumn(0).getInt64() != 0;
+        saved.reset();
+        const auto &days = span[hash];
+        file.order.first = days.first;
+        file.order.last = days.second;
+        const auto period = periods.find(hash);
+        if (period != periods.end() && period->second.first <= period->second.last && period->second.first <= days.first
+            && days.second <= period->second.last) {
+            file.order.first = period->second.first;
+            file.order.last = period->second.last;
+        }
+    }
+    return files;
+}
+
+// Every row a file prints, as sent: all of a new file's, and of a file whose
+// rows are kept any it lacks (a row an earlier commit of it left out).
+void keepRows(SQLite::Database &db, const std::vector<CommitRow> &rows, const FilesOfCommit &files)
+{
+    const auto sql = [](int count) {
+        return batchInsertSql("INSERT INTO statement_rows(file_hash, account, date, description, amount, occurrence, "
+                              "position) VALUES ",
+                              "(?, ?, ?, ?, ?, ?, ?)", count, " ON CONFLICT DO NOTHING");
+    };
+    SQLite::Statement full(db, sql(insertBatchRows));
+    std::vector<std::size_t> batch;
+    batch.reserve(insertBatchRows);
+    std::unordered_map<QString, std::string, QStringHasher> hashes;
+    const auto insert = [&] {
+        if (batch.empty())
+            return;
+        std::optional<SQLite::Statement> tail;
+        SQLite::Statement &keep = batch.size() == std::size_t(insertBatchRows) ? full : tail.emplace(db, sql(int(batch.size())));
+        int column = 1;
+        for (const std::size_t index : batch) {
+            const CommitRow &row = rows[index];
+            keep.bindNoCopy(column++, hashes.at(row.fileHash));
+            keep.bind(column++, static_cast<int64_t>(row.account));
+            keep.bind(column++, utf8(row.date));
+            keep.bind(column++, utf8(row.description));
+            keep.bind(column++, static_cast<int64_t>(row.amount));
+            keep.bind(column++, static_cast<int64_t>(row.occurrence));
+            keep.bind(column++, static_cast<int64_t>(index));
+        }
+        keep.exec();
+        keep.reset();
+        batch.clear();
+    };
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const CommitRow &row = rows[index];
+        if (!files.byHash.at(row.fileHash).rowsKept)
+            continue;
+        if (!hashes.contains(row.fileHash))
+            hashes.emplace(row.fileHash, utf8(row.fileHash));
+        batch.push_back(index);
+        if (batch.size() == std::size_t(insertBatchRows))
+            insert();
+    }
+    insert();
+}
+
+// The account's saved files whose rows it kept, in the order they pair;
+// empty when a file of the account was saved before rows were kept, and
+// its files cannot be paired again.
+std::optional<std::vector<FileOrder>> savedFilesOf(SQLite::Database &db, qint64 account)
+{
+    SQLite::Statement whole(db, "SELECT 1 FROM statements WHERE account = ? AND rows_kept = 0 LIMIT 1");
+    whole.bind(1, static_cast<int64_t>(account));
+    if (whole.executeStep())
+        return std::nullopt;
+    SQLite::Statement query(db, "SELECT s.file_hash, s.name, s.first_date, s.last_date FROM statements s "
+                                "WHERE s.rows_kept = 1 AND s.first_date IS NOT NULL AND s.last_date IS NOT NULL "
+                                "AND EXISTS (SELECT 1 FROM statement_rows r WHERE r.file_hash = s.file_hash "
+                                "AND r.account = ?)");
+    query.bind(1, static_cast<int64_t>(account));
+    std::vector<FileOrder> files;
+    while (query.executeStep())
+        files.push_back(fileOrder(textOf(query.getColumn(0)), textOf(query.getColumn(1)), textOf(query.getColumn(2)),
+                                  textOf(query.getColumn(3))));
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The accounts whose files this commit has paired again: those with a new
+// file that comes before a saved one, or before another of the commit, where
+// the order tells.
+std::set<qint64> accountsPairedAgain(SQLite::Database &db, const FilesOfCommit &files)
+{
+    std::map<qint64, std::vector<FileOrder>> fresh;
+    for (const QString &hash : files.inOrder) {
+        const CommitFile &file = files.byHash.at(hash);
+        if (file.saved)
+            continue;
+        for (const qint64 account : file.accounts)
+            fresh[account].push_back(file.order);
+    }
+    std::set<qint64> again;
+    for (const auto &[account, newFiles] : fresh) {
+        const std::optional<std::vector<FileOrder>> saved = savedFilesOf(db, account);
+        if (!saved)
+            continue;
+        std::vector<FileOrder> order = *saved;
+        order.insert(order.end(), newFiles.begin(), newFiles.end());
+        if (std::is_sorted(order.begin(), order.end()))
+            continue;
+        // Exports by day of use date a payment alike and pair on the day:
+        // their order tells only where a statement of posting days lies
+        // within a posting's reach of the new file.
+        const auto postingDays = [](const FileOrder &file) { return !file.byDayOfUse; };
+        const bool told = std::any_of(newFiles.begin(), newFiles.end(), postingDays)
+            || std::any_of(saved->begin(), saved->end(), [&](const FileOrder &file) {
+                   return postingDays(file) && std::any_of(newFiles.begin(), newFiles.end(), [&](const FileOrder &n) {
+                              return file.first <= dayApart(n.last, maxPairingDaysApart)
+                                  && dayApart(n.first, -maxPairingDaysApart) <= file.last;
+                          });
+               });
+        if (told)
+            again.insert(account);
+    }
+    return again;
+}
+
+// The payments the account's files stood for, before they are paired again.
+EarlierPayments earlierPayments(SQLite::Database &db, qint64 account)
+{
+    EarlierPayments earlier;
+    SQLite::Statement payments(db, "SELECT id, date, description, amount, occurrence, match, file_hash "
+                                   "FROM transactions WHERE account = ? AND file_hash IS NOT NULL");
+    payments.bind(1, static_cast<int64_t>(account));
+    while (payments.executeStep()) {
+        const std::optional<qint64> match = payments.getColumn(5).isNull()
+            ? std::nullopt
+            : std::optional<qint64>(payments.getColumn(5).getInt64());
+        earlier.saved(rowKey(payments.getColumn(6).getText(), payments.getColumn(1).getText(),
+                             payments.getColumn(2).getText(), payments.getColumn(3).getInt64(),
+                             payments.getColumn(4).getInt64()),
+                      payments.getColumn(0).getInt64(), match);
+    }
+    return earlier;
+}
+
+// Calls `batch(first, n)` for `count` items, `size` at a time.
+template <typename Batch>
+void inBatches(std::size_t count, std::size_t size, Batch batch)
+{
+    for (std::size_t first = 0; first < count; first += size)
+        batch(first, std::min(size, count - first));
+}
+
+// A payment of the account as stored: its record, and the key of the row
+// that saved it.
+struct StoredPayment {
+    qint64 id = 0;
+    std::string date;
+    std::string description;
+    Pence amount = 0;
+    qint64 occurrence = 0;
+    std::string fileHash;
+    std::string payeeKey;
+    std::optional<qint64> match;
+    std::string row; // rowKey of the row that saved it
+    qint64 rowOccurrence = 0; // that row's repeat number in its file
+};
+
+// A row standing for a payment another row saved; `moved` when the row
+// saved a payment of its own too.
+struct StandingRow {
+    std::string date;
+    std::string description;
+    Pence amount = 0;
+    qint64 occurrence = 0;
+    std::string fileHash;
+    qint64 payment = 0;
+    bool moved = false;
+    std::string row;
+};
+
+struct AccountPayments {
+    std::vector<StoredPayment> payments;
+    std::vector<StandingRow> standing;
+};
+
+std::string rowKeyOf(const std::string &fileHash, const std::string &date, const std::string &description,
+                     Pence amount, qint64 occurrence)
+{
+    return rowKey(fileHash, date, description, amount, occurrence);
+}
+
+AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
+{
+    AccountPayments read;
+    SQLite::Statement payments(db, "SELECT id, date, description, amount, occurrence, file_hash, payee_key, match "
+                                   "FROM transactions WHERE account = ? AND file_hash IS NOT NULL");
+    payments.bind(1, static_cast<int64_t>(account));
+    while (payments.executeStep()) {
+        StoredPayment p{payments.getColumn(0).getInt64(), payments.getColumn(1).getString(),
+                        payments.getColumn(2).getString(), payments.getColumn(3).getInt64(),
+                        payments.getColumn(4).getInt64(), payments.getColumn(5).getString(),
+                        payments.getColumn(6).getString(),
+                        payments.getColumn(7).isNull() ? std::nullopt
+                                                       : std::optional<qint64>(payments.getColumn(7).getInt64()),
+                        {}};
+        p.row = rowKeyOf(p.fileHash, p.date, p.description, p.amount, p.occurrence);
+        p.rowOccurrence = p.occurrence;
+        read.payments.push_back(std::move(p));
+    }
+    SQLite::Statement standing(db, "SELECT date, description, amount, occurrence, file_hash, payment "
+                                   "FROM paired_rows WHERE account = ?");
+    standing.bind(1, static_cast<int64_t>(account));
+    while (standing.executeStep()) {
+        const qint64 occurrence = standing.getColumn(3).getInt64();
+        StandingRow r{standing.getColumn(0).getString(), standing.getColumn(1).getString(),
+                      standing.getColumn(2).getInt64(), std::abs(occurrence), standing.getColumn(4).getString(),
+                      standing.getColumn(5).getInt64(),
+                      occurrence < 0, {}};
+        r.row = rowKeyOf(r.fileHash, r.date, r.description, r.amount, r.occurrence);
+        read.standing.push_back(std::move(r));
+    }
+    // A payment saved under the next repeat number (its key another
+    // account's payment held) is known by the row that saved it: the row
+    // of its file, day, text and amount that nothing else stands for.
+    std::unordered_set<qint64> renumbered;
+    SQLite::Statement unprinted(db, "SELECT t.id FROM transactions t WHERE t.account = ? AND t.file_hash IS NOT NULL "
+                                    "AND NOT EXISTS (SELECT 1 FROM statement_rows r WHERE r.file_hash = t.file_hash "
+                                    "AND r.account = t.account AND r.date = t.date AND r.description = t.description "
+                                    "AND r.amount = t.amount AND r.occurrence = t.occurrence)");
+    unprinted.bind(1, static_cast<int64_t>(account));
+    while (unprinted.executeStep())
+        renumbered.insert(unprinted.getColumn(0).getInt64());
+    if (renumbered.empty())
+        return read;
+    std::unordered_set<std::string> used;
+    for (const StoredPayment &p : read.payments) {
+        if (!renumbered.contains(p.id))
+            used.insert(p.row);
+    }
+    for (const StandingRow &r : read.standing)
+        used.insert(r.row);
+    SQLite::Statement printed(db, "SELECT occurrence FROM statement_rows WHERE file_hash = ? AND account = ? "
+                                  "AND date = ? AND description = ? AND amount = ? ORDER BY occurrence");
+    for (StoredPayment &p : read.payments) {
+        if (!renumbered.contains(p.id))
+            continue;
+        printed.bind(1, p.fileHash);
+        printed.bind(2, static_cast<int64_t>(account));
+        printed.bind(3, p.date);
+        printed.bind(4, p.description);
+        printed.bind(5, static_cast<int64_t>(p.amount));
+        while (printed.executeStep()) {
+            const qint64 occurrence = printed.getColumn(0).getInt64();
+            std::string row = rowKeyOf(p.fileHash, p.date, p.description, p.amount, occurrence);
+            if (used.insert(row).second) {
+                p.row = std::move(row);
+                p.rowOccurrence = occurrence;
+                break;
+            }
+        }
+        printed.reset();
+    }
+    return read;
+}
+
+// After the account's files are paired again, each payment takes, where it
+// can, the record of a payment stored before: the household's records
+// change only where the payments themselves did. A payment whose rows hold
+// the row that saved an earlier one takes that one's record, the row saving
+// it again; failing that, one whose rows stood for an earlier payment takes
+// its record, the earlier saving row standing for the payment it belongs to
+// now (as a posting moved to another day of use is kept). As many earlier
+// records are kept as can be, by augmenting paths; a record that would take
+// another's key is not kept. The rest are new payments, and earlier ones
+// none stands for now are gone (two orders of the files had stored them
+// twice).
+void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayments &earlier)
+{
+    AccountPayments now = readAccountPayments(db, account);
+    const std::size_t count = now.payments.size();
+    std::unordered_map<qint64, std::size_t> nowById;
+    for (std::size_t i = 0; i < count; ++i)
+        nowById.emplace(now.payments[i].id, i);
+    // Every row's payment now.
+    std::unordered_map<std::string, std::size_t> groupOf;
+    for (std::size_t i = 0; i < count; ++i)
+        groupOf.emplace(now.payments[i].row, i);
+    for (const StandingRow &r : now.standing)
+        groupOf[r.row] = nowById.at(r.payment);
+    // The earlier payments, and the rows that saved or stood for each.
+    std::unordered_map<qint64, const StoredPayment *> earlierById;
+    for (const StoredPayment &p : earlier.payments)
+        earlierById.emplace(p.id, &p);
+    std::vector<std::vector<std::pair<qint64, bool>>> edges(count); // (earlier id, strong)
+    for (const StoredPayment &p : earlier.payments) {
+        if (const auto g = groupOf.find(p.row); g != groupOf.end())
+            edges[g->second].push_back({p.id, true});
+    }
+    // The days each payment's rows are dated now: an earlier record is
+    // kept for a payment one of whose rows it stood beside only where it is
+    // dated as one of them, so that its text and day still tell the payment.
+    std::vector<std::vector<std::string>> daysOf(count);
+    for (std::size_t i = 0; i < count; ++i)
+        daysOf[i].push_back(now.payments[i].date);
+    for (const StandingRow &r : now.standing)
+        daysOf[nowById.at(r.payment)].push_back(r.date);
+    for (const StandingRow &r : earlier.standing) {
+        const auto g = groupOf.find(r.row);
+        const auto record = earlierById.find(r.payment);
+        if (g == groupOf.end() || record == earlierById.end())
+            continue;
+        const std::vector<std::string> &days = daysOf[g->second];
+        if (std::find(days.begin(), days.end(), record->second->date) != days.end())
+            edges[g->second].push_back({r.payment, false});
+    }
+    for (auto &e : edges) {
+        std::sort(e.begin(), e.end(), [](const auto &a, const auto &b) { return std::tie(b.second, a.first) < std::tie(a.second, b.first); });
+        e.erase(std::unique(e.begin(), e.end(), [](const auto &a, const auto &b) { return a.first == b.first; }), e.end());
+    }
+    std::vector<qint64> recordOf(count, 0);     // the earlier record each payment takes; 0 for none
+    std::unordered_map<qint64, std::size_t> takenBy;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (earlierById.contains(now.payments[i].id)) {
+            recordOf[i] = now.payments[i].id;
+            takenBy[now.payments[i].id] = i;
+        }
+    }
+    // Kuhn's augmenting paths, kept on a stack of their own: first through
+    // the payments' own earlier rows only, then through the rows that stood
+    // beside them too, so that a record goes to a payment another row of
+    // its own stands for only where that keeps one more record.
+    for (const bool strongOnly : {true, false}) {
+        for (std::size_t start = 0; start < count; ++start) {
+            if (recordOf[start] != 0 || edges[start].empty())
+                continue;
+            std::unordered_set<qint64> seen;
+            std::vector<std::pair<std::size_t, std::size_t>> path; // (payment, edge tried next)
+            path.push_back({start, 0});
+            while (!path.empty()) {
+                const std::size_t i = path.back().first;
+                const std::size_t next = path.back().second++;
+                if (next == edges[i].size() || (strongOnly && !edges[i][next].second)) {
+                    path.pop_back();
+                    continue;
+                }
+                const qint64 o = edges[i][next].first;
+                if (!seen.insert(o).second)
+                    continue;
+                const auto holder = takenBy.find(o);
+                if (holder != takenBy.end()) {
+                    path.push_back({holder->second, 0});
+                    continue;
+                }
+                // Each payment on the path takes the record the next one held.
+                qint64 record = o;
+                for (auto step = path.rbegin(); step != path.rend(); ++step) {
+                    const qint64 previous = recordOf[step->first];
+                    recordOf[step->first] = record;
+                    takenBy[record] = step->first;
+                    record = previous;
+                }
+                break;
+            }
+        }
+    }
+    // The record each payment is stored as. A payment keeping no earlier
+    // record whose key an earlier one now holds (a row of another
+    // account's file printed alike, saved under the next repeat number
+    // before) takes the next repeat number instead, as it would have been
+    // saved after it; an earlier record that would share a key or a row
+    // with another is not kept.
+    const auto keyOf = [&](std::size_t i) -> const StoredPayment & {
+        return recordOf[i] != 0 ? *earlierById.at(recordOf[i]) : now.payments[i];
+    };
+    std::vector<qint64> occurrenceOf(count, 0); // a repeat number given anew; 0 where the record's stands
+    const auto occurrence = [&](std::size_t i) {
+        return occurrenceOf[i] != 0 && recordOf[i] == 0 ? occurrenceOf[i] : keyOf(i).occurrence;
+    };
+    // Keys as bytes: day, text and amount, then the repeat number.
+    const auto alikeKey = [](const std::string &date, const std::string &description, Pence amount) {
+        return rowKey({}, date, description, amount, 0);
+    };
+    std::unordered_set<std::string> withoutFile; // the account's payments saved without a file keep their keys
+    std::unordered_map<std::string, qint64> highestWithoutFile;
+    {
+        SQLite::Statement others(db, "SELECT date, description, amount, occurrence FROM transactions "
+                                     "WHERE account = ? AND file_hash IS NULL");
+        others.bind(1, static_cast<int64_t>(account));
+        while (others.executeStep()) {
+            const std::string alike = alikeKey(others.getColumn(0).getString(), others.getColumn(1).getString(),
+                                               others.getColumn(2).getInt64());
+            const qint64 repeat = others.getColumn(3).getInt64();
+            withoutFile.insert(alike + std::to_string(repeat));
+            qint64 &top = highestWithoutFile[alike];
+            top = std::max(top, repeat);
+        }
+    }
+    for (bool again = true; again;) {
+        again = false;
+        std::unordered_map<std::string, std::size_t> savers;
+        std::unordered_map<std::string, std::vector<std::size_t>> keys;
+        std::unordered_map<std::string, qint64> highest = highestWithoutFile;
+        std::vector<std::string> alikeOf(count);
+        std::vector<char> clash(count, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            const StoredPayment &k = keyOf(i);
+            if (const auto [at, fresh] = savers.emplace(k.row, i); !fresh)
+                clash[i] = clash[at->second] = 1;
+            alikeOf[i] = alikeKey(k.date, k.description, k.amount);
+            keys[alikeOf[i] + std::to_string(occurrence(i))].push_back(i);
+            qint64 &top = highest[alikeOf[i]];
+            top = std::max(top, occurrence(i));
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string key = alikeOf[i] + std::to_string(occurrence(i));
+            const std::vector<std::size_t> &holders = keys.at(key);
+            const bool fixed = withoutFile.contains(key);
+            if (holders.size() < 2 && !fixed)
+                continue;
+            // The earlier record keeps the key; a new payment takes the next
+            // repeat number; of two earlier records, neither is kept.
+            const auto earlierRecords = std::count_if(holders.begin(), holders.end(), [&](std::size_t j) {
+                return recordOf[j] != 0;
+            });
+            if (recordOf[i] == 0 && (earlierRecords > 0 || fixed)) {
+                occurrenceOf[i] = ++highest[alikeOf[i]];
+                again = true;
+            } else if (recordOf[i] != 0 && (earlierRecords > 1 || fixed)) {
+                clash[i] = 1;
+            }
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!clash[i] || recordOf[i] == 0 || recordOf[i] == now.payments[i].id)
+                continue;
+            takenBy.erase(recordOf[i]);
+            recordOf[i] = 0;
+            again = true;
+        }
+    }
+    bool changed = false;
+    for (std::size_t i = 0; i < count; ++i)
+        changed = changed || (recordOf[i] != 0 && recordOf[i] != now.payments[i].id)
+            || (recordOf[i] == 0 && earlierById.contains(now.payments[i].id)) || occurrence(i) != now.payments[i].occurrence;
+    if (!changed)
+        return;
+
+    // The account's payments and standing rows are written again as the
+    // records say.
+    // A payment that saved an earlier one's row again but keeps no record
+    // (another took it) is new, under an id never given.
+    SQLite::Statement lastId(db, "SELECT coalesce((SELECT seq FROM sqlite_sequence WHERE name = 'transactions'), 0)");
+    lastId.executeStep();
+    qint64 fresh = lastId.getColumn(0).getInt64();
+    std::unordered_map<qint64, qint64> finalId; // by the id the pairing gave
+    std::unordered_set<std::string> savingRows;
+    for (std::size_t i = 0; i < count; ++i) {
+        const qint64 id = now.payments[i].id;
+        if (recordOf[i] != 0)
+            finalId[id] = recordOf[i];
+        else
+            finalId[id] = takenBy.contains(id) ? ++fresh : id;
+        savingRows.insert(keyOf(i).row);
+    }
+    db.exec("PRAGMA defer_foreign_keys = ON");
+    SQLite::Statement unpair(db, "DELETE FROM paired_rows WHERE account = ?");
+    unpair.bind(1, static_cast<int64_t>(account));
+    unpair.exec();
+    // Only payments whose record or id changed are written again.
+    std::vector<std::size_t> rewritten;
+    for (std::size_t i = 0; i < count; ++i) {
+        const StoredPayment &p = now.payments[i];
+        if (finalId.at(p.id) != p.id || (recordOf[i] != 0 && recordOf[i] != p.id) || occurrence(i) != p.occurrence)
+            rewritten.push_back(i);
+    }
+    inBatches(rewritten.size(), 500, [&](std::size_t first, std::size_t n) {
+        std::string sql = "DELETE FROM transactions WHERE id IN (?";
+        for (std::size_t j = 1; j < n; ++j)
+            sql += ", ?";
+        SQLite::Statement unsave(db, sql + ")");
+        for (std::size_t j = 0; j < n; ++j)
+            unsave.bind(int(j + 1), static_cast<int64_t>(now.payments[rewritten[first + j]].id));
+        unsave.exec();
+    });
+    inBatches(rewritten.size(), insertBatchRows, [&](std::size_t first, std::size_t n) {
+        SQLite::Statement save(db, batchInsertSql("INSERT INTO transactions(id, account, date, description, amount, "
+                                                  "occurrence, match, file_hash, payee_key) VALUES ",
+                                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?)", int(n), ""));
+        int column = 1;
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t i = rewritten[first + j];
+            const StoredPayment &k = keyOf(i);
+            std::optional<qint64> match = recordOf[i] != 0 ? k.match : std::nullopt;
+            if (!match)
+                match = now.payments[i].match;
+            save.bind(column++, static_cast<int64_t>(finalId.at(now.payments[i].id)));
+            save.bind(column++, static_cast<int64_t>(account));
+            save.bindNoCopy(column++, k.date);
+            save.bindNoCopy(column++, k.description);
+            save.bind(column++, static_cast<int64_t>(k.amount));
+            save.bind(column++, static_cast<int64_t>(occurrence(i)));
+            if (match)
+                save.bind(column++, static_cast<int64_t>(*match));
+            else
+                save.bind(column++);
+            save.bindNoCopy(column++, k.fileHash);
+            save.bindNoCopy(column++, k.payeeKey);
+        }
+        save.exec();
+    });
+    // Every row that stands for a payment it did not save, as the records
+    // say: (row's fields, its payment's final id, whether it saves another).
+    struct Standing {
+        const std::string *date;
+        const std::string *description;
+        Pence amount;
+        qint64 occurrence;
+        const std::string *fileHash;
+        qint64 payment;
+    };
+    std::vector<Standing> standing;
+    standing.reserve(now.standing.size() + count);
+    const auto standFor = [&](const std::string &date, const std::string &description, Pence amount,
+                              qint64 occurrence, const std::string &fileHash, const std::string &row,
+                              std::size_t group) {
+        if (keyOf(group).row == row)
+            return; // the row saves its payment
+        standing.push_back({&date, &description, amount, savingRows.contains(row) ? -occurrence : occurrence,
+                            &fileHash, finalId.at(now.payments[group].id)});
+    };
+    std::unordered_set<std::string> standingRows;
+    for (const StandingRow &r : now.standing) {
+        standingRows.insert(r.row);
+        standFor(r.date, r.description, r.amount, r.occurrence, r.fileHash, r.row, nowById.at(r.payment));
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        const StoredPayment &p = now.payments[i];
+        if (!standingRows.contains(p.row))
+            standFor(p.date, p.description, p.amount, p.rowOccurrence, p.fileHash, p.row, i);
+    }
+    inBatches(standing.size(), insertBatchRows, [&](std::size_t first, std::size_t n) {
+        SQLite::Statement stand(db, pairedInsertSql(int(n)));
+        int column = 1;
+        for (std::size_t j = 0; j < n; ++j) {
+            const Standing &r = standing[first + j];
+            stand.bind(column++, static_cast<int64_t>(account));
+            stand.bindNoCopy(column++, *r.date);
+            stand.bindNoCopy(column++, *r.description);
+            stand.bind(column++, static_cast<int64_t>(r.amount));
+            stand.bind(column++, static_cast<int64_t>(r.occurrence));
+            stand.bindNoCopy(column++, *r.fileHash);
+            stand.bind(column++, static_cast<int64_t>(r.payment));
+        }
+        stand.exec();
+    });
+}
+
+qint64 paymentsOf(SQLite::Database &db, qint64 account)
+{
+    SQLite::Statement count(db, "SELECT count(*) FROM transactions WHERE account = ?");
+    count.bind(1, static_cast<int64_t>(account));
+    count.executeStep();
+    return count.getColumn(0).getInt64();
+}
+
+// The rows a saved file kept for the account, as it sent them.
+std::vector<CommitRow> keptRows(SQLite::Database &db, qint64 account, const QString &hash)
+{
+    SQLite::Statement file(db, "SELECT name, original_path FROM statements WHERE file_hash = ?");
+    file.bind(1, utf8(hash));
+    QString name;
+    QString originalPath;
+    if (file.executeStep()) {
+        name = textOf(file.getColumn(0));
+        if (!file.getColumn(1).isNull())
+            originalPath = textOf(file.getColumn(1));
+    }
+    SQLite::Statement query(db, "SELECT date, description, amount, occurrence FROM statement_rows "
+                                "WHERE file_hash = ? AND account = ? ORDER BY position, date, description");
+    query.bind(1, utf8(hash));
+    query.bind(2, static_cast<int64_t>(account));
+    std::vector<CommitRow> rows;
+    while (query.executeStep())
+        rows.push_back({account, textOf(query.getColumn(0)), textOf(query.getColumn(1)), query.getColumn(2).getInt64(),
+                        query.getColumn(3).getInt64(), hash, name, originalPath, std::nullopt});
+    return rows;
+}
+
+// Pairs the account's files again in their order, this commit's new files
+// among them: every payment and paired row of the account's files goes,
+// and each file's rows are saved again as a commit of that file alone. A
+// payment saved again keeps the id and match of the one its rows stood for.
+CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::vector<CommitRow> &rows,
+                              const std::vector<CommitAnchor> &anchors, const FilesOfCommit &files,
+                              const std::optional<QString> &accountEnding, AccountKind kind,
+                              const QHash<qint64, bool> &matchable, const QString &savedAt,
+                              const std::map<QString, StatementPeriod> &periods)
+{
+    std::vector<FileOrder> order = *savedFilesOf(db, account);
+    std::map<QString, std::vector<CommitRow>> sent; // the commit's rows of the account, by file
+    for (const CommitRow &row : rows) {
+        if (row.account == account)
+            sent[row.fileHash].push_back(row);
+    }
+    for (const auto &[hash, fileRows] : sent) {
+        if (!files.byHash.at(hash).saved)
+            order.push_back(files.byHash.at(hash).order);
+    }
+    std::sort(order.begin(), order.end());
+    const qint64 before = paymentsOf(db, account);
+    EarlierPayments earlier = earlierPayments(db, account);
+    const AccountPayments earlierRecords = readAccountPayments(db, account);
+    SQLite::Statement unpair(db, "DELETE FROM paired_rows WHERE account = ?");
+    unpair.bind(1, static_cast<int64_t>(account));
+    unpair.exec();
+    SQLite::Statement unsave(db, "DELETE FROM transactions WHERE account = ? AND file_hash IS NOT NULL");
+    unsave.bind(1, static_cast<int64_t>(account));
+    unsave.exec();
+
+    qint64 sentRows = 0;
+    for (const FileOrder &file : order) {
+        const auto fromCommit = sent.find(file.hash);
+        const bool isNew = fromCommit != sent.end() && !files.byHash.at(file.hash).saved;
+        std::vector<CommitRow> fileRows = isNew ? fromCommit->second : keptRows(db, account, file.hash);
+        if (fromCommit != sent.end())
+            sentRows += qint64(fromCommit->second.size());
+        if (fileRows.empty())
+            continue;
+        std::vector<CommitAnchor> fileAnchors;
+        std::map<QString, StatementPeriod> period;
+        if (isNew) {
+            std::copy_if(anchors.begin(), anchors.end(), std::back_inserter(fileAnchors),
+                         [&](const CommitAnchor &a) { return a.account == account && a.fileHash == file.hash; });
+            if (const auto printed = periods.find(file.hash); printed != periods.end())
+                period.insert(*printed);
+        } else {
+            period[file.hash] = {file.first, file.last};
+        }
+        std::vector<int> all(fileRows.size());
+        std::iota(all.begin(), all.end(), 0);
+        RowSaver saver(db, fileRows, fileAnchors, isNew ? accountEnding : std::nullopt,
+                       isNew ? kind : AccountKind::Unknown, matchable, period, &earlier);
+        saver.saveFile(all);
+        if (!isNew)
+            continue;
+        upsertStatements(db, saver.spans(), savedAt);
+        addAnchors(db, fileAnchors);
+        SQLite::Statement said(db, "UPDATE statements SET account_ending = coalesce(?, account_ending), "
+                                   "account_kind = coalesce(?, account_kind) WHERE file_hash = ?");
+        if (accountEnding)
+            said.bind(1, utf8(*accountEnding));
+        else
+            said.bind(1);
+        if (const std::optional<QString> kindText = accountKindText(kind))
+            said.bind(2, utf8(*kindText));
+        else
+            said.bind(2);
+        said.bind(3, utf8(file.hash));
+        said.exec();
+    }
+    keepEarlierRecords(db, account, earlierRecords);
+    std::vector<CommitAnchor> accountAnchors;
+    std::copy_if(anchors.begin(), anchors.end(), std::back_inserter(accountAnchors),
+                 [&](const CommitAnchor &a) { return a.account == account; });
+    addAnchors(db, accountAnchors);
+    // A file saved again adds none of its rows: they were paired before.
+    CommitCounts counts;
+    counts.added = std::max<qint64>(0, paymentsOf(db, account) - before);
+    counts.duplicates = sentRows - counts.added;
+    return counts;
+}
 } // namespace
 
 bool isAccountItem(SQLite::Database &db, qint64 id)
@@ -903,12 +1697,37 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
 {
     QHash<qint64, bool> matchable = matchableTargets(db, rows);
     requireAccounts(db, rows, anchors);
-    RowSaver saver(db, rows, anchors, accountEnding, kind, std::move(matchable), periods);
-    for (const std::vector<int> &file : rowsByFile(rows))
-        saver.saveFile(file);
-    upsertStatements(db, saver.spans(), savedAt);
-    addAnchors(db, anchors);
-    return saver.counts();
+    const FilesOfCommit files = filesOfCommit(db, rows, periods);
+    keepRows(db, rows, files);
+    const std::set<qint64> again = accountsPairedAgain(db, files);
+    std::vector<CommitRow> rest;
+    std::vector<CommitAnchor> restAnchors;
+    const std::vector<CommitRow> *direct = &rows;
+    const std::vector<CommitAnchor> *directAnchors = &anchors;
+    if (!again.empty()) {
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(rest),
+                     [&](const CommitRow &row) { return !again.contains(row.account); });
+        std::copy_if(anchors.begin(), anchors.end(), std::back_inserter(restAnchors),
+                     [&](const CommitAnchor &anchor) { return !again.contains(anchor.account); });
+        direct = &rest;
+        directAnchors = &restAnchors;
+    }
+    CommitCounts counts;
+    if (!direct->empty() || !directAnchors->empty()) {
+        RowSaver saver(db, *direct, *directAnchors, accountEnding, kind, matchable, periods);
+        for (const std::vector<int> &file : rowsByFile(*direct))
+            saver.saveFile(file);
+        upsertStatements(db, saver.spans(), savedAt);
+        addAnchors(db, *directAnchors);
+        counts = saver.counts();
+    }
+    for (const qint64 account : again) {
+        const CommitCounts paired =
+            pairAccountAgain(db, account, rows, anchors, files, accountEnding, kind, matchable, savedAt, periods);
+        counts.added += paired.added;
+        counts.duplicates += paired.duplicates;
+    }
+    return counts;
 }
 
 PlanCounts buildPlan(SQLite::Database &db, const PlanRequest &request, const QString &updatedAt)

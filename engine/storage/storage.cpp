@@ -92,9 +92,22 @@ void addPairedRows(SQLite::Database &db)
             "PRIMARY KEY (account, date, description, amount, occurrence, file_hash)) STRICT, WITHOUT ROWID");
 }
 
+// Version 5: a statement keeps every row its file printed for an account,
+// as sent, so the account's files can be paired again in one order
+// whatever order they came in. Files saved before keep only what they
+// stored, and `rows_kept` says which files are whole.
+void addStatementRows(SQLite::Database &db)
+{
+    db.exec("CREATE TABLE statement_rows(file_hash TEXT NOT NULL, account INTEGER NOT NULL REFERENCES items, "
+            "date TEXT NOT NULL, description TEXT NOT NULL, amount INTEGER NOT NULL, occurrence INTEGER NOT NULL, "
+            "position INTEGER NOT NULL, "
+            "PRIMARY KEY (file_hash, account, date, description, amount, occurrence)) STRICT, WITHOUT ROWID");
+    db.exec("ALTER TABLE statements ADD COLUMN rows_kept INTEGER NOT NULL DEFAULT 0");
+}
+
 // Version 1 is the first schema, created whole; each later one is a step.
 constexpr Migration migrations[] = {
-    {1, addStatementAccountEnding}, {2, addStatementAccountKind}, {3, addPairedRows}};
+    {1, addStatementAccountEnding}, {2, addStatementAccountKind}, {3, addPairedRows}, {4, addStatementRows}};
 
 constexpr int preMigrationCopiesKept = 2;
 

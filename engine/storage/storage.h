@@ -65,7 +65,7 @@ struct RecordsInspection {
 
 class Storage {
 public:
-    static constexpr int schemaVersion = 4;
+    static constexpr int schemaVersion = 5;
     static constexpr qint64 applicationId = 0x54414C4C;
 
     // Opens (creating and seeding when missing), checks (PRAGMA integrity_check,

@@ -153,6 +153,9 @@ const QString billPrefix = QStringLiteral("Bill ");
 struct Acknowledged {
     std::map<qint64, Bill> bills;              // by id
     std::map<QString, qint64> statements;      // file hash -> transactions saved under it
+    // A commit was acknowledged but the counts it left could not be read
+    // back: payments may have moved between the account's statements.
+    bool countsMoved = false;
     std::set<std::pair<QString, QString>> built; // (kind, name) created from found payments
     QString backup;                            // the newest backup made
     qint64 generation = 0;
@@ -227,10 +230,17 @@ QStringList missingFrom(const Served &served, const Acknowledged &known, const C
                        .arg(id)
                        .arg(QString::fromStdString(describe(found->second)), QString::fromStdString(describe(bill)));
     }
+    // A statement commit pairs the account's files again where the new file
+    // comes before a saved one: payments then move from one statement to
+    // another. Where the cut-off commit landed, or the counts an
+    // acknowledged one left were not read, every statement must still be
+    // there; else each holds exactly what it held.
+    const bool cutCommitLanded = cut.what.startsWith(QLatin1String("commit of")) && served.generation > known.generation;
+    const bool countsMayMove = known.countsMoved || cutCommitLanded;
     for (const auto &[hash, count] : known.statements) {
         const auto found = served.statements.find(hash);
         const qint64 served_count = found == served.statements.end() ? -1 : found->second;
-        if (served_count != count)
+        if (served_count != count && (served_count < 0 || !countsMayMove))
             missing << QStringLiteral("statement %1 holds %2 transactions, %3 saved")
                            .arg(hash.left(12))
                            .arg(served_count)
@@ -464,6 +474,14 @@ private:
         if (!answered(commit, "statement-commit"))
             return m_fault.isEmpty();
         m_known.statements[hash] += commit.json().value("added").toInteger();
+        // The commit may have moved payments between the account's
+        // statements: the counts it left are read back.
+        if (const std::optional<Served> now = readServed(m_engine)) {
+            m_known.statements = now->statements;
+            m_known.generation = now->generation;
+        } else {
+            m_known.countsMoved = true;
+        }
         return acknowledge();
     }
 

@@ -93,6 +93,8 @@ TEST(StatementAccount, StatementsSavedBeforeTheUpgradeStillRead)
     {
         // The version-1 layout of the statements table.
         SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE statement_rows");
+        db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
         db.exec("DROP TABLE paired_rows");
         db.exec("ALTER TABLE statements DROP COLUMN account_kind");
         db.exec("ALTER TABLE statements DROP COLUMN account_ending");
@@ -153,6 +155,8 @@ TEST(StatementAccount, StatementsSavedBeforeKindsWereKeptStillRead)
     {
         // The version-2 layout of the statements table.
         SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE statement_rows");
+        db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
         db.exec("DROP TABLE paired_rows");
         db.exec("ALTER TABLE statements DROP COLUMN account_kind");
         db.exec("PRAGMA user_version = 2");

@@ -19,11 +19,11 @@
 // it, and a saved payment is never rewritten), and where two payments of one
 // amount are used on neighbouring days and a statement prints no day of use,
 // a row can stand for either; so a stored transaction may stand for any
-// payment of its payee and amount that its row, read alone, could be (an
-// export's on its day of use, a statement's on any day it could have been
-// posted, or used on the day the text prints), and the check is a perfect
-// matching between the stored transactions and the truth, with equal counts
-// per amount beside it.
+// payment of its payee and amount that one of the rows standing for it,
+// read alone, could be (an export's on its day of use, a statement's on any
+// day it could have been posted, or used on the day the text prints), and
+// the check is a perfect matching between the stored transactions and the
+// truth, with equal counts per amount beside it.
 //
 // The draw avoids only what no reader of the files could tell apart: an
 // export ending a few days before the statements do (or starting a few days
@@ -519,6 +519,9 @@ struct Stored {
     std::optional<qint64> match;
     QString fileHash;
     QString payeeKey;
+    // The rows of the files that stand for the payment: (file, day, text),
+    // sorted. Its own row among them unless that row stands for another.
+    std::vector<std::tuple<QString, QString, QString>> rows;
     bool operator==(const Stored &) const = default;
 };
 
@@ -537,6 +540,23 @@ std::vector<Stored> storedTransactions(Storage &storage)
             row.fileHash = text(query.getColumn(7));
             row.payeeKey = text(query.getColumn(8));
             out.push_back(row);
+        }
+        std::map<qint64, std::size_t> byId;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            byId[out[i].id] = i;
+        std::set<std::tuple<QString, QString, QString, qint64>> moved; // rows that saved a payment and stand for another
+        SQLite::Statement paired(db, "SELECT file_hash, date, description, payment, occurrence FROM paired_rows");
+        while (paired.executeStep()) {
+            out[byId.at(paired.getColumn(3).getInt64())].rows.push_back(
+                {text(paired.getColumn(0)), text(paired.getColumn(1)), text(paired.getColumn(2))});
+            if (paired.getColumn(4).getInt64() < 0)
+                moved.insert({text(paired.getColumn(0)), text(paired.getColumn(1)), text(paired.getColumn(2)),
+                              -paired.getColumn(4).getInt64()});
+        }
+        for (Stored &row : out) {
+            if (!moved.contains({row.fileHash, row.date, row.description, row.occurrence}))
+                row.rows.push_back({row.fileHash, row.date, row.description});
+            std::sort(row.rows.begin(), row.rows.end());
         }
         return out;
     });
@@ -633,17 +653,26 @@ QString truthMismatch(const std::vector<Stored> &stored, const AccountYear &year
                 difference > 0 ? QStringLiteral("%1 more than").arg(difference) : QStringLiteral("%1 fewer than").arg(-difference)));
     }
 
+    // A stored payment may be any payment one of the rows standing for it
+    // could print: where the files cannot tell two readings apart, either
+    // is the truth.
     std::vector<std::vector<std::size_t>> edges(stored.size());
     for (std::size_t s = 0; s < stored.size(); ++s) {
-        const auto found = rowOf.find({stored[s].fileHash, stored[s].date, stored[s].description, stored[s].amount});
-        if (stored[s].account != bills || found == rowOf.end())
-            continue; // no row of any file: stands for nothing
-        const QDate date = QDate::fromString(stored[s].date, Qt::ISODate);
-        const Payment &printed = year.payments[std::size_t(found->second.second.front())];
-        for (std::size_t t = 0; t < truth.size(); ++t) {
-            const Payment &p = year.payments[std::size_t(truth[t])];
-            if (p.amount == printed.amount && p.payee == printed.payee && couldPrint(*found->second.first, printed, p, date))
-                edges[s].push_back(t);
+        if (stored[s].account != bills)
+            continue;
+        for (const auto &[hash, day, text] : stored[s].rows) {
+            const auto found = rowOf.find({hash, day, text, stored[s].amount});
+            if (found == rowOf.end())
+                continue; // no row of any file: stands for nothing
+            const QDate date = QDate::fromString(day, Qt::ISODate);
+            const Payment &printed = year.payments[std::size_t(found->second.second.front())];
+            for (std::size_t t = 0; t < truth.size(); ++t) {
+                const Payment &p = year.payments[std::size_t(truth[t])];
+                if (p.amount == printed.amount && p.payee == printed.payee
+                    && couldPrint(*found->second.first, printed, p, date)
+                    && std::find(edges[s].begin(), edges[s].end(), t) == edges[s].end())
+                    edges[s].push_back(t);
+            }
         }
     }
     std::vector<int> truthTaken(truth.size(), -1);
@@ -748,13 +777,9 @@ void PrintTo(const SeedRange &range, std::ostream *out)
 
 class StatementOrders : public testing::TestWithParam<SeedRange> {};
 
-// Not held yet: about one order in fourteen of the drawn years still stores
-// a payment twice, joins two, or stores one under another's row (an export's
-// row that an earlier file's pairing holds, where only a posting that moves
-// to no payment would free it; two readings of the files equally likely,
-// chosen apart by the order). Run it with --gtest_also_run_disabled_tests;
-// it is switched on once it holds.
-TEST_P(StatementOrders, DISABLED_StoreTheFilesPaymentsExactlyInEveryOrder)
+// Every order of 3 to 5 files of a drawn year stores exactly the payments
+// they hold, each once, and importing any file again changes nothing.
+TEST_P(StatementOrders, StoreTheFilesPaymentsExactlyInEveryOrder)
 {
     OrdersOutcome outcome;
     for (unsigned seed = GetParam().first; seed < GetParam().first + GetParam().count; ++seed) {
@@ -824,6 +849,93 @@ TEST(StatementOrdersGenerator, AMonthPostedOnTheDayOfUseStoresEachPaymentOnce)
                          QStringLiteral("seed %1").arg(seed), outcome);
     }
     EXPECT_EQ(outcome.failed, 0) << report(outcome);
+}
+
+// A month's export saved first, the household matching some of its
+// payments to a bill, then the month's statement, which is paired before
+// the export: every payment saved before keeps its record, id, text, day,
+// file and match, field for field, and the month's payments are each
+// stored once.
+TEST(StatementOrdersGenerator, AStatementPairedBeforeASavedExportKeepsItsRecords)
+{
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        std::mt19937 random(seed);
+        const AccountYear year = drawYear(random);
+        const QDate month = year.first.addMonths(1);
+        const QDate last = month.addMonths(1).addDays(-1);
+        const std::vector<StatementFile> files = {exportFile(year, month, last), statementFile(year, month, last)};
+        Records records;
+        commitFile(*records.storage, files[0], year.accountEnding);
+        records.storage->write([](SQLite::Database &db) {
+            db.exec("INSERT INTO items(kind, doc, updated_at) "
+                    "VALUES ('bill', json_object('name', 'Groceries'), '2027-09-01T09:00:00Z')");
+            const qint64 bill = db.getLastInsertRowid();
+            SQLite::Statement ids(db, "SELECT id FROM transactions ORDER BY id");
+            std::vector<qint64> matched;
+            while (ids.executeStep()) {
+                if (ids.getColumn(0).getInt64() % 3 == 0)
+                    matched.push_back(ids.getColumn(0).getInt64());
+            }
+            for (const qint64 id : matched)
+                matchTransaction(db, id, bill, QStringLiteral("2027-09-01T09:00:00Z"));
+            return 0;
+        });
+        std::vector<Stored> before = storedTransactions(*records.storage);
+        ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const Stored &s) { return s.match.has_value(); }));
+        commitFile(*records.storage, files[1], year.accountEnding);
+        const std::vector<Stored> after = storedTransactions(*records.storage);
+        EXPECT_EQ(truthMismatch(after, year, files), QString()) << "seed " << seed;
+        for (Stored &saved : before) {
+            const auto kept = std::find_if(after.begin(), after.end(), [&](const Stored &s) { return s.id == saved.id; });
+            ASSERT_NE(kept, after.end()) << "seed " << seed << ": " << saved.date.toStdString() << " "
+                                         << saved.description.toStdString() << " is gone";
+            Stored record = *kept;
+            record.rows = saved.rows = {};
+            EXPECT_EQ(record, saved) << "seed " << seed << ": " << saved.date.toStdString() << " "
+                                     << saved.description.toStdString() << " changed";
+        }
+    }
+}
+
+// Files saved before each file's rows were kept are never paired again: a
+// statement that comes before such an export pairs with what it saved, as
+// files always did, and changes nothing saved; its own rows are kept.
+TEST(StatementOrdersGenerator, FilesSavedBeforeTheirRowsWereKeptArePairedAsSaved)
+{
+    for (unsigned seed = 0; seed < 10; ++seed) {
+        std::mt19937 random(seed);
+        const AccountYear year = drawYear(random);
+        const QDate month = year.first.addMonths(1);
+        const QDate last = month.addMonths(1).addDays(-1);
+        const std::vector<StatementFile> files = {exportFile(year, month, last), statementFile(year, month, last)};
+        Records records;
+        commitFile(*records.storage, files[0], year.accountEnding);
+        // As an earlier version left it.
+        records.storage->write([](SQLite::Database &db) {
+            db.exec("DELETE FROM statement_rows");
+            db.exec("UPDATE statements SET rows_kept = 0");
+            return 0;
+        });
+        const std::vector<Stored> before = storedTransactions(*records.storage);
+        commitFile(*records.storage, files[1], year.accountEnding);
+        const std::vector<Stored> after = storedTransactions(*records.storage);
+        EXPECT_TRUE(std::includes(after.begin(), after.end(), before.begin(), before.end(),
+                                  [](const Stored &a, const Stored &b) { return a.id < b.id; }));
+        for (const Stored &saved : before) {
+            const auto kept = std::find_if(after.begin(), after.end(), [&](const Stored &s) { return s.id == saved.id; });
+            ASSERT_NE(kept, after.end());
+            EXPECT_EQ(std::tie(kept->date, kept->description, kept->fileHash, kept->match),
+                      std::tie(saved.date, saved.description, saved.fileHash, saved.match));
+        }
+        const auto kept = records.storage->read([&](SQLite::Database &db) {
+            SQLite::Statement query(db, "SELECT rows_kept, (SELECT count(*) FROM statement_rows WHERE file_hash = ?1) "
+                                        "FROM statements WHERE file_hash = ?1");
+            query.bind(1, files[1].hash.toStdString());
+            query.executeStep();
+            return std::pair<qint64, qint64>{query.getColumn(0).getInt64(), query.getColumn(1).getInt64()};
+        });
+        EXPECT_EQ(kept, (std::pair<qint64, qint64>(1, qint64(files[1].commitRows.size())))) << "seed " << seed;
+    }
 }
 
 // ---- named days ------------------------------------------------------------
