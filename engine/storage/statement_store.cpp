@@ -1113,7 +1113,9 @@ std::set<qint64> accountsPairedAgain(SQLite::Database &db, const FilesOfCommit &
             fresh[account].push_back(file.order);
     }
     std::set<qint64> again;
-    for (const auto &[account, newFiles] : fresh) {
+    for (const auto &entry : fresh) {
+        const qint64 account = entry.first;
+        const std::vector<FileOrder> &newFiles = entry.second;
         const std::optional<std::vector<FileOrder>> saved = savedFilesOf(db, account);
         if (!saved)
             continue;
