@@ -1389,7 +1389,15 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
     const auto keyOf = [&](std::size_t i) -> const StoredPayment & {
         return recordOf[i] != 0 ? *earlierById.at(recordOf[i]) : now.payments[i];
     };
-    std::vector<qint64> occurrenceOf(count, 0); // a repeat number given anew; 0 where the record's stands
+    // A repeat number given anew; 0 where the record's stands. A new payment
+    // saved under the next repeat number in the pairing (a row of another
+    // account held its key) takes its own row's again where no record
+    // keeps that key now.
+    std::vector<qint64> occurrenceOf(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (now.payments[i].rowOccurrence != now.payments[i].occurrence)
+            occurrenceOf[i] = now.payments[i].rowOccurrence;
+    }
     const auto occurrence = [&](std::size_t i) {
         return occurrenceOf[i] != 0 && recordOf[i] == 0 ? occurrenceOf[i] : keyOf(i).occurrence;
     };
