@@ -8,6 +8,7 @@
 #include "statements/account_evidence.h"
 #include "statements/statement_pairing.h"
 #include "storage/item_document.h"
+#include "storage/statement_account.h"
 #include "storage/storage.h"
 
 #include <QDate>
@@ -1140,24 +1141,6 @@ std::set<qint64> accountsPairedAgain(SQLite::Database &db, const FilesOfCommit &
     return again;
 }
 
-// The payments the account's files stood for, before they are paired again.
-EarlierPayments earlierPayments(SQLite::Database &db, qint64 account)
-{
-    EarlierPayments earlier;
-    SQLite::Statement payments(db, "SELECT id, date, description, amount, occurrence, match, file_hash "
-                                   "FROM transactions WHERE account = ? AND file_hash IS NOT NULL");
-    payments.bind(1, static_cast<int64_t>(account));
-    while (payments.executeStep()) {
-        const std::optional<qint64> match = payments.getColumn(5).isNull()
-            ? std::nullopt
-            : std::optional<qint64>(payments.getColumn(5).getInt64());
-        earlier.saved(rowKey(payments.getColumn(6).getText(), payments.getColumn(1).getText(),
-                             payments.getColumn(2).getText(), payments.getColumn(3).getInt64(),
-                             payments.getColumn(4).getInt64()),
-                      payments.getColumn(0).getInt64(), match);
-    }
-    return earlier;
-}
 
 // Calls `batch(first, n)` for `count` items, `size` at a time.
 template <typename Batch>
@@ -1200,12 +1183,6 @@ struct AccountPayments {
     std::vector<StandingRow> standing;
 };
 
-std::string rowKeyOf(const std::string &fileHash, const std::string &date, const std::string &description,
-                     Pence amount, qint64 occurrence)
-{
-    return rowKey(fileHash, date, description, amount, occurrence);
-}
-
 AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
 {
     AccountPayments read;
@@ -1220,7 +1197,7 @@ AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
                         payments.getColumn(7).isNull() ? std::nullopt
                                                        : std::optional<qint64>(payments.getColumn(7).getInt64()),
                         {}};
-        p.row = rowKeyOf(p.fileHash, p.date, p.description, p.amount, p.occurrence);
+        p.row = rowKey(p.fileHash, p.date, p.description, p.amount, p.occurrence);
         p.rowOccurrence = p.occurrence;
         read.payments.push_back(std::move(p));
     }
@@ -1233,7 +1210,7 @@ AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
                       standing.getColumn(2).getInt64(), std::abs(occurrence), standing.getColumn(4).getString(),
                       standing.getColumn(5).getInt64(),
                       occurrence < 0, {}};
-        r.row = rowKeyOf(r.fileHash, r.date, r.description, r.amount, r.occurrence);
+        r.row = rowKey(r.fileHash, r.date, r.description, r.amount, r.occurrence);
         read.standing.push_back(std::move(r));
     }
     // A payment saved under the next repeat number (its key another
@@ -1268,7 +1245,7 @@ AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
         printed.bind(5, static_cast<int64_t>(p.amount));
         while (printed.executeStep()) {
             const qint64 occurrence = printed.getColumn(0).getInt64();
-            std::string row = rowKeyOf(p.fileHash, p.date, p.description, p.amount, occurrence);
+            std::string row = rowKey(p.fileHash, p.date, p.description, p.amount, occurrence);
             if (used.insert(row).second) {
                 p.row = std::move(row);
                 p.rowOccurrence = occurrence;
@@ -1632,8 +1609,10 @@ CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::v
     }
     std::sort(order.begin(), order.end());
     const qint64 before = paymentsOf(db, account);
-    EarlierPayments earlier = earlierPayments(db, account);
     const AccountPayments earlierRecords = readAccountPayments(db, account);
+    EarlierPayments earlier;
+    for (const StoredPayment &p : earlierRecords.payments)
+        earlier.saved(rowKey(p.fileHash, p.date, p.description, p.amount, p.occurrence), p.id, p.match);
     SQLite::Statement unpair(db, "DELETE FROM paired_rows WHERE account = ?");
     unpair.bind(1, static_cast<int64_t>(account));
     unpair.exec();
@@ -1669,18 +1648,7 @@ CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::v
             continue;
         upsertStatements(db, saver.spans(), savedAt);
         addAnchors(db, fileAnchors);
-        SQLite::Statement said(db, "UPDATE statements SET account_ending = coalesce(?, account_ending), "
-                                   "account_kind = coalesce(?, account_kind) WHERE file_hash = ?");
-        if (accountEnding)
-            said.bind(1, utf8(*accountEnding));
-        else
-            said.bind(1);
-        if (const std::optional<QString> kindText = accountKindText(kind))
-            said.bind(2, utf8(*kindText));
-        else
-            said.bind(2);
-        said.bind(3, utf8(file.hash));
-        said.exec();
+        saveStatementAccount(db, fileRows, accountEnding, accountKindText(kind));
     }
     keepEarlierRecords(db, account, earlierRecords);
     std::vector<CommitAnchor> accountAnchors;

@@ -851,6 +851,14 @@ TEST(StatementOrdersGenerator, AMonthPostedOnTheDayOfUseStoresEachPaymentOnce)
     EXPECT_EQ(outcome.failed, 0) << report(outcome);
 }
 
+// The export and the statement of the year's second month, in that order.
+std::vector<StatementFile> exportAndStatementOfAMonth(const AccountYear &year)
+{
+    const QDate month = year.first.addMonths(1);
+    const QDate last = month.addMonths(1).addDays(-1);
+    return {exportFile(year, month, last), statementFile(year, month, last)};
+}
+
 // A month's export saved first, the household matching some of its
 // payments to a bill, then the month's statement, which is paired before
 // the export: every payment saved before keeps its record, id, text, day,
@@ -861,9 +869,7 @@ TEST(StatementOrdersGenerator, AStatementPairedBeforeASavedExportKeepsItsRecords
     for (unsigned seed = 0; seed < 20; ++seed) {
         std::mt19937 random(seed);
         const AccountYear year = drawYear(random);
-        const QDate month = year.first.addMonths(1);
-        const QDate last = month.addMonths(1).addDays(-1);
-        const std::vector<StatementFile> files = {exportFile(year, month, last), statementFile(year, month, last)};
+        const std::vector<StatementFile> files = exportAndStatementOfAMonth(year);
         Records records;
         commitFile(*records.storage, files[0], year.accountEnding);
         records.storage->write([](SQLite::Database &db) {
@@ -905,9 +911,7 @@ TEST(StatementOrdersGenerator, FilesSavedBeforeTheirRowsWereKeptArePairedAsSaved
     for (unsigned seed = 0; seed < 10; ++seed) {
         std::mt19937 random(seed);
         const AccountYear year = drawYear(random);
-        const QDate month = year.first.addMonths(1);
-        const QDate last = month.addMonths(1).addDays(-1);
-        const std::vector<StatementFile> files = {exportFile(year, month, last), statementFile(year, month, last)};
+        const std::vector<StatementFile> files = exportAndStatementOfAMonth(year);
         Records records;
         commitFile(*records.storage, files[0], year.accountEnding);
         // As an earlier version left it.
