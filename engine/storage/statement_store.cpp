@@ -116,6 +116,12 @@ struct QStringHasher {
     std::size_t operator()(const QString &text) const { return qHash(text); }
 };
 
+// Looks UTF-8 texts up without copying them.
+struct TextHasher {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
 struct StatementSpan {
     qint64 account = 0;
     QString name;
@@ -328,6 +334,94 @@ public:
                 pairAccount(account, rows, hash, period);
         }
         insertNewRows(file, fileHash);
+    }
+
+    // The file's statement, as saving its rows would keep it, and nothing
+    // saved.
+    void spanFile(const std::vector<int> &file)
+    {
+        for (int index : file)
+            widenSpan(m_rows[index]);
+        printedPeriod(m_rows[file.front()].fileHash);
+    }
+
+    // Each row (by index) stands for a saved payment: (row, payment).
+    void standBeside(const std::vector<std::pair<int, qint64>> &pairs)
+    {
+        for (const auto &[index, payment] : pairs) {
+            const CommitRow &row = m_rows[index];
+            descriptionFor(row.description);
+            keepPaired(row, textFor(row.fileHash), payment);
+        }
+        insertPaired();
+    }
+
+    // Saves the rows as new payments of their file.
+    void saveAsNew(const std::vector<int> &rows)
+    {
+        if (rows.empty())
+            return;
+        for (int index : rows)
+            descriptionFor(m_rows[index].description);
+        insertNewRows(rows, textFor(m_rows[rows.front()].fileHash));
+    }
+
+    // How the file's rows, none of them saved, would pair with a file's
+    // rows saved just before it (`earlier`, of file `earlierHash`, each its
+    // own payment and nothing else saved on their days), worked out without
+    // writing anything: by row of the file, the index among `earlier` of
+    // the row it stands beside, or newPayment. None when the pairing would
+    // move what other rows stand for.
+    std::optional<std::vector<int>> pairBeside(const std::vector<int> &file, const std::vector<CommitRow> &earlier,
+                                               const std::vector<int> &earlierRows, const QString &earlierHash)
+    {
+        const QString &hash = m_rows[file.front()].fileHash;
+        const qint64 account = m_rows[file.front()].account;
+        AccountRows rows;
+        for (int index : file) {
+            const CommitRow &row = m_rows[index];
+            descriptionFor(row.description);
+            widenSpan(row);
+            if (rows.rows.empty() || row.date < rows.first)
+                rows.first = row.date;
+            if (rows.rows.empty() || row.date > rows.last)
+                rows.last = row.date;
+            rows.rows.push_back(index);
+        }
+        const std::optional<StatementPeriod> period = printedPeriod(hash);
+        std::vector<int> partners(file.size(), newPayment);
+        // The earlier file's payments within reach, as they would be read
+        // saved: by day, then in the order they were saved.
+        const QString from = dayApart(rows.first, -maxPairingDaysApart);
+        const QString to = dayApart(rows.last, maxPairingDaysApart);
+        std::vector<int> reached;
+        for (const int index : earlierRows) {
+            if (from <= earlier[std::size_t(index)].date && earlier[std::size_t(index)].date <= to)
+                reached.push_back(index);
+        }
+        const auto byDay = [&](int a, int b) { return earlier[std::size_t(a)].date < earlier[std::size_t(b)].date; };
+        if (!std::is_sorted(reached.begin(), reached.end(), byDay))
+            std::stable_sort(reached.begin(), reached.end(), byDay);
+        if (reached.empty())
+            return partners;
+        PairingInput input;
+        m_savedHashes.clear();
+        input.saved.reserve(reached.size());
+        const int earlierFile = fileIndex(input, account, earlierHash);
+        for (const int index : reached) {
+            const CommitRow &row = earlier[std::size_t(index)];
+            input.saved.push_back({row.date, row.description, row.amount, earlierFile, index + 1, row.occurrence, true});
+        }
+        const PairingResult paired = pairInput(input, account, rows, hash, period);
+        if (!paired.moves.empty())
+            return std::nullopt;
+        for (std::size_t r = 0; r < file.size(); ++r) {
+            if (paired.partners[r] >= 0)
+                partners[r] = reached[std::size_t(paired.partners[r])];
+            else if (paired.partners[r] != newPayment)
+                return std::nullopt;
+        }
+        return partners;
     }
 
     const std::map<QString, StatementSpan> &spans() const { return m_spans; }
@@ -548,16 +642,7 @@ private:
         addPairedRows(input, account, rows, ownHash);
         if (input.saved.empty() && input.ownSaved.empty())
             return;
-        input.file = fileFacts(account, hash);
-        input.file.first = period ? period->first : rows.first;
-        input.file.last = period ? period->last : rows.last;
-        input.rows.reserve(rows.rows.size());
-        for (int index : rows.rows) {
-            const CommitRow &row = m_rows[index];
-            input.rows.push_back({row.date, row.description, row.amount, m_duplicate[index] != 0, keyFile(index)});
-        }
-        m_fileIndexes.clear();
-        const PairingResult paired = pairFile(input);
+        const PairingResult paired = pairInput(input, account, rows, hash, period);
         const std::vector<int> &partners = paired.partners;
         for (const PairingMove &move : paired.moves)
             movePaired(account, input, move);
@@ -573,6 +658,23 @@ private:
                 keepPaired(m_rows[index], ownHash, input.saved[std::size_t(partners[r])].payment);
         }
         insertPaired();
+    }
+
+    // Pairs the file's rows of one account with the saved payments the
+    // input holds.
+    PairingResult pairInput(PairingInput &input, qint64 account, const AccountRows &rows, const QString &hash,
+                            const std::optional<StatementPeriod> &period)
+    {
+        input.file = fileFacts(account, hash);
+        input.file.first = period ? period->first : rows.first;
+        input.file.last = period ? period->last : rows.last;
+        input.rows.reserve(rows.rows.size());
+        for (int index : rows.rows) {
+            const CommitRow &row = m_rows[index];
+            input.rows.push_back({row.date, row.description, row.amount, m_duplicate[index] != 0, keyFile(index)});
+        }
+        m_fileIndexes.clear();
+        return pairFile(input);
     }
 
     // The rows other files paired with the account's saved payments on the
@@ -1587,6 +1689,88 @@ std::vector<CommitRow> keptRows(SQLite::Database &db, qint64 account, const QStr
     return rows;
 }
 
+// A saved file's kept rows of the account, as keptRows gives them, with the
+// payment each saved (0 where none holds its key) and whether the household
+// matched it.
+struct TwinRows {
+    std::vector<CommitRow> rows;
+    std::vector<qint64> payments;
+    std::vector<char> matched;
+};
+
+TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
+{
+    SQLite::Statement file(db, "SELECT name, original_path FROM statements WHERE file_hash = ?");
+    file.bind(1, utf8(hash));
+    QString name;
+    QString originalPath;
+    if (file.executeStep()) {
+        name = textOf(file.getColumn(0));
+        if (!file.getColumn(1).isNull())
+            originalPath = textOf(file.getColumn(1));
+    }
+    // Read in the table's order, then put in keptRows' order here: sorting
+    // them in the query costs more than reading them.
+    SQLite::Statement query(db, "SELECT r.date, r.description, r.amount, r.occurrence, r.position, t.id, "
+                                "t.match IS NOT NULL FROM statement_rows r LEFT JOIN transactions t "
+                                "ON t.account = r.account AND t.date = r.date AND t.description = r.description "
+                                "AND t.amount = r.amount AND t.occurrence = r.occurrence AND t.file_hash = r.file_hash "
+                                "WHERE r.file_hash = ? AND r.account = ?");
+    query.bind(1, utf8(hash));
+    query.bind(2, static_cast<int64_t>(account));
+    TwinRows twin;
+    std::vector<qint64> positions;
+    {
+        SQLite::Statement count(db, "SELECT count(*) FROM statement_rows WHERE file_hash = ? AND account = ?");
+        count.bind(1, utf8(hash));
+        count.bind(2, static_cast<int64_t>(account));
+        count.executeStep();
+        const auto rows = std::size_t(count.getColumn(0).getInt64());
+        twin.rows.reserve(rows);
+        twin.payments.reserve(rows);
+        twin.matched.reserve(rows);
+        positions.reserve(rows);
+    }
+    // Days and descriptions repeat: each converted once.
+    std::unordered_map<std::string, QString, TextHasher, std::equal_to<>> texts;
+    const auto text = [&texts](const char *utf8Text) -> const QString & {
+        const std::string_view key(utf8Text);
+        auto found = texts.find(key);
+        if (found == texts.end())
+            found = texts.emplace(std::string(key), QString::fromUtf8(key.data(), qsizetype(key.size()))).first;
+        return found->second;
+    };
+    while (query.executeStep()) {
+        twin.rows.push_back({account, text(query.getColumn(0).getText()), text(query.getColumn(1).getText()),
+                             query.getColumn(2).getInt64(), query.getColumn(3).getInt64(), hash, name, originalPath,
+                             std::nullopt});
+        positions.push_back(query.getColumn(4).getInt64());
+        twin.payments.push_back(query.getColumn(5).isNull() ? 0 : query.getColumn(5).getInt64());
+        twin.matched.push_back(char(query.getColumn(6).getInt()));
+    }
+    std::vector<std::size_t> order(twin.rows.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (positions[a] != positions[b])
+            return positions[a] < positions[b];
+        const CommitRow &x = twin.rows[a];
+        const CommitRow &y = twin.rows[b];
+        return std::pair(x.date.toUtf8(), x.description.toUtf8()) < std::pair(y.date.toUtf8(), y.description.toUtf8());
+    });
+    if (std::is_sorted(order.begin(), order.end()))
+        return twin;
+    TwinRows sorted;
+    sorted.rows.reserve(order.size());
+    sorted.payments.reserve(order.size());
+    sorted.matched.reserve(order.size());
+    for (const std::size_t index : order) {
+        sorted.rows.push_back(std::move(twin.rows[index]));
+        sorted.payments.push_back(twin.payments[index]);
+        sorted.matched.push_back(twin.matched[index]);
+    }
+    return sorted;
+}
+
 // Pairs the account's files again in their order, this commit's new files
 // among them: every payment and paired row of the account's files goes,
 // and each file's rows are saved again as a commit of that file alone. A
@@ -1661,6 +1845,216 @@ CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::v
     counts.duplicates = sentRows - counts.added;
     return counts;
 }
+
+// Two files' pairings touch nothing in common where their days lie further
+// apart than this: each looks at and changes only what is dated within a
+// posting's reach of its own days.
+constexpr int apartDays = 2 * maxPairingDaysApart;
+
+bool within(const FileOrder &file, const QString &from, const QString &to)
+{
+    return file.first <= to && from <= file.last;
+}
+
+// How an account's new file that comes before a saved one in the order is
+// paired.
+struct WayOfPairing {
+    enum Way {
+        Direct, // no saved file after it lies near it: paired as though in order
+        Beside, // one saved file after it lies near, and nothing else: paired with its rows
+        Again,  // the account's files are paired again
+    } way = Again;
+    FileOrder file;
+    FileOrder twin; // Beside: the saved file
+};
+
+// Pairing files in order gives the same as any order for files that lie
+// apart: so a new file needs the account's files paired again only where
+// a saved file that comes after it lies near it. Where exactly one does,
+// and nothing else of the account is saved on their days or near them,
+// pairing again comes down to pairing that file's rows with the new
+// file's, which is worked out without writing (pairBesideItsTwin).
+WayOfPairing wayOfPairing(SQLite::Database &db, qint64 account, const FilesOfCommit &files)
+{
+    WayOfPairing way;
+    std::vector<FileOrder> sent;
+    for (const auto &[hash, file] : files.byHash) {
+        if (!file.accounts.contains(account))
+            continue;
+        if (file.saved)
+            return way;
+        sent.push_back(file.order);
+    }
+    if (sent.size() != 1)
+        return way;
+    way.file = sent.front();
+    const std::vector<FileOrder> saved = *savedFilesOf(db, account);
+    const QString from = dayApart(way.file.first, -apartDays);
+    const QString to = dayApart(way.file.last, apartDays);
+    std::vector<FileOrder> nearAfter;
+    for (const FileOrder &file : saved) {
+        if (way.file < file && within(file, from, to))
+            nearAfter.push_back(file);
+    }
+    if (nearAfter.empty()) {
+        way.way = WayOfPairing::Direct;
+        return way;
+    }
+    if (nearAfter.size() != 1)
+        return way;
+    way.twin = nearAfter.front();
+    const QString first = dayApart(std::min(way.file.first, way.twin.first), -apartDays);
+    const QString last = dayApart(std::max(way.file.last, way.twin.last), apartDays);
+    for (const FileOrder &file : saved) {
+        if (file.hash != way.twin.hash && within(file, first, last))
+            return way;
+    }
+    SQLite::Statement others(db, "SELECT EXISTS (SELECT 1 FROM transactions WHERE account = ?1 AND date BETWEEN ?2 "
+                                 "AND ?3 AND (file_hash IS NULL OR file_hash <> ?4)) OR EXISTS (SELECT 1 FROM "
+                                 "paired_rows WHERE account = ?1 AND date BETWEEN ?2 AND ?3)");
+    others.bind(1, static_cast<int64_t>(account));
+    others.bind(2, utf8(first));
+    others.bind(3, utf8(last));
+    others.bind(4, utf8(way.twin.hash));
+    others.executeStep();
+    if (others.getColumn(0).getInt64() == 0)
+        way.way = WayOfPairing::Beside;
+    return way;
+}
+
+// Pairing the account's files again where the new file and one saved file
+// (its twin) lie apart from everything else: the new file, in order first,
+// would be saved alone, and the twin's rows then paired with its payments.
+// Each twin row keeps the payment it saved; a new row the twin's row pairs
+// with stands for that payment, and the rest are new payments, as pairing
+// again and keeping every earlier record leaves them. Where the pairing
+// would do more (move what rows stand for, or meet a payment saved
+// otherwise), none is taken, and the files are paired again.
+std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 account, const WayOfPairing &way,
+                                              const std::vector<CommitRow> &rows,
+                                              const std::vector<CommitAnchor> &anchors,
+                                              const std::optional<QString> &accountEnding, AccountKind kind,
+                                              const QHash<qint64, bool> &matchable, const QString &savedAt,
+                                              const std::map<QString, StatementPeriod> &periods)
+{
+    std::vector<CommitRow> newRows;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(newRows),
+                 [&](const CommitRow &row) { return row.account == account; });
+    std::vector<CommitAnchor> fileAnchors;
+    std::copy_if(anchors.begin(), anchors.end(), std::back_inserter(fileAnchors),
+                 [&](const CommitAnchor &a) { return a.account == account; });
+    std::map<QString, StatementPeriod> period;
+    if (const auto printed = periods.find(way.file.hash); printed != periods.end())
+        period.insert(*printed);
+    // The twin's rows as it sent them, each with the payment it saved.
+    const TwinRows twin = twinRowsOf(db, account, way.twin.hash);
+    if (twin.rows.empty() || std::find(twin.payments.begin(), twin.payments.end(), 0) != twin.payments.end())
+        return std::nullopt;
+    // The new file's rows as its payments, once for each key; a row whose
+    // key a twin's payment holds takes another way.
+    std::vector<int> newPayments;
+    {
+        const auto keyOf = [](const CommitRow &row) {
+            return qHashMulti(0, row.date, row.description, row.amount, row.occurrence);
+        };
+        const auto same = [](const CommitRow &a, const CommitRow &b) {
+            return a.amount == b.amount && a.occurrence == b.occurrence && a.date == b.date
+                && a.description == b.description;
+        };
+        // By the keys' hashes; the rows themselves compared only where two
+        // hashes meet. Twin rows first, then the new file's in its order.
+        std::vector<std::pair<std::size_t, int>> keys; // (hash, twin row as -1 - r, or new row)
+        keys.reserve(twin.rows.size() + newRows.size());
+        for (int r = 0; r < int(twin.rows.size()); ++r)
+            keys.push_back({keyOf(twin.rows[std::size_t(r)]), -1 - r});
+        for (int index = 0; index < int(newRows.size()); ++index)
+            keys.push_back({keyOf(newRows[std::size_t(index)]), index});
+        std::sort(keys.begin(), keys.end());
+        const auto rowOf = [&](int key) -> const CommitRow & {
+            return key < 0 ? twin.rows[std::size_t(-1 - key)] : newRows[std::size_t(key)];
+        };
+        std::vector<char> repeated(newRows.size(), 0);
+        for (std::size_t k = 0; k < keys.size();) {
+            std::size_t end = k + 1;
+            while (end < keys.size() && keys[end].first == keys[k].first)
+                ++end;
+            for (std::size_t j = k; j < end; ++j) {
+                for (std::size_t i = k; i < j; ++i) {
+                    if (keys[j].second < 0 || !same(rowOf(keys[i].second), rowOf(keys[j].second)))
+                        continue;
+                    if (keys[i].second < 0)
+                        return std::nullopt;
+                    repeated[std::size_t(keys[j].second)] = 1;
+                }
+            }
+            k = end;
+        }
+        for (int index = 0; index < int(newRows.size()); ++index) {
+            if (!repeated[std::size_t(index)])
+                newPayments.push_back(index);
+        }
+    }
+
+    db.exec("SAVEPOINT beside_twin");
+    const auto giveUp = [&db] {
+        db.exec("ROLLBACK TO beside_twin");
+        db.exec("RELEASE beside_twin");
+        return std::nullopt;
+    };
+    // The new file's statement, as pairing it first keeps it, before the
+    // twin's rows are paired with it.
+    RowSaver first(db, newRows, fileAnchors, accountEnding, kind, matchable, period);
+    std::vector<int> all(newRows.size());
+    std::iota(all.begin(), all.end(), 0);
+    first.spanFile(all);
+    upsertStatements(db, first.spans(), savedAt);
+    addAnchors(db, fileAnchors);
+    saveStatementAccount(db, newRows, accountEnding, accountKindText(kind));
+
+    std::vector<int> twinAll(twin.rows.size());
+    std::iota(twinAll.begin(), twinAll.end(), 0);
+    const std::map<QString, StatementPeriod> twinPeriod{{way.twin.hash, StatementPeriod{way.twin.first, way.twin.last}}};
+    const std::vector<CommitAnchor> noAnchors;
+    RowSaver twinSaver(db, twin.rows, noAnchors, std::nullopt, AccountKind::Unknown, matchable, twinPeriod);
+    const std::optional<std::vector<int>> partners =
+        twinSaver.pairBeside(twinAll, newRows, newPayments, way.file.hash);
+    if (!partners)
+        return giveUp();
+    // Each pair: the new row stands for the payment the twin's row saved.
+    std::vector<char> taken(newRows.size(), 0);
+    std::vector<std::pair<int, qint64>> standing; // (new row, payment)
+    standing.reserve(twin.rows.size());
+    SQLite::Statement match(db, "UPDATE transactions SET match = ? WHERE id = ?");
+    for (std::size_t r = 0; r < twin.rows.size(); ++r) {
+        const int partner = (*partners)[r];
+        if (partner < 0)
+            continue;
+        taken[std::size_t(partner)] = 1;
+        standing.push_back({partner, twin.payments[r]});
+        // The household's match stays; a payment without one takes the
+        // new row's.
+        const CommitRow &beside = newRows[std::size_t(partner)];
+        if (!twin.matched[r] && beside.match && matchable.value(*beside.match)) {
+            match.bind(1, static_cast<int64_t>(*beside.match));
+            match.bind(2, static_cast<int64_t>(twin.payments[r]));
+            match.exec();
+            match.reset();
+        }
+    }
+    first.standBeside(standing);
+    std::vector<int> alone;
+    for (const int index : newPayments) {
+        if (!taken[std::size_t(index)])
+            alone.push_back(index);
+    }
+    first.saveAsNew(alone);
+    addAnchors(db, fileAnchors);
+    db.exec("RELEASE beside_twin");
+    CommitCounts counts;
+    counts.added = first.counts().added;
+    counts.duplicates = qint64(newRows.size()) - counts.added;
+    return counts;
+}
 } // namespace
 
 bool isAccountItem(SQLite::Database &db, qint64 id)
@@ -1677,16 +2071,30 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     requireAccounts(db, rows, anchors);
     const FilesOfCommit files = filesOfCommit(db, rows, periods);
     keepRows(db, rows, files);
-    const std::set<qint64> again = accountsPairedAgain(db, files);
+    std::set<qint64> again = accountsPairedAgain(db, files);
+    std::map<qint64, WayOfPairing> beside;
+    for (auto account = again.begin(); account != again.end();) {
+        const WayOfPairing way = wayOfPairing(db, *account, files);
+        if (way.way == WayOfPairing::Again) {
+            ++account;
+            continue;
+        }
+        if (way.way == WayOfPairing::Beside)
+            beside.emplace(*account, way);
+        account = again.erase(account);
+    }
+    std::set<qint64> apart = again; // paired otherwise than with the rest of the commit
+    for (const auto &entry : beside)
+        apart.insert(entry.first);
     std::vector<CommitRow> rest;
     std::vector<CommitAnchor> restAnchors;
     const std::vector<CommitRow> *direct = &rows;
     const std::vector<CommitAnchor> *directAnchors = &anchors;
-    if (!again.empty()) {
+    if (!apart.empty()) {
         std::copy_if(rows.begin(), rows.end(), std::back_inserter(rest),
-                     [&](const CommitRow &row) { return !again.contains(row.account); });
+                     [&](const CommitRow &row) { return !apart.contains(row.account); });
         std::copy_if(anchors.begin(), anchors.end(), std::back_inserter(restAnchors),
-                     [&](const CommitAnchor &anchor) { return !again.contains(anchor.account); });
+                     [&](const CommitAnchor &anchor) { return !apart.contains(anchor.account); });
         direct = &rest;
         directAnchors = &restAnchors;
     }
@@ -1699,7 +2107,18 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         addAnchors(db, *directAnchors);
         counts = saver.counts();
     }
+    for (const auto &[account, way] : beside) {
+        const std::optional<CommitCounts> paired =
+            pairBesideItsTwin(db, account, way, rows, anchors, accountEnding, kind, matchable, savedAt, periods);
+        if (!paired) {
+            again.insert(account);
+            continue;
+        }
+        counts.added += paired->added;
+        counts.duplicates += paired->duplicates;
+    }
     for (const qint64 account : again) {
+        ++counts.pairedAgain;
         const CommitCounts paired =
             pairAccountAgain(db, account, rows, anchors, files, accountEnding, kind, matchable, savedAt, periods);
         counts.added += paired.added;

@@ -43,6 +43,7 @@ struct CommitAnchor {
 struct CommitCounts {
     qint64 added = 0;
     qint64 duplicates = 0;
+    qint64 pairedAgain = 0; // accounts whose files were all paired again
 };
 
 // Saves the rows that are not stored yet. A row is already stored when a

@@ -903,6 +903,127 @@ TEST(StatementOrdersGenerator, AStatementPairedBeforeASavedExportKeepsItsRecords
     }
 }
 
+// What two households stored, record for record: the same records, with the
+// same ids where both hold one saved before (`keptUpTo`); payments a commit
+// saved anew are compared by what they hold, their ids aside.
+void expectSameRecords(std::vector<Stored> a, std::vector<Stored> b, qint64 keptUpTo, unsigned seed)
+{
+    const auto anew = [keptUpTo](std::vector<Stored> &stored) {
+        std::vector<Stored> fresh;
+        for (Stored &s : stored) {
+            if (s.id > keptUpTo)
+                fresh.push_back(s);
+        }
+        std::erase_if(stored, [keptUpTo](const Stored &s) { return s.id > keptUpTo; });
+        for (Stored &s : fresh)
+            s.id = 0;
+        std::sort(fresh.begin(), fresh.end(), [](const Stored &x, const Stored &y) {
+            return std::tie(x.date, x.description, x.amount, x.occurrence) < std::tie(y.date, y.description, y.amount, y.occurrence);
+        });
+        return fresh;
+    };
+    // A payment's rows stand for it by its record's id: compared by record.
+    EXPECT_EQ(anew(a), anew(b)) << "seed " << seed;
+    EXPECT_EQ(a, b) << "seed " << seed;
+}
+
+// A bill the household matches payments to.
+qint64 addBill(Storage &storage)
+{
+    return storage.write([](SQLite::Database &db) {
+        db.exec("INSERT INTO items(kind, doc, updated_at) "
+                "VALUES ('bill', json_object('name', 'Groceries'), '2027-09-01T09:00:00Z')");
+        return qint64(db.getLastInsertRowid());
+    });
+}
+
+// A month's statement after the month's export, with nothing else of the
+// account within reach of either: what pairing the two files again in order
+// would store is worked out from the export's rows, without pairing them
+// again. Both ways store the same records, field for field: each of the
+// export's payments keeps its record and the household's match, a payment
+// without one takes the statement's row's, and the statement's rows stand
+// for the same payments. The other household keeps a cash deposit twenty
+// days after the month, which pairs with nothing but lies near enough that
+// its files are paired again.
+TEST(StatementOrdersGenerator, AStatementBesideItsMonthsExportStoresWhatPairingAgainStores)
+{
+    int beside = 0;
+    for (unsigned seed = 0; seed < 40; ++seed) {
+        std::mt19937 random(seed);
+        const AccountYear year = drawYear(random);
+        std::vector<StatementFile> files = exportAndStatementOfAMonth(year);
+        Records quiet;
+        Records deposit;
+        qint64 keptUpTo = 0;
+        for (Records *records : {&quiet, &deposit}) {
+            commitFile(*records->storage, files[0], year.accountEnding);
+            const qint64 bill = addBill(*records->storage);
+            keptUpTo = records->storage->write([bill](SQLite::Database &db) {
+                SQLite::Statement ids(db, "SELECT id FROM transactions ORDER BY id");
+                std::vector<qint64> all;
+                while (ids.executeStep())
+                    all.push_back(ids.getColumn(0).getInt64());
+                for (const qint64 id : all) {
+                    if (id % 3 == 0)
+                        matchTransaction(db, id, bill, QStringLiteral("2027-09-01T09:00:00Z"));
+                }
+                return all.empty() ? qint64(0) : all.back();
+            });
+            for (std::size_t r = 0; r < files[1].commitRows.size(); r += 4)
+                files[1].commitRows[r].match = bill;
+        }
+        deposit.storage->write([&](SQLite::Database &db) {
+            SQLite::Statement cash(db, "INSERT INTO transactions(account, date, description, amount, occurrence, "
+                                       "payee_key) VALUES (?, ?, 'CASH DEPOSIT', 1, 1, 'CASH DEPOSIT')");
+            cash.bind(1, static_cast<int64_t>(bills));
+            cash.bind(2, day(files[1].last.addDays(20)).toStdString());
+            cash.exec();
+            return 0;
+        });
+        const CommitCounts quietCounts = commitFile(*quiet.storage, files[1], year.accountEnding);
+        const CommitCounts depositCounts = commitFile(*deposit.storage, files[1], year.accountEnding);
+        EXPECT_EQ(depositCounts.pairedAgain, 1) << "seed " << seed;
+        beside += quietCounts.pairedAgain == 0 ? 1 : 0;
+        EXPECT_EQ(std::pair(quietCounts.added, quietCounts.duplicates),
+                  std::pair(depositCounts.added, depositCounts.duplicates)) << "seed " << seed;
+        std::vector<Stored> withDeposit = storedTransactions(*deposit.storage);
+        std::erase_if(withDeposit, [](const Stored &s) { return s.description == QLatin1String("CASH DEPOSIT"); });
+        expectSameRecords(storedTransactions(*quiet.storage), withDeposit, keptUpTo, seed);
+    }
+    // Where the statement's pairing would move what rows stand for, the
+    // files are paired again: most months need not be.
+    EXPECT_GE(beside, 30);
+}
+
+// A statement far from the exports saved after it in the order pairs as
+// though it had come first: the exports lie beyond any posting's reach of
+// it, so nothing is paired again, and both orders store the same.
+TEST(StatementOrdersGenerator, AStatementFarFromTheSavedExportsIsPairedAlone)
+{
+    for (unsigned seed = 0; seed < 10; ++seed) {
+        std::mt19937 random(seed);
+        const AccountYear year = drawYear(random);
+        const QDate month = year.first.addMonths(1);
+        const StatementFile statement = statementFile(year, month, month.addMonths(1).addDays(-1));
+        const QDate later = month.addMonths(3);
+        const StatementFile lateExport = exportFile(year, later, later.addMonths(1).addDays(-1));
+        Records afterIt;
+        Records inOrder;
+        commitFile(*afterIt.storage, lateExport, year.accountEnding);
+        EXPECT_EQ(commitFile(*afterIt.storage, statement, year.accountEnding).pairedAgain, 0) << "seed " << seed;
+        commitFile(*inOrder.storage, statement, year.accountEnding);
+        commitFile(*inOrder.storage, lateExport, year.accountEnding);
+        expectSameRecords(storedTransactions(*afterIt.storage), storedTransactions(*inOrder.storage), 0, seed);
+        // Exports of the months either side lie within reach: the files are
+        // paired again.
+        Records near;
+        commitFile(*near.storage, exportFile(year, year.first, month.addDays(-1)), year.accountEnding);
+        commitFile(*near.storage, exportFile(year, month.addMonths(1), later.addDays(-1)), year.accountEnding);
+        EXPECT_EQ(commitFile(*near.storage, statement, year.accountEnding).pairedAgain, 1) << "seed " << seed;
+    }
+}
+
 // Files saved before each file's rows were kept are never paired again: a
 // statement that comes before such an export pairs with what it saved, as
 // files always did, and changes nothing saved; its own rows are kept.
