@@ -1689,13 +1689,13 @@ std::vector<CommitRow> keptRows(SQLite::Database &db, qint64 account, const QStr
     return rows;
 }
 
-// A saved file's kept rows of the account, as keptRows gives them, with the
-// payment each saved (0 where none holds its key) and whether the household
-// matched it.
+// A saved file's kept rows of the account, in the order keptRows gives
+// them (`order`, indexes into `rows`), each with the payment of its key (0
+// where none holds it).
 struct TwinRows {
     std::vector<CommitRow> rows;
     std::vector<qint64> payments;
-    std::vector<char> matched;
+    std::vector<int> order;
 };
 
 TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
@@ -1709,15 +1709,6 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
         if (!file.getColumn(1).isNull())
             originalPath = textOf(file.getColumn(1));
     }
-    // Read in the table's order, then put in keptRows' order here: sorting
-    // them in the query costs more than reading them.
-    SQLite::Statement query(db, "SELECT r.date, r.description, r.amount, r.occurrence, r.position, t.id, "
-                                "t.match IS NOT NULL FROM statement_rows r LEFT JOIN transactions t "
-                                "ON t.account = r.account AND t.date = r.date AND t.description = r.description "
-                                "AND t.amount = r.amount AND t.occurrence = r.occurrence AND t.file_hash = r.file_hash "
-                                "WHERE r.file_hash = ? AND r.account = ?");
-    query.bind(1, utf8(hash));
-    query.bind(2, static_cast<int64_t>(account));
     TwinRows twin;
     std::vector<qint64> positions;
     {
@@ -1728,9 +1719,17 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
         const auto rows = std::size_t(count.getColumn(0).getInt64());
         twin.rows.reserve(rows);
         twin.payments.reserve(rows);
-        twin.matched.reserve(rows);
         positions.reserve(rows);
     }
+    // Read in the table's order, the payments through their key's index
+    // alone, then put in keptRows' order here: sorting them in the query
+    // costs more than reading them.
+    SQLite::Statement query(db, "SELECT r.date, r.description, r.amount, r.occurrence, r.position, t.id "
+                                "FROM statement_rows r LEFT JOIN transactions t ON t.account = r.account "
+                                "AND t.date = r.date AND t.description = r.description AND t.amount = r.amount "
+                                "AND t.occurrence = r.occurrence WHERE r.file_hash = ? AND r.account = ?");
+    query.bind(1, utf8(hash));
+    query.bind(2, static_cast<int64_t>(account));
     // Days and descriptions repeat: each converted once.
     std::unordered_map<std::string, QString, TextHasher, std::equal_to<>> texts;
     const auto text = [&texts](const char *utf8Text) -> const QString & {
@@ -1746,29 +1745,17 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
                              std::nullopt});
         positions.push_back(query.getColumn(4).getInt64());
         twin.payments.push_back(query.getColumn(5).isNull() ? 0 : query.getColumn(5).getInt64());
-        twin.matched.push_back(char(query.getColumn(6).getInt()));
     }
-    std::vector<std::size_t> order(twin.rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (positions[a] != positions[b])
-            return positions[a] < positions[b];
-        const CommitRow &x = twin.rows[a];
-        const CommitRow &y = twin.rows[b];
+    twin.order.resize(twin.rows.size());
+    std::iota(twin.order.begin(), twin.order.end(), 0);
+    std::sort(twin.order.begin(), twin.order.end(), [&](int a, int b) {
+        if (positions[std::size_t(a)] != positions[std::size_t(b)])
+            return positions[std::size_t(a)] < positions[std::size_t(b)];
+        const CommitRow &x = twin.rows[std::size_t(a)];
+        const CommitRow &y = twin.rows[std::size_t(b)];
         return std::pair(x.date.toUtf8(), x.description.toUtf8()) < std::pair(y.date.toUtf8(), y.description.toUtf8());
     });
-    if (std::is_sorted(order.begin(), order.end()))
-        return twin;
-    TwinRows sorted;
-    sorted.rows.reserve(order.size());
-    sorted.payments.reserve(order.size());
-    sorted.matched.reserve(order.size());
-    for (const std::size_t index : order) {
-        sorted.rows.push_back(std::move(twin.rows[index]));
-        sorted.payments.push_back(twin.payments[index]);
-        sorted.matched.push_back(twin.matched[index]);
-    }
-    return sorted;
+    return twin;
 }
 
 // Pairs the account's files again in their order, this commit's new files
@@ -2011,32 +1998,31 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
     addAnchors(db, fileAnchors);
     saveStatementAccount(db, newRows, accountEnding, accountKindText(kind));
 
-    std::vector<int> twinAll(twin.rows.size());
-    std::iota(twinAll.begin(), twinAll.end(), 0);
     const std::map<QString, StatementPeriod> twinPeriod{{way.twin.hash, StatementPeriod{way.twin.first, way.twin.last}}};
     const std::vector<CommitAnchor> noAnchors;
     RowSaver twinSaver(db, twin.rows, noAnchors, std::nullopt, AccountKind::Unknown, matchable, twinPeriod);
     const std::optional<std::vector<int>> partners =
-        twinSaver.pairBeside(twinAll, newRows, newPayments, way.file.hash);
+        twinSaver.pairBeside(twin.order, newRows, newPayments, way.file.hash);
     if (!partners)
         return giveUp();
     // Each pair: the new row stands for the payment the twin's row saved.
     std::vector<char> taken(newRows.size(), 0);
     std::vector<std::pair<int, qint64>> standing; // (new row, payment)
     standing.reserve(twin.rows.size());
-    SQLite::Statement match(db, "UPDATE transactions SET match = ? WHERE id = ?");
-    for (std::size_t r = 0; r < twin.rows.size(); ++r) {
+    SQLite::Statement match(db, "UPDATE transactions SET match = ? WHERE id = ? AND match IS NULL");
+    for (std::size_t r = 0; r < twin.order.size(); ++r) {
         const int partner = (*partners)[r];
         if (partner < 0)
             continue;
+        const qint64 payment = twin.payments[std::size_t(twin.order[r])];
         taken[std::size_t(partner)] = 1;
-        standing.push_back({partner, twin.payments[r]});
+        standing.push_back({partner, payment});
         // The household's match stays; a payment without one takes the
         // new row's.
         const CommitRow &beside = newRows[std::size_t(partner)];
-        if (!twin.matched[r] && beside.match && matchable.value(*beside.match)) {
+        if (beside.match && matchable.value(*beside.match)) {
             match.bind(1, static_cast<int64_t>(*beside.match));
-            match.bind(2, static_cast<int64_t>(twin.payments[r]));
+            match.bind(2, static_cast<int64_t>(payment));
             match.exec();
             match.reset();
         }
