@@ -8,6 +8,7 @@
 #include "posting_day_statements.h"
 #include "sort_code_statements.h"
 #include "statement_import.h"
+#include "statements/file_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,10 @@ protected:
 struct OrderCase {
     const char *name;
     std::vector<int> order;
+    // Where two statements date alike and cover the same days, their files'
+    // hashes decide which pairs first: the sole account's August file's
+    // after the joint account's.
+    bool soleAugustLast = true;
 };
 
 void PrintTo(const OrderCase &c, std::ostream *out)
@@ -291,7 +296,17 @@ TEST_P(BillsExportBesideTheirs, TheStatementOfTheExportsPaymentsSetsTheBalance)
         {"csv", usedDaysCsv(joint, false), QStringLiteral("joint-export.csv")},
         {"pdf", drawnPdf(postedStatementPdf(august, day(8, 1), day(8, 31), augustOpening, false)),
          QStringLiteral("joint-8.pdf")}};
-    const std::vector<StatementFile> sole = monthsOf(soleMonth, 180'000, 2, "sole");
+    std::vector<StatementFile> sole = monthsOf(soleMonth, 180'000, 2, "sole");
+    // Drawn again under another title until its hash falls on the case's
+    // side of the joint statement's.
+    Pence soleAugustOpening = 180'000;
+    for (const DatedPayment &p : soleMonth(7))
+        soleAugustOpening += p.amount;
+    for (int title = 0; (fileHash(sole[1].bytes) > fileHash(files[1].bytes)) != GetParam().soleAugustLast; ++title) {
+        ASSERT_LT(title, 64);
+        sole[1].bytes = drawnPdf(postedStatementPdf(soleMonth(8), day(8, 1), day(8, 31), soleAugustOpening, false),
+                                 QStringLiteral("August %1").arg(title));
+    }
     files.insert(files.end(), sole.begin(), sole.end());
     // The joint statement's rows and the export's stand for one set of
     // payments, stored once as whichever file came first printed them.
@@ -317,9 +332,10 @@ TEST_P(BillsExportBesideTheirs, TheStatementOfTheExportsPaymentsSetsTheBalance)
 // August statements 2 and 3.
 INSTANTIATE_TEST_SUITE_P(Orders, BillsExportBesideTheirs,
                          ::testing::Values(OrderCase{"ExportFirst", {0, 1, 2, 3}},
-                                           OrderCase{"StatementFirst", {1, 0, 2, 3}},
+                                           OrderCase{"ExportFirstSoleAugustFirst", {0, 1, 2, 3}, false},
+                                           OrderCase{"StatementFirst", {1, 0, 2, 3}, false},
                                            OrderCase{"TheirsBetween", {0, 2, 3, 1}},
-                                           OrderCase{"TheirsFirst", {2, 3, 0, 1}},
+                                           OrderCase{"TheirsFirst", {2, 3, 0, 1}, false},
                                            OrderCase{"ExportLast", {2, 3, 1, 0}},
-                                           OrderCase{"Interleaved", {2, 0, 3, 1}}),
+                                           OrderCase{"Interleaved", {2, 0, 3, 1}, false}),
                          [](const auto &info) { return std::string(info.param.name); });

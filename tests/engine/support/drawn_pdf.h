@@ -15,13 +15,17 @@
 
 #include <vector>
 
-inline QByteArray drawnPdf(const std::vector<PageLayout> &pages)
+// `title` goes in the document's information, changing the file's bytes
+// and so its hash, and nothing the reader reads.
+inline QByteArray drawnPdf(const std::vector<PageLayout> &pages, const QString &title = {})
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&buffer);
+        if (!title.isEmpty())
+            writer.setTitle(title);
         writer.setResolution(72); // painter units are PDF points
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
