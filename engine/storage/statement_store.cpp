@@ -1666,18 +1666,25 @@ qint64 paymentsOf(SQLite::Database &db, qint64 account)
     return count.getColumn(0).getInt64();
 }
 
-// The rows a saved file kept for the account, as it sent them.
-std::vector<CommitRow> keptRows(SQLite::Database &db, qint64 account, const QString &hash)
+// A saved file's name and the path it was read from, as its statement
+// keeps them.
+std::pair<QString, QString> statementFileOf(SQLite::Database &db, const QString &hash)
 {
     SQLite::Statement file(db, "SELECT name, original_path FROM statements WHERE file_hash = ?");
     file.bind(1, utf8(hash));
-    QString name;
-    QString originalPath;
+    std::pair<QString, QString> saved;
     if (file.executeStep()) {
-        name = textOf(file.getColumn(0));
+        saved.first = textOf(file.getColumn(0));
         if (!file.getColumn(1).isNull())
-            originalPath = textOf(file.getColumn(1));
+            saved.second = textOf(file.getColumn(1));
     }
+    return saved;
+}
+
+// The rows a saved file kept for the account, as it sent them.
+std::vector<CommitRow> keptRows(SQLite::Database &db, qint64 account, const QString &hash)
+{
+    const auto [name, originalPath] = statementFileOf(db, hash);
     SQLite::Statement query(db, "SELECT date, description, amount, occurrence FROM statement_rows "
                                 "WHERE file_hash = ? AND account = ? ORDER BY position, date, description");
     query.bind(1, utf8(hash));
@@ -1700,15 +1707,7 @@ struct TwinRows {
 
 TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
 {
-    SQLite::Statement file(db, "SELECT name, original_path FROM statements WHERE file_hash = ?");
-    file.bind(1, utf8(hash));
-    QString name;
-    QString originalPath;
-    if (file.executeStep()) {
-        name = textOf(file.getColumn(0));
-        if (!file.getColumn(1).isNull())
-            originalPath = textOf(file.getColumn(1));
-    }
+    const auto [name, originalPath] = statementFileOf(db, hash);
     TwinRows twin;
     std::vector<qint64> positions;
     {
