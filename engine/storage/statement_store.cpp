@@ -337,12 +337,12 @@ public:
     }
 
     // The file's statement, as saving its rows would keep it, and nothing
-    // saved.
-    void spanFile(const std::vector<int> &file)
+    // saved; the period it prints, where that holds its rows.
+    std::optional<StatementPeriod> spanFile(const std::vector<int> &file)
     {
         for (int index : file)
             widenSpan(m_rows[index]);
-        printedPeriod(m_rows[file.front()].fileHash);
+        return printedPeriod(m_rows[file.front()].fileHash);
     }
 
     // Each row (by index) stands for a saved payment: (row, payment).
@@ -377,18 +377,16 @@ public:
     {
         const QString &hash = m_rows[file.front()].fileHash;
         const qint64 account = m_rows[file.front()].account;
+        const std::optional<StatementPeriod> period = spanFile(file);
         AccountRows rows;
         for (int index : file) {
             const CommitRow &row = m_rows[index];
-            descriptionFor(row.description);
-            widenSpan(row);
             if (rows.rows.empty() || row.date < rows.first)
                 rows.first = row.date;
             if (rows.rows.empty() || row.date > rows.last)
                 rows.last = row.date;
             rows.rows.push_back(index);
         }
-        const std::optional<StatementPeriod> period = printedPeriod(hash);
         std::vector<int> partners(file.size(), newPayment);
         // The earlier file's payments within reach, as they would be read
         // saved: by day, then in the order they were saved.
@@ -1202,23 +1200,34 @@ std::optional<std::vector<FileOrder>> savedFilesOf(SQLite::Database &db, qint64 
     return files;
 }
 
+// An account's files, where this commit pairs them again: those saved
+// before, in their order, and the commit's.
+struct AccountFiles {
+    std::vector<FileOrder> saved;
+    std::vector<FileOrder> sent; // new files
+    bool sentAgain = false;      // the commit sends a saved file too
+};
+
 // The accounts whose files this commit has paired again: those with a new
 // file that comes before a saved one, or before another of the commit, where
-// the order tells.
-std::set<qint64> accountsPairedAgain(SQLite::Database &db, const FilesOfCommit &files)
+// the order tells. Read before the commit writes anything.
+std::map<qint64, AccountFiles> accountsPairedAgain(SQLite::Database &db, const FilesOfCommit &files)
 {
-    std::map<qint64, std::vector<FileOrder>> fresh;
+    std::map<qint64, AccountFiles> fresh;
     for (const QString &hash : files.inOrder) {
         const CommitFile &file = files.byHash.at(hash);
-        if (file.saved)
-            continue;
-        for (const qint64 account : file.accounts)
-            fresh[account].push_back(file.order);
+        for (const qint64 account : file.accounts) {
+            if (file.saved)
+                fresh[account].sentAgain = true;
+            else
+                fresh[account].sent.push_back(file.order);
+        }
     }
-    std::set<qint64> again;
-    for (const auto &entry : fresh) {
-        const qint64 account = entry.first;
-        const std::vector<FileOrder> &newFiles = entry.second;
+    std::map<qint64, AccountFiles> again;
+    for (auto &[account, accountFiles] : fresh) {
+        const std::vector<FileOrder> &newFiles = accountFiles.sent;
+        if (newFiles.empty())
+            continue;
         const std::optional<std::vector<FileOrder>> saved = savedFilesOf(db, account);
         if (!saved)
             continue;
@@ -1237,8 +1246,10 @@ std::set<qint64> accountsPairedAgain(SQLite::Database &db, const FilesOfCommit &
                                   && dayApart(n.first, -maxPairingDaysApart) <= file.last;
                           });
                });
-        if (told)
-            again.insert(account);
+        if (told) {
+            accountFiles.saved = *saved;
+            again.emplace(account, std::move(accountFiles));
+        }
     }
     return again;
 }
@@ -1761,13 +1772,13 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
 // among them: every payment and paired row of the account's files goes,
 // and each file's rows are saved again as a commit of that file alone. A
 // payment saved again keeps the id and match of the one its rows stood for.
-CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::vector<CommitRow> &rows,
-                              const std::vector<CommitAnchor> &anchors, const FilesOfCommit &files,
-                              const std::optional<QString> &accountEnding, AccountKind kind,
-                              const QHash<qint64, bool> &matchable, const QString &savedAt,
+CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::vector<FileOrder> &saved,
+                              const std::vector<CommitRow> &rows, const std::vector<CommitAnchor> &anchors,
+                              const FilesOfCommit &files, const std::optional<QString> &accountEnding,
+                              AccountKind kind, const QHash<qint64, bool> &matchable, const QString &savedAt,
                               const std::map<QString, StatementPeriod> &periods)
 {
-    std::vector<FileOrder> order = *savedFilesOf(db, account);
+    std::vector<FileOrder> order = saved;
     std::map<QString, std::vector<CommitRow>> sent; // the commit's rows of the account, by file
     for (const CommitRow &row : rows) {
         if (row.account == account)
@@ -1860,21 +1871,13 @@ struct WayOfPairing {
 // and nothing else of the account is saved on their days or near them,
 // pairing again comes down to pairing that file's rows with the new
 // file's, which is worked out without writing (pairBesideItsTwin).
-WayOfPairing wayOfPairing(SQLite::Database &db, qint64 account, const FilesOfCommit &files)
+WayOfPairing wayOfPairing(SQLite::Database &db, qint64 account, const AccountFiles &files)
 {
     WayOfPairing way;
-    std::vector<FileOrder> sent;
-    for (const auto &[hash, file] : files.byHash) {
-        if (!file.accounts.contains(account))
-            continue;
-        if (file.saved)
-            return way;
-        sent.push_back(file.order);
-    }
-    if (sent.size() != 1)
+    if (files.sentAgain || files.sent.size() != 1)
         return way;
-    way.file = sent.front();
-    const std::vector<FileOrder> saved = *savedFilesOf(db, account);
+    way.file = files.sent.front();
+    const std::vector<FileOrder> &saved = files.saved;
     const QString from = dayApart(way.file.first, -apartDays);
     const QString to = dayApart(way.file.last, apartDays);
     std::vector<FileOrder> nearAfter;
@@ -2033,7 +2036,6 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
             alone.push_back(index);
     }
     first.saveAsNew(alone);
-    addAnchors(db, fileAnchors);
     db.exec("RELEASE beside_twin");
     CommitCounts counts;
     counts.added = first.counts().added;
@@ -2056,30 +2058,26 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     requireAccounts(db, rows, anchors);
     const FilesOfCommit files = filesOfCommit(db, rows, periods);
     keepRows(db, rows, files);
-    std::set<qint64> again = accountsPairedAgain(db, files);
+    // The accounts paired otherwise than with the rest of the commit: beside
+    // a twin, or all their files again (also where pairing beside its twin
+    // gives up).
+    std::map<qint64, AccountFiles> again = accountsPairedAgain(db, files);
     std::map<qint64, WayOfPairing> beside;
     for (auto account = again.begin(); account != again.end();) {
-        const WayOfPairing way = wayOfPairing(db, *account, files);
-        if (way.way == WayOfPairing::Again) {
-            ++account;
-            continue;
-        }
+        const WayOfPairing way = wayOfPairing(db, account->first, account->second);
         if (way.way == WayOfPairing::Beside)
-            beside.emplace(*account, way);
-        account = again.erase(account);
+            beside.emplace(account->first, way);
+        account = way.way == WayOfPairing::Direct ? again.erase(account) : std::next(account);
     }
-    std::set<qint64> apart = again; // paired otherwise than with the rest of the commit
-    for (const auto &entry : beside)
-        apart.insert(entry.first);
     std::vector<CommitRow> rest;
     std::vector<CommitAnchor> restAnchors;
     const std::vector<CommitRow> *direct = &rows;
     const std::vector<CommitAnchor> *directAnchors = &anchors;
-    if (!apart.empty()) {
+    if (!again.empty()) {
         std::copy_if(rows.begin(), rows.end(), std::back_inserter(rest),
-                     [&](const CommitRow &row) { return !apart.contains(row.account); });
+                     [&](const CommitRow &row) { return !again.contains(row.account); });
         std::copy_if(anchors.begin(), anchors.end(), std::back_inserter(restAnchors),
-                     [&](const CommitAnchor &anchor) { return !apart.contains(anchor.account); });
+                     [&](const CommitAnchor &anchor) { return !again.contains(anchor.account); });
         direct = &rest;
         directAnchors = &restAnchors;
     }
@@ -2095,17 +2093,16 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     for (const auto &[account, way] : beside) {
         const std::optional<CommitCounts> paired =
             pairBesideItsTwin(db, account, way, rows, anchors, accountEnding, kind, matchable, savedAt, periods);
-        if (!paired) {
-            again.insert(account);
+        if (!paired)
             continue;
-        }
+        again.erase(account);
         counts.added += paired->added;
         counts.duplicates += paired->duplicates;
     }
-    for (const qint64 account : again) {
+    for (const auto &[account, accountFiles] : again) {
         ++counts.pairedAgain;
-        const CommitCounts paired =
-            pairAccountAgain(db, account, rows, anchors, files, accountEnding, kind, matchable, savedAt, periods);
+        const CommitCounts paired = pairAccountAgain(db, account, accountFiles.saved, rows, anchors, files,
+                                                     accountEnding, kind, matchable, savedAt, periods);
         counts.added += paired.added;
         counts.duplicates += paired.duplicates;
     }

@@ -859,6 +859,26 @@ std::vector<StatementFile> exportAndStatementOfAMonth(const AccountYear &year)
     return {exportFile(year, month, last), statementFile(year, month, last)};
 }
 
+// The household matches every third saved payment (by id) to a new bill:
+// the bill, and the last payment's id.
+std::pair<qint64, qint64> matchEveryThirdToABill(Storage &storage)
+{
+    return storage.write([](SQLite::Database &db) {
+        db.exec("INSERT INTO items(kind, doc, updated_at) "
+                "VALUES ('bill', json_object('name', 'Groceries'), '2027-09-01T09:00:00Z')");
+        const qint64 bill = db.getLastInsertRowid();
+        SQLite::Statement ids(db, "SELECT id FROM transactions ORDER BY id");
+        std::vector<qint64> all;
+        while (ids.executeStep())
+            all.push_back(ids.getColumn(0).getInt64());
+        for (const qint64 id : all) {
+            if (id % 3 == 0)
+                matchTransaction(db, id, bill, QStringLiteral("2027-09-01T09:00:00Z"));
+        }
+        return std::pair<qint64, qint64>(bill, all.empty() ? 0 : all.back());
+    });
+}
+
 // A month's export saved first, the household matching some of its
 // payments to a bill, then the month's statement, which is paired before
 // the export: every payment saved before keeps its record, id, text, day,
@@ -872,20 +892,7 @@ TEST(StatementOrdersGenerator, AStatementPairedBeforeASavedExportKeepsItsRecords
         const std::vector<StatementFile> files = exportAndStatementOfAMonth(year);
         Records records;
         commitFile(*records.storage, files[0], year.accountEnding);
-        records.storage->write([](SQLite::Database &db) {
-            db.exec("INSERT INTO items(kind, doc, updated_at) "
-                    "VALUES ('bill', json_object('name', 'Groceries'), '2027-09-01T09:00:00Z')");
-            const qint64 bill = db.getLastInsertRowid();
-            SQLite::Statement ids(db, "SELECT id FROM transactions ORDER BY id");
-            std::vector<qint64> matched;
-            while (ids.executeStep()) {
-                if (ids.getColumn(0).getInt64() % 3 == 0)
-                    matched.push_back(ids.getColumn(0).getInt64());
-            }
-            for (const qint64 id : matched)
-                matchTransaction(db, id, bill, QStringLiteral("2027-09-01T09:00:00Z"));
-            return 0;
-        });
+        matchEveryThirdToABill(*records.storage);
         std::vector<Stored> before = storedTransactions(*records.storage);
         ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const Stored &s) { return s.match.has_value(); }));
         commitFile(*records.storage, files[1], year.accountEnding);
@@ -927,16 +934,6 @@ void expectSameRecords(std::vector<Stored> a, std::vector<Stored> b, qint64 kept
     EXPECT_EQ(a, b) << "seed " << seed;
 }
 
-// A bill the household matches payments to.
-qint64 addBill(Storage &storage)
-{
-    return storage.write([](SQLite::Database &db) {
-        db.exec("INSERT INTO items(kind, doc, updated_at) "
-                "VALUES ('bill', json_object('name', 'Groceries'), '2027-09-01T09:00:00Z')");
-        return qint64(db.getLastInsertRowid());
-    });
-}
-
 // A month's statement after the month's export, with nothing else of the
 // account within reach of either: what pairing the two files again in order
 // would store is worked out from the export's rows, without pairing them
@@ -958,18 +955,8 @@ TEST(StatementOrdersGenerator, AStatementBesideItsMonthsExportStoresWhatPairingA
         qint64 keptUpTo = 0;
         for (Records *records : {&quiet, &deposit}) {
             commitFile(*records->storage, files[0], year.accountEnding);
-            const qint64 bill = addBill(*records->storage);
-            keptUpTo = records->storage->write([bill](SQLite::Database &db) {
-                SQLite::Statement ids(db, "SELECT id FROM transactions ORDER BY id");
-                std::vector<qint64> all;
-                while (ids.executeStep())
-                    all.push_back(ids.getColumn(0).getInt64());
-                for (const qint64 id : all) {
-                    if (id % 3 == 0)
-                        matchTransaction(db, id, bill, QStringLiteral("2027-09-01T09:00:00Z"));
-                }
-                return all.empty() ? qint64(0) : all.back();
-            });
+            const auto [bill, lastId] = matchEveryThirdToABill(*records->storage);
+            keptUpTo = lastId;
             for (std::size_t r = 0; r < files[1].commitRows.size(); r += 4)
                 files[1].commitRows[r].match = bill;
         }
