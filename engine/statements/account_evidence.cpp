@@ -1,9 +1,9 @@
 #include "statements/account_evidence.h"
 
 #include "bank_days.h"
+#include "dates.h"
 
 #include <QDate>
-#include <QHash>
 
 #include <algorithm>
 #include <cstdlib>
@@ -127,17 +127,6 @@ bool paymentMissing(const PairingInput &input, std::size_t savedFile)
     return false;
 }
 
-// A payment as its file dated it: its Julian day and amount.
-struct DatedAmount {
-    Pence amount = 0;
-    qint64 day = 0;
-
-    friend bool operator<(const DatedAmount &a, const DatedAmount &b)
-    {
-        return std::tie(a.amount, a.day) < std::tie(b.amount, b.day);
-    }
-};
-
 // Working days between two Julian days, in either order, counted only where
 // the calendar alone does not tell whether they lie within reach.
 class Reach {
@@ -259,12 +248,14 @@ private:
     Unprinted m_sides[2];
 };
 
-qint64 julianDay(const QString &date)
+} // namespace
+
+qint64 julianDayOf(const QString &date)
 {
+    if (const std::optional<QDate> day = dateFromIso(date))
+        return day->toJulianDay();
     return QDate::fromString(date, Qt::ISODate).toJulianDay();
 }
-
-} // namespace
 
 bool statementDatesByPostingDay(const QString &fileName)
 {
@@ -279,35 +270,17 @@ bool alikeDatedFilesShowTwoAccounts(const PairingInput &input, std::size_t saved
     return balancesDiffer(input, saved) || paymentMissing(input, savedFile);
 }
 
-bool filesPrintOtherPayments(const PairingInput &input, std::size_t savedFile)
+bool filesPrintOtherPayments(const PairingInput &input, std::size_t savedFile, const std::vector<DatedAmount> &rows,
+                             const std::vector<DatedAmount> &saved)
 {
     const PairingFile &file = input.file;
-    const PairingFile &saved = input.savedFiles[savedFile];
-    const std::optional<std::pair<QString, QString>> covered = daysBothCover(file, saved);
+    const PairingFile &savedAt = input.savedFiles[savedFile];
+    const std::optional<std::pair<QString, QString>> covered = daysBothCover(file, savedAt);
     if (!covered)
         return false;
-    const QString &from = covered->first;
-    const QString &to = covered->second;
-    QHash<QString, qint64> days;
-    const auto dayOf = [&days](const QString &date) {
-        auto found = days.find(date);
-        if (found == days.end())
-            found = days.insert(date, julianDay(date));
-        return *found;
-    };
-    std::vector<DatedAmount> own;
-    own.reserve(input.rows.size());
-    for (const PairingRow &row : input.rows)
-        own.push_back({row.amount, dayOf(row.date)});
-    std::vector<DatedAmount> other;
-    for (const PairingPayment &payment : input.saved) {
-        if (payment.file == int(savedFile))
-            other.push_back({payment.amount, dayOf(payment.date)});
-    }
-    std::sort(own.begin(), own.end());
-    std::sort(other.begin(), other.end());
-    PrintedBoth both(dayOf(from), dayOf(to), {dayOf(file.first), dayOf(file.last), file.postingDays},
-                     {dayOf(saved.first), dayOf(saved.last), saved.postingDays});
-    both.weigh(own, other);
+    PrintedBoth both(julianDayOf(covered->first), julianDayOf(covered->second),
+                     {julianDayOf(file.first), julianDayOf(file.last), file.postingDays},
+                     {julianDayOf(savedAt.first), julianDayOf(savedAt.last), savedAt.postingDays});
+    both.weigh(rows, saved);
     return both.showsTwoAccounts();
 }

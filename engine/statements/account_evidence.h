@@ -15,11 +15,16 @@
 #include <QString>
 
 #include <cstddef>
+#include <vector>
 
 // Whether a statement file dates its payments by the day they were posted:
 // a PDF statement's. The application reads a file by the format its name
 // ends in, so the name tells how it was read.
 bool statementDatesByPostingDay(const QString &fileName);
+
+// The Julian day of a "yyyy-MM-dd" day; a text QDate does not read as a day
+// gives QDate's invalid day number, below every real day's.
+qint64 julianDayOf(const QString &date);
 
 // Whether the file being saved and one saved file (among
 // input.savedFiles), both dating by posting day, are shown to be two
@@ -29,13 +34,26 @@ bool statementDatesByPostingDay(const QString &fileName);
 // on a day both cover is missing from the file's rows of that day.
 bool alikeDatedFilesShowTwoAccounts(const PairingInput &input, std::size_t savedFile);
 
+// A payment as its file dated it: its amount and Julian day.
+struct DatedAmount {
+    Pence amount = 0;
+    qint64 day = 0;
+
+    friend bool operator<(const DatedAmount &a, const DatedAmount &b)
+    {
+        return a.amount != b.amount ? a.amount < b.amount : a.day < b.day;
+    }
+};
+
 // Whether the file being saved and one saved file (among
 // input.savedFiles), however each dates its payments, are shown to be two
-// accounts by the payments they print: on the days both cover, most of each
+// accounts by the payments they print (`rows`, the file's, and `saved`, the
+// saved file's, each sorted by amount, then day): on the days both cover, most of each
 // one's payments, at least three a side, have no payment of their amount in
 // the other within the working days one account's two files may date one
 // payment apart. A payment whose partner could lie across the other file's
 // first or last day is not held to it. Two current accounts of one
 // household share a gym and a phone bill on one day, so a payment both print
 // is no evidence of one account where most of the rest are each's own.
-bool filesPrintOtherPayments(const PairingInput &input, std::size_t savedFile);
+bool filesPrintOtherPayments(const PairingInput &input, std::size_t savedFile, const std::vector<DatedAmount> &rows,
+                             const std::vector<DatedAmount> &saved);

@@ -4,13 +4,14 @@
 #include "statements/account_evidence.h"
 #include "statements/day_of_use.h"
 #include "statements/payee_key.h"
+#include "statements/text_hash.h"
 
 #include <QDate>
-#include <QHash>
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -66,14 +67,35 @@ struct DayAmount {
     Pence amount;
 };
 
-struct QStringHasher {
-    std::size_t operator()(const QString &text) const { return qHash(text); }
-};
-
-// One day of the file: its rows and the saved payments of that day.
+// One day of the file: its Julian day, its rows and the saved payments of
+// that day.
 struct Day {
+    qint64 number = 0;
     std::vector<int> rows;
     std::vector<int> saved;
+};
+
+// A saved payment's amount and Julian day, in a list sorted by both to find
+// those of a row's amount within a posting's reach.
+struct DatedSaved {
+    Pence amount;
+    qint64 day;
+    int saved;
+
+    friend bool operator<(const DatedSaved &a, const DatedSaved &b)
+    {
+        return std::tie(a.amount, a.day, a.saved) < std::tie(b.amount, b.day, b.saved);
+    }
+};
+
+// The first and last Julian days a file covers. A day not known is QDate's
+// invalid day number, below every real one, so a file whose last day is not
+// known covers no day.
+struct FileDays {
+    qint64 first = 0;
+    qint64 last = 0;
+
+    bool covers(qint64 day) const { return first <= day && day <= last; }
 };
 
 struct Pair {
@@ -91,6 +113,8 @@ struct AcrossDays {
     int daysApart;   // calendar days: of two equally many working days apart, the nearer
     int row;         // in the file's rows
     int saved;       // in the saved payments
+
+    friend bool operator==(const AcrossDays &, const AcrossDays &) = default;
 };
 
 // A group that holds no posting of the account's statements, and one whose
@@ -102,84 +126,80 @@ constexpr int mixedPostings = -2;
 // its balance at the end of any day from a closing balance it printed.
 class RunningSums {
 public:
-    explicit RunningSums(const std::vector<PairingRow> &rows)
+    // `days`: each row's Julian day.
+    RunningSums(const std::vector<PairingRow> &rows, const std::vector<qint64> &days)
     {
-        std::vector<std::pair<QString, Pence>> dated;
+        std::vector<std::pair<qint64, Pence>> dated;
         dated.reserve(rows.size());
-        for (const PairingRow &row : rows)
-            dated.emplace_back(row.date, row.amount);
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            dated.emplace_back(days[r], rows[r].amount);
         std::sort(dated.begin(), dated.end());
         Pence sum = 0;
-        for (const auto &[date, amount] : dated) {
+        for (const auto &[day, amount] : dated) {
             sum += amount;
-            if (!m_days.empty() && m_days.back().first == date)
+            if (!m_days.empty() && m_days.back().first == day)
                 m_days.back().second = sum;
             else
-                m_days.emplace_back(date, sum);
+                m_days.emplace_back(day, sum);
         }
     }
 
-    // The balance at the end of `date`, from `closing` printed for the end
-    // of a later (or the same) day; none for a day before the file's first
-    // row or after its closing.
-    std::optional<Pence> balanceAt(const QString &date, const DayBalance &closing) const
+    // The balance at the end of `day`, from `closing` printed for the end
+    // of `closingDay`, a later (or the same) day; none for a day before the
+    // file's first row or after its closing.
+    std::optional<Pence> balanceAt(qint64 day, qint64 closingDay, Pence closing) const
     {
-        if (m_days.empty() || date < m_days.front().first || closing.date < date)
+        if (m_days.empty() || day < m_days.front().first || closingDay < day)
             return std::nullopt;
-        return closing.balance - (upTo(closing.date) - upTo(date));
+        return closing - (upTo(closingDay) - upTo(day));
     }
 
 private:
-    Pence upTo(const QString &date) const
+    Pence upTo(qint64 day) const
     {
-        const auto after = std::upper_bound(m_days.begin(), m_days.end(), date,
-                                            [](const QString &d, const auto &day) { return d < day.first; });
+        const auto after = std::upper_bound(m_days.begin(), m_days.end(), day,
+                                            [](qint64 d, const auto &entry) { return d < entry.first; });
         return after == m_days.begin() ? 0 : std::prev(after)->second;
     }
 
-    std::vector<std::pair<QString, Pence>> m_days;
+    std::vector<std::pair<qint64, Pence>> m_days;
 };
 
 class Pairing {
 public:
     explicit Pairing(const PairingInput &input)
-        : m_input(input), m_saved(input.rows.size(), 0), m_partner(input.rows.size(), newPayment),
-          m_group(input.saved.size(), 0), m_pairedOf(input.savedFiles.size() + 1, 0),
-          m_countOf(input.savedFiles.size() + 1, 0), m_apart(input.savedFiles.size() + 1, 0),
-          m_partners(input.savedFiles.size())
+        : m_input(input), m_rowDay(daysOf(input.rows)), m_savedDay(daysOf(input.saved)),
+          m_ownDays(fileDaysOf(input.file)), m_saved(input.rows.size(), 0),
+          m_partner(input.rows.size(), newPayment), m_group(input.saved.size(), 0),
+          m_pairedOf(input.savedFiles.size() + 1, 0), m_countOf(input.savedFiles.size() + 1, 0),
+          m_apart(input.savedFiles.size() + 1, 0), m_partners(input.savedFiles.size())
     {
-        // The rows that stand for one saved payment share its group.
-        std::unordered_map<qint64, int> groups;
-        groups.reserve(input.saved.size());
-        int count = 0;
-        for (std::size_t s = 0; s < input.saved.size(); ++s) {
-            const qint64 payment = input.saved[s].payment;
-            m_group[s] = payment == 0 ? count++ : groups.try_emplace(payment, count).first->second;
-            if (m_group[s] == count)
-                ++count;
+        numberGroups();
+        m_fileDays.reserve(input.savedFiles.size());
+        for (const PairingFile &file : input.savedFiles)
+            m_fileDays.push_back(fileDaysOf(file));
+        // The file's days in order, each with its rows.
+        std::vector<qint64> numbers = m_rowDay;
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+        m_days.resize(numbers.size());
+        for (std::size_t d = 0; d < numbers.size(); ++d)
+            m_days[d].number = numbers[d];
+        for (int r = 0; r < int(input.rows.size()); ++r)
+            m_days[std::size_t(dayIndex(m_rowDay[std::size_t(r)]))].rows.push_back(r);
+        if (!m_days.empty()) {
+            m_rowsFirst = m_days.front().number;
+            m_rowsLast = m_days.back().number;
         }
-        m_taken.assign(std::size_t(count), 0);
-        QString first;
-        QString last;
-        for (int r = 0; r < int(input.rows.size()); ++r) {
-            const QString &date = input.rows[std::size_t(r)].date;
-            m_days[date].rows.push_back(r);
-            if (first.isEmpty() || date < first)
-                first = date;
-            if (last.isEmpty() || last < date)
-                last = date;
-        }
-        m_rowsFirst = first;
-        m_rowsLast = last;
         for (int s = 0; s < int(input.saved.size()); ++s) {
             // The days around the rows are there for pairing across days
             // only: the account is judged by the days the rows span.
-            const QString &date = input.saved[std::size_t(s)].date;
-            if (first <= date && date <= last)
+            const qint64 day = m_savedDay[std::size_t(s)];
+            if (!m_days.empty() && m_rowsFirst <= day && day <= m_rowsLast)
                 ++m_countOf[fileSlot(s)];
-            const auto day = m_days.find(input.saved[s].date);
-            if (day != m_days.end())
-                day->second.saved.push_back(s);
+            const int d = dayIndex(day);
+            if (d >= 0)
+                m_days[std::size_t(d)].saved.push_back(s);
         }
     }
 
@@ -187,8 +207,8 @@ public:
     {
         judgeTwoAccounts();
         takeOwnRepeats();
-        for (const auto &entry : m_days)
-            takeExactRepeats(entry.second);
+        for (const Day &day : m_days)
+            takeExactRepeats(day);
         pairLikePayees();
         decideAccounts();
         if (std::any_of(m_oneAccount.begin(), m_oneAccount.end(), [](char one) { return one != 0; })) {
@@ -200,15 +220,79 @@ public:
             // payment alike, or whose days are not known, pairs last.
             releaseDatedApart();
             pairAcrossDays();
-            for (const auto &entry : m_days) {
-                if (!entry.second.saved.empty())
-                    pairLikestFirst(entry.second, sameAmounts(entry.second));
+            for (const Day &day : m_days) {
+                if (!day.saved.empty())
+                    pairLikestFirst(day, sameAmounts(day));
             }
         }
         return {std::move(m_partner), moves()};
     }
 
 private:
+    // The Julian day of each row or saved payment. They come by day: each
+    // day is read once.
+    template <typename Dated>
+    static std::vector<qint64> daysOf(const std::vector<Dated> &dated)
+    {
+        std::vector<qint64> days;
+        days.reserve(dated.size());
+        const QString *last = nullptr;
+        qint64 lastDay = 0;
+        for (const Dated &entry : dated) {
+            if (!last || *last != entry.date) {
+                last = &entry.date;
+                lastDay = julianDayOf(entry.date);
+            }
+            days.push_back(lastDay);
+        }
+        return days;
+    }
+
+    static FileDays fileDaysOf(const PairingFile &file)
+    {
+        return {julianDayOf(file.first), julianDayOf(file.last)};
+    }
+
+    // The rows that stand for one saved payment share its group, numbered
+    // in the order their first rows come.
+    void numberGroups()
+    {
+        // Payments are the records' row ids, mostly one close run of them:
+        // a table by id then numbers them without hashing each.
+        qint64 low = std::numeric_limits<qint64>::max();
+        qint64 high = std::numeric_limits<qint64>::min();
+        for (const PairingPayment &payment : m_input.saved) {
+            if (payment.payment != 0) {
+                low = std::min(low, payment.payment);
+                high = std::max(high, payment.payment);
+            }
+        }
+        const bool close = low <= high && quint64(high - low) < 4 * quint64(m_input.saved.size()) + 1024;
+        std::vector<int> byId(close ? std::size_t(high - low + 1) : 0, -1);
+        std::unordered_map<qint64, int> byPayment;
+        int count = 0;
+        for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
+            const qint64 payment = m_input.saved[s].payment;
+            if (payment == 0) {
+                m_group[s] = count++;
+                continue;
+            }
+            int &group = close ? byId[std::size_t(payment - low)] : byPayment.try_emplace(payment, -1).first->second;
+            if (group < 0)
+                group = count++;
+            m_group[s] = group;
+        }
+        m_taken.assign(std::size_t(count), 0);
+    }
+
+    // The place among m_days of a day of the rows; -1 for another day.
+    int dayIndex(qint64 day) const
+    {
+        const auto found = std::lower_bound(m_days.begin(), m_days.end(), day,
+                                            [](const Day &entry, qint64 d) { return entry.number < d; });
+        return found != m_days.end() && found->number == day ? int(found - m_days.begin()) : -1;
+    }
+
     // Saved payments of an unknown file count as one file of their own.
     std::size_t fileSlot(int saved) const
     {
@@ -225,6 +309,23 @@ private:
         if (found == m_payees.end())
             found = m_payees.emplace(description, payeeMarks(description)).first;
         return found->second;
+    }
+
+    // A row's or a saved payment's payee, looked up once: a payment is
+    // weighed against every other of its amount within reach.
+    const PayeeMarks &rowPayee(int r) { return payeeAt(m_rowPayees, m_input.rows, r); }
+    const PayeeMarks &savedPayee(int s) { return payeeAt(m_savedPayees, m_input.saved, s); }
+
+    template <typename Described>
+    const PayeeMarks &payeeAt(std::vector<const PayeeMarks *> &known, const std::vector<Described> &described,
+                              int index)
+    {
+        if (known.empty())
+            known.resize(described.size(), nullptr);
+        const PayeeMarks *&payee = known[std::size_t(index)];
+        if (!payee)
+            payee = &payeeOf(described[std::size_t(index)].description);
+        return *payee;
     }
 
     void take(int row, int saved)
@@ -299,9 +400,9 @@ private:
     void pairLikePayees()
     {
         m_keepSameDay = true;
-        for (const auto &entry : m_days) {
-            if (!entry.second.saved.empty())
-                pairLikestFirst(entry.second, likePayees(entry.second));
+        for (const Day &day : m_days) {
+            if (!day.saved.empty())
+                pairLikestFirst(day, likePayees(day));
         }
         m_keepSameDay = false;
     }
@@ -342,10 +443,53 @@ private:
     // each row and payment pairs once.
     static void sortBestFirst(std::vector<AcrossDays> &pairs)
     {
-        std::sort(pairs.begin(), pairs.end(), [](const AcrossDays &a, const AcrossDays &b) {
-            return std::tie(b.printedDay, b.agrees, b.likeness, a.apart, a.daysApart, a.row, a.saved)
-                < std::tie(a.printedDay, a.agrees, a.likeness, b.apart, b.daysApart, b.row, b.saved);
-        });
+        // Sorted as keys of two numbers, each pair read back from its key:
+        // a statement's pairs run to hundreds of thousands.
+        std::vector<std::pair<quint64, quint64>> keys;
+        keys.reserve(pairs.size());
+        for (const AcrossDays &pair : pairs) {
+            keys.push_back(bestFirstKey(pair));
+            if (pairOfKey(keys.back()) != pair) {
+                std::sort(pairs.begin(), pairs.end(), [](const AcrossDays &a, const AcrossDays &b) {
+                    return std::tie(b.printedDay, b.agrees, b.likeness, a.apart, a.daysApart, a.row, a.saved)
+                        < std::tie(a.printedDay, a.agrees, a.likeness, b.apart, b.daysApart, b.row, b.saved);
+                });
+                return;
+            }
+        }
+        std::sort(keys.begin(), keys.end());
+        for (std::size_t p = 0; p < keys.size(); ++p)
+            pairs[p] = pairOfKey(keys[p]);
+    }
+
+    // The order of sortBestFirst as two numbers, the better pair's smaller,
+    // from which the pair is read back whole. A likeness is at most a few
+    // hundred, and two payments a pair holds lie at most a few weeks apart,
+    // so each fits its bits (sortBestFirst checks).
+    static constexpr quint64 likenessBits = 0xFFFF;
+    static constexpr quint64 apartBits = 0xFFFFF;
+
+    static std::pair<quint64, quint64> bestFirstKey(const AcrossDays &pair)
+    {
+        const auto bounded = [](int value, quint64 bits) { return std::min(quint64(std::max(value, 0)), bits); };
+        // Signed places keep their order as unsigned with the sign bit flipped.
+        const auto place = [](int value) { return quint64(quint32(value) ^ 0x80000000U); };
+        return {quint64(!pair.printedDay) << 63 | quint64(!pair.agrees) << 62
+                    | (likenessBits - bounded(pair.likeness, likenessBits)) << 40
+                    | bounded(pair.apart, apartBits) << 20 | bounded(pair.daysApart, apartBits),
+                place(pair.row) << 32 | place(pair.saved)};
+    }
+
+    static AcrossDays pairOfKey(const std::pair<quint64, quint64> &key)
+    {
+        const auto place = [](quint64 bits) { return int(quint32(bits) ^ 0x80000000U); };
+        return {(key.first >> 63) == 0,
+                ((key.first >> 62) & 1) == 0,
+                int(likenessBits - ((key.first >> 40) & likenessBits)),
+                int((key.first >> 20) & apartBits),
+                int(key.first & apartBits),
+                place(key.second >> 32),
+                place(key.second)};
     }
 
     // The day's saved payments (their places in the day's list) by amount,
@@ -387,12 +531,12 @@ private:
                 amounts = byAmount(day);
             const PayeeMarks *payee = nullptr;
             for (const auto &[amount, s] : ofAmount(*amounts, row.amount)) {
-                const PairingPayment &payment = m_input.saved[std::size_t(day.saved[std::size_t(s)])];
-                if (taken(day.saved[std::size_t(s)]) || m_apart[fileSlot(day.saved[std::size_t(s)])])
+                const int index = day.saved[std::size_t(s)];
+                if (taken(index) || m_apart[fileSlot(index)])
                     continue;
                 if (!payee)
-                    payee = &payeeOf(row.description);
-                const int likeness = payeeLikeness(*payee, payeeOf(payment.description));
+                    payee = &rowPayee(day.rows[std::size_t(r)]);
+                const int likeness = payeeLikeness(*payee, savedPayee(index));
                 if (likeness > 0)
                     pairs.push_back({likeness, r, s});
             }
@@ -415,11 +559,10 @@ private:
                 amounts = byAmount(day);
             for (const auto &[amount, s] : ofAmount(*amounts, row.amount)) {
                 const int index = day.saved[std::size_t(s)];
-                const PairingPayment &payment = m_input.saved[std::size_t(index)];
                 if (taken(index) || !m_oneAccount[fileSlot(index)] || datedApart(index))
                     continue;
-                const PayeeMarks &a = payeeOf(row.description);
-                const PayeeMarks &b = payeeOf(payment.description);
+                const PayeeMarks &a = rowPayee(day.rows[std::size_t(r)]);
+                const PayeeMarks &b = savedPayee(index);
                 if (a.isCheque && b.isCheque && !a.cheque.isEmpty() && !b.cheque.isEmpty() && a.cheque != b.cheque)
                     continue;
                 pairs.push_back({payeeLikeness(a, b), r, s});
@@ -476,22 +619,24 @@ private:
     {
         const PairingFile &a = m_input.savedFiles[later];
         const PairingFile &b = m_input.savedFiles[earlier];
-        if (a.first.isEmpty() || m_rowsFirst.isEmpty() || !a.postingDays || !b.postingDays)
+        if (a.first.isEmpty() || m_days.empty() || !a.postingDays || !b.postingDays)
             return false;
-        const QString reachFirst = reachOf(dayNumber(m_rowsFirst)).first;
-        const QString reachLast = reachOf(dayNumber(m_rowsLast)).second;
+        const qint64 reachFirst = m_rowsFirst - maxPairingDaysApart;
+        const qint64 reachLast = m_rowsLast + maxPairingDaysApart;
         for (const DayBalance &closing : a.balances) {
-            if (closing.balance == 0 || reachLast < closing.date)
+            const qint64 closingDay = dayNumber(closing.date);
+            if (closing.balance == 0 || reachLast < closingDay)
                 continue;
             for (const DayBalance &before : b.balances) {
-                if (before.balance == 0 || !(before.date < closing.date) || before.date < reachFirst
-                    || dayNumber(before.date) + 1 < dayNumber(a.first))
+                const qint64 beforeDay = dayNumber(before.date);
+                if (before.balance == 0 || !(beforeDay < closingDay) || beforeDay < reachFirst
+                    || beforeDay + 1 < dayNumber(a.first))
                     continue;
                 Pence moved = 0;
                 for (int s = 0; s < int(m_input.saved.size()); ++s) {
-                    const PairingPayment &payment = m_input.saved[std::size_t(s)];
-                    if (fileSlot(s) == later && before.date < payment.date && payment.date <= closing.date)
-                        moved += payment.amount;
+                    const qint64 day = m_savedDay[std::size_t(s)];
+                    if (fileSlot(s) == later && beforeDay < day && day <= closingDay)
+                        moved += m_input.saved[std::size_t(s)].amount;
                 }
                 if (closing.balance - moved == before.balance)
                     return true;
@@ -521,20 +666,15 @@ private:
     // no day, only the payments used before the one's end and posted after.
     bool payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
     {
-        if (saved.first.isEmpty() || saved.last.isEmpty() || m_rowsFirst.isEmpty())
+        if (saved.first.isEmpty() || saved.last.isEmpty() || m_days.empty())
             return false;
         std::unordered_map<Pence, std::vector<int>> open; // rows by amount, by day
-        for (const auto &[date, day] : m_days) {
+        for (const Day &day : m_days) {
             for (int r : day.rows) {
                 if (!m_saved[std::size_t(r)])
                     open[m_input.rows[std::size_t(r)].amount].push_back(r);
             }
         }
-        const auto byDay = [this](int a, int b) {
-            return m_input.rows[std::size_t(a)].date < m_input.rows[std::size_t(b)].date;
-        };
-        for (auto &entry : open)
-            std::sort(entry.second.begin(), entry.second.end(), byDay);
         std::vector<char> used(m_input.rows.size(), 0);
         qint64 near = 0;
         qint64 nearOutside = 0;
@@ -549,23 +689,22 @@ private:
             const auto rows = open.find(payment.amount);
             if (rows == open.end())
                 continue;
-            const qint64 day = dayNumber(payment.date);
+            const qint64 day = m_savedDay[std::size_t(s)];
             for (int r : rows->second) {
-                const PairingRow &row = m_input.rows[std::size_t(r)];
                 if (used[std::size_t(r)])
                     continue;
-                const qint64 rowDay = dayNumber(row.date);
+                const qint64 rowDay = m_rowDay[std::size_t(r)];
                 if (rowDay < day - maxPairingDaysApart)
                     continue;
                 if (rowDay > day + maxPairingDaysApart)
                     break;
-                if (postedBeforeUse(saved, row.date, payment.date)
+                if (postedBeforeUse(m_input.file, rowDay, saved, day)
                     || workingDaysApart(std::min(day, rowDay), std::max(day, rowDay)) > maxWorkingDaysApart
-                    || payeeLikeness(payeeOf(row.description), payeeOf(payment.description)) == 0)
+                    || payeeLikeness(rowPayee(r), savedPayee(s)) == 0)
                     continue;
                 used[std::size_t(r)] = 1;
                 ++near;
-                if (payment.date < m_rowsFirst || m_rowsLast < payment.date)
+                if (day < m_rowsFirst || m_rowsLast < day)
                     ++nearOutside;
                 break;
             }
@@ -573,16 +712,11 @@ private:
         return near >= minEvidence && 2 * near >= m_countOf[slot] + nearOutside;
     }
 
-    // Whether a row and a saved payment dated so would be posted before
-    // the day of use: a statement of posting days dates a payment on its
-    // day of use or after it, never before the day a file of days of use
-    // gives it. Dates are ISO days.
-    bool postedBeforeUse(const PairingFile &saved, const QString &rowDate, const QString &savedDate) const
-    {
-        return postedBeforeUse(m_input.file, rowDate, saved, savedDate);
-    }
-
-    static bool postedBeforeUse(const PairingFile &a, const QString &aDate, const PairingFile &b, const QString &bDate)
+    // Whether payments of two files dated so (Julian days) would be posted
+    // before the day of use: a statement of posting days dates a payment on
+    // its day of use or after it, never before the day a file of days of
+    // use gives it.
+    static bool postedBeforeUse(const PairingFile &a, qint64 aDate, const PairingFile &b, qint64 bDate)
     {
         return (a.postingDays && !b.postingDays && aDate < bDate) || (b.postingDays && !a.postingDays && bDate < aDate);
     }
@@ -592,8 +726,9 @@ private:
         for (const DayBalance &savedBalance : saved.balances) {
             if (savedBalance.balance == 0)
                 continue; // an empty account's balance tells no account from another
+            const qint64 day = dayNumber(savedBalance.date);
             for (const DayBalance &closing : m_input.file.balances) {
-                if (sums().balanceAt(savedBalance.date, closing) == savedBalance.balance)
+                if (sums().balanceAt(day, dayNumber(closing.date), closing.balance) == savedBalance.balance)
                     return true;
             }
         }
@@ -622,7 +757,7 @@ private:
             m_partners[f] = partnersOf(saved, f);
             if (!balancesAgree(saved))
                 m_apart[f] = balancesDisagree(saved, f) || m_partners[f].mostlyAlone()
-                    || filesPrintOtherPayments(m_input, f);
+                    || filesPrintOtherPayments(m_input, f, rowsByAmount(), savedByAmount(f));
         }
     }
 
@@ -643,7 +778,7 @@ private:
             if (day < earliest)
                 continue; // a payment dated before either file could explain it
             for (const DayBalance &closing : file.balances) {
-                const std::optional<Pence> balance = sums().balanceAt(savedBalance.date, closing);
+                const std::optional<Pence> balance = sums().balanceAt(day, dayNumber(closing.date), closing.balance);
                 if (!balance)
                     continue;
                 Pence movable = 0;
@@ -673,30 +808,29 @@ private:
         const qint64 to = std::min(dayNumber(file.last), dayNumber(saved.last)) - partnerReach;
         if (from > to)
             return partners;
-        const auto byAmount = [from, to](const std::vector<DayAmount> &days) {
-            const std::span<const DayAmount> near = within(days, from - partnerReach, to + partnerReach);
-            std::vector<DayAmount> sorted(near.begin(), near.end());
-            std::sort(sorted.begin(), sorted.end(), [](const DayAmount &a, const DayAmount &b) {
-                return std::tie(a.amount, a.day) < std::tie(b.amount, b.day);
+        const auto near = [from, to](const std::vector<DatedAmount> &byAmount) {
+            std::vector<DatedAmount> kept;
+            std::copy_if(byAmount.begin(), byAmount.end(), std::back_inserter(kept), [from, to](const DatedAmount &paid) {
+                return from - partnerReach <= paid.day && paid.day <= to + partnerReach;
             });
-            return sorted;
+            return kept;
         };
-        const std::vector<DayAmount> own = byAmount(rowDays());
-        const std::vector<DayAmount> other = byAmount(savedDays(f));
-        const auto alone = [from, to](const DayAmount &paid, qint64 &count, qint64 &without) {
+        const std::vector<DatedAmount> own = near(rowsByAmount());
+        const std::vector<DatedAmount> other = near(savedByAmount(f));
+        const auto alone = [from, to](const DatedAmount &paid, qint64 &count, qint64 &without) {
             if (from <= paid.day && paid.day <= to) {
                 ++count;
                 ++without;
             }
         };
-        const auto inside = [from, to](const DayAmount &paid) { return from <= paid.day && paid.day <= to; };
+        const auto inside = [from, to](const DatedAmount &paid) { return from <= paid.day && paid.day <= to; };
         // Both sorted by amount, then day: pairing each with the earliest of
         // its amount in reach pairs as many as any choice could.
         std::size_t o = 0;
         std::size_t s = 0;
         while (o < own.size() && s < other.size()) {
-            const DayAmount &a = own[o];
-            const DayAmount &b = other[s];
+            const DatedAmount &a = own[o];
+            const DatedAmount &b = other[s];
             if (std::tie(b.amount, b.day) < std::make_tuple(a.amount, a.day - partnerReach)) {
                 alone(other[s++], partners.payments, partners.paymentsAlone);
             } else if (std::tie(a.amount, a.day) < std::make_tuple(b.amount, b.day - partnerReach)) {
@@ -720,13 +854,10 @@ private:
         if (!m_rowDays) {
             m_rowDays.emplace();
             m_rowDays->reserve(m_input.rows.size());
-            for (const auto &[date, day] : m_days) {
-                const qint64 number = dayNumber(date);
+            for (const Day &day : m_days) {
                 for (int r : day.rows)
-                    m_rowDays->push_back({number, m_input.rows[std::size_t(r)].amount});
+                    m_rowDays->push_back({day.number, m_input.rows[std::size_t(r)].amount});
             }
-            std::sort(m_rowDays->begin(), m_rowDays->end(),
-                      [](const DayAmount &a, const DayAmount &b) { return a.day < b.day; });
         }
         return *m_rowDays;
     }
@@ -735,22 +866,47 @@ private:
     {
         if (!m_savedDays) {
             m_savedDays.emplace(m_input.savedFiles.size());
-            // Saved payments come by day: each day is worked out once.
-            const QString *date = nullptr;
-            qint64 number = 0;
-            for (const PairingPayment &payment : m_input.saved) {
-                if (payment.file < 0)
-                    continue;
-                if (!date || *date != payment.date) {
-                    date = &payment.date;
-                    number = dayNumber(payment.date);
-                }
-                (*m_savedDays)[std::size_t(payment.file)].push_back({number, payment.amount});
+            for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
+                const PairingPayment &payment = m_input.saved[s];
+                if (payment.file >= 0)
+                    (*m_savedDays)[std::size_t(payment.file)].push_back({m_savedDay[s], payment.amount});
             }
-            for (std::vector<DayAmount> &days : *m_savedDays)
-                std::sort(days.begin(), days.end(), [](const DayAmount &a, const DayAmount &b) { return a.day < b.day; });
+            const auto byDay = [](const DayAmount &a, const DayAmount &b) { return a.day < b.day; };
+            for (std::vector<DayAmount> &days : *m_savedDays) {
+                if (!std::is_sorted(days.begin(), days.end(), byDay))
+                    std::sort(days.begin(), days.end(), byDay);
+            }
         }
         return (*m_savedDays)[f];
+    }
+
+    // This file's rows, and each saved file's payments, by amount, then
+    // day: made once, when a file's payments are first weighed.
+    const std::vector<DatedAmount> &rowsByAmount()
+    {
+        if (!m_rowsByAmount) {
+            m_rowsByAmount.emplace();
+            m_rowsByAmount->reserve(m_input.rows.size());
+            for (std::size_t r = 0; r < m_input.rows.size(); ++r)
+                m_rowsByAmount->push_back({m_input.rows[r].amount, m_rowDay[r]});
+            std::sort(m_rowsByAmount->begin(), m_rowsByAmount->end());
+        }
+        return *m_rowsByAmount;
+    }
+
+    const std::vector<DatedAmount> &savedByAmount(std::size_t f)
+    {
+        if (!m_savedByAmount) {
+            m_savedByAmount.emplace(m_input.savedFiles.size());
+            for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
+                const PairingPayment &payment = m_input.saved[s];
+                if (payment.file >= 0)
+                    (*m_savedByAmount)[std::size_t(payment.file)].push_back({payment.amount, m_savedDay[s]});
+            }
+            for (std::vector<DatedAmount> &payments : *m_savedByAmount)
+                std::sort(payments.begin(), payments.end());
+        }
+        return (*m_savedByAmount)[f];
     }
 
     // The payments of `days` (by day) from `from` to `to`.
@@ -766,7 +922,7 @@ private:
     const RunningSums &sums()
     {
         if (!m_sums)
-            m_sums.emplace(m_input.rows);
+            m_sums.emplace(m_input.rows, m_rowDay);
         return *m_sums;
     }
 
@@ -791,25 +947,26 @@ private:
         if (file.first.isEmpty() || file.last.isEmpty())
             return;
         postings();
-        std::vector<int> open; // by amount, by day
+        std::vector<DatedSaved> open; // by amount, by day
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             if (!spanned(s))
                 continue;
+            const DatedSaved dated{m_input.saved[std::size_t(s)].amount, m_savedDay[std::size_t(s)], s};
             if (!taken(s))
-                open.push_back(s);
+                open.push_back(dated);
             if (!m_postingOf.empty())
-                m_spannedByAmount.push_back(s);
+                m_spannedByAmount.push_back(dated);
         }
-        sortByAmountAndDay(open);
-        sortByAmountAndDay(m_spannedByAmount);
+        std::sort(open.begin(), open.end());
+        std::sort(m_spannedByAmount.begin(), m_spannedByAmount.end());
         std::vector<AcrossDays> like;
         std::vector<AcrossDays> unlike;
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
             if (m_saved[std::size_t(r)])
                 continue;
-            const PairingRow &row = m_input.rows[std::size_t(r)];
-            for (const int s : withinReach(runOf(open, row.amount), row.date)) {
-                if (const std::optional<AcrossDays> pair = acrossDays(r, s))
+            for (const DatedSaved &dated :
+                 withinReach(open, m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)])) {
+                if (const std::optional<AcrossDays> pair = acrossDays(r, dated.saved))
                     (pair->likeness > 0 ? like : unlike).push_back(*pair);
             }
         }
@@ -822,57 +979,16 @@ private:
         retakeRidden();
     }
 
-    // Saved payments (in their order) sorted by amount, then day, each
-    // amount's a run in one list: a file's hundred thousand payments are
-    // sorted once rather than kept in a list for each amount.
-    void sortByAmountAndDay(std::vector<int> &saved) const
+    // The saved payments of `amount` within a posting's reach of `day`, of
+    // a list sorted by amount, then day, then place: a file's hundred
+    // thousand payments are sorted once rather than kept in a list for each
+    // amount.
+    static std::span<const DatedSaved> withinReach(const std::vector<DatedSaved> &byAmount, Pence amount, qint64 day)
     {
-        std::stable_sort(saved.begin(), saved.end(), [this](int a, int b) {
-            const PairingPayment &x = m_input.saved[std::size_t(a)];
-            const PairingPayment &y = m_input.saved[std::size_t(b)];
-            return x.amount != y.amount ? x.amount < y.amount : x.date < y.date;
-        });
-    }
-
-    // The run of `amount` in a list sortByAmountAndDay sorted.
-    std::span<const int> runOf(const std::vector<int> &byAmount, Pence amount) const
-    {
-        const auto first = std::lower_bound(byAmount.begin(), byAmount.end(), amount, [this](int saved, Pence a) {
-            return m_input.saved[std::size_t(saved)].amount < a;
-        });
-        const auto last = std::upper_bound(first, byAmount.end(), amount, [this](Pence a, int saved) {
-            return a < m_input.saved[std::size_t(saved)].amount;
-        });
+        const auto first = std::lower_bound(byAmount.begin(), byAmount.end(),
+                                            DatedSaved{amount, day - maxPairingDaysApart, -1});
+        const auto last = std::lower_bound(first, byAmount.end(), DatedSaved{amount, day + maxPairingDaysApart + 1, -1});
         return {first, last};
-    }
-
-    // The saved payments of `byDay` (in order of their days) within a
-    // posting's reach of `date`.
-    std::span<const int> withinReach(std::span<const int> byDay, const QString &date)
-    {
-        const auto &[from, to] = reachOf(dayNumber(date));
-        const auto first = std::lower_bound(byDay.begin(), byDay.end(), from, [this](int saved, const QString &d) {
-            return m_input.saved[std::size_t(saved)].date < d;
-        });
-        const auto last = std::upper_bound(first, byDay.end(), to, [this](const QString &d, int saved) {
-            return d < m_input.saved[std::size_t(saved)].date;
-        });
-        return {first, last};
-    }
-
-    // The first and last days within a posting's reach of a day, written
-    // once for each day the rows and postings are dated.
-    const std::pair<QString, QString> &reachOf(qint64 dayNumber)
-    {
-        auto found = m_reach.find(dayNumber);
-        if (found == m_reach.end()) {
-            const QDate day = QDate::fromJulianDay(dayNumber);
-            found = m_reach
-                        .emplace(dayNumber, std::pair{day.addDays(-maxPairingDaysApart).toString(Qt::ISODate),
-                                                      day.addDays(maxPairingDaysApart).toString(Qt::ISODate)})
-                        .first;
-        }
-        return found->second;
     }
 
     // The file a saved payment of a known file came from.
@@ -1018,10 +1134,9 @@ private:
     {
         auto [found, fresh] = holding.rowHeld.try_emplace(row, 0);
         if (fresh) {
-            const PairingRow &pairingRow = m_input.rows[std::size_t(row)];
             for (const int p : holding.chains.pairsOf.at(row)) {
                 const int s = holding.chains.pairs[std::size_t(p)].saved;
-                if (mustHold(fileOf(s), m_input.file, dayNumber(pairingRow.date), rowUse(row))) {
+                if (mustHold(fileOf(s), fileDaysOf(s), m_input.file, m_rowDay[std::size_t(row)], rowUse(row))) {
                     found->second = 1;
                     break;
                 }
@@ -1037,7 +1152,7 @@ private:
         if (fresh) {
             for (const int p : holding.pairsOfGroup.at(group)) {
                 const int s = holding.chains.pairs[std::size_t(p)].saved;
-                if (mustHold(m_input.file, fileOf(s), dayNumber(m_input.saved[std::size_t(s)].date), savedUse(s))) {
+                if (mustHold(m_input.file, m_ownDays, fileOf(s), m_savedDay[std::size_t(s)], savedUse(s))) {
                     found->second = 1;
                     break;
                 }
@@ -1175,8 +1290,7 @@ private:
     // The day a row of the file, or a moving posting, is dated.
     qint64 rowDay(int row)
     {
-        return row >= 0 ? dayNumber(m_input.rows[std::size_t(row)].date)
-                        : dayNumber(m_input.saved[std::size_t(m_postingRow[std::size_t(-1 - row)])].date);
+        return row >= 0 ? m_rowDay[std::size_t(row)] : m_savedDay[std::size_t(m_postingRow[std::size_t(-1 - row)])];
     }
 
     // Whether the group holds a posting of another day, which a posting of
@@ -1187,7 +1301,7 @@ private:
             return false;
         if (m_postingOf[group] == mixedPostings || !m_riders[std::size_t(m_postingOf[group])].empty())
             return true;
-        return dayNumber(m_input.saved[std::size_t(m_postingRow[std::size_t(m_postingOf[group])])].date) != day;
+        return m_savedDay[std::size_t(m_postingRow[std::size_t(m_postingOf[group])])] != day;
     }
 
     // One search for a chain from `start` ending at an open payment, kept on
@@ -1266,10 +1380,11 @@ private:
         if (!fresh)
             return found->second;
         const int posting = m_postingRow[std::size_t(-1 - row)];
-        const PairingPayment &payment = m_input.saved[std::size_t(posting)];
         const Side side = savedSide(posting);
         std::vector<AcrossDays> pairs;
-        for (const int s : withinReach(runOf(m_spannedByAmount, payment.amount), payment.date)) {
+        for (const DatedSaved &dated :
+             withinReach(m_spannedByAmount, m_input.saved[std::size_t(posting)].amount, m_savedDay[std::size_t(posting)])) {
+            const int s = dated.saved;
             if (fileOf(s).postingDays)
                 continue;
             std::optional<AcrossDays> pair = pairable(side, savedSide(s));
@@ -1312,7 +1427,7 @@ private:
                 m_postingRow[group] = s;
             } else if (posting == noPosting
                        || (posting >= 0
-                           && m_input.saved[std::size_t(m_postingRow[group])].date != m_input.saved[std::size_t(s)].date)) {
+                           && m_savedDay[std::size_t(m_postingRow[group])] != m_savedDay[std::size_t(s)])) {
                 posting = mixedPostings; // nothing is known of its day: it neither moves nor takes another
             }
         }
@@ -1359,45 +1474,21 @@ private:
 
     // One side of a possible pair: a row of the file, or a saved payment.
     struct Side {
-        const QString &date;
         const PayeeMarks &payee; // of its description
         qint64 day;              // its date's Julian day
         const PairingFile &file;
+        const FileDays &days;            // its file's
         const std::optional<QDate> &use; // the day of use its text prints
     };
 
     Side rowSide(int r)
     {
-        const PairingRow &row = m_input.rows[std::size_t(r)];
-        const Known &known = knownOf(m_rowKnown, m_input.rows.size(), r, row.date, row.description);
-        return {row.date, *known.payee, known.day, m_input.file, rowUse(r)};
+        return {rowPayee(r), m_rowDay[std::size_t(r)], m_input.file, m_ownDays, rowUse(r)};
     }
 
     Side savedSide(int s)
     {
-        const PairingPayment &payment = m_input.saved[std::size_t(s)];
-        const Known &known = knownOf(m_savedKnown, m_input.saved.size(), s, payment.date, payment.description);
-        return {payment.date, *known.payee, known.day, fileOf(s), savedUse(s)};
-    }
-
-    // A row's or a saved payment's payee and day, looked up once: a payment
-    // is weighed against every other of its amount within reach.
-    struct Known {
-        const PayeeMarks *payee = nullptr;
-        qint64 day = 0;
-    };
-
-    const Known &knownOf(std::vector<Known> &known, std::size_t count, int index, const QString &date,
-                         const QString &description)
-    {
-        if (known.empty())
-            known.resize(count);
-        Known &entry = known[std::size_t(index)];
-        if (!entry.payee) {
-            entry.payee = &payeeOf(description);
-            entry.day = dayNumber(date);
-        }
-        return entry;
+        return {savedPayee(s), m_savedDay[std::size_t(s)], fileOf(s), fileDaysOf(s), savedUse(s)};
     }
 
     std::optional<AcrossDays> acrossDays(int r, int s)
@@ -1440,16 +1531,13 @@ private:
         // of posting days and the other is not, each date lies in its own
         // file, and a payment used by the one's last day and posted from the
         // other's first is in both.
-        const auto covers = [](const PairingFile &file, const QString &date) {
-            return file.first <= date && date <= file.last;
+        const auto coversUse = [](const Side &side, const std::optional<QDate> &use) {
+            return use && !side.file.postingDays && side.days.covers(use->toJulianDay());
         };
-        const auto coversUse = [&covers](const PairingFile &file, const std::optional<QDate> &use) {
-            return use && !file.postingDays && covers(file, use->toString(Qt::ISODate));
-        };
-        if (a.file.postingDays == b.file.postingDays && !covers(b.file, a.date) && !covers(a.file, b.date)
-            && !coversUse(b.file, a.use) && !coversUse(a.file, b.use))
+        if (a.file.postingDays == b.file.postingDays && !b.days.covers(aDay) && !a.days.covers(bDay)
+            && !coversUse(b, a.use) && !coversUse(a, b.use))
             return std::nullopt;
-        if (postedBeforeUse(a.file, a.date, b.file, b.date))
+        if (postedBeforeUse(a.file, aDay, b.file, bDay))
             return std::nullopt;
         // A text dated after the day of use it prints pairs across days only
         // with a row of that day; one dated on it, only with a later row.
@@ -1475,15 +1563,14 @@ private:
     // statement's last, are two.
     bool oneMustHoldTheOther(int r, int s)
     {
-        const PairingRow &row = m_input.rows[std::size_t(r)];
-        const PairingPayment &payment = m_input.saved[std::size_t(s)];
-        const PairingFile &savedFile = m_input.savedFiles[std::size_t(payment.file)];
-        return mustHold(savedFile, m_input.file, dayNumber(row.date), rowUse(r))
-            || mustHold(m_input.file, savedFile, dayNumber(payment.date), savedUse(s));
+        return mustHold(fileOf(s), fileDaysOf(s), m_input.file, m_rowDay[std::size_t(r)], rowUse(r))
+            || mustHold(m_input.file, m_ownDays, fileOf(s), m_savedDay[std::size_t(s)], savedUse(s));
     }
 
-    // Whether `holder` holds a payment `dating` dates on `day`.
-    bool mustHold(const PairingFile &holder, const PairingFile &dating, qint64 day, const std::optional<QDate> &use)
+    // Whether `holder` (covering `holderDays`) holds a payment `dating`
+    // dates on `day`.
+    static bool mustHold(const PairingFile &holder, const FileDays &holderDays, const PairingFile &dating, qint64 day,
+                         const std::optional<QDate> &use)
     {
         qint64 first = day;
         qint64 last = day;
@@ -1501,7 +1588,7 @@ private:
                 last = addBankWorkingDays(QDate::fromJulianDay(day), maxWorkingDaysApart).toJulianDay();
             }
         }
-        return dayNumber(holder.first) <= first && last <= dayNumber(holder.last);
+        return holderDays.first <= first && last <= holderDays.last;
     }
 
     static qint64 workingDaysApart(qint64 from, qint64 to)
@@ -1514,16 +1601,15 @@ private:
     {
         if (m_rowUse.empty())
             m_rowUse.resize(m_input.rows.size());
-        const PairingRow &row = m_input.rows[std::size_t(r)];
-        return dayOfUse(m_rowUse[std::size_t(r)], row.description, dayNumber(row.date));
+        return dayOfUse(m_rowUse[std::size_t(r)], m_input.rows[std::size_t(r)].description, m_rowDay[std::size_t(r)]);
     }
 
     const std::optional<QDate> &savedUse(int s)
     {
         if (m_savedUse.empty())
             m_savedUse.resize(m_input.saved.size());
-        const PairingPayment &payment = m_input.saved[std::size_t(s)];
-        return dayOfUse(m_savedUse[std::size_t(s)], payment.description, dayNumber(payment.date));
+        return dayOfUse(m_savedUse[std::size_t(s)], m_input.saved[std::size_t(s)].description,
+                        m_savedDay[std::size_t(s)]);
     }
 
     const std::optional<QDate> &dayOfUse(std::optional<std::optional<QDate>> &read, const QString &description,
@@ -1538,24 +1624,26 @@ private:
         return *read;
     }
 
-    qint64 dayNumber(const QString &date)
+    static qint64 dayNumber(const QString &date) { return julianDayOf(date); }
+
+    // The days a saved payment's known file covers.
+    const FileDays &fileDaysOf(int s) const
     {
-        auto found = m_dayNumbers.find(date);
-        if (found == m_dayNumbers.end())
-            found = m_dayNumbers.emplace(date, QDate::fromString(date, Qt::ISODate).toJulianDay()).first;
-        return found->second;
+        return m_fileDays[std::size_t(m_input.saved[std::size_t(s)].file)];
     }
 
     const PairingInput &m_input;
-    std::unordered_map<QString, qint64, QStringHasher> m_dayNumbers;
+    std::vector<qint64> m_rowDay;   // by row: its Julian day
+    std::vector<qint64> m_savedDay; // by saved payment: its Julian day
+    FileDays m_ownDays;             // the file's
+    std::vector<FileDays> m_fileDays; // by saved file
     std::vector<std::optional<std::optional<QDate>>> m_rowUse;   // by row, once read
     std::vector<std::optional<std::optional<QDate>>> m_savedUse; // by saved payment, once read
-    std::unordered_map<QString, Day, QStringHasher> m_days;
-    QString m_rowsFirst; // the days the rows span
-    QString m_rowsLast;
-    std::unordered_map<qint64, std::pair<QString, QString>> m_reach; // by Julian day
-    std::vector<Known> m_rowKnown;   // by row, once looked up
-    std::vector<Known> m_savedKnown; // by saved payment, once looked up
+    std::vector<Day> m_days; // the rows' days, in order
+    qint64 m_rowsFirst = 0;  // the days the rows span, where there are rows
+    qint64 m_rowsLast = 0;
+    std::vector<const PayeeMarks *> m_rowPayees;   // by row, once looked up
+    std::vector<const PayeeMarks *> m_savedPayees; // by saved payment, once looked up
     std::unordered_map<QString, PayeeMarks, QStringHasher> m_payees;
     std::unordered_map<QString, std::vector<PrintedDay>, QStringHasher> m_printedDays; // by description
     std::vector<char> m_saved;         // by row
@@ -1570,7 +1658,7 @@ private:
     std::vector<int> m_postingMovedTo;
     std::vector<std::vector<int>> m_postingMembers;
     std::vector<std::vector<int>> m_riders; // this file's rows that are the group's posting again
-    std::vector<int> m_spannedByAmount; // saved payments by amount, by day (sortByAmountAndDay)
+    std::vector<DatedSaved> m_spannedByAmount; // saved payments of spanned files, sorted
     std::vector<std::pair<int, int>> m_sameDay; // (row, saved) paired by a like payee on their day
     bool m_keepSameDay = false;
     std::vector<qint64> m_pairedOf;    // by file slot: payments paired by their payee or exactly
@@ -1580,6 +1668,8 @@ private:
     std::vector<Partners> m_partners;  // by saved file, where its payments were weighed
     std::optional<std::vector<DayAmount>> m_rowDays;
     std::optional<std::vector<std::vector<DayAmount>>> m_savedDays; // by saved file
+    std::optional<std::vector<DatedAmount>> m_rowsByAmount;
+    std::optional<std::vector<std::vector<DatedAmount>>> m_savedByAmount; // by saved file
     bool m_deciding = true;            // pairs still count as evidence
     std::optional<RunningSums> m_sums; // worked out only when balances are compared
 };

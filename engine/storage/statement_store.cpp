@@ -7,6 +7,7 @@
 #include "statements/payee_key.h"
 #include "statements/account_evidence.h"
 #include "statements/statement_pairing.h"
+#include "statements/text_hash.h"
 #include "storage/item_document.h"
 #include "storage/statement_account.h"
 #include "storage/storage.h"
@@ -111,10 +112,6 @@ std::string insertSql(int rowCount)
                           "(?, ?, ?, ?, ?, ?, ?, ?, ?)", rowCount,
                           " ON CONFLICT(account, date, description, amount, occurrence) DO NOTHING");
 }
-
-struct QStringHasher {
-    std::size_t operator()(const QString &text) const { return qHash(text); }
-};
 
 // Looks UTF-8 texts up without copying them.
 struct TextHasher {
@@ -1144,7 +1141,15 @@ void keepRows(SQLite::Database &db, const std::vector<CommitRow> &rows, const Fi
     SQLite::Statement full(db, sql(insertBatchRows));
     std::vector<std::size_t> batch;
     batch.reserve(insertBatchRows);
-    std::unordered_map<QString, std::string, QStringHasher> hashes;
+    // Hashes, days and descriptions repeat: each is converted once, and
+    // bound where it stays (node-based maps keep their entries in place).
+    std::unordered_map<QString, std::string, QStringHasher> texts;
+    const auto textFor = [&texts](const QString &text) -> const std::string & {
+        auto found = texts.find(text);
+        if (found == texts.end())
+            found = texts.emplace(text, utf8(text)).first;
+        return found->second;
+    };
     const auto insert = [&] {
         if (batch.empty())
             return;
@@ -1153,10 +1158,10 @@ void keepRows(SQLite::Database &db, const std::vector<CommitRow> &rows, const Fi
         int column = 1;
         for (const std::size_t index : batch) {
             const CommitRow &row = rows[index];
-            keep.bindNoCopy(column++, hashes.at(row.fileHash));
+            keep.bindNoCopy(column++, textFor(row.fileHash));
             keep.bind(column++, static_cast<int64_t>(row.account));
-            keep.bind(column++, utf8(row.date));
-            keep.bind(column++, utf8(row.description));
+            keep.bindNoCopy(column++, textFor(row.date));
+            keep.bindNoCopy(column++, textFor(row.description));
             keep.bind(column++, static_cast<int64_t>(row.amount));
             keep.bind(column++, static_cast<int64_t>(row.occurrence));
             keep.bind(column++, static_cast<int64_t>(index));
@@ -1169,8 +1174,6 @@ void keepRows(SQLite::Database &db, const std::vector<CommitRow> &rows, const Fi
         const CommitRow &row = rows[index];
         if (!files.byHash.at(row.fileHash).rowsKept)
             continue;
-        if (!hashes.contains(row.fileHash))
-            hashes.emplace(row.fileHash, utf8(row.fileHash));
         batch.push_back(index);
         if (batch.size() == std::size_t(insertBatchRows))
             insert();

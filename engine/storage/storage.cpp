@@ -627,8 +627,10 @@ Storage::Storage(const QString &path, const QString &backupsDir, const RecordsIn
     : m_path(path)
 {
     try {
-        m_writer = std::make_unique<SQLite::Database>(path.toStdString(),
-                                                      SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOFOLLOW);
+        // One thread at a time uses the writer, behind m_writeMutex: SQLite's
+        // own lock, taken again on every call, would only repeat ours.
+        m_writer = std::make_unique<SQLite::Database>(
+            path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOFOLLOW | SQLite::OPEN_NOMUTEX);
         configure(*m_writer);
         m_writer->exec("PRAGMA journal_mode=WAL");
         if (inspected.fresh)
