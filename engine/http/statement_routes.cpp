@@ -24,7 +24,9 @@
 #include <algorithm>
 #include <map>
 #include <array>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 
 namespace {
 
@@ -201,10 +203,14 @@ public:
             }
             RowMember *member = &members[std::size_t(index)];
             if (const std::optional<QByteArrayView> plain = m_reader.plainString()) {
+                member->isString = true;
+                if (index == Description) {
+                    member->text = description(*plain);
+                    continue;
+                }
                 Previous &previous = m_previous[std::size_t(index)];
                 if (previous.text.isNull() || previous.raw != *plain)
                     previous = {*plain, QString::fromLatin1(*plain)};
-                member->isString = true;
                 member->text = previous.text;
                 continue;
             }
@@ -223,8 +229,21 @@ private:
         QByteArrayView raw;
         QString text;
     };
+
+    // A statement prints a few hundred payees' texts over and over: rows of
+    // one description share one string.
+    const QString &description(QByteArrayView raw)
+    {
+        const std::string_view key(raw.data(), std::size_t(raw.size()));
+        auto found = m_descriptions.find(key);
+        if (found == m_descriptions.end())
+            found = m_descriptions.emplace(key, QString::fromLatin1(raw)).first;
+        return found->second;
+    }
+
     JsonPullReader &m_reader;
     std::array<Previous, RowKeyCount> m_previous;
+    std::unordered_map<std::string_view, QString> m_descriptions; // views into the body being read
 };
 
 CommitRow commitRowOf(const RowMembers &object)

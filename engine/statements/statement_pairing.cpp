@@ -305,11 +305,26 @@ private:
 
     const PayeeMarks &payeeOf(const QString &description)
     {
-        auto found = m_payees.find(description);
-        if (found == m_payees.end())
-            found = m_payees.emplace(description, payeeMarks(description)).first;
+        return m_payees.get(description, [](const QString &text) { return payeeMarks(text); });
+    }
+
+    // How alike two payees are, worked out once for each two descriptions:
+    // a statement's rows name a few hundred payees, weighed again and again.
+    int likenessOf(const PayeeMarks &a, const PayeeMarks &b)
+    {
+        const auto [found, fresh] = m_likeness.try_emplace({&a, &b}, 0);
+        if (fresh)
+            found->second = payeeLikeness(a, b);
         return found->second;
     }
+
+    struct PayeesHasher {
+        std::size_t operator()(const std::pair<const PayeeMarks *, const PayeeMarks *> &payees) const
+        {
+            const std::hash<const void *> hash;
+            return hash(payees.first) * 31 + hash(payees.second);
+        }
+    };
 
     // A row's or a saved payment's payee, looked up once: a payment is
     // weighed against every other of its amount within reach.
@@ -536,7 +551,7 @@ private:
                     continue;
                 if (!payee)
                     payee = &rowPayee(day.rows[std::size_t(r)]);
-                const int likeness = payeeLikeness(*payee, savedPayee(index));
+                const int likeness = likenessOf(*payee, savedPayee(index));
                 if (likeness > 0)
                     pairs.push_back({likeness, r, s});
             }
@@ -565,7 +580,7 @@ private:
                 const PayeeMarks &b = savedPayee(index);
                 if (a.isCheque && b.isCheque && !a.cheque.isEmpty() && !b.cheque.isEmpty() && a.cheque != b.cheque)
                     continue;
-                pairs.push_back({payeeLikeness(a, b), r, s});
+                pairs.push_back({likenessOf(a, b), r, s});
             }
         }
         return pairs;
@@ -700,7 +715,7 @@ private:
                     break;
                 if (postedBeforeUse(m_input.file, rowDay, saved, day)
                     || workingDaysApart(std::min(day, rowDay), std::max(day, rowDay)) > maxWorkingDaysApart
-                    || payeeLikeness(rowPayee(r), savedPayee(s)) == 0)
+                    || likenessOf(rowPayee(r), savedPayee(s)) == 0)
                     continue;
                 used[std::size_t(r)] = 1;
                 ++near;
@@ -1512,7 +1527,7 @@ private:
         if (aPayee.isCheque && bPayee.isCheque && !aPayee.cheque.isEmpty() && !bPayee.cheque.isEmpty()
             && aPayee.cheque != bPayee.cheque)
             return std::nullopt;
-        const int likeness = payeeLikeness(aPayee, bPayee);
+        const int likeness = likenessOf(aPayee, bPayee);
         const qint64 aDay = a.day;
         const qint64 bDay = b.day;
         // On one day, the day of use a text prints may be that day (one
@@ -1616,10 +1631,9 @@ private:
                                          qint64 dated)
     {
         if (!read) {
-            auto printed = m_printedDays.find(description);
-            if (printed == m_printedDays.end())
-                printed = m_printedDays.emplace(description, printedDays(description)).first;
-            read = printedDayOfUse(printed->second, QDate::fromJulianDay(dated), maxPairingDaysApart);
+            const std::vector<PrintedDay> &printed =
+                m_printedDays.get(description, [](const QString &text) { return printedDays(text); });
+            read = printedDayOfUse(printed, QDate::fromJulianDay(dated), maxPairingDaysApart);
         }
         return *read;
     }
@@ -1644,8 +1658,9 @@ private:
     qint64 m_rowsLast = 0;
     std::vector<const PayeeMarks *> m_rowPayees;   // by row, once looked up
     std::vector<const PayeeMarks *> m_savedPayees; // by saved payment, once looked up
-    std::unordered_map<QString, PayeeMarks, QStringHasher> m_payees;
-    std::unordered_map<QString, std::vector<PrintedDay>, QStringHasher> m_printedDays; // by description
+    TextMap<PayeeMarks> m_payees;                      // by description
+    std::unordered_map<std::pair<const PayeeMarks *, const PayeeMarks *>, int, PayeesHasher> m_likeness;
+    TextMap<std::vector<PrintedDay>> m_printedDays; // by description
     std::vector<char> m_saved;         // by row
     std::vector<int> m_partner;        // by row: what it stands for (pairedPayments)
     std::vector<int> m_group;          // by saved payment: the payment its rows share

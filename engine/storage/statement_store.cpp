@@ -119,6 +119,24 @@ struct TextHasher {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
+// Texts read back from the records, each converted once: days and
+// descriptions repeat thousands of times, and the rows of one text then
+// share one string.
+class ReadTexts {
+public:
+    const QString &of(const char *utf8Text)
+    {
+        const std::string_view key(utf8Text);
+        auto found = m_texts.find(key);
+        if (found == m_texts.end())
+            found = m_texts.emplace(std::string(key), QString::fromUtf8(key.data(), qsizetype(key.size()))).first;
+        return found->second;
+    }
+
+private:
+    std::unordered_map<std::string, QString, TextHasher, std::equal_to<>> m_texts;
+};
+
 struct StatementSpan {
     qint64 account = 0;
     QString name;
@@ -291,6 +309,10 @@ std::vector<std::vector<int>> rowsByFile(const std::vector<CommitRow> &rows)
 // account: the account ending it prints and the closing balances it gave.
 class RowSaver {
 public:
+    // Whether a row's key is stored: the file that saved it, or none for a
+    // payment saved without a file.
+    using Holder = std::optional<std::optional<QString>>;
+
     RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, const std::vector<CommitAnchor> &anchors,
              std::optional<QString> accountEnding, AccountKind kind, QHash<qint64, bool> matchable,
              const std::map<QString, StatementPeriod> &periods, EarlierPayments *earlier = nullptr)
@@ -298,6 +320,7 @@ public:
           m_matchable(std::move(matchable)), m_periods(periods), m_earlier(earlier),
           m_stored(db, "SELECT file_hash FROM transactions WHERE account = ? AND date = ? AND description = ? "
                        "AND amount = ? AND occurrence = ?"),
+          m_fileOfPayment(db, "SELECT file_hash FROM transactions WHERE id = ?"),
           m_lastOccurrence(db, "SELECT max(occurrence) FROM transactions WHERE account = ? AND date = ? "
                                "AND description = ? AND amount = ?"),
           m_fullBatch(db, insertSql(insertBatchRows)),
@@ -425,19 +448,13 @@ public:
 private:
     const std::string &textFor(const QString &text)
     {
-        auto found = m_texts.find(text);
-        if (found == m_texts.end())
-            found = m_texts.emplace(text, utf8(text)).first;
-        return found->second;
+        return m_texts.get(text, [](const QString &t) { return utf8(t); });
     }
 
     const DescriptionText &descriptionFor(const QString &description)
     {
-        auto found = m_descriptions.find(description);
-        if (found == m_descriptions.end())
-            found = m_descriptions.emplace(description, DescriptionText{description, utf8(description), std::nullopt})
-                        .first;
-        return found->second;
+        return m_descriptions.get(description,
+                                  [](const QString &text) { return DescriptionText{text, utf8(text), std::nullopt}; });
     }
 
     // Marks the file's exact duplicates and sorts its rows by account. A
@@ -445,12 +462,14 @@ private:
     // that account's payment, and this one is saved under another number.
     std::map<qint64, AccountRows> lookUpRows(const std::vector<int> &file)
     {
+        const std::vector<Holder> holders = holdersOf(file);
         std::map<qint64, AccountRows> accounts;
-        for (int index : file) {
+        for (std::size_t place = 0; place < file.size(); ++place) {
+            const int index = file[place];
             const CommitRow &row = m_rows[index];
             const DescriptionText &description = descriptionFor(row.description);
             const std::string &date = textFor(row.date);
-            const std::optional<std::optional<QString>> holder = storedBy(row, date, description);
+            const Holder &holder = holders[place];
             m_duplicate[index] = holder.has_value();
             AccountRows &rows = accounts[row.account];
             if (!(holder && (!*holder || **holder == row.fileHash)) && pairedBefore(row, date, description)) {
@@ -478,27 +497,117 @@ private:
         return accounts;
     }
 
+    // For each row of the file (by its place), the file that saved its
+    // key (storedBy). A file's many rows of one account are looked up
+    // together: the account's payments on the rows' days are read in the
+    // order of their key, through its index alone, beside the rows sorted
+    // alike, and only a row found so reads which file saved it. A few rows
+    // are looked up one by one.
+    std::vector<Holder> holdersOf(const std::vector<int> &file)
+    {
+        std::vector<Holder> holders(file.size());
+        std::map<qint64, std::vector<std::size_t>> places; // by account
+        for (std::size_t place = 0; place < file.size(); ++place)
+            places[m_rows[file[place]].account].push_back(place);
+        for (const auto &[account, accountPlaces] : places) {
+            if (accountPlaces.size() >= keysReadTogether) {
+                storedTogether(account, file, accountPlaces, holders);
+                continue;
+            }
+            for (const std::size_t place : accountPlaces) {
+                const CommitRow &row = m_rows[file[place]];
+                holders[place] = storedBy(row, textFor(row.date), descriptionFor(row.description));
+            }
+        }
+        return holders;
+    }
+
+    static constexpr std::size_t keysReadTogether = 256;
+
+    void storedTogether(qint64 account, const std::vector<int> &file, const std::vector<std::size_t> &places,
+                        std::vector<Holder> &holders)
+    {
+        // A row's key as bytes, as the index orders them.
+        struct Key {
+            std::string_view date;
+            std::string_view description;
+            Pence amount;
+            qint64 occurrence;
+            std::size_t place;
+        };
+        const auto before = [](const Key &a, const Key &b) {
+            return std::tie(a.date, a.description, a.amount, a.occurrence)
+                < std::tie(b.date, b.description, b.amount, b.occurrence);
+        };
+        std::vector<Key> keys;
+        keys.reserve(places.size());
+        for (const std::size_t place : places) {
+            const CommitRow &row = m_rows[file[place]];
+            keys.push_back({textFor(row.date), descriptionFor(row.description).utf8, row.amount, row.occurrence, place});
+        }
+        std::sort(keys.begin(), keys.end(), before);
+        SQLite::Statement saved(m_db, "SELECT date, description, amount, occurrence, id FROM transactions "
+                                      "WHERE account = ? AND date BETWEEN ? AND ? "
+                                      "ORDER BY date, description, amount, occurrence");
+        saved.bind(1, static_cast<int64_t>(account));
+        saved.bindNoCopy(2, textFor(m_rows[file[keys.front().place]].date));
+        saved.bindNoCopy(3, textFor(m_rows[file[keys.back().place]].date));
+        std::size_t k = 0;
+        while (k < keys.size() && saved.executeStep()) {
+            const SQLite::Column dateColumn = saved.getColumn(0);
+            const char *dateText = dateColumn.getText();
+            const SQLite::Column descriptionColumn = saved.getColumn(1);
+            const char *descriptionText = descriptionColumn.getText();
+            const Key stored{std::string_view(dateText, std::size_t(dateColumn.getBytes())),
+                             std::string_view(descriptionText, std::size_t(descriptionColumn.getBytes())),
+                             saved.getColumn(2).getInt64(), saved.getColumn(3).getInt64(), 0};
+            while (k < keys.size() && before(keys[k], stored))
+                ++k;
+            // Rows of one key all find its payment.
+            while (k < keys.size() && !before(stored, keys[k])) {
+                holders[keys[k].place] = holderOf(saved.getColumn(4).getInt64(), m_rows[file[keys[k].place]]);
+                ++k;
+            }
+        }
+    }
+
+    // The file that saved payment `id`, as storedBy tells it for `row`.
+    Holder holderOf(qint64 id, const CommitRow &row)
+    {
+        m_fileOfPayment.bind(1, static_cast<int64_t>(id));
+        Holder holder;
+        if (m_fileOfPayment.executeStep())
+            holder = holderIn(m_fileOfPayment.getColumn(0), row);
+        m_fileOfPayment.reset();
+        return holder;
+    }
+
+    // A stored payment's file, read from its column.
+    Holder holderIn(const SQLite::Column &hash, const CommitRow &row)
+    {
+        Holder holder;
+        // A re-import meets its own hash: compared as bytes, nothing converted.
+        if (hash.isNull())
+            holder.emplace();
+        else if (textFor(row.fileHash) == hash.getText())
+            holder.emplace(row.fileHash);
+        else
+            holder.emplace(textOf(hash));
+        return holder;
+    }
+
     // The file that saved the row's key, when it is stored: its hash, or
     // none for a payment saved without a file.
-    std::optional<std::optional<QString>> storedBy(const CommitRow &row, const std::string &date,
-                                                   const DescriptionText &description)
+    Holder storedBy(const CommitRow &row, const std::string &date, const DescriptionText &description)
     {
         m_stored.bind(1, static_cast<int64_t>(row.account));
         m_stored.bindNoCopy(2, date);
         m_stored.bindNoCopy(3, description.utf8);
         m_stored.bind(4, static_cast<int64_t>(row.amount));
         m_stored.bind(5, static_cast<int64_t>(row.occurrence));
-        std::optional<std::optional<QString>> holder;
-        if (m_stored.executeStep()) {
-            const SQLite::Column hash = m_stored.getColumn(0);
-            // A re-import meets its own hash: compared as bytes, nothing converted.
-            if (hash.isNull())
-                holder.emplace();
-            else if (textFor(row.fileHash) == hash.getText())
-                holder.emplace(row.fileHash);
-            else
-                holder.emplace(textOf(hash));
-        }
+        Holder holder;
+        if (m_stored.executeStep())
+            holder = holderIn(m_stored.getColumn(0), row);
         m_stored.reset();
         return holder;
     }
@@ -625,7 +734,7 @@ private:
             if (date.isNull() || date != QLatin1String(dateColumn.getText()))
                 date = textOf(dateColumn);
             PairingPayment payment{date,
-                                   textOf(m_span.getColumn(1)),
+                                   m_read.of(m_span.getColumn(1).getText()),
                                    m_span.getColumn(2).getInt64(),
                                    own ? -1 : file,
                                    m_span.getColumn(4).getInt64(),
@@ -698,7 +807,7 @@ private:
             if (date.isNull() || date != QLatin1String(dateColumn.getText()))
                 date = textOf(dateColumn);
             const qint64 occurrence = m_pairedSpan.getColumn(5).getInt64();
-            paired.push_back({date, textOf(m_pairedSpan.getColumn(1)), m_pairedSpan.getColumn(2).getInt64(),
+            paired.push_back({date, m_read.of(m_pairedSpan.getColumn(1).getText()), m_pairedSpan.getColumn(2).getInt64(),
                               pairedFile, m_pairedSpan.getColumn(4).getInt64(), std::abs(occurrence),
                               occurrence < 0});
         }
@@ -872,7 +981,7 @@ private:
                 continue;
             }
             const CommitRow &row = m_rows[index];
-            DescriptionText &description = m_descriptions.find(row.description)->second;
+            DescriptionText &description = *m_descriptions.find(row.description);
             if (!description.payeeKey)
                 description.payeeKey = utf8(payeeKey(description.text));
             m_batch.push_back({&row, &textFor(row.date), &description, &fileHash});
@@ -890,7 +999,7 @@ private:
     // than a few in a file.
     void insertRenumbered(const CommitRow &row, const std::string &fileHash)
     {
-        DescriptionText &description = m_descriptions.find(row.description)->second;
+        DescriptionText &description = *m_descriptions.find(row.description);
         if (!description.payeeKey)
             description.payeeKey = utf8(payeeKey(description.text));
         const std::string &date = textFor(row.date);
@@ -973,6 +1082,7 @@ private:
     const std::map<QString, StatementPeriod> &m_periods; // by file hash
     EarlierPayments *m_earlier;                          // when the account's files are paired again
     SQLite::Statement m_stored;
+    SQLite::Statement m_fileOfPayment;
     SQLite::Statement m_lastOccurrence;
     SQLite::Statement m_fullBatch;
     SQLite::Statement m_span;
@@ -992,8 +1102,9 @@ private:
     // it is until its batch is inserted: node-based maps keep their entries
     // in place as they grow. Descriptions repeat within a statement: each
     // distinct one is converted once.
-    std::unordered_map<QString, DescriptionText, QStringHasher> m_descriptions;
-    std::unordered_map<QString, std::string, QStringHasher> m_texts; // days and file hashes
+    TextMap<DescriptionText> m_descriptions;
+    TextMap<std::string> m_texts; // days and file hashes
+    ReadTexts m_read; // descriptions read back from the records
     std::vector<NewRow> m_batch;
     std::vector<PairedRow> m_pairedBatch;
     std::map<QString, StatementSpan> m_spans;
@@ -1743,17 +1854,9 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
                                 "AND t.occurrence = r.occurrence WHERE r.file_hash = ? AND r.account = ?");
     query.bind(1, utf8(hash));
     query.bind(2, static_cast<int64_t>(account));
-    // Days and descriptions repeat: each converted once.
-    std::unordered_map<std::string, QString, TextHasher, std::equal_to<>> texts;
-    const auto text = [&texts](const char *utf8Text) -> const QString & {
-        const std::string_view key(utf8Text);
-        auto found = texts.find(key);
-        if (found == texts.end())
-            found = texts.emplace(std::string(key), QString::fromUtf8(key.data(), qsizetype(key.size()))).first;
-        return found->second;
-    };
+    ReadTexts texts;
     while (query.executeStep()) {
-        twin.rows.push_back({account, text(query.getColumn(0).getText()), text(query.getColumn(1).getText()),
+        twin.rows.push_back({account, texts.of(query.getColumn(0).getText()), texts.of(query.getColumn(1).getText()),
                              query.getColumn(2).getInt64(), query.getColumn(3).getInt64(), hash, name, originalPath,
                              std::nullopt});
         positions.push_back(query.getColumn(4).getInt64());
