@@ -1240,6 +1240,65 @@ FilesOfCommit filesOfCommit(SQLite::Database &db, const std::vector<CommitRow> &
     return files;
 }
 
+// Which rows of the commit a file saved before keeps already, by index:
+// the file's kept rows are read in the order of their key, beside the
+// commit's rows of it sorted alike. A file imported again then costs one
+// read rather than a lookup for each of its rows.
+template <typename TextFor>
+std::vector<char> rowsKeptBefore(SQLite::Database &db, const std::vector<CommitRow> &rows, const FilesOfCommit &files,
+                                 TextFor &textFor)
+{
+    std::vector<char> kept(rows.size(), 0);
+    std::map<QString, std::vector<std::size_t>> again; // by file: its rows
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const CommitFile &file = files.byHash.at(rows[index].fileHash);
+        if (file.saved && file.rowsKept)
+            again[rows[index].fileHash].push_back(index);
+    }
+    // A row's key as bytes, as the table orders them.
+    struct Key {
+        qint64 account;
+        std::string_view date;
+        std::string_view description;
+        Pence amount;
+        qint64 occurrence;
+        std::size_t index;
+    };
+    const auto before = [](const Key &a, const Key &b) {
+        return std::tie(a.account, a.date, a.description, a.amount, a.occurrence)
+            < std::tie(b.account, b.date, b.description, b.amount, b.occurrence);
+    };
+    SQLite::Statement read(db, "SELECT account, date, description, amount, occurrence FROM statement_rows "
+                               "WHERE file_hash = ? ORDER BY account, date, description, amount, occurrence");
+    for (const auto &[hash, indexes] : again) {
+        std::vector<Key> keys;
+        keys.reserve(indexes.size());
+        for (const std::size_t index : indexes) {
+            const CommitRow &row = rows[index];
+            keys.push_back({row.account, textFor(row.date), textFor(row.description), row.amount, row.occurrence, index});
+        }
+        std::sort(keys.begin(), keys.end(), before);
+        read.bindNoCopy(1, textFor(hash));
+        std::size_t k = 0;
+        while (k < keys.size() && read.executeStep()) {
+            const SQLite::Column dateColumn = read.getColumn(1);
+            const char *dateText = dateColumn.getText();
+            const SQLite::Column descriptionColumn = read.getColumn(2);
+            const char *descriptionText = descriptionColumn.getText();
+            const Key stored{read.getColumn(0).getInt64(),
+                             std::string_view(dateText, std::size_t(dateColumn.getBytes())),
+                             std::string_view(descriptionText, std::size_t(descriptionColumn.getBytes())),
+                             read.getColumn(3).getInt64(), read.getColumn(4).getInt64(), 0};
+            while (k < keys.size() && before(keys[k], stored))
+                ++k;
+            while (k < keys.size() && !before(stored, keys[k]))
+                kept[keys[k++].index] = 1;
+        }
+        read.reset();
+    }
+    return kept;
+}
+
 // Every row a file prints, as sent: all of a new file's, and of a file whose
 // rows are kept any it lacks (a row an earlier commit of it left out).
 void keepRows(SQLite::Database &db, const std::vector<CommitRow> &rows, const FilesOfCommit &files)
@@ -1281,9 +1340,10 @@ void keepRows(SQLite::Database &db, const std::vector<CommitRow> &rows, const Fi
         keep.reset();
         batch.clear();
     };
+    const std::vector<char> kept = rowsKeptBefore(db, rows, files, textFor);
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const CommitRow &row = rows[index];
-        if (!files.byHash.at(row.fileHash).rowsKept)
+        if (!files.byHash.at(row.fileHash).rowsKept || kept[index])
             continue;
         batch.push_back(index);
         if (batch.size() == std::size_t(insertBatchRows))

@@ -1050,6 +1050,56 @@ TEST(StatementOrdersGenerator, FilesSavedBeforeTheirRowsWereKeptArePairedAsSaved
     }
 }
 
+// A file imported again keeps the rows an earlier import of it left out,
+// and the rows it kept stay as they were; imported whole once more, it
+// keeps nothing twice.
+TEST(StatementOrdersGenerator, AFileImportedAgainKeepsTheRowsItLacked)
+{
+    const auto keptRows = [](Storage &storage, const QString &hash) {
+        return storage.read([&](SQLite::Database &db) {
+            SQLite::Statement query(db, "SELECT account, date, description, amount, occurrence, position "
+                                        "FROM statement_rows WHERE file_hash = ? ORDER BY position");
+            query.bind(1, hash.toStdString());
+            std::vector<std::tuple<qint64, std::string, std::string, qint64, qint64, qint64>> kept;
+            while (query.executeStep())
+                kept.emplace_back(query.getColumn(0).getInt64(), query.getColumn(1).getString(),
+                                  query.getColumn(2).getString(), query.getColumn(3).getInt64(),
+                                  query.getColumn(4).getInt64(), query.getColumn(5).getInt64());
+            return kept;
+        });
+    };
+    for (unsigned seed = 0; seed < 5; ++seed) {
+        std::mt19937 random(seed);
+        const AccountYear year = drawYear(random);
+        const StatementFile whole = exportFile(year, year.first, year.first.addYears(1).addDays(-1));
+        StatementFile part = whole;
+        part.commitRows.clear();
+        for (std::size_t r = 0; r < whole.commitRows.size(); ++r) {
+            if (r % 3 != 1)
+                part.commitRows.push_back(whole.commitRows[r]);
+        }
+        Records records;
+        commitFile(*records.storage, part, year.accountEnding);
+        const auto first = keptRows(*records.storage, whole.hash);
+        ASSERT_EQ(first.size(), part.commitRows.size()) << "seed " << seed;
+        commitFile(*records.storage, whole, year.accountEnding);
+        const auto second = keptRows(*records.storage, whole.hash);
+        ASSERT_EQ(second.size(), whole.commitRows.size()) << "seed " << seed;
+        // Every row of the file, once; the rows kept first unchanged.
+        std::set<std::tuple<qint64, std::string, std::string, qint64, qint64>> keys;
+        for (const auto &[account, date, description, amount, occurrence, position] : second)
+            keys.emplace(account, date, description, amount, occurrence);
+        for (const CommitRow &row : whole.commitRows)
+            EXPECT_TRUE(keys.contains({row.account, row.date.toStdString(), row.description.toStdString(), row.amount,
+                                       row.occurrence}))
+                << "seed " << seed << " " << row.date.toStdString() << " " << row.description.toStdString();
+        for (const auto &row : first)
+            EXPECT_NE(std::find(second.begin(), second.end(), row), second.end()) << "seed " << seed;
+        commitFile(*records.storage, whole, year.accountEnding);
+        EXPECT_EQ(keptRows(*records.storage, whole.hash), second) << "seed " << seed;
+    }
+}
+
 // ---- named days ------------------------------------------------------------
 
 struct NamedDays {
