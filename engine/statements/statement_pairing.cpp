@@ -84,7 +84,9 @@ struct DatedSaved {
 
     friend bool operator<(const DatedSaved &a, const DatedSaved &b)
     {
-        return std::tie(a.amount, a.day, a.saved) < std::tie(b.amount, b.day, b.saved);
+        if (a.amount != b.amount)
+            return a.amount < b.amount;
+        return a.day != b.day ? a.day < b.day : a.saved < b.saved;
     }
 };
 
@@ -312,18 +314,61 @@ private:
     // a statement's rows name a few hundred payees, weighed again and again.
     int likenessOf(const PayeeMarks &a, const PayeeMarks &b)
     {
-        const auto [found, fresh] = m_likeness.try_emplace({&a, &b}, 0);
-        if (fresh)
-            found->second = payeeLikeness(a, b);
-        return found->second;
+        int &likeness = m_likeness.of(&a, &b);
+        if (likeness < 0)
+            likeness = payeeLikeness(a, b);
+        return likeness;
     }
 
-    struct PayeesHasher {
-        std::size_t operator()(const std::pair<const PayeeMarks *, const PayeeMarks *> &payees) const
+    // Likeness by the two payees' marks, in one table probed in place: it
+    // is looked up for every pair weighed.
+    class LikenessTable {
+    public:
+        // The likeness kept for the two, -1 until it is set.
+        int &of(const PayeeMarks *a, const PayeeMarks *b)
         {
-            const std::hash<const void *> hash;
-            return hash(payees.first) * 31 + hash(payees.second);
+            if (2 * (m_count + 1) > m_slots.size())
+                grow();
+            std::size_t slot = place(a, b);
+            while (m_slots[slot].a && (m_slots[slot].a != a || m_slots[slot].b != b))
+                slot = (slot + 1) & (m_slots.size() - 1);
+            if (!m_slots[slot].a) {
+                m_slots[slot] = {a, b, -1};
+                ++m_count;
+            }
+            return m_slots[slot].likeness;
         }
+
+    private:
+        struct Slot {
+            const PayeeMarks *a = nullptr;
+            const PayeeMarks *b = nullptr;
+            int likeness = -1;
+        };
+
+        std::size_t place(const PayeeMarks *a, const PayeeMarks *b) const
+        {
+            const quint64 mixed = quint64(reinterpret_cast<quintptr>(a)) * 0x9E3779B97F4A7C15ULL
+                ^ quint64(reinterpret_cast<quintptr>(b)) * 0xC2B2AE3D27D4EB4FULL;
+            return std::size_t(mixed >> 32) & (m_slots.size() - 1);
+        }
+
+        void grow()
+        {
+            std::vector<Slot> old = std::move(m_slots);
+            m_slots.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
+            for (const Slot &kept : old) {
+                if (!kept.a)
+                    continue;
+                std::size_t slot = place(kept.a, kept.b);
+                while (m_slots[slot].a)
+                    slot = (slot + 1) & (m_slots.size() - 1);
+                m_slots[slot] = kept;
+            }
+        }
+
+        std::vector<Slot> m_slots; // a power of two of them, at most half taken
+        std::size_t m_count = 0;
     };
 
     // A row's or a saved payment's payee, looked up once: a payment is
@@ -472,7 +517,9 @@ private:
                 return;
             }
         }
-        std::sort(keys.begin(), keys.end());
+        std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first < b.first : a.second < b.second;
+        });
         for (std::size_t p = 0; p < keys.size(); ++p)
             pairs[p] = pairOfKey(keys[p]);
     }
@@ -1659,7 +1706,7 @@ private:
     std::vector<const PayeeMarks *> m_rowPayees;   // by row, once looked up
     std::vector<const PayeeMarks *> m_savedPayees; // by saved payment, once looked up
     TextMap<PayeeMarks> m_payees;                      // by description
-    std::unordered_map<std::pair<const PayeeMarks *, const PayeeMarks *>, int, PayeesHasher> m_likeness;
+    LikenessTable m_likeness;
     TextMap<std::vector<PrintedDay>> m_printedDays; // by description
     std::vector<char> m_saved;         // by row
     std::vector<int> m_partner;        // by row: what it stands for (pairedPayments)

@@ -536,8 +536,11 @@ private:
             std::size_t place;
         };
         const auto before = [](const Key &a, const Key &b) {
-            return std::tie(a.date, a.description, a.amount, a.occurrence)
-                < std::tie(b.date, b.description, b.amount, b.occurrence);
+            if (const int date = a.date.compare(b.date); date != 0)
+                return date < 0;
+            if (const int description = a.description.compare(b.description); description != 0)
+                return description < 0;
+            return a.amount != b.amount ? a.amount < b.amount : a.occurrence < b.occurrence;
         };
         std::vector<Key> keys;
         keys.reserve(places.size());
@@ -1265,8 +1268,13 @@ std::vector<char> rowsKeptBefore(SQLite::Database &db, const std::vector<CommitR
         std::size_t index;
     };
     const auto before = [](const Key &a, const Key &b) {
-        return std::tie(a.account, a.date, a.description, a.amount, a.occurrence)
-            < std::tie(b.account, b.date, b.description, b.amount, b.occurrence);
+        if (a.account != b.account)
+            return a.account < b.account;
+        if (const int date = a.date.compare(b.date); date != 0)
+            return date < 0;
+        if (const int description = a.description.compare(b.description); description != 0)
+            return description < 0;
+        return a.amount != b.amount ? a.amount < b.amount : a.occurrence < b.occurrence;
     };
     SQLite::Statement read(db, "SELECT account, date, description, amount, occurrence FROM statement_rows "
                                "WHERE file_hash = ? ORDER BY account, date, description, amount, occurrence");
