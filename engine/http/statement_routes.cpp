@@ -246,7 +246,22 @@ private:
     std::unordered_map<std::string_view, QString> m_descriptions; // views into the body being read
 };
 
-CommitRow commitRowOf(const RowMembers &object)
+// The day, file hash, name and path of the last row read whole. The
+// reader hands a text repeated from the row before over as the same string,
+// which then needs no second check.
+struct CheckedTexts {
+    QString date;
+    QString hash;
+    QString name;
+    QString path;
+
+    static bool same(const QString &text, const QString &checked)
+    {
+        return !checked.isNull() && text.constData() == checked.constData() && text.size() == checked.size();
+    }
+};
+
+CommitRow commitRowOf(const RowMembers &object, CheckedTexts &checked)
 {
     CommitRow row;
     const std::optional<qint64> account = exactJsonInteger(object[Account].value);
@@ -254,7 +269,7 @@ CommitRow commitRowOf(const RowMembers &object)
         refuseCommit("a transaction has no bank account");
     row.account = *account;
     const RowMember &date = object[Date];
-    if (!date.isString || !isStatementDateText(date.text))
+    if (!date.isString || (!CheckedTexts::same(date.text, checked.date) && !isStatementDateText(date.text)))
         refuseCommit("a transaction date is not a real date from 2000 to 2199");
     row.date = date.text;
     const RowMember &description = object[Description];
@@ -272,17 +287,21 @@ CommitRow commitRowOf(const RowMembers &object)
         refuseCommit("a transaction repeat number is not valid");
     row.occurrence = *occurrence;
     const RowMember &hash = object[FileHash];
-    if (!hash.isString || !isFileHash(hash.text))
+    if (!hash.isString || (!CheckedTexts::same(hash.text, checked.hash) && !isFileHash(hash.text)))
         refuseCommit("the statement file is not identified");
     row.fileHash = hash.text;
     const RowMember &name = object[FileName];
     row.fileName = name.text;
-    if (!name.isString || row.fileName.isEmpty() || longerThan(row.fileName, maxFileName)
-        || row.fileName.contains(QLatin1Char('/')) || row.fileName.contains(QChar(0)))
+    if (!name.isString
+        || (!CheckedTexts::same(name.text, checked.name)
+            && (row.fileName.isEmpty() || longerThan(row.fileName, maxFileName)
+                || row.fileName.contains(QLatin1Char('/')) || row.fileName.contains(QChar(0)))))
         refuseCommit("the statement file name is not valid");
     const RowMember &path = object[OriginalPath];
     row.originalPath = path.text;
-    if (!path.isString || longerThan(row.originalPath, maxOriginalPath) || row.originalPath.contains(QChar(0)))
+    if (!path.isString
+        || (!CheckedTexts::same(path.text, checked.path)
+            && (longerThan(row.originalPath, maxOriginalPath) || row.originalPath.contains(QChar(0)))))
         refuseCommit("the statement file location is not valid");
     const RowMember &match = object[Match];
     if (match.isString || (!match.value.isUndefined() && !match.value.isNull())) {
@@ -290,6 +309,7 @@ CommitRow commitRowOf(const RowMembers &object)
         if (!row.match)
             refuseCommit("a transaction match is not valid");
     }
+    checked = {row.date, row.fileHash, row.fileName, row.originalPath};
     return row;
 }
 
@@ -334,6 +354,7 @@ CommitBody readCommitBody(const QByteArray &text)
         } else {
             rowsIsArray = true;
             RowReader rowReader(reader);
+            CheckedTexts checked;
             while (reader.nextElement()) {
                 ++rowCount;
                 if (firstRefusal || rowCount > maxCommitRows) {
@@ -344,7 +365,7 @@ CommitBody readCommitBody(const QByteArray &text)
                 try {
                     if (!rowReader.read(members))
                         refuseCommit("a transaction is not readable");
-                    body.rows.push_back(commitRowOf(members));
+                    body.rows.push_back(commitRowOf(members, checked));
                 } catch (const RequestError &refusal) {
                     firstRefusal = refusal;
                 }
