@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -274,13 +273,13 @@ bool filesPrintOtherPayments(const PairingInput &input, std::size_t savedFile, c
                              const std::vector<DatedAmount> &saved)
 {
     const PairingFile &file = input.file;
-    const PairingFile &savedAt = input.savedFiles[savedFile];
-    const std::optional<std::pair<QString, QString>> covered = daysBothCover(file, savedAt);
+    const PairingFile &other = input.savedFiles[savedFile];
+    const std::optional<std::pair<QString, QString>> covered = daysBothCover(file, other);
     if (!covered)
         return false;
     PrintedBoth both(julianDayOf(covered->first), julianDayOf(covered->second),
                      {julianDayOf(file.first), julianDayOf(file.last), file.postingDays},
-                     {julianDayOf(savedAt.first), julianDayOf(savedAt.last), savedAt.postingDays});
+                     {julianDayOf(other.first), julianDayOf(other.last), other.postingDays});
     both.weigh(rows, saved);
     return both.showsTwoAccounts();
 }

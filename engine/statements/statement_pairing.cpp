@@ -61,12 +61,6 @@ struct Partners {
     }
 };
 
-// A payment's day and amount, as the files' payments are weighed.
-struct DayAmount {
-    qint64 day; // Julian day
-    Pence amount;
-};
-
 // One day of the file: its Julian day, its rows and the saved payments of
 // that day.
 struct Day {
@@ -844,8 +838,8 @@ private:
                 if (!balance)
                     continue;
                 Pence movable = 0;
-                for (const std::vector<DayAmount> *days : {&rowDays(), &savedDays(f)}) {
-                    for (const DayAmount &paid : within(*days, day - partnerReach, day + partnerReach))
+                for (const std::vector<DatedAmount> *days : {&rowDays(), &savedDays(f)}) {
+                    for (const DatedAmount &paid : within(*days, day - partnerReach, day + partnerReach))
                         movable += std::abs(paid.amount);
                 }
                 if (std::abs(*balance - savedBalance.balance) > movable)
@@ -911,30 +905,30 @@ private:
 
     // The days and amounts of this file's rows, and of each saved file's
     // payments, by day: made once, when a file's payments are first weighed.
-    const std::vector<DayAmount> &rowDays()
+    const std::vector<DatedAmount> &rowDays()
     {
         if (!m_rowDays) {
             m_rowDays.emplace();
             m_rowDays->reserve(m_input.rows.size());
             for (const Day &day : m_days) {
                 for (int r : day.rows)
-                    m_rowDays->push_back({day.number, m_input.rows[std::size_t(r)].amount});
+                    m_rowDays->push_back({m_input.rows[std::size_t(r)].amount, day.number});
             }
         }
         return *m_rowDays;
     }
 
-    const std::vector<DayAmount> &savedDays(std::size_t f)
+    const std::vector<DatedAmount> &savedDays(std::size_t f)
     {
         if (!m_savedDays) {
             m_savedDays.emplace(m_input.savedFiles.size());
             for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
                 const PairingPayment &payment = m_input.saved[s];
                 if (payment.file >= 0)
-                    (*m_savedDays)[std::size_t(payment.file)].push_back({m_savedDay[s], payment.amount});
+                    (*m_savedDays)[std::size_t(payment.file)].push_back({payment.amount, m_savedDay[s]});
             }
-            const auto byDay = [](const DayAmount &a, const DayAmount &b) { return a.day < b.day; };
-            for (std::vector<DayAmount> &days : *m_savedDays) {
+            const auto byDay = [](const DatedAmount &a, const DatedAmount &b) { return a.day < b.day; };
+            for (std::vector<DatedAmount> &days : *m_savedDays) {
                 if (!std::is_sorted(days.begin(), days.end(), byDay))
                     std::sort(days.begin(), days.end(), byDay);
             }
@@ -972,12 +966,12 @@ private:
     }
 
     // The payments of `days` (by day) from `from` to `to`.
-    static std::span<const DayAmount> within(const std::vector<DayAmount> &days, qint64 from, qint64 to)
+    static std::span<const DatedAmount> within(const std::vector<DatedAmount> &days, qint64 from, qint64 to)
     {
         const auto first = std::lower_bound(days.begin(), days.end(), from,
-                                            [](const DayAmount &paid, qint64 day) { return paid.day < day; });
+                                            [](const DatedAmount &paid, qint64 day) { return paid.day < day; });
         const auto last = std::upper_bound(first, days.end(), to,
-                                           [](qint64 day, const DayAmount &paid) { return day < paid.day; });
+                                           [](qint64 day, const DatedAmount &paid) { return day < paid.day; });
         return {first, last};
     }
 
@@ -1728,8 +1722,8 @@ private:
     std::vector<char> m_apart;         // by file slot: shown to be another account
     std::vector<char> m_oneAccount;    // by file slot
     std::vector<Partners> m_partners;  // by saved file, where its payments were weighed
-    std::optional<std::vector<DayAmount>> m_rowDays;
-    std::optional<std::vector<std::vector<DayAmount>>> m_savedDays; // by saved file
+    std::optional<std::vector<DatedAmount>> m_rowDays;
+    std::optional<std::vector<std::vector<DatedAmount>>> m_savedDays; // by saved file
     std::optional<std::vector<DatedAmount>> m_rowsByAmount;
     std::optional<std::vector<std::vector<DatedAmount>>> m_savedByAmount; // by saved file
     bool m_deciding = true;            // pairs still count as evidence

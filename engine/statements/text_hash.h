@@ -51,12 +51,6 @@ public:
         return found == m_values.end() ? nullptr : &found->second;
     }
 
-    void clear()
-    {
-        m_byData.clear();
-        m_values.clear();
-    }
-
 private:
     std::unordered_map<QString, Value, QStringHasher> m_values;
     std::unordered_map<const QChar *, std::pair<QString, Value *>> m_byData;

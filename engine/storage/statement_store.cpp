@@ -279,6 +279,52 @@ void requireAccounts(SQLite::Database &db, const std::vector<CommitRow> &rows, c
     }
 }
 
+// A payment's key as bytes, as the records' indexes order it: account, day,
+// text, amount and repeat number; with the place of the row it stands for.
+struct KeyBytes {
+    qint64 account;
+    std::string_view date;
+    std::string_view description;
+    Pence amount;
+    qint64 occurrence;
+    std::size_t place;
+};
+
+bool keyBefore(const KeyBytes &a, const KeyBytes &b)
+{
+    if (a.account != b.account)
+        return a.account < b.account;
+    if (const int date = a.date.compare(b.date); date != 0)
+        return date < 0;
+    if (const int description = a.description.compare(b.description); description != 0)
+        return description < 0;
+    return a.amount != b.amount ? a.amount < b.amount : a.occurrence < b.occurrence;
+}
+
+// A text column's bytes, as long as the query stays on its row.
+std::string_view bytesOf(const SQLite::Column &column)
+{
+    const char *text = column.getText();
+    return {text, std::size_t(column.getBytes())};
+}
+
+// Walks `query`, which reads stored keys in their order, beside `keys`
+// (sorted by keyBefore): found(key) for each of the keys the query reads,
+// while the query is on its row. stored(query) reads the row's key.
+template <typename Stored, typename Found>
+void matchKeys(SQLite::Statement &query, const std::vector<KeyBytes> &keys, Stored stored, Found found)
+{
+    std::size_t k = 0;
+    while (k < keys.size() && query.executeStep()) {
+        const KeyBytes row = stored(query);
+        while (k < keys.size() && keyBefore(keys[k], row))
+            ++k;
+        // Rows of one key all find it.
+        while (k < keys.size() && !keyBefore(row, keys[k]))
+            found(keys[k++]);
+    }
+}
+
 // The rows' indexes file by file, in the order the files first appear: a
 // later file of the commit sees an earlier one's rows as saved.
 std::vector<std::vector<int>> rowsByFile(const std::vector<CommitRow> &rows)
@@ -527,51 +573,29 @@ private:
     void storedTogether(qint64 account, const std::vector<int> &file, const std::vector<std::size_t> &places,
                         std::vector<Holder> &holders)
     {
-        // A row's key as bytes, as the index orders them.
-        struct Key {
-            std::string_view date;
-            std::string_view description;
-            Pence amount;
-            qint64 occurrence;
-            std::size_t place;
-        };
-        const auto before = [](const Key &a, const Key &b) {
-            if (const int date = a.date.compare(b.date); date != 0)
-                return date < 0;
-            if (const int description = a.description.compare(b.description); description != 0)
-                return description < 0;
-            return a.amount != b.amount ? a.amount < b.amount : a.occurrence < b.occurrence;
-        };
-        std::vector<Key> keys;
+        std::vector<KeyBytes> keys;
         keys.reserve(places.size());
         for (const std::size_t place : places) {
             const CommitRow &row = m_rows[file[place]];
-            keys.push_back({textFor(row.date), descriptionFor(row.description).utf8, row.amount, row.occurrence, place});
+            keys.push_back(
+                {account, textFor(row.date), descriptionFor(row.description).utf8, row.amount, row.occurrence, place});
         }
-        std::sort(keys.begin(), keys.end(), before);
+        std::sort(keys.begin(), keys.end(), keyBefore);
         SQLite::Statement saved(m_db, "SELECT date, description, amount, occurrence, id FROM transactions "
                                       "WHERE account = ? AND date BETWEEN ? AND ? "
                                       "ORDER BY date, description, amount, occurrence");
         saved.bind(1, static_cast<int64_t>(account));
         saved.bindNoCopy(2, textFor(m_rows[file[keys.front().place]].date));
         saved.bindNoCopy(3, textFor(m_rows[file[keys.back().place]].date));
-        std::size_t k = 0;
-        while (k < keys.size() && saved.executeStep()) {
-            const SQLite::Column dateColumn = saved.getColumn(0);
-            const char *dateText = dateColumn.getText();
-            const SQLite::Column descriptionColumn = saved.getColumn(1);
-            const char *descriptionText = descriptionColumn.getText();
-            const Key stored{std::string_view(dateText, std::size_t(dateColumn.getBytes())),
-                             std::string_view(descriptionText, std::size_t(descriptionColumn.getBytes())),
-                             saved.getColumn(2).getInt64(), saved.getColumn(3).getInt64(), 0};
-            while (k < keys.size() && before(keys[k], stored))
-                ++k;
-            // Rows of one key all find its payment.
-            while (k < keys.size() && !before(stored, keys[k])) {
-                holders[keys[k].place] = holderOf(saved.getColumn(4).getInt64(), m_rows[file[keys[k].place]]);
-                ++k;
-            }
-        }
+        matchKeys(
+            saved, keys,
+            [account](SQLite::Statement &query) {
+                return KeyBytes{account, bytesOf(query.getColumn(0)), bytesOf(query.getColumn(1)),
+                                query.getColumn(2).getInt64(), query.getColumn(3).getInt64(), 0};
+            },
+            [&](const KeyBytes &key) {
+                holders[key.place] = holderOf(saved.getColumn(4).getInt64(), m_rows[file[key.place]]);
+            });
     }
 
     // The file that saved payment `id`, as storedBy tells it for `row`.
@@ -1258,50 +1282,24 @@ std::vector<char> rowsKeptBefore(SQLite::Database &db, const std::vector<CommitR
         if (file.saved && file.rowsKept)
             again[rows[index].fileHash].push_back(index);
     }
-    // A row's key as bytes, as the table orders them.
-    struct Key {
-        qint64 account;
-        std::string_view date;
-        std::string_view description;
-        Pence amount;
-        qint64 occurrence;
-        std::size_t index;
-    };
-    const auto before = [](const Key &a, const Key &b) {
-        if (a.account != b.account)
-            return a.account < b.account;
-        if (const int date = a.date.compare(b.date); date != 0)
-            return date < 0;
-        if (const int description = a.description.compare(b.description); description != 0)
-            return description < 0;
-        return a.amount != b.amount ? a.amount < b.amount : a.occurrence < b.occurrence;
-    };
     SQLite::Statement read(db, "SELECT account, date, description, amount, occurrence FROM statement_rows "
                                "WHERE file_hash = ? ORDER BY account, date, description, amount, occurrence");
     for (const auto &[hash, indexes] : again) {
-        std::vector<Key> keys;
+        std::vector<KeyBytes> keys;
         keys.reserve(indexes.size());
         for (const std::size_t index : indexes) {
             const CommitRow &row = rows[index];
             keys.push_back({row.account, textFor(row.date), textFor(row.description), row.amount, row.occurrence, index});
         }
-        std::sort(keys.begin(), keys.end(), before);
+        std::sort(keys.begin(), keys.end(), keyBefore);
         read.bindNoCopy(1, textFor(hash));
-        std::size_t k = 0;
-        while (k < keys.size() && read.executeStep()) {
-            const SQLite::Column dateColumn = read.getColumn(1);
-            const char *dateText = dateColumn.getText();
-            const SQLite::Column descriptionColumn = read.getColumn(2);
-            const char *descriptionText = descriptionColumn.getText();
-            const Key stored{read.getColumn(0).getInt64(),
-                             std::string_view(dateText, std::size_t(dateColumn.getBytes())),
-                             std::string_view(descriptionText, std::size_t(descriptionColumn.getBytes())),
-                             read.getColumn(3).getInt64(), read.getColumn(4).getInt64(), 0};
-            while (k < keys.size() && before(keys[k], stored))
-                ++k;
-            while (k < keys.size() && !before(stored, keys[k]))
-                kept[keys[k++].index] = 1;
-        }
+        matchKeys(
+            read, keys,
+            [](SQLite::Statement &query) {
+                return KeyBytes{query.getColumn(0).getInt64(), bytesOf(query.getColumn(1)), bytesOf(query.getColumn(2)),
+                                query.getColumn(3).getInt64(), query.getColumn(4).getInt64(), 0};
+            },
+            [&kept](const KeyBytes &key) { kept[key.place] = 1; });
         read.reset();
     }
     return kept;
