@@ -250,6 +250,12 @@ std::optional<int> prepareDataFolder(const EngineConfig &config)
                                "stopped before it finished; the records were not changed")
                     .arg(folder));
     }
+    for (const QString &folder : swept.startCheckFolders) {
+        logLine(QStringLiteral("removed backups/%1, the private copy of the records and their journal made to "
+                               "check them at a start that was stopped before it finished; the check had not "
+                               "touched the records themselves")
+                    .arg(folder));
+    }
     for (const QString &copy : swept.restoreCopies) {
         logLine(QStringLiteral("removed %1, the copy of a restore that stopped before the copy passed its check; "
                                "the records were not changed")

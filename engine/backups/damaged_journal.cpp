@@ -361,7 +361,7 @@ void StartCopy::discard()
 StartCopy::Copying StartCopy::copyPair(const QString &dataDir, int &error)
 {
     // Swept at the next start (".check-*") should this one be killed.
-    m_folder = dataDir + QStringLiteral("/backups/.check-start-") + randomSuffix();
+    m_folder = dataDir + QStringLiteral("/backups/") + QLatin1String(startCheckPrefix) + randomSuffix();
     if (!QDir().mkdir(m_folder)) {
         error = errno;
         m_folder.clear();

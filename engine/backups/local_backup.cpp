@@ -318,7 +318,13 @@ SweptTemporaries sweepStaleTemporaryFiles(const QString &dataDir)
     }
     for (const QFileInfo &info : backups.entryInfoList({QStringLiteral(".check-*")}, QDir::Dirs | QDir::Hidden)) {
         // Never through a link: only a real folder of ours is removed.
-        if (!info.isSymLink() && QDir(info.absoluteFilePath()).removeRecursively())
+        if (info.isSymLink() || !QDir(info.absoluteFilePath()).removeRecursively())
+            continue;
+        // A check of the newest backup names its folder by mkdtemp's six
+        // letters and digits, so only a start's copy has this longer name.
+        if (info.fileName().startsWith(QLatin1String(startCheckPrefix)))
+            swept.startCheckFolders << info.fileName();
+        else
             swept.checkFolders << info.fileName();
     }
     QDir data(dataDir);

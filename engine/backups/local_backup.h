@@ -50,18 +50,26 @@ struct RestoreCheck {
 // through. Nothing when there is no backup.
 std::optional<RestoreCheck> checkNewestBackup(const QString &backupsDir, const QDate &today);
 
+// The name a start's private copy of the records and their journal begins
+// with, under backups/ (a random suffix follows).
+inline constexpr char startCheckPrefix[] = ".check-start-";
+
 // What sweepStaleTemporaryFiles() removed, by plain name, for the log.
 struct SweptTemporaries {
     // backups/.tmp-*: a backup or its checksum not yet under its name.
     QStringList backupFiles;
     // backups/.check-*: the private copy of a check of the newest backup.
     QStringList checkFolders;
+    // backups/.check-start-*: the private copy of the records and their
+    // journal that a start checks before it writes to them.
+    QStringList startCheckFolders;
     // .restore-* in the data folder: copies that never passed their check.
     QStringList restoreCopies;
 };
 
-// Removes what an interrupted backup, check or restore left: backups/.tmp-*
-// files, backups/.check-* folders and .restore-* files in the data folder.
+// Removes what an interrupted backup, check, start or restore left:
+// backups/.tmp-* files, backups/.check-* folders (.check-start-* among them)
+// and .restore-* files in the data folder.
 // Only called while the data folder's lock is held.
 SweptTemporaries sweepStaleTemporaryFiles(const QString &dataDir);
 

@@ -219,10 +219,14 @@ TEST_P(LeftBehindAtStart, IsMendedSetAsideOrSweptAndLogged)
         part.write("half a backup");
         part.close();
         ASSERT_TRUE(QDir(backups()).mkpath(".check-AbCdEf"));
+        // A start's copy of the records is a check's folder too, but not of a backup.
+        ASSERT_TRUE(QDir(backups()).mkpath(".check-start-0123456789abcdef"));
         logged << "removed backups/.tmp-0123456789abcdef.sqlite3, a file of a backup that was stopped before it "
                   "was finished; the records were not changed";
         logged << "removed backups/.check-AbCdEf, the private copy of a check of the newest backup that was "
                   "stopped before it finished; the records were not changed";
+        logged << "removed backups/.check-start-0123456789abcdef, the private copy of the records and their "
+                  "journal made to check them at a start that was stopped before it finished";
         break;
     }
     }

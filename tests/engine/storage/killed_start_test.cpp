@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -97,7 +98,8 @@ void killBeforeFileCall(EngineProcess &engine, int call)
 // any one of its file calls (while SQLite builds the journal's index again,
 // most tellingly, which leaves an index nothing can read) leaves a folder
 // the next start serves whole: every acknowledged save, no refusal, nothing
-// kept aside as damaged.
+// kept aside as damaged. The private copy a killed start was checking the
+// records in is removed by the next start, whose log names it as that.
 TEST(KilledStart, BeforeAnyOfItsFileCallsLeavesEveryAcknowledgedSaveServed)
 {
     QTemporaryDir work;
@@ -117,6 +119,7 @@ TEST(KilledStart, BeforeAnyOfItsFileCallsLeavesEveryAcknowledgedSaveServed)
     }
 
     int fileCalls = -1;
+    int checkCopiesLeft = 0;
     for (int call = 1; call <= mostFileCalls && fileCalls < 0; ++call) {
         const QString data = work.path() + QStringLiteral("/killed-%1").arg(call);
         ASSERT_TRUE(copyFolder(prepared, data));
@@ -131,6 +134,9 @@ TEST(KilledStart, BeforeAnyOfItsFileCallsLeavesEveryAcknowledgedSaveServed)
             << "the start to be killed before its file call " << call
             << " ended on its own: " << lastLogLine(killed).toStdString();
 
+        const QStringList checkCopies
+            = QDir(data + "/backups").entryList({".check-start-*"}, QDir::Dirs | QDir::Hidden);
+        checkCopiesLeft += int(checkCopies.size());
         EngineProcess next(data);
         const bool up = next.start();
         EXPECT_TRUE(up) << "after a start killed before its file call " << call
@@ -139,11 +145,22 @@ TEST(KilledStart, BeforeAnyOfItsFileCallsLeavesEveryAcknowledgedSaveServed)
             EXPECT_EQ(billNames(next), acknowledged) << "after a start killed before its file call " << call;
             next.kill();
         }
+        for (const QString &copy : checkCopies) {
+            EXPECT_FALSE(QFileInfo::exists(data + "/backups/" + copy)) << copy.toStdString();
+            const QByteArray line = "removed backups/" + copy.toUtf8()
+                + ", the private copy of the records and their journal made to check them at a start that was "
+                  "stopped before it finished";
+            EXPECT_TRUE(next.log().contains(line))
+                << "after a start killed before its file call " << call << ":\n" << next.log().toStdString();
+        }
         EXPECT_TRUE(QDir(data).entryList({"records.sqlite3.damaged-*"}, QDir::Files).isEmpty())
             << "after a start killed before its file call " << call;
         QDir(data).removeRecursively();
     }
     // The library is in effect: a start makes many more calls than these.
     EXPECT_GT(fileCalls, 10);
+    // The journal holds changes, so each start checks them in a copy, and
+    // many of its calls come while that copy exists.
+    EXPECT_GT(checkCopiesLeft, 3);
     std::printf("[ killed start ] a start made %d file calls; each killed in turn\n", fileCalls);
 }
