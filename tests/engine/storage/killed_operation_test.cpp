@@ -39,6 +39,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -46,6 +47,10 @@
 namespace {
 
 constexpr const char *pinnedNow = "2026-03-01T09:00:00Z";
+// The clock of the killed runs of a save, a minute on: a save stores the
+// moment it ran, and a run on a busy machine reaches its request seconds
+// later than another. What a request decides must not lean on that moment.
+constexpr const char *laterNow = "2026-03-01T09:01:00Z";
 constexpr int committedRows = 2000;
 // An operation of more calls than this is covered by an even sample of this
 // many: the whole suite must stay well inside CI's time on a busy machine.
@@ -89,9 +94,9 @@ QString lastLogLine(const EngineProcess &engine)
     return lines.isEmpty() ? QString() : QString::fromUtf8(lines.last());
 }
 
-void pin(EngineProcess &engine)
+void pin(EngineProcess &engine, const char *now = pinnedNow)
 {
-    engine.setEnv("TALLOWMERE_TEST_NOW", QString::fromLatin1(pinnedNow));
+    engine.setEnv("TALLOWMERE_TEST_NOW", QString::fromLatin1(now));
 }
 
 const QRegularExpression &backupName()
@@ -199,7 +204,8 @@ Outcome runOperation(Operation operation, const QString &data, const Prepared &p
         return outcome;
     }
     EngineProcess engine(data);
-    pin(engine);
+    const bool save = operation == Operation::itemSave || operation == Operation::statementCommit;
+    pin(engine, save && kill.call > 0 ? laterNow : pinnedNow);
     for (const auto &[name, value] : fileCallKillEnvironment(kill))
         engine.setEnv(name, value);
     const bool armedAtStart = countsFromTheStart(operation);
@@ -362,24 +368,72 @@ std::vector<long> killPoints(long calls)
     return points;
 }
 
-// The records with the moment each statement saved by the operation was
-// saved left out: the engine's clock, pinned at its start, runs on, so a
-// run that saves later saves another moment. The statements saved before
-// keep theirs, compared field for field.
-QJsonObject withoutNewSaveTimes(QJsonObject records, const QJsonObject &before)
+// The records as a request decides them: each statement saved by the
+// operation without the moment it was saved (the engine's clock, pinned at
+// its start, runs on, so a run that reaches its request later saves another
+// moment), and the statements in the order of their ids, since they are
+// served newest first and that moment also decides where a new one stands.
+// The statements saved before keep theirs, compared field for field.
+QJsonObject decidedByTheRequest(QJsonObject records, const QJsonObject &before)
 {
     std::set<QString> earlier;
     for (const QJsonValue &statement : before.value("statements").toArray())
         earlier.insert(statement.toObject().value("id").toString());
-    QJsonArray statements;
+    std::multimap<QString, QJsonObject> byId;
     for (const QJsonValue &value : records.value("statements").toArray()) {
         QJsonObject statement = value.toObject();
         if (!earlier.count(statement.value("id").toString()))
             statement.remove("saved_at");
-        statements.append(statement);
+        byId.emplace(statement.value("id").toString(), statement);
     }
+    QJsonArray statements;
+    for (const auto &[id, statement] : byId)
+        statements.append(statement);
     records.insert("statements", statements);
     return records;
+}
+
+// A value as JSON, cut to a readable length.
+QString shown(const QJsonValue &value)
+{
+    if (value.isUndefined())
+        return QStringLiteral("nothing");
+    // Wrapped: a document holds only an object or an array.
+    const QString text
+        = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+    return text.size() > 300 ? text.left(300) + QStringLiteral("…") : text;
+}
+
+// Where `served` first differs from `expected` ("statements[0].file_hash:
+// <served> where <expected> was expected"); nothing when they are equal.
+std::optional<QString> firstDifference(const QJsonValue &served, const QJsonValue &expected, const QString &at = {})
+{
+    if (served == expected)
+        return std::nullopt;
+    if (served.isObject() && expected.isObject()) {
+        const QJsonObject a = served.toObject();
+        const QJsonObject b = expected.toObject();
+        QStringList keys = a.keys() + b.keys();
+        keys.sort();
+        keys.removeDuplicates();
+        for (const QString &key : keys) {
+            if (auto found = firstDifference(a.value(key), b.value(key), at.isEmpty() ? key : at + "." + key))
+                return found;
+        }
+    }
+    if (served.isArray() && expected.isArray()) {
+        const QJsonArray a = served.toArray();
+        const QJsonArray b = expected.toArray();
+        for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+            if (auto found = firstDifference(a.at(i), b.at(i), at + QStringLiteral("[%1]").arg(i)))
+                return found;
+        }
+        return at + QStringLiteral(": %1 entries where %2 were expected, the first unmatched %3")
+                        .arg(a.size())
+                        .arg(b.size())
+                        .arg(a.size() > b.size() ? shown(a.at(b.size())) : shown(b.at(a.size())));
+    }
+    return at + ": " + shown(served) + " where " + shown(expected) + " was expected";
 }
 
 // After the operation was stopped (`when` names how): served, whole or
@@ -391,11 +445,15 @@ void expectEveryAcknowledgedWriteServed(const QString &data, const Prepared &pre
     const std::optional<QJsonObject> served = servedBy(data, when);
     if (!served)
         return;
+    const QJsonObject servedDecided = decidedByTheRequest(*served, prepared.before);
+    const QJsonObject afterDecided = decidedByTheRequest(prepared.after, prepared.before);
     const bool before = *served == prepared.before;
-    const bool after = withoutNewSaveTimes(*served, prepared.before) == withoutNewSaveTimes(prepared.after, prepared.before);
+    const bool after = servedDecided == afterDecided;
     EXPECT_TRUE(after || (before && prepared.beforeAllowed))
-        << when << ": the records are neither those before the operation nor those after it:\n"
-        << QJsonDocument(*served).toJson(QJsonDocument::Compact).left(2000).toStdString();
+        << when << ": the records are neither those before the operation nor those after it; against those before "
+        << "it, " << firstDifference(*served, prepared.before).value_or(QString()).toStdString()
+        << "; against those after it, "
+        << firstDifference(servedDecided, afterDecided).value_or(QString()).toStdString();
     EXPECT_EQ(backupsWithoutTheirChecksum(data), QStringList()) << when;
     if (!restoring) {
         EXPECT_EQ(QDir(data).entryList({"records.sqlite3.damaged-*"}, QDir::Files), QStringList()) << when;
