@@ -15,6 +15,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -44,22 +45,26 @@ struct HeldConnections {
     }
 };
 
-// Whether the engine closes `fd` (reads end) within `withinMs`; anything it
-// sends before is read and dropped.
+// Whether the engine closes `fd` (reads end) within `withinMs`, looking at
+// least once (0: has it closed it already); anything it sends before is read
+// and dropped.
 bool closedWithin(int fd, int withinMs)
 {
     QElapsedTimer timer;
     timer.start();
     char buffer[4096];
-    while (timer.elapsed() < withinMs) {
+    for (;;) {
+        const qint64 left = withinMs - timer.elapsed();
         pollfd watched{fd, POLLIN, 0};
-        if (::poll(&watched, 1, int(withinMs - timer.elapsed())) <= 0)
+        if (::poll(&watched, 1, int(std::max<qint64>(left, 0))) > 0) {
+            const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+                return true;
             continue;
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (got <= 0)
-            return got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        }
+        if (left <= 0)
+            return false;
     }
-    return false;
 }
 
 // A real state call with the token, on a connection of its own: the status
@@ -347,39 +352,79 @@ TEST_F(EngineConnections, OverAnnouncedBodiesTakeOnlyWhatArrived)
 // However many connections strangers open, the engine holds a bounded number
 // of them and still answers: the ones that have waited longest for their
 // head give way to new ones, whether or not they have sent part of it.
+//
+// Measured by order and count, not by the clock: each connection held has a
+// deadline of its own (ten seconds for a first byte, two once part of the
+// head has come), so a connection closed for room is told from one whose
+// time ran out only while that deadline is still ahead. The older ones stay
+// silent, ten seconds being room for a slow machine to open the rest; the
+// few that send part of their head do so just before their turn comes.
 TEST_F(EngineConnections, HoldsABoundedNumberOfConnectionsOldestGoFirst)
 {
-    // The engine's default: connections short of their head held at once.
+    // The engine's default: connections short of their head held at once,
+    // and how long each may wait for its first byte, then for the rest.
     constexpr int held = 256;
+    constexpr qint64 firstByteWaitMs = 10'000;
+    constexpr qint64 headWaitMs = 2'000;
+    // Looked at this long before a connection's own deadline at the latest.
+    constexpr qint64 marginMs = 300;
     constexpr int older = 40;
+    // Of the oldest ones, every other one of these sends part of its head.
+    constexpr int partHeads = 8;
     HeldConnections first;
     HeldConnections later;
-    QElapsedTimer sinceFirst;
-    sinceFirst.start();
+    QElapsedTimer clock;
+    clock.start();
+    // When each older one's own deadline falls, on `clock`.
+    std::vector<qint64> ownDeadline;
     for (int i = 0; i < older; ++i) {
         const int fd = loopbackConnect(engine.port(), 2000);
         ASSERT_GE(fd, 0) << "connection " << i;
         first.fds.push_back(fd);
-        ASSERT_TRUE(sendAll(fd, "GET /api/state HTTP/1.1\r\n"));
+        ownDeadline.push_back(clock.elapsed() + firstByteWaitMs);
     }
     // Held by the engine before any of the rest arrives.
     ASSERT_TRUE(acceptedAll(engine.port()));
-    for (int i = 0; i < held; ++i) {
+    const auto connectLater = [&] {
         const int fd = loopbackConnect(engine.port(), 2000);
-        ASSERT_GE(fd, 0) << "connection " << older + i;
-        later.fds.push_back(fd);
+        if (fd >= 0)
+            later.fds.push_back(fd);
+        return fd >= 0;
+    };
+    for (int i = older; i < held; ++i) {
+        ASSERT_TRUE(connectLater()) << "connection " << i;
         // In small groups, so that a moment's delay in accepting does not
         // overflow the listen queue and reorder the arrivals.
         if (i % 32 == 31) {
-            ASSERT_TRUE(acceptedAll(engine.port())) << "connection " << older + i;
+            ASSERT_TRUE(acceptedAll(engine.port())) << "connection " << i;
         }
     }
-    // Each older one was closed to make room for a newer silent one, well
-    // before its own deadline for the rest of its head (two seconds).
-    constexpr qint64 beforeHeadDeadlineMs = 1800;
-    for (std::size_t i = 0; i < first.fds.size(); ++i) {
-        const qint64 left = beforeHeadDeadlineMs - sinceFirst.elapsed();
-        EXPECT_TRUE(left > 0 && closedWithin(first.fds[i], int(left))) << "connection " << i;
+    ASSERT_TRUE(acceptedAll(engine.port()));
+    // The engine holds as many as it may: none has gone yet.
+    ASSERT_LT(clock.elapsed(), ownDeadline.front() - marginMs) << "opening the connections took longer than the "
+                                                                   "older ones may wait for their first byte";
+    for (int i = 0; i < older; ++i)
+        EXPECT_FALSE(closedWithin(first.fds[std::size_t(i)], 0)) << "connection " << i << " of " << held;
+    for (int i = 0; i < partHeads; i += 2) {
+        ASSERT_TRUE(sendAll(first.fds[std::size_t(i)], "GET /api/state HTTP/1.1\r\n"));
+        ownDeadline[std::size_t(i)] = clock.elapsed() + headWaitMs;
+    }
+
+    // Each connection past the bound closes the oldest held one, and that
+    // one alone, before its own deadline.
+    for (int i = 0; i < older; ++i) {
+        ASSERT_TRUE(connectLater()) << "connection " << held + i;
+        ASSERT_TRUE(acceptedAll(engine.port())) << "connection " << held + i;
+        const qint64 left = ownDeadline[std::size_t(i)] - marginMs - clock.elapsed();
+        EXPECT_TRUE(left > 0 && closedWithin(first.fds[std::size_t(i)], int(left)))
+            << "connection " << i << " was not closed for connection " << held + i << " within the " << left
+            << " ms left before its own deadline";
+        for (int j = i + 1; j < older; ++j) {
+            EXPECT_FALSE(closedWithin(first.fds[std::size_t(j)], 0))
+                << "connection " << j << " was closed for connection " << held + i;
+        }
+        if (HasFailure())
+            return;
     }
     const TimedReply reply = timedState(engine);
     EXPECT_EQ(reply.status, 200);
@@ -388,7 +433,7 @@ TEST_F(EngineConnections, HoldsABoundedNumberOfConnectionsOldestGoFirst)
     EXPECT_LE(openSockets(engine.pid()), held + 4);
     int laterClosed = 0;
     for (const int fd : later.fds)
-        laterClosed += closedWithin(fd, 1) ? 1 : 0;
+        laterClosed += closedWithin(fd, 0) ? 1 : 0;
     // The state call may have taken one place before its head came in.
     EXPECT_LE(laterClosed, 1);
 }
