@@ -591,15 +591,19 @@ bool startsLikeADate(QStringView dateText)
 }
 
 // Some banks put an apostrophe before text cells ("'AMZNMKTPLACE") so that
-// spreadsheets keep them as text; it is no part of the payee.
+// spreadsheets keep them as text, and a card issuer quotes its references
+// with one on each side ("'AT2612300001'"); neither is part of the text.
 QString withoutLeadingApostrophes(const QString &cell)
 {
     QString text = cell.trimmed();
     qsizetype apostrophes = 0;
     while (apostrophes < text.size() && text[apostrophes] == QLatin1Char('\''))
         ++apostrophes;
-    if (apostrophes > 0)
+    if (apostrophes > 0) {
         text.remove(0, apostrophes);
+        if (text.endsWith(QLatin1Char('\'')))
+            text.chop(1);
+    }
     return text;
 }
 

@@ -65,6 +65,8 @@ const Label labels[] = {
     {"payments", HeaderRole::Out},
     {"out", HeaderRole::Out},
     {"payments out", HeaderRole::Out},
+    // An app bank's words for the two columns.
+    {"spent", HeaderRole::Out},
 
     {"paid in", HeaderRole::In},
     {"money in", HeaderRole::In},
@@ -79,12 +81,16 @@ const Label labels[] = {
     {"receipts", HeaderRole::In},
     {"in", HeaderRole::In},
     {"payments in", HeaderRole::In},
+    {"received", HeaderRole::In},
 
     {"balance", HeaderRole::Balance},
     {"running balance", HeaderRole::Balance},
 
     {"account", HeaderRole::Account},
     {"account number", HeaderRole::Account},
+    // The product's name on every row ("'INSTANT SAVER"): it says the
+    // account's kind as a preamble would.
+    {"account name", HeaderRole::Account},
     {"sort code", HeaderRole::Account},
     {"posted account", HeaderRole::Account},
 
@@ -347,7 +353,8 @@ SummaryKind summaryPhrase(const QString &text)
     if (startsWithAny(lower, {"balance at ", "balance on ", "balance as at ", "balance as of "}))
         return SummaryKind::BalanceAt;
     if (containsAny(lower, {"brought forward", "opening balance", "start balance", "starting balance",
-                            "balance from statement", "balance from previous statement", "previous balance"}))
+                            "balance from statement", "balance from previous statement", "previous balance",
+                            "previous statement balance"}))
         return SummaryKind::Opening;
     if (containsAny(lower, {"carried forward", "closing balance", "end balance", "ending balance"}))
         return SummaryKind::Closing;
