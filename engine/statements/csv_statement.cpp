@@ -1016,28 +1016,50 @@ std::optional<ReadResult> readRecords(const QString &text, const Layout &layout,
 
 // A "recent transactions" export lists the card authorisations the bank
 // has not posted yet at its newest end, without the running balance it
-// prints beside every posted row. Such a block is left out, when the file
-// prints balances, its dates tell which end is the newest, and no row of
-// the block is older than the posted row beside it. A row whose date or
-// amount could not be read ends the block: it is kept, for the file to be
-// judged by.
+// prints beside every posted row: a block above the first balance of a
+// newest-first file, below the last of an oldest-first one. The balanced
+// rows' dates tell which end is the newest. Such a block is left out unless
+// the balances show it posted: a first balance that counts the block's
+// amounts and not without them (a bank printing a day's closing balance
+// under the day's last row as listed). A row whose date or amount could not
+// be read ends the block: it is kept, for the file to be judged by.
 qsizetype leaveOutUnpostedEnd(std::vector<ReadLine> &lines)
 {
     const auto balanced = [](const ReadLine &line) { return line.balance.has_value(); };
     const auto first = std::find_if(lines.begin(), lines.end(), balanced);
-    if (first == lines.end() || !lines.front().row.date || !lines.back().row.date
-        || *lines.front().row.date == *lines.back().row.date)
+    if (first == lines.end())
         return 0;
-    const bool newestFirst = *lines.front().row.date > *lines.back().row.date;
     const auto last = std::find_if(lines.rbegin(), lines.rend(), balanced).base() - 1;
+    const auto dated = [](std::vector<ReadLine>::const_iterator a, std::vector<ReadLine>::const_iterator b) {
+        return a->row.date && b->row.date && *a->row.date != *b->row.date;
+    };
+    bool newestFirst = false;
+    if (dated(first, last))
+        newestFirst = *first->row.date > *last->row.date;
+    else if (dated(lines.begin(), lines.end() - 1))
+        newestFirst = *lines.front().row.date > *lines.back().row.date;
+    else
+        return 0;
     const auto begin = newestFirst ? lines.begin() : last + 1;
     const auto end = newestFirst ? first : lines.end();
-    const QString &posted = *(newestFirst ? first : last)->row.date;
-    const bool unposted = std::all_of(begin, end, [&posted](const ReadLine &line) {
-        return line.row.date && line.row.amount && *line.row.date >= posted;
-    });
-    if (!unposted || begin == end)
+    if (begin == end
+        || !std::all_of(begin, end, [](const ReadLine &line) { return line.row.date && line.row.amount; }))
         return 0;
+    if (newestFirst) {
+        const auto next = std::find_if(first + 1, lines.end(), balanced);
+        if (next != lines.end()) {
+            const auto sum = [](auto from, auto to) {
+                Pence total = 0;
+                for (auto it = from; it != to; ++it)
+                    total += it->row.amount.value_or(0);
+                return total;
+            };
+            const Pence change = std::abs(*first->balance - *next->balance);
+            const Pence posted = sum(first, next);
+            if (change != std::abs(posted) && change == std::abs(posted + sum(begin, end)))
+                return 0;
+        }
+    }
     const qsizetype count = end - begin;
     lines.erase(begin, end);
     return count;

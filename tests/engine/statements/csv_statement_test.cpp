@@ -1080,9 +1080,18 @@ const UnpostedCase unpostedCases[] = {
      "29/05/2026,GROCER & SONS,-23.15,976.85\n"
      "01/06/2026,CAFE ROMA,-48.00,\n",
      {"2026-05-28|ACME LTD|100000", "2026-05-29|GROCER & SONS|-2315"}, 1},
-    // Rows without a balance that are no newer than the posted rows: a
-    // bank printing the balance at a day's end, a file with no balance on
-    // some rows midway. Every one is a payment.
+    // An authorisation still pending from before the newest posting: the
+    // balances leave it out.
+    {"pending_row_older_than_the_latest_posting",
+     "Date,Description,Amount,Balance\n"
+     "27/05/2026,FUEL STATION 44,-99.00,\n"
+     "29/05/2026,GROCER & SONS,-23.15,976.85\n"
+     "28/05/2026,ACME LTD,1000.00,1000.00\n",
+     {"2026-05-28|ACME LTD|100000", "2026-05-29|GROCER & SONS|-2315"}, 1},
+    // Rows without a balance the balances show posted: a bank printing a
+    // day's closing balance on the day's last row as listed, oldest first
+    // or newest first; a file with no balance on some rows midway. Every
+    // one is a payment.
     {"day_end_balances_oldest_first",
      "Date,Description,Amount,Balance\n"
      "28/05/2026,ACME LTD,1000.00,\n"
@@ -1092,12 +1101,12 @@ const UnpostedCase unpostedCases[] = {
      {"2026-05-28|ACME LTD|100000", "2026-05-28|GROCER & SONS|-2315", "2026-05-29|CAFE ROMA|-480",
       "2026-05-29|BAKERY|-340"},
      0},
-    {"older_rows_without_a_balance_at_the_top",
+    {"day_end_balances_under_the_days_rows_newest_first",
      "Date,Description,Amount,Balance\n"
-     "27/05/2026,CAFE ROMA,-4.80,\n"
-     "29/05/2026,GROCER & SONS,-23.15,976.85\n"
-     "28/05/2026,ACME LTD,1000.00,1000.00\n",
-     {"2026-05-27|CAFE ROMA|-480", "2026-05-29|GROCER & SONS|-2315", "2026-05-28|ACME LTD|100000"}, 0},
+     "30/05/2026,BAKERY,-3.40,\n"
+     "30/05/2026,CAFE ROMA,-4.80,968.65\n"
+     "29/05/2026,GROCER & SONS,-23.15,976.85\n",
+     {"2026-05-29|GROCER & SONS|-2315", "2026-05-30|CAFE ROMA|-480", "2026-05-30|BAKERY|-340"}, 0},
     {"no_balance_midway",
      "Date,Description,Amount,Balance\n"
      "30/05/2026,BAKERY,-3.40,973.45\n"
