@@ -55,6 +55,8 @@ std::optional<QString> maskedCardEnding(const QString &value)
     return isAccountEnding(ending) ? std::optional<QString>(ending) : std::nullopt;
 }
 
+// A masked card number hides at least this many of its digits.
+constexpr qsizetype minimumMasks = 3;
 // Card numbers have 13 to 19 digits; only the last four are ever kept.
 constexpr qsizetype shortestCard = 13;
 constexpr qsizetype longestCard = 19;
@@ -71,10 +73,19 @@ std::optional<QString> cardEndingFromText(const QString &text)
         QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch match = ending.match(text); match.hasMatch())
         return match.captured(1);
+    // "**** **** **** 7731", "4929 **** **** 7731", "4929 12** **** 7731",
+    // "543484******7731", "************7731": 9 to 15 digits or masks, some
+    // of them masked, before the last four.
     static const QRegularExpression masked(
-        QStringLiteral("(?:(?<![\\w*\\x{2022}])(?:[*xX\\x{2022}]{4}[ -]?){3}|\\b\\d{4,6}[*xX\\x{2022}]{2,9})(\\d{4})\\b"));
-    if (const QRegularExpressionMatch match = masked.match(text); match.hasMatch())
-        return match.captured(1);
+        QStringLiteral("(?<![\\w*\\x{2022}])((?:[\\d*xX\\x{2022}][ -]?){9,15})(\\d{4})(?![\\w*\\x{2022}])"));
+    for (QRegularExpressionMatchIterator it = masked.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString prefix = match.captured(1);
+        const qsizetype masks = prefix.size() - digitsOf(prefix).size() - prefix.count(QLatin1Char(' '))
+            - prefix.count(QLatin1Char('-'));
+        if (masks >= minimumMasks)
+            return match.captured(2);
+    }
     static const QRegularExpression whole(
         QStringLiteral("\\bcard\\s*(?:number|no\\.?|num\\.?)\\s*:?\\s*(\\d(?:[ -]?\\d){12,18})\\b"),
         QRegularExpression::CaseInsensitiveOption);
@@ -271,6 +282,33 @@ bool namesSavingsAccount(const QString &line)
     return savingsName().match(simplified).hasMatch() && !notTheAccountName().match(simplified).hasMatch();
 }
 
+// A card account named as the file's own: "Platinum Credit Card", "Charge
+// Card"; not a line about paying one ("Pay your credit card").
+bool namesCardAccount(const QString &line)
+{
+    static const QRegularExpression cardName(QStringLiteral("\\b(?:credit|charge)\\s+card\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression payingOne(QStringLiteral("\\b(?:pay|paying|payments?|repay\\w*)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QString simplified = line.simplified();
+    return simplified.split(QLatin1Char(' '), Qt::SkipEmptyParts).size() <= longestNameLine
+        && cardName.match(simplified).hasMatch() && !payingOne.match(simplified).hasMatch()
+        && !notTheAccountName().match(simplified).hasMatch();
+}
+
+// A title line names the product beside its number, period or balance
+// ("Cash ISA – Account 40216638 – 1 April to 30 April 2026", "2 Year Fixed
+// Rate Bond | Balance £12,384.05"): each part between such separators is
+// judged as a line of its own.
+QStringList headingParts(const QString &line)
+{
+    static const QRegularExpression separator(QStringLiteral("\\s+[-\\x{2013}\\x{2014}|]\\s+|\\s*\\|\\s*"));
+    QStringList parts = line.split(separator, Qt::SkipEmptyParts);
+    if (parts.size() > 1)
+        parts.prepend(line);
+    return parts;
+}
+
 // How far apart two words' middles may be and still share a line, as a
 // share of the word's height.
 constexpr double sameLineShare = 0.5;
@@ -280,7 +318,7 @@ const QRegularExpression &columnLabel()
 {
     static const QRegularExpression pattern(
         QStringLiteral("^(?:balance|description|details|paid|money|amount|payments?|withdrawals?|deposits?|"
-                       "out|in|debits?|credits?|narrative|particulars)$"),
+                       "lodgements?|receipts|withdrawn|out|in|debits?|credits?|narrative|particulars)$"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }
@@ -340,13 +378,17 @@ AccountKind accountKindFromHeading(const QStringList &heading, bool card)
     // as current accounts do: only the names a heading gives tell the kind.
     bool savings = false;
     bool current = false;
+    bool cardAccount = false;
     for (const QString &line : heading) {
-        savings = savings || namesSavingsAccount(line);
-        current = current || namesCurrentAccount(line);
+        for (const QString &part : headingParts(line)) {
+            savings = savings || namesSavingsAccount(part);
+            current = current || namesCurrentAccount(part);
+            cardAccount = cardAccount || namesCardAccount(part);
+        }
     }
-    if (savings == current)
+    if (int(savings) + int(current) + int(cardAccount) != 1)
         return AccountKind::Unknown;
-    return savings ? AccountKind::Savings : AccountKind::Current;
+    return savings ? AccountKind::Savings : current ? AccountKind::Current : AccountKind::Card;
 }
 
 QStringList pdfHeadingLines(const std::vector<PdfPageWords> &pages)

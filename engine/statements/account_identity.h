@@ -63,8 +63,10 @@ bool isAccountKindText(const QString &text);
 
 // The kind a statement's heading says, from the texts printed above its
 // transactions (a CSV's lines before its column names, those names and its
-// account cells; a PDF's first page down to its column headings). A card
-// statement is a card's whatever its heading says.
+// account cells; a PDF's first page down to its column headings): a
+// savings product, a current account or a credit card named as the file's
+// own, alone or as one part of a title line. A card statement is a card's
+// whatever its heading says.
 AccountKind accountKindFromHeading(const QStringList &heading, bool card);
 
 // The heading of a PDF statement: its first page's lines above the line of

@@ -591,15 +591,19 @@ bool startsLikeADate(QStringView dateText)
 }
 
 // Some banks put an apostrophe before text cells ("'AMZNMKTPLACE") so that
-// spreadsheets keep them as text; it is no part of the payee.
+// spreadsheets keep them as text, and a card issuer quotes its references
+// with one on each side ("'AT2612300001'"); neither is part of the text.
 QString withoutLeadingApostrophes(const QString &cell)
 {
     QString text = cell.trimmed();
     qsizetype apostrophes = 0;
     while (apostrophes < text.size() && text[apostrophes] == QLatin1Char('\''))
         ++apostrophes;
-    if (apostrophes > 0)
+    if (apostrophes > 0) {
         text.remove(0, apostrophes);
+        if (text.endsWith(QLatin1Char('\'')))
+            text.chop(1);
+    }
     return text;
 }
 
@@ -746,6 +750,7 @@ struct CsvRead {
     bool usedYearless = false; // some row's year was chosen by `today`
     std::vector<ReadLine> lines;
     qsizetype pending = 0;
+    bool pendingSection = false; // below a "Pending transactions" heading
     StatementFacts facts;
     std::vector<QSet<QString>> accountValues; // by account column
     QStringList heading;                       // the cells of the records before the rows, column names included
@@ -920,6 +925,32 @@ ReadLine transactionLine(const std::vector<QString> &cells, const Columns &colum
     return line;
 }
 
+// A record of one text heading the rows below it ("Pending transactions",
+// "Posted transactions"): true when it was one.
+bool takeSectionHeading(const std::vector<QString> &cells, CsvRead &read)
+{
+    const QString *text = nullptr;
+    for (const QString &cell : cells) {
+        if (cell.trimmed().isEmpty())
+            continue;
+        if (text)
+            return false;
+        text = &cell;
+    }
+    const SectionHeading heading = text ? sectionHeading(*text) : SectionHeading::None;
+    if (heading == SectionHeading::None)
+        return false;
+    read.pendingSection = heading == SectionHeading::Pending;
+    return true;
+}
+
+// The column names printed again above a later block of rows.
+bool repeatsTheHeader(const std::vector<QString> &cells)
+{
+    const Columns columns = columnsOf(cells);
+    return columns.date >= 0 && columns.hasAmount();
+}
+
 // Takes one data record into `read`; a failure when the file must be
 // refused.
 std::optional<ReadResult> takeRecord(const std::vector<QString> &cells, const Columns &columns, CsvRead &read)
@@ -928,11 +959,18 @@ std::optional<ReadResult> takeRecord(const std::vector<QString> &cells, const Co
         return ReadResult::failure(QString::fromUtf8(StatementText::severalAccounts),
                                    QStringLiteral("csv: several accounts"));
     const RecordCells record = recordCells(cells, columns, read.today);
-    // Not yet processed: the bank may still change or drop it.
-    if (record.dateText.compare(QLatin1String("pending"), Qt::CaseInsensitive) == 0 && record.amount.present) {
+    if (!record.amount.present && takeSectionHeading(cells, read))
+        return std::nullopt;
+    // Not yet posted: the bank may still change or release it. A running
+    // balance is printed only beside rows the bank has posted.
+    if (read.pendingSection && record.balance)
+        read.pendingSection = false;
+    if (record.amount.present && (read.pendingSection || std::any_of(cells.begin(), cells.end(), marksPending))) {
         ++read.pending;
         return std::nullopt;
     }
+    if (!record.date.isValid() && !startsLikeADate(record.dateText) && repeatsTheHeader(cells))
+        return std::nullopt;
     if (const SummaryKind summary = recordSummary(cells, columns, record); summary != SummaryKind::None) {
         takeStatedBalance(summary, record, read);
         return std::nullopt;
@@ -963,6 +1001,7 @@ std::optional<ReadResult> readRecords(const QString &text, const Layout &layout,
     for (qsizetype index = 0; scanner.next(cells); ++index) {
         if (index <= layout.headerIndex) {
             read.heading.append(QStringList(cells.begin(), cells.end()));
+            takeSectionHeading(cells, read);
             continue;
         }
         if (isBlankRecord(cells))
@@ -975,13 +1014,61 @@ std::optional<ReadResult> readRecords(const QString &text, const Layout &layout,
     return std::nullopt;
 }
 
+// A "recent transactions" export lists the card authorisations the bank
+// has not posted yet at its newest end, without the running balance it
+// prints beside every posted row: a block above the first balance of a
+// newest-first file, below the last of an oldest-first one. The balanced
+// rows' dates tell which end is the newest. Such a block is left out unless
+// the balances show it posted: a first balance that counts the block's
+// amounts and not without them (a bank printing a day's closing balance
+// under the day's last row as listed). A row whose date or amount could not
+// be read ends the block: it is kept, for the file to be judged by.
+qsizetype leaveOutUnpostedEnd(std::vector<ReadLine> &lines)
+{
+    const auto balanced = [](const ReadLine &line) { return line.balance.has_value(); };
+    const auto first = std::find_if(lines.begin(), lines.end(), balanced);
+    if (first == lines.end())
+        return 0;
+    const auto last = std::find_if(lines.rbegin(), lines.rend(), balanced).base() - 1;
+    const auto dated = [](std::vector<ReadLine>::const_iterator a, std::vector<ReadLine>::const_iterator b) {
+        return a->row.date && b->row.date && *a->row.date != *b->row.date;
+    };
+    bool newestFirst = false;
+    if (dated(first, last))
+        newestFirst = *first->row.date > *last->row.date;
+    else if (dated(lines.begin(), lines.end() - 1))
+        newestFirst = *lines.front().row.date > *lines.back().row.date;
+    else
+        return 0;
+    const auto begin = newestFirst ? lines.begin() : last + 1;
+    const auto end = newestFirst ? first : lines.end();
+    if (begin == end
+        || !std::all_of(begin, end, [](const ReadLine &line) { return line.row.date && line.row.amount; }))
+        return 0;
+    if (newestFirst) {
+        const auto next = std::find_if(first + 1, lines.end(), balanced);
+        if (next != lines.end()) {
+            const auto sum = [](auto from, auto to) {
+                Pence total = 0;
+                for (auto it = from; it != to; ++it)
+                    total += it->row.amount.value_or(0);
+                return total;
+            };
+            const Pence change = std::abs(*first->balance - *next->balance);
+            const Pence posted = sum(first, next);
+            if (change != std::abs(posted) && change == std::abs(posted + sum(begin, end)))
+                return 0;
+        }
+    }
+    const qsizetype count = end - begin;
+    lines.erase(begin, end);
+    return count;
+}
+
 void addFileNotes(const Columns &columns, CsvRead &read)
 {
     if (read.pending > 0)
-        read.facts.notes.append(read.pending == 1
-                                    ? QStringLiteral("1 pending transaction was left out until the bank completes it.")
-                                    : QStringLiteral("%1 pending transactions were left out until the bank "
-                                                     "completes them.").arg(read.pending));
+        read.facts.notes.append(pendingLeftOutNote(read.pending));
     if (columns.startedDate >= 0)
         read.facts.notes.append(QString::fromUtf8(completedDatesNote));
     if (read.usedYearless)
@@ -1028,6 +1115,8 @@ ReadResult readCsv(const QByteArray &bytes, QDate today)
     read.accountValues.resize(columns.accounts.size());
     if (std::optional<ReadResult> failure = readRecords(*text, *layout, read))
         return std::move(*failure);
+    if (columns.balance >= 0)
+        read.pending += leaveOutUnpostedEnd(read.lines);
     // Lines that look like transactions but gave no row: the columns were
     // not what they seemed, and an empty success would lose them silently.
     if (read.lines.empty() && holdsTransactionLines(*text))

@@ -486,15 +486,17 @@ constexpr size_t maxLines = size_t(StatementLimits::maxPdfLines);
 // is page text that belongs to no one payment.
 constexpr qsizetype maxDescription = 2'000;
 
-// What banks print on every page around the table: page numbers, a
-// "continued" line, and the legal line at the foot ("Harbour Bank plc.
-// Registered in England and Wales no. 1234567. Registered office: …
-// Authorised by the Prudential Regulation Authority"). A payee that only
-// shares a word with them ("J PAGE", "LLOYDS BANK PLC") is no furniture.
+// What banks print on every page around the table: page or sheet numbers
+// ("Page 2 of 3", "Sheet 1 of 2", "Sheet number 12"), a "continued" line,
+// and the legal line at the foot ("Harbour Bank plc. Registered in England
+// and Wales no. 1234567. Registered office: … Authorised by the Prudential
+// Regulation Authority"). A payee that only shares a word with them ("J
+// PAGE", "LLOYDS BANK PLC") is no furniture.
 bool isPageFurniture(const QString &text)
 {
     static const QRegularExpression furniture(
-        QStringLiteral(R"(^page\s+\d+(\s*(of|/)\s*\d+)?$|\bpage\s+\d+\s+of\s+\d+\b|^sheet\s+(no\.?|number)\s*\d+$|)"
+        QStringLiteral(R"(^(statement\s+)?(page|sheet)\s*(no\.?|number)?\s*:?\s*\d+(\s*(of|/)\s*\d+)?$|)"
+                       R"(\b(page|sheet)\s+\d+\s+of\s+\d+\b|)"
                        R"(^\(?continued\b|\bcontinued\)?\.?$|\bcontinued\s+(on|from|overleaf)\b|)"
                        R"(\bregistered\s+(in\s+(england|scotland|wales|northern\s+ireland)|office|number|no\b)|)"
                        R"(\b(authorised|regulated)\s+by\s+the\s+(prudential|financial)\b|)"
@@ -733,6 +735,8 @@ public:
         for (size_t i = 0; i < lines.size(); ++i) {
             const Line &line = lines[i];
             if (i < start) {
+                if (takeSectionHeading(line))
+                    continue;
                 if (!headed && carriesOnAcrossPages(line))
                     continue;
                 summaryOnly(line);
@@ -784,6 +788,9 @@ public:
             if (m_texts[i].cut)
                 m_lines[i].row.notes.append(QString::fromUtf8(shortenedNote));
         }
+        const qsizetype unposted = leaveOutUnposted();
+        if (unposted > 0)
+            facts.notes.append(pendingLeftOutNote(unposted));
         ReadResult result;
         result.statement = finishStatement(std::move(m_lines), std::move(facts), &result.card);
         if (m_period && m_period->start.isValid())
@@ -794,6 +801,39 @@ public:
     }
 
 private:
+    // Rows the bank had not posted yet, once every line has found its row:
+    // their wrapped lines went with them, not with the rows either side.
+    qsizetype leaveOutUnposted()
+    {
+        qsizetype kept = 0;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            if (m_unposted[i])
+                continue;
+            if (size_t(kept) != i) {
+                m_lines[size_t(kept)] = std::move(m_lines[i]);
+                m_texts[size_t(kept)] = std::move(m_texts[i]);
+            }
+            ++kept;
+        }
+        const qsizetype left = qsizetype(m_lines.size()) - kept;
+        m_lines.resize(size_t(kept));
+        m_texts.resize(size_t(kept));
+        return left;
+    }
+
+    // A line heading the rows below it as not yet posted ("Pending
+    // transactions") or posted: true when it was one.
+    bool takeSectionHeading(const Line &line)
+    {
+        const SectionHeading heading = sectionHeading(line.text);
+        if (heading == SectionHeading::None)
+            return false;
+        flushEntry();
+        m_pendingSection = heading == SectionHeading::Pending;
+        m_lastRow = -1;
+        return true;
+    }
+
     QString yearNote() const
     {
         // The C locale's short months ("Sep", not "Sept") whatever the
@@ -1115,6 +1155,7 @@ private:
         m_pendingAcrossPages = false;
         m_lines.push_back(std::move(row));
         m_texts.push_back(std::move(text));
+        m_unposted.push_back(m_pendingSection);
         return qsizetype(m_lines.size()) - 1;
     }
 
@@ -1178,11 +1219,24 @@ private:
     bool tableLine(const Line &line, bool paymentAhead, const Line *next)
     {
         m_amountWords.clear();
+        if (takeSectionHeading(line))
+            return true;
+        // The column headings again, above the next block of rows.
+        if (std::optional<Columns> header = headerColumns(line); header && amountsOf(line, 0).empty()) {
+            flushEntry();
+            m_columns = *header;
+            m_lastRow = -1;
+            return true;
+        }
+        m_amountWords.clear();
         const TableLineParts parts = tableLineParts(line, next);
         if (takeTableSummary(line, parts))
             return true;
         if (parts.moves) {
             addPaymentRow(parts);
+            // "Pending" in the date column, or in a status column of its own.
+            if (std::any_of(line.cells.begin(), line.cells.end(), [](const Cell &cell) { return marksPending(cell.text); }))
+                m_unposted.back() = true;
             return true;
         }
         if (opensEntry(parts, next))
@@ -1446,6 +1500,8 @@ private:
     Columns m_columns;
     std::vector<ReadLine> m_lines;
     std::vector<TextParts> m_texts; // each row's description, joined at the end
+    std::vector<bool> m_unposted;   // each row's: the bank had not posted it yet
+    bool m_pendingSection = false;  // below a "Pending transactions" heading
     TextParts m_pending;            // text waiting for its amount line
     bool m_entry = false;           // the pending text began an entry
     bool m_pendingAcrossPages = false; // the pending text took lines from a headerless page's top

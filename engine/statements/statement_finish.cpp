@@ -506,3 +506,9 @@ QString yearsBeforeTodayNote(QDate today)
                           "falls after today, %1.")
         .arg(QLocale::c().toString(today, QStringLiteral("d MMM yyyy")));
 }
+
+QString pendingLeftOutNote(qsizetype count)
+{
+    return count == 1 ? QStringLiteral("1 pending transaction was left out until the bank completes it.")
+                      : QStringLiteral("%1 pending transactions were left out until the bank completes them.").arg(count);
+}

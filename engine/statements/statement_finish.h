@@ -70,6 +70,9 @@ ParsedStatement finishStatement(std::vector<ReadLine> lines, StatementFacts fact
 // of its period or date: their years were chosen by `today`.
 QString yearsBeforeTodayNote(QDate today);
 
+// The note of a file whose rows the bank had not posted yet, left out.
+QString pendingLeftOutNote(qsizetype count);
+
 namespace StatementNotes {
 inline constexpr const char *newestFirst = "Dates were newest first; rows are listed oldest first.";
 inline constexpr const char *notInOrder = "Dates are not in order.";

@@ -65,6 +65,8 @@ const Label labels[] = {
     {"payments", HeaderRole::Out},
     {"out", HeaderRole::Out},
     {"payments out", HeaderRole::Out},
+    // An app bank's words for the two columns.
+    {"spent", HeaderRole::Out},
 
     {"paid in", HeaderRole::In},
     {"money in", HeaderRole::In},
@@ -73,15 +75,22 @@ const Label labels[] = {
     {"credits", HeaderRole::In},
     {"deposits", HeaderRole::In},
     {"deposit", HeaderRole::In},
+    // Irish and Northern Irish banks' word for money paid in.
+    {"lodgements", HeaderRole::In},
+    {"lodgement", HeaderRole::In},
     {"receipts", HeaderRole::In},
     {"in", HeaderRole::In},
     {"payments in", HeaderRole::In},
+    {"received", HeaderRole::In},
 
     {"balance", HeaderRole::Balance},
     {"running balance", HeaderRole::Balance},
 
     {"account", HeaderRole::Account},
     {"account number", HeaderRole::Account},
+    // The product's name on every row ("'INSTANT SAVER"): it says the
+    // account's kind as a preamble would.
+    {"account name", HeaderRole::Account},
     {"sort code", HeaderRole::Account},
     {"posted account", HeaderRole::Account},
 
@@ -95,6 +104,12 @@ const Label labels[] = {
     {"dr/cr", HeaderRole::Direction},
     {"cr/dr", HeaderRole::Direction},
     {"credit debit indicator", HeaderRole::Direction},
+
+    {"status", HeaderRole::Status},
+    {"state", HeaderRole::Status},
+    {"transaction status", HeaderRole::Status},
+    {"transaction state", HeaderRole::Status},
+    {"posting status", HeaderRole::Status},
 
     {"emoji", HeaderRole::Other},
     // An app bank's spending category: the app's word, never the payee's.
@@ -338,7 +353,8 @@ SummaryKind summaryPhrase(const QString &text)
     if (startsWithAny(lower, {"balance at ", "balance on ", "balance as at ", "balance as of "}))
         return SummaryKind::BalanceAt;
     if (containsAny(lower, {"brought forward", "opening balance", "start balance", "starting balance",
-                            "balance from statement", "balance from previous statement", "previous balance"}))
+                            "balance from statement", "balance from previous statement", "previous balance",
+                            "previous statement balance"}))
         return SummaryKind::Opening;
     if (containsAny(lower, {"carried forward", "closing balance", "end balance", "ending balance"}))
         return SummaryKind::Closing;
@@ -347,11 +363,22 @@ SummaryKind summaryPhrase(const QString &text)
     static const QRegularExpression newBalance(QStringLiteral(R"(^new balance\b(?!\s*[a-z]))"));
     if (newBalance.match(lower).hasMatch())
         return SummaryKind::Closing;
-    // Totals lines name themselves and nothing else; a payee such as
-    // "TOTAL FITNESS" is a payment.
-    static const QRegularExpression totals(QStringLiteral(
-        R"(^(grand |sub-?\s?)?totals?(\s+(payments?|receipts|deposits|withdrawals|outgoings|paid|money|in|out|this|)"
-        R"(period|for|statement|the|debits?|credits?|spent|spending|received|amounts?|value|of|month|transactions?))*:?$)"));
+    // Totals lines name themselves and nothing else but the period they
+    // add up ("Totals 01/12/2025 to 15/01/2026", "Total for December
+    // 2025"); a payee such as "TOTAL FITNESS" is a payment.
+    static const QString month = QStringLiteral(
+        R"((jan(uary)?|feb(ruary)?|mar(ch)?|apr(il)?|may|june?|july?|aug(ust)?|sep(t(ember)?)?|oct(ober)?|)"
+        R"(nov(ember)?|dec(ember)?)\.?)");
+    static const QString day = QStringLiteral(R"((\d{1,2}[/.-]\d{1,2}[/.-]\d{2,4}|\d{4}-\d{2}-\d{2}|)"
+                                              R"(\d{1,2}(st|nd|rd|th)?\s+)")
+        + month + QStringLiteral(R"((\s+\d{2,4})?))");
+    static const QRegularExpression totals(
+        QStringLiteral(
+            R"(^(grand |sub-?\s?)?totals?(\s+(payments?|receipts|deposits|withdrawals|outgoings|paid|money|in|out|this|)"
+            R"(period|for|statement|the|debits?|credits?|spent|spending|received|amounts?|value|of|month|transactions?|)"
+            R"(from|between|over))*:?)")
+        + QStringLiteral(R"((\s+()") + day + QStringLiteral(R"(\s*(to|-|\x{2013}|\x{2014}|and|until)\s*)") + day
+        + QStringLiteral(R"(|)") + month + QStringLiteral(R"(\s+\d{4}))?:?$)"));
     if (totals.match(lower).hasMatch())
         return SummaryKind::Total;
     // A count of the rows, as some exports end: "33 transactions", "Number
@@ -364,6 +391,47 @@ SummaryKind summaryPhrase(const QString &text)
     if (count.match(lower).hasMatch())
         return SummaryKind::Total;
     return SummaryKind::None;
+}
+
+bool marksPending(const QString &cell)
+{
+    // Most cells are payees, amounts and dates: only a cell holding one of
+    // these words is looked at further.
+    if (!cell.contains(QLatin1String("pending"), Qt::CaseInsensitive)
+        && !cell.contains(QLatin1String("authori"), Qt::CaseInsensitive)
+        && !cell.contains(QLatin1String("clear"), Qt::CaseInsensitive)
+        && !cell.contains(QLatin1String("posted"), Qt::CaseInsensitive))
+        return false;
+    static const QRegularExpression whole(
+        QStringLiteral(R"(^['"]?\s*(pending|pending\s+(transaction|payment|authori[sz]ation)|)"
+                       R"(authori[sz]ed|authori[sz]ation|uncleared|not\s+(yet\s+)?(posted|cleared)|unposted|)"
+                       R"(awaiting\s+(posting|clearance|clearing))\s*['"]?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // A description the bank marks itself: "(Pending) TESCO STORES",
+    // "TESCO STORES [PENDING]", "PENDING - TESCO STORES".
+    static const QRegularExpression marked(QStringLiteral(R"([(\[]pending[)\]]|^pending\s*[-:\x{2013}]\s)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString text = cell.simplified();
+    return whole.match(text).hasMatch() || marked.match(text).hasMatch();
+}
+
+SectionHeading sectionHeading(const QString &text)
+{
+    if (text.size() > 60)
+        return SectionHeading::None;
+    const QString lower = text.simplified().toLower();
+    static const QRegularExpression pending(
+        QStringLiteral(R"(^(pending|authori[sz]ed|uncleared|unposted|not\s+yet\s+posted)(\s+(card|debit\s+card))?)"
+                       R"(\s+(transactions|payments|items|authori[sz]ations|debits|credits)(\s*\(\d+\))?:?$|)"
+                       R"(^(pending|authori[sz]ations|transactions\s+(pending|not\s+yet\s+posted|awaiting\s+posting)):?$)"));
+    if (pending.match(lower).hasMatch())
+        return SectionHeading::Pending;
+    static const QRegularExpression posted(
+        QStringLiteral(R"(^(posted|cleared|completed|settled|booked|processed)(\s+transactions)(\s*\(\d+\))?:?$|)"
+                       R"(^(posted|cleared|completed|settled|booked|processed):?$)"));
+    if (posted.match(lower).hasMatch())
+        return SectionHeading::Posted;
+    return SectionHeading::None;
 }
 
 bool namesCardTerms(const QString &text)

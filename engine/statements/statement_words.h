@@ -21,6 +21,7 @@ enum class HeaderRole {
     Account,
     CardHolder, // a card member column: that issuer prints purchases positive
     Direction,  // "Debit or Credit": says which way a signed column's amount goes
+    Status,     // "Status", "State": whether the bank has posted the row yet
     Other,
 };
 
@@ -62,6 +63,19 @@ inline bool summaryEvenWithAmount(SummaryKind kind)
 {
     return kind == SummaryKind::Info || kind == SummaryKind::BalanceAt;
 }
+
+// Whether a cell says the bank has not posted its row yet: "Pending",
+// "Authorised", "Uncleared", "Not yet posted" as the whole cell (a status
+// column's word, or one standing in the date or description column), or a
+// description marked "(Pending)" or opening "PENDING -". A card
+// authorisation listed before it posts may still change or be released.
+bool marksPending(const QString &cell);
+
+// A row of its own that heads a block of rows in a "recent transactions"
+// export or print: "Pending transactions" above the authorisations, "Posted
+// transactions" above the rows the bank has posted.
+enum class SectionHeading { None, Pending, Posted };
+SectionHeading sectionHeading(const QString &text);
 
 // Whether a line names what only a card statement prints: a credit limit,
 // a minimum payment, the credit still available.

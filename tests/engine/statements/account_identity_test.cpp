@@ -76,6 +76,14 @@ const CsvCase csvCases[] = {
      "05/11/2026,05/11/2026,PAYMENT RECEIVED - THANK YOU,-270.00\n"
      "06/11/2026,07/11/2026,AMAZON.CO.UK,15.00\n",
      QStringLiteral("7731")},
+    {"MaskedCardNumberWithItsFirstFourAboveTheColumns",
+     "Harbour Credit Card\nCard number 4929 **** **** 5502\n\n"
+     "Date,Description,Amount\n"
+     "01/11/2026,NETFLIX.COM,10.99\n"
+     "02/11/2026,TESCO STORES 3217,23.40\n"
+     "05/11/2026,PAYMENT RECEIVED - THANK YOU,-270.00\n"
+     "06/11/2026,AMAZON.CO.UK,15.00\n",
+     QStringLiteral("5502")},
     {"AccountNumberEndingAboveTheColumns",
      "Instant Saver,Account number ending 7731\n\n"
      "Date,Description,Amount\n"
@@ -86,6 +94,11 @@ const CsvCase csvCases[] = {
      "Date,Description,Amount\n"
      "01/11/2026,NORTHERN WATER,-45.00\n",
      QStringLiteral("8820")},
+    {"AccountNumberInATitleLine",
+     "Cash ISA \u2013 Account 40216638\n\n"
+     "Date,Description,Money in,Money out,Balance\n"
+     "30/04/2026,INTEREST,12.11,,12396.16\n",
+     QStringLiteral("6638")},
     // A bank account's export naming its debit card: no account number.
     {"DebitCardEndingAboveABankAccountsColumns",
      "Current account,Debit card ending 7731\n\n"
@@ -148,6 +161,17 @@ const PdfCase pdfCases[] = {
      QStringLiteral("7731")},
     {"MaskedCardNumberOfXs", "Card number XXXX-XXXX-XXXX-7731 Minimum payment 25.00", true, QStringLiteral("7731")},
     {"MaskedCardNumberWithItsBin", "Card 543484******7731 Statement date 5 Jan 2026", true, QStringLiteral("7731")},
+    // Masked with its first four, or its first six, shown; packed or in
+    // groups.
+    {"MaskedCardNumberWithItsFirstFour", "Card number 4929 **** **** 5502 Credit limit 1,500.00", true,
+     QStringLiteral("5502")},
+    {"MaskedCardNumberWithItsFirstSixInGroups", "Card number 4929 12** **** 5502", true, QStringLiteral("5502")},
+    {"MaskedCardNumberOfSpacedXs", "Card number XXXX XXXX XXXX 5502", true, QStringLiteral("5502")},
+    {"MaskedCardNumberPacked", "Your card ************5502 Statement date 5 Jan 2026", true, QStringLiteral("5502")},
+    // Digits in clear without a card number's label, or too few masked:
+    // no card number.
+    {"ClearDigitsWithoutTheLabel", "Harbour Card Payment reference 4929 1234 5678 5502", true, std::nullopt},
+    {"TooShortToBeACardNumber", "Harbour Card Account ****5502", true, std::nullopt},
     // Printed whole: only its last four digits are kept.
     {"CardNumberInClear", "Card number 4929 1234 5678 7731 Statement date 5 Jan 2026", true, QStringLiteral("7731")},
     // The card's own number identifies it, not the card account's number
@@ -217,6 +241,32 @@ const CsvKindCase csvKindCases[] = {
      "\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"\n"
      "\"30 Sep 2025\",\"Interest\",\"INTEREST\",\"\",\"\u00A34.12\",\"\u00A3904.12\"\n",
      QStringLiteral("savings")},
+    // A title line naming the product and its number.
+    {"CashIsaNamedInTheTitle",
+     "Cash ISA \u2013 Account 40216638\n\n"
+     "Date,Description,Money in,Money out,Balance\n"
+     "06/04/2026,TRANSFER FROM 30571946,2000.00,,12384.05\n"
+     "30/04/2026,INTEREST,12.11,,12396.16\n",
+     QStringLiteral("savings")},
+    // The title names its period or balance beside the product: the
+    // product's name is one part of it.
+    {"CashIsaTitleNamingItsPeriod",
+     "Cash ISA \u2013 Account 40216638 \u2013 1 April 2026 to 30 April 2026\n\n"
+     "Date,Description,Money in,Money out,Balance\n"
+     "30/04/2026,INTEREST,12.11,,12396.16\n",
+     QStringLiteral("savings")},
+    {"FixedRateBondTitleWithItsBalance",
+     "\"2 Year Fixed Rate Bond | Account 40216638 | Balance \u00A312,384.05\"\n\n"
+     "Date,Description,Money in,Money out,Balance\n"
+     "30/04/2026,INTEREST,12.11,,12396.16\n",
+     QStringLiteral("savings")},
+    {"CreditCardNamedInTheTitle",
+     "Platinum Credit Card \u2013 Card number 4929 **** **** 5502\n\n"
+     "Date,Description,Amount\n"
+     "01/11/2026,NETFLIX.COM,-10.99\n"
+     "05/11/2026,PAYMENT RECEIVED - THANK YOU,50.00\n"
+     "06/11/2026,AMAZON.CO.UK,-15.00\n",
+     QStringLiteral("card")},
     {"CurrentAccountNamedInThePreamble",
      "\"Account Name:\",\"FlexAccount ****12345\"\n\"Account type:\",\"Current account\"\n\n"
      "\"Date\",\"Transaction type\",\"Description\",\"Paid out\",\"Paid in\",\"Balance\"\n"
@@ -351,6 +401,10 @@ const KindWordsCase kindWordsCases[] = {
      {"Current Account", "Transfer to your Cash ISA", "Savings pots £120.00", "Why not open a Regular Saver",
       "Easy Access Saver 29019012 £1,000.00"},
      AccountKind::Current},
+    // A credit card named as the file's own is a card's.
+    {"CreditCard", {"Harbour Platinum Credit Card"}, AccountKind::Card},
+    {"PayingACreditCardIsNoName", {"Pay your credit card from this account"}, AccountKind::Unknown},
+    {"CurrentAccountAndCreditCard", {"Current Account", "Platinum Credit Card"}, AccountKind::Unknown},
     // Neither, or both: no kind.
     {"SortCodeAlone", {"Fernhill Bank", sortCodeLine}, AccountKind::Unknown},
     {"NothingNamed", {"Your account statement", "1 August 2025 to 31 August 2025"}, AccountKind::Unknown},

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -156,10 +157,9 @@ std::vector<LayoutCase> layoutCases()
                           "01/11/2026,NORTHERN WATER,45.00,,155.00\n"),
                      {"2026-11-01|NORTHERN WATER|-4500"}, 20000, 15500, QStringLiteral("2026-11-01"), true, {}});
 
-    // Started and completed dates: the completed one wins; a payment not
-    // completed yet keeps its started date, with a note. App type codes
-    // with underscores, an amount without a leading zero, a pending row
-    // outside the running balance.
+    // Started and completed dates: the completed one wins. App type codes
+    // with underscores, an amount without a leading zero; a row the State
+    // column calls pending is not posted yet, and left out.
     cases.push_back({"started_and_completed_dates",
                      utf8("Type,Product,Started Date,Completed Date,Description,Amount,Fee,Currency,State,Balance\n"
                           "CARD_PAYMENT,Current,2026-11-01 10:15:03,2026-11-02 09:00:00,Grocer,-12.34,0.00,GBP,"
@@ -167,10 +167,18 @@ std::vector<LayoutCase> layoutCases()
                           "TOPUP,Current,2026-11-03 08:00:00,2026-11-03 08:00:05,Top-up by *1234,50.00,0.00,GBP,"
                           "COMPLETED,137.66\n"
                           "CARD_PAYMENT,Current,2026-11-04 18:30:00,,Cafe,-.54,0.00,GBP,PENDING,\n"),
-                     {"2026-11-02|Grocer DEB|-1234", "2026-11-03|Top-up by *1234|5000", "2026-11-04|Cafe DEB|-54"},
-                     10000, 13766, QStringLiteral("2026-11-03"), false,
-                     {"Dates are the completed dates; the started dates were not used.",
-                      "The transactions do not add up to the closing balance."}});
+                     {"2026-11-02|Grocer DEB|-1234", "2026-11-03|Top-up by *1234|5000"},
+                     10000, 13766, QStringLiteral("2026-11-03"), true,
+                     {"1 pending transaction was left out until the bank completes it.",
+                      "Dates are the completed dates; the started dates were not used."}});
+    // A payment with no completed date that nothing calls pending keeps its
+    // started date, with a note.
+    cases.push_back({"started_date_fills_an_empty_completed_date",
+                     utf8("Started Date,Completed Date,Description,Amount\n"
+                          "2026-11-01 10:15:03,2026-11-02 09:00:00,Grocer,-12.34\n"
+                          "2026-11-04 18:30:00,,Cafe,-.54\n"),
+                     {"2026-11-02|Grocer|-1234", "2026-11-04|Cafe|-54"}, std::nullopt, std::nullopt, std::nullopt,
+                     false, {"Dates are the completed dates; the started dates were not used.", noBalanceNote}});
     cases.push_back({"date_processed_and_current_description",
                      utf8("Date Processed,Date Entered,OriginalDescription,CurrentDescription,Amount,Balance\n"
                           "02/11/2026,01/11/2026,NTHN WATER 0012,NORTHERN WATER,-45.00,55.00\n"
@@ -984,5 +992,192 @@ TEST_P(TwoDateColumns, RowsTakeTheDayOfUseAndNoDescriptionHoldsADate)
 
 INSTANTIATE_TEST_SUITE_P(Headers, TwoDateColumns, testing::ValuesIn(twoDatesCases),
                          [](const testing::TestParamInfo<TwoDatesCase> &info) { return info.param.name; });
+
+// ---- Rows the bank has not posted -------------------------------------------------
+
+// A "recent transactions" export lists card authorisations before the bank
+// posts them: a hotel's hold, a fuel pre-authorisation, a restaurant bill
+// before its tip. Each may post later for another amount or never, so none
+// is a payment yet; posted rows beside them read as ever.
+struct UnpostedCase {
+    const char *name;
+    const char *text;
+    Strings rows;
+    qsizetype pending;
+};
+
+const UnpostedCase unpostedCases[] = {
+    {"status_column",
+     "Date,Description,Amount,Balance,Status\n"
+     "30/05/2026,ROYAL HOTEL EDINBURGH,-150.00,,Pending\n"
+     "29/05/2026,GROCER & SONS,-23.15,976.85,Posted\n"
+     "28/05/2026,ACME LTD,1000.00,1000.00,Posted\n",
+     {"2026-05-28|ACME LTD|100000", "2026-05-29|GROCER & SONS|-2315"}, 1},
+    {"state_column_authorised_and_cleared",
+     "Transaction date,Description,Money out,Money in,Transaction state\n"
+     "01/06/2026,FUEL STATION 44,99.00,,Authorised\n"
+     "01/06/2026,CAFE ROMA,48.00,,AUTHORISED\n"
+     "31/05/2026,NORTHERN WATER,45.00,,Cleared\n",
+     {"2026-05-31|NORTHERN WATER|-4500"}, 2},
+    // The word in a column of another role: the type, the date.
+    {"uncleared_in_the_type_column",
+     "Date,Type,Description,Amount\n"
+     "02/06/2026,Uncleared,CHEQUE 000123,-60.00\n"
+     "01/06/2026,DD,NORTHERN WATER,-45.00\n",
+     {"2026-06-01|NORTHERN WATER DD|-4500"}, 1},
+    {"not_yet_posted_in_the_date_column",
+     "Date,Description,Amount,Balance\n"
+     "Not yet posted,BAKERY,-3.40,\n"
+     "01/06/2026,NORTHERN WATER,-45.00,955.00\n",
+     {"2026-06-01|NORTHERN WATER|-4500"}, 1},
+    {"description_marked_pending",
+     "Date,Description,Amount\n"
+     "02/06/2026,(Pending) CAFE ROMA,-48.00\n"
+     "02/06/2026,PENDING - FUEL STATION 44,-99.00\n"
+     "01/06/2026,NORTHERN WATER,-45.00\n",
+     {"2026-06-01|NORTHERN WATER|-4500"}, 2},
+    // A heading row above each block; the column names again above the
+    // posted ones.
+    {"pending_and_posted_sections",
+     "Date,Description,Amount,Balance\n"
+     "Pending transactions,,,\n"
+     "01/06/2026,ROYAL HOTEL EDINBURGH,-150.00,\n"
+     "01/06/2026,FUEL STATION 44,-99.00,\n"
+     "\n"
+     "Posted transactions,,,\n"
+     "Date,Description,Amount,Balance\n"
+     "29/05/2026,GROCER & SONS,-212.40,787.60\n"
+     "28/05/2026,ACME LTD,1000.00,1000.00\n",
+     {"2026-05-28|ACME LTD|100000", "2026-05-29|GROCER & SONS|-21240"}, 2},
+    {"pending_heading_above_the_columns",
+     "Pending transactions\n"
+     "Date,Description,Amount,Balance\n"
+     "01/06/2026,CAFE ROMA,-48.00,\n"
+     "Posted transactions\n"
+     "29/05/2026,GROCER & SONS,-23.15,976.85\n",
+     {"2026-05-29|GROCER & SONS|-2315"}, 1},
+    // A pending block ends where the running balance starts, heading or
+    // none.
+    {"pending_section_ends_at_the_first_balance",
+     "Date,Description,Amount,Balance\n"
+     "Pending,,,\n"
+     "01/06/2026,CAFE ROMA,-48.00,\n"
+     "29/05/2026,GROCER & SONS,-23.15,976.85\n"
+     "28/05/2026,ACME LTD,1000.00,1000.00\n",
+     {"2026-05-28|ACME LTD|100000", "2026-05-29|GROCER & SONS|-2315"}, 1},
+    // No word at all: the rows above the first running balance, at the
+    // newest end of a newest-first file.
+    {"rows_without_a_balance_above_the_first_balance",
+     "Date,Description,Paid out,Paid in,Balance\n"
+     "01/06/2026,CAFE ROMA,48.00,,\n"
+     "29/05/2026,FUEL STATION 44,99.00,,\n"
+     "29/05/2026,GROCER & SONS,23.15,,976.85\n"
+     "28/05/2026,ACME LTD,,1000.00,1000.00\n",
+     {"2026-05-28|ACME LTD|100000", "2026-05-29|GROCER & SONS|-2315"}, 2},
+    {"rows_without_a_balance_below_the_last_in_an_oldest_first_file",
+     "Date,Description,Amount,Balance\n"
+     "28/05/2026,ACME LTD,1000.00,1000.00\n"
+     "29/05/2026,GROCER & SONS,-23.15,976.85\n"
+     "01/06/2026,CAFE ROMA,-48.00,\n",
+     {"2026-05-28|ACME LTD|100000", "2026-05-29|GROCER & SONS|-2315"}, 1},
+    // An authorisation still pending from before the newest posting: the
+    // balances leave it out.
+    {"pending_row_older_than_the_latest_posting",
+     "Date,Description,Amount,Balance\n"
+     "27/05/2026,FUEL STATION 44,-99.00,\n"
+     "29/05/2026,GROCER & SONS,-23.15,976.85\n"
+     "28/05/2026,ACME LTD,1000.00,1000.00\n",
+     {"2026-05-28|ACME LTD|100000", "2026-05-29|GROCER & SONS|-2315"}, 1},
+    // Rows without a balance the balances show posted: a bank printing a
+    // day's closing balance on the day's last row as listed, oldest first
+    // or newest first; a file with no balance on some rows midway. Every
+    // one is a payment.
+    {"day_end_balances_oldest_first",
+     "Date,Description,Amount,Balance\n"
+     "28/05/2026,ACME LTD,1000.00,\n"
+     "28/05/2026,GROCER & SONS,-23.15,976.85\n"
+     "29/05/2026,CAFE ROMA,-4.80,\n"
+     "29/05/2026,BAKERY,-3.40,968.65\n",
+     {"2026-05-28|ACME LTD|100000", "2026-05-28|GROCER & SONS|-2315", "2026-05-29|CAFE ROMA|-480",
+      "2026-05-29|BAKERY|-340"},
+     0},
+    {"day_end_balances_under_the_days_rows_newest_first",
+     "Date,Description,Amount,Balance\n"
+     "30/05/2026,BAKERY,-3.40,\n"
+     "30/05/2026,CAFE ROMA,-4.80,968.65\n"
+     "29/05/2026,GROCER & SONS,-23.15,976.85\n",
+     {"2026-05-29|GROCER & SONS|-2315", "2026-05-30|CAFE ROMA|-480", "2026-05-30|BAKERY|-340"}, 0},
+    {"no_balance_midway",
+     "Date,Description,Amount,Balance\n"
+     "30/05/2026,BAKERY,-3.40,973.45\n"
+     "29/05/2026,CAFE ROMA,-4.80,\n"
+     "28/05/2026,GROCER & SONS,-23.15,981.65\n",
+     {"2026-05-28|GROCER & SONS|-2315", "2026-05-29|CAFE ROMA|-480", "2026-05-30|BAKERY|-340"}, 0},
+    // Payees that only hold such a word, and a posted status.
+    {"payees_naming_the_words",
+     "Date,Description,Amount,Status\n"
+     "02/06/2026,PENDING PARTNERS LTD,-20.00,Posted\n"
+     "01/06/2026,AUTHORISED OVERDRAFT INTEREST,-1.20,Completed\n",
+     {"2026-06-01|AUTHORISED OVERDRAFT INTEREST|-120", "2026-06-02|PENDING PARTNERS LTD|-2000"}, 0},
+};
+
+class CsvUnposted : public testing::TestWithParam<UnpostedCase> {};
+
+TEST_P(CsvUnposted, RowsAreLeftOutAndCountedPostedRowsKept)
+{
+    const UnpostedCase &c = GetParam();
+    const ReadResult result = readCsvStatement(QByteArray(c.text), csvReadingDay);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
+    const Strings notes = stdStrings(result.statement.notes);
+    const std::string counted = c.pending == 1
+        ? "1 pending transaction was left out until the bank completes it."
+        : std::to_string(c.pending) + " pending transactions were left out until the bank completes them.";
+    EXPECT_EQ(std::count(notes.begin(), notes.end(), counted), c.pending > 0 ? 1 : 0) << testing::PrintToString(notes);
+    EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
+                            [](const std::string &note) { return note.find("pending") != std::string::npos; }),
+              c.pending > 0 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exports, CsvUnposted, testing::ValuesIn(unpostedCases),
+                         [](const testing::TestParamInfo<UnpostedCase> &info) { return info.param.name; });
+
+// ---- A totals line naming its period -------------------------------------------------
+
+// A totals line at an export's foot may name the days it adds up, in the
+// date column: its words make it a total, whatever digits it holds.
+TEST(CsvTotalsNamingThePeriod, AreNoRowsWhateverDigitsTheyHold)
+{
+    const char *const feet[] = {
+        "\"Totals 01/12/2025 to 15/01/2026\",\"3 transactions\",\"\",\"\u00A358.15\",\"\u00A31,000.00\"",
+        "\"Total for 1 Dec 2025 - 15 Jan 2026\",,,\"58.15\",\"1000.00\"",
+        "\"Totals for the period 01/12/2025 \u2013 15/01/2026:\",,,58.15,1000.00",
+        "Total for December 2025,,,58.15,1000.00",
+        // Sums that do not add up are still no payment.
+        "\"Totals 01/12/2025 to 15/01/2026\",\"3 transactions\",\"\",\"\u00A3999.99\",\"\u00A31.00\"",
+    };
+    for (const char *foot : feet) {
+        const QByteArray bytes = QByteArray("Date,Description,Type,Paid out,Paid in\n"
+                                            "01/12/2025,ACME LTD,BGC,,1000.00\n"
+                                            "03/12/2025,NORTHERN WATER,DD,45.00,\n"
+                                            "15/01/2026,GROCER & SONS,DEB,13.15,\n"
+                                            "\n")
+            + foot + "\n";
+        const ReadResult result = readCsvStatement(bytes, csvReadingDay);
+        ASSERT_TRUE(result.ok()) << foot;
+        EXPECT_EQ(rowTexts(result.statement.rows),
+                  (Strings{"2025-12-01|ACME LTD BGC|100000", "2025-12-03|NORTHERN WATER DD|-4500",
+                           "2026-01-15|GROCER & SONS DEB|-1315"}))
+            << foot;
+    }
+    // A payee named like a total, with days after its name, stays a
+    // payment even undated.
+    const ReadResult payee = readCsvStatement(QByteArray("Date,Description,Amount\n"
+                                                         "01/12/2025,ACME LTD,100.00\n"
+                                                         ",TOTAL FITNESS 01/12/2025 TO 31/12/2025,-20.00\n"),
+                                              csvReadingDay);
+    ASSERT_EQ(payee.statement.rows.size(), 2u);
+    EXPECT_EQ(rowText(payee.statement.rows[1]), "-|TOTAL FITNESS 01/12/2025 TO 31/12/2025|-2000");
+}
 
 } // namespace

@@ -320,6 +320,45 @@ std::vector<GeometryCase> geometryCases()
          }},
          {"2026-11-03|CARD PAYMENT TO GROCER & SONS ON 02 NOV|-1234", "2026-11-04|ISA OPENING BALANCE TFR|50000"},
          25000, 73766, "2026-11-30", {"Year taken from the statement date, 30 Nov 2026."}},
+        // Irish and Northern Irish banks head money in "Lodgements", beside
+        // "Withdrawals".
+        {"withdrawals_and_lodgements",
+         {{
+             {40, {{40, "Current Account"}}},
+             {55, {{40, "Statement period 01/03/2026 to 31/03/2026"}}},
+             {150, {{40, "Date"}, {100, "Details"}, {400, "Withdrawals", true}, {470, "Lodgements", true},
+                    {550, "Balance", true}}},
+             {165, {{100, "Balance brought forward"}, {550, "1,200.00", true}}},
+             {180, {{40, "02/03/2026"}, {100, "POS GROCER & SONS"}, {400, "23.15", true}, {550, "1,176.85", true}}},
+             {195, {{40, "05/03/2026"}, {100, "ACME LTD SALARY"}, {470, "1,500.00", true}, {550, "2,676.85", true}}},
+             {210, {{40, "09/03/2026"}, {100, "DD NORTHERN WATER"}, {400, "45.00", true}, {550, "2,631.85", true}}},
+             {225, {{100, "Balance carried forward"}, {550, "2,631.85", true}}},
+         }},
+         {"2026-03-02|POS GROCER & SONS|-2315", "2026-03-05|ACME LTD SALARY|150000",
+          "2026-03-09|DD NORTHERN WATER|-4500"},
+         120000, 263185, "2026-03-31", {}},
+        // The sheet number under each page's last row, where the page
+        // number stands on other statements.
+        {"sheet_numbers_under_the_last_row",
+         {{
+              {55, {{40, "Statement 01/03/2026 to 31/03/2026"}}},
+              {150, {{40, "Date"}, {100, "Description"}, {400, "Paid out", true}, {470, "Paid in", true},
+                     {550, "Balance", true}}},
+              {165, {{100, "Balance brought forward"}, {550, "1,000.00", true}}},
+              {180, {{40, "02/03/2026"}, {100, "D/D BRAIDWOOD INSURANCE"}}},
+              {195, {{100, "MOTOR POL BM88310"}, {400, "38.20", true}, {550, "961.80", true}}},
+              {790, {{270, "Sheet 1 of 2"}}},
+          },
+          {
+              {150, {{40, "Date"}, {100, "Description"}, {400, "Paid out", true}, {470, "Paid in", true},
+                     {550, "Balance", true}}},
+              {165, {{40, "09/03/2026"}, {100, "CARD PAYMENT TO GROCER & SONS"}, {400, "12.00", true},
+                     {550, "949.80", true}}},
+              {180, {{100, "Balance carried forward"}, {550, "949.80", true}}},
+              {790, {{270, "Sheet 2 of 2"}}},
+          }},
+         {"2026-03-02|D/D BRAIDWOOD INSURANCE MOTOR POL BM88310|-3820", "2026-03-09|CARD PAYMENT TO GROCER & SONS|-1200"},
+         100000, 94980, "2026-03-31", {}},
         // "£ Out" and "£ In" labels.
         {"pound_sign_column_labels",
          {{
@@ -361,6 +400,39 @@ TEST_P(PdfGeometry, ReadsTheSameWhenDrawn)
     ASSERT_TRUE(result.ok()) << result.error.toStdString() << " / " << result.detail.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows), c.rows);
     EXPECT_TRUE(result.statement.reconciled);
+}
+
+// A print of recent transactions lists the card authorisations the bank has
+// not posted yet, under a heading of their own or with "Pending" where the
+// date stands: none is a payment yet, and each is counted in a note.
+TEST(PdfUnposted, RowsUnderAPendingHeadingOrDatedPendingAreLeftOutAndCounted)
+{
+    const std::vector<PageLayout> pages = {{
+        {40, {{40, "Recent transactions"}}},
+        {150, {{40, "Date"}, {110, "Description"}, {400, "Money out", true}, {470, "Money in", true},
+               {550, "Balance", true}}},
+        {165, {{40, "Pending transactions"}}},
+        {180, {{40, "01/06/2026"}, {110, "ROYAL HOTEL EDINBURGH"}, {400, "150.00", true}}},
+        {195, {{40, "01/06/2026"}, {110, "FUEL STATION 44"}, {400, "99.00", true}}},
+        {210, {{110, "PUMP 3"}}},
+        {225, {{40, "Posted transactions"}}},
+        {240, {{40, "Pending"}, {110, "CAFE ROMA"}, {400, "48.00", true}}},
+        {255, {{40, "29/05/2026"}, {110, "GROCER & SONS"}, {400, "212.40", true}, {550, "787.60", true}}},
+        {270, {{40, "28/05/2026"}, {110, "ACME LTD"}, {470, "1,000.00", true}, {550, "1,000.00", true}}},
+    }};
+    const Strings posted = {"2026-05-28|ACME LTD|100000", "2026-05-29|GROCER & SONS|-21240"};
+    for (const bool drawn : {false, true}) {
+        const ReadResult result = drawn ? readPdfStatement(drawnPdf(pages), testToday)
+                                        : assemblePdfStatement(syntheticWords(pages), testToday);
+        ASSERT_TRUE(result.ok()) << result.error.toStdString();
+        EXPECT_EQ(rowTexts(result.statement.rows), posted);
+        const Strings notes = stdStrings(result.statement.notes);
+        EXPECT_NE(std::find(notes.begin(), notes.end(),
+                            "3 pending transactions were left out until the bank completes them."),
+                  notes.end())
+            << testing::PrintToString(notes);
+        EXPECT_EQ(result.statement.closing, 78760);
+    }
 }
 
 // Every form of payment-type line banks print opens its entry: words or
