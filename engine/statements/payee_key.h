@@ -89,10 +89,15 @@ bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
 // nothing of a payee is left.
 QString payeeName(const QString &description);
 
+// A payee name's tokens (descriptionTokens) with the short forms some files
+// print spelled out: "INS" is "INSURANCE", "CNCL" "COUNCIL".
+QStringList payeeNameTokens(const QString &name);
+
 // A payee name as two files' wordings of one payee share it: its letters
-// and digits alone, in capitals, without the company form (LTD, LIMITED,
-// PLC) that ends it. "E.ON NEXT", "EON NEXT LTD" and "Eon Next Limited"
-// give one; "SKY" and "SKY BET" two. Empty for an empty name.
+// and digits alone, in capitals, short forms spelled out (payeeNameTokens),
+// without a company form (LTD, LIMITED, PLC). "E.ON NEXT", "EON NEXT LTD"
+// and "Eon Next Limited" give one, as do "BRAIDWOOD INS" and "BRAIDWOOD
+// INSURANCE"; "SKY" and "SKY BET" two. Empty for an empty name.
 QString comparablePayeeName(const QString &name);
 
 // "Direct Debit", "Standing order", "Card", "PayPal", "Bank transfer" or
