@@ -66,7 +66,12 @@ int payeeLikeness(const PayeeMarks &a, const PayeeMarks &b);
 bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
 
 // The payee as printed, for a name the user reads: without the payment type
-// phrase wherever it stands ("Bank credit", "DIRECT DEBIT PAYMENT TO"), card
+// phrase wherever it stands ("Bank credit", "DIRECT DEBIT PAYMENT TO"), a
+// bank's type code before or after it in any case, with a slash, stops or
+// (beside two words of a name) a space between its letters ("D/D", "S/o",
+// "D D"), and between it and a reference where printed in capitals or with
+// a slash ("BRAIDWOOD INS DD MOTOR POL"; "SO", "DR", "BP" inside a name are
+// words of names too), card
 // numbers, date stamps, the reference after "REF", "REFERENCE" or "MANDATE
 // NO" (before the payee too: "REF ALLOTMENT FROM D CHAPMAN"), the card
 // phrase and what follows it ("Card ending 4417, 03 Sep, London", "CD 4417

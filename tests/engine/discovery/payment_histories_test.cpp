@@ -574,6 +574,7 @@ struct Regular {
     const char *exportPayee;
     std::function<QDate(int year, int month)> paidOn;
     std::function<Pence(int index)> amountOf; // by the month's place in the year
+    bool toSavings = false; // the ISA's statement prints its other side
 };
 
 GeneratedYear generatedYear(unsigned seed)
@@ -662,7 +663,7 @@ GeneratedYear generatedYear(unsigned seed)
         {false, "Kelpie Gym", "DIRECT DEBIT KELPIE GYM", "KELPIE GYM DD", Code::DirectDebit, "KELPIE GYM",
          "KELPIE GYM", onDue(gymDay), fixed(gym)},
         {false, "C Rennie Isa", "STANDING ORDER TO C RENNIE ISA", "C RENNIE ISA SO", Code::StandingOrder,
-         "C RENNIE ISA", "C RENNIE ISA", onDue(saveDay), fixed(saved)},
+         "C RENNIE ISA", "C RENNIE ISA", onDue(saveDay), fixed(saved), true},
     };
 
     // Statement i covers the days from the cycle day of the i-th month to
@@ -711,7 +712,7 @@ GeneratedYear generatedYear(unsigned seed)
             ++count;
             history.pay(paid, description, regular.income ? latest : -latest, bills, jointFile(period));
             // The Cash ISA's side of the transfer, on its own statement.
-            if (regular.code == Code::StandingOrder && QLatin1String(regular.pdfPayee).startsWith(QLatin1String("C RENNIE")))
+            if (regular.toSavings)
                 history.pay(paid, QStringLiteral("SUBSCRIPTION C RENNIE"), latest, bills, isaFile);
         }
         year.truth.push_back(QStringLiteral("%1 %2 %3 monthly")

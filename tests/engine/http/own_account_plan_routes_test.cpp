@@ -51,6 +51,11 @@ struct Payment {
     Pence amount = 0;
 };
 
+bool byDate(const Payment &a, const Payment &b)
+{
+    return a.date < b.date;
+}
+
 // The joint account's regular payments and its shopping in `month`.
 std::vector<Payment> jointMonth(int month)
 {
@@ -77,7 +82,7 @@ std::vector<Payment> jointMonth(int month)
         payments.push_back({paidOn(month, day), QStringLiteral("POS TESCO STORES 4471"), QStringLiteral("Card payment"),
                             QStringLiteral("TESCO STORES 4471"), amount});
     }
-    std::stable_sort(payments.begin(), payments.end(), [](const Payment &a, const Payment &b) { return a.date < b.date; });
+    std::stable_sort(payments.begin(), payments.end(), byDate);
     return payments;
 }
 
@@ -92,7 +97,7 @@ std::vector<Payment> partnerMonth(int month, int gymLate)
         {paidOn(month, 17), QStringLiteral("POS SCOTMID 2231"), {}, {}, -Pence(1'200 + 97 * month)},
         {paidOn(month, 26), QStringLiteral("BGC ALBANY HEALTH BOARD"), {}, {}, 191'255},
     };
-    std::stable_sort(payments.begin(), payments.end(), [](const Payment &a, const Payment &b) { return a.date < b.date; });
+    std::stable_sort(payments.begin(), payments.end(), byDate);
     return payments;
 }
 
@@ -210,15 +215,6 @@ const OrderCase orderCases[] = {
 
 class OwnAccountPlan : public testing::TestWithParam<OrderCase> {};
 
-// A built record's fields, as the state reply gives them, id apart.
-QJsonObject withoutId(QJsonObject item)
-{
-    item.remove("id");
-    item.remove("updated_at");
-    item.remove("created_at");
-    return item;
-}
-
 } // namespace
 
 TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
@@ -247,11 +243,8 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
                                                    }));
 
     const QJsonArray before = engine.state().json().value("transactions").toArray();
-    QJsonArray selected;
-    for (const QJsonValue &value :
-         engine.post("discover-plan", QJsonObject{{"account", bills}}).json().value("candidates").toArray())
-        selected.append(value.toObject().value("id"));
-    const HttpReply built = engine.post("build-plan", QJsonObject{{"account", bills}, {"selected", selected}});
+    const HttpReply built =
+        engine.post("build-plan", QJsonObject{{"account", bills}, {"selected", discoveredIds(engine, bills)}});
     ASSERT_EQ(built.status, 200) << built.body.toStdString();
     EXPECT_EQ(built.json(), (QJsonObject{{"created", 8}, {"linked", 32}}));
 
@@ -270,10 +263,7 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
     };
     const auto bill = [&paid](const char *name, qint64 amount, int day, const char *start, const char *method,
                               QJsonArray keys) {
-        return storedFields(QJsonObject{
-            {"kind", "bill"}, {"name", name}, {"amount", amount}, {"day", day}, {"frequency", "monthly"},
-            {"start", start}, {"active", true}, {"statement_keys", keys}, {"payment_account", "Bills account"},
-            {"payment_method", method}, {"bill_type", "recurring"}, {"statement_paid", paid(amount)}});
+        return storedFields(builtMonthlyBill(name, amount, day, start, method, keys, paid(amount)));
     };
     std::vector<std::string> expected = {
         storedFields(QJsonObject{{"kind", "income"}, {"name", "Stratheden Engineering"}, {"amount", 245'000},
@@ -307,9 +297,10 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
         const bool joint = jointHashes.contains(tx.value("file_hash").toString());
         const bool shopping = tx.value("description").toString().contains(QLatin1String("TESCO"));
         EXPECT_EQ(tx.contains("match"), joint && !shopping);
-        if (tx.contains("match"))
+        if (tx.contains("match")) {
             EXPECT_EQ(items.value(tx.value("match").toInteger()).value("amount").toInteger(),
                       std::abs(tx.value("amount").toInteger()));
+        }
         tx.remove("match");
         tx.remove("planner");
         QJsonObject old = was.value(tx.value("id").toInteger());
