@@ -1,6 +1,7 @@
 #include "regular_payments.h"
 
 #include "bank_days.h"
+#include "discovery/file_days.h"
 #include "item_words.h"
 #include "plans/accounts.h"
 #include "statements/payee_key.h"
@@ -178,15 +179,49 @@ OnTime timeliness(const QDate &paid, const QDate &due)
     return OnTime::No;
 }
 
+// The day of the month `day` (cut to its length) in the month of index
+// year * 12 + month.
+QDate dueInMonth(int monthIndex, int day)
+{
+    const QDate first((monthIndex - 1) / 12, (monthIndex - 1) % 12 + 1, 1);
+    return QDate(first.year(), first.month(), std::min(day, first.daysInMonth()));
+}
+
+// How far from its due day a monthly payment may be paid: a few days, a
+// week around a bank holiday.
+qint64 dueReach(const QDate &due)
+{
+    return bankHolidayBetween(due.addDays(-holidayMoveDays), due.addDays(holidayMoveDays)) ? holidayMoveDays
+                                                                                          : monthlyDaySlack;
+}
+
+// Whether no month between two months of a series due on `day` is judged:
+// the files leave out a day within each one's reach of its due day (a
+// week's around a bank holiday), so its payment may lie in a statement
+// that was never imported.
+bool monthsUnjudged(int afterMonth, int beforeMonth, int day, const CoveredDays &covered)
+{
+    for (int month = afterMonth + 1; month < beforeMonth; ++month) {
+        const QDate due = dueInMonth(month, day);
+        const qint64 reach = dueReach(due);
+        if (covered.coversAll(due.addDays(-reach), due.addDays(reach)))
+            return false;
+    }
+    return true;
+}
+
 // One payment for each month in turn, each on time for the series' day
-// (the median day of the month). Between payments neither moved for a
-// holiday a month's gap holds. The day is the latest payment's, or the
-// series' own when the latest was moved for a holiday.
-std::optional<int> monthlyDay(const std::vector<Payment> &payments)
+// (the median day of the month), but for months the files do not cover;
+// two of them at least in months in turn, as a gap shows no rhythm.
+// Between payments of months in turn neither moved for a holiday a
+// month's gap holds. The day is the latest payment's, or the series' own
+// when the latest was moved for a holiday.
+std::optional<int> monthlyDay(const std::vector<Payment> &payments, const CoveredDays &covered)
 {
     const int day = medianDay(payments);
     int previousMonth = 0;
     bool previousMoved = false;
+    bool monthsInTurn = false;
     for (size_t i = 0; i < payments.size(); ++i) {
         const QDate due = nearestDue(payments[i].date, day);
         const OnTime onTime = timeliness(payments[i].date, due);
@@ -197,31 +232,83 @@ std::optional<int> monthlyDay(const std::vector<Payment> &payments)
         if (i > 0) {
             const qint64 gap = payments[i - 1].date.daysTo(payments[i].date);
             const bool monthGap = gap >= monthlyBand.shortest && gap <= monthlyBand.longest;
-            if (month != previousMonth + 1 || (!monthGap && !moved && !previousMoved))
+            if (month == previousMonth + 1) {
+                if (!monthGap && !moved && !previousMoved)
+                    return std::nullopt;
+                monthsInTurn = true;
+            } else if (month < previousMonth + 1 || !monthsUnjudged(previousMonth, month, day, covered)) {
                 return std::nullopt;
+            }
         }
         previousMonth = month;
         previousMoved = moved;
     }
+    if (payments.size() > 1 && !monthsInTurn)
+        return std::nullopt;
     return previousMoved ? day : payments.back().date.day();
 }
 
-Rhythm rhythmOf(const std::vector<Payment> &payments)
+// Whether payments of the band's rhythm may have fallen between `from`
+// and `to` on days no file covers: a chain of the band's intervals from
+// one to the other, each payment between on such a day.
+bool bridged(const QDate &from, const QDate &to, const Band &band, const CoveredDays &covered)
+{
+    const qint64 gap = from.daysTo(to);
+    if (gap < band.shortest || !covered.gapBetween(from, to))
+        return false;
+    std::vector<bool> reached(size_t(gap) + 1);
+    reached[0] = true;
+    for (qint64 d = 0; d < gap; ++d) {
+        if (!reached[size_t(d)] || (d > 0 && covered.covers(from.addDays(d))))
+            continue;
+        for (qint64 step = band.shortest; step <= band.longest && d + step <= gap; ++step)
+            reached[size_t(d + step)] = true;
+    }
+    return reached[size_t(gap)];
+}
+
+// Whether a series last paid on `latest` goes on, where the files leave
+// days out between it and the newest day they hold: none of its payments
+// falls due after it on days they cover. A monthly series goes on until a
+// month's due day and the days around it are covered without a payment;
+// another while the days covered since are no more than half a period
+// over one.
+bool goesOn(const QDate &latest, const Rhythm &rhythm, const QDate &newest, const CoveredDays &covered)
+{
+    if (!rhythm.band->monthly)
+        return 2 * covered.daysCovered(latest.addDays(1), newest) <= 3 * rhythm.band->period;
+    const QDate due = nearestDue(latest, rhythm.day);
+    for (int month = due.year() * 12 + due.month() + 1;; ++month) {
+        const QDate next = dueInMonth(month, rhythm.day);
+        const qint64 reach = dueReach(next);
+        if (next.addDays(reach) > newest)
+            return true;
+        if (covered.coversAll(next.addDays(-reach), next.addDays(reach)))
+            return false;
+    }
+}
+
+Rhythm rhythmOf(const std::vector<Payment> &payments, const CoveredDays &covered)
 {
     if (payments.size() < 2)
         return {};
     for (const Band &band : bands) {
         if (band.monthly) {
-            if (const std::optional<int> day = monthlyDay(payments))
+            if (const std::optional<int> day = monthlyDay(payments, covered))
                 return {&band, *day};
             continue;
         }
+        // Every interval of the band, or bridged over days no file covers;
+        // one of them at least of the band itself.
         bool fits = true;
+        bool shown = false;
         for (size_t i = 1; i < payments.size() && fits; ++i) {
             const qint64 gap = payments[i - 1].date.daysTo(payments[i].date);
-            fits = gap >= band.shortest && gap <= band.longest;
+            const bool inBand = gap >= band.shortest && gap <= band.longest;
+            shown = shown || inBand;
+            fits = inBand || bridged(payments[i - 1].date, payments[i].date, band, covered);
         }
-        if (fits)
+        if (fits && shown)
             return {&band, payments.back().date.day()};
     }
     return {};
@@ -318,11 +405,16 @@ bool isStandingPayment(const QString &type)
     return type == methodWord::directDebit || type == methodWord::standingOrder;
 }
 
+// The groups of the account's own payments: those of another account's
+// file saved to it (the partner's, the savings account's, the card's) are
+// no part of its plan.
 std::vector<Group> groupsOf(const Household &household, qint64 account, QDate *newest, QDate *oldest)
 {
+    const OwnPayments owned(household);
     std::vector<int> own;
     for (int i = 0; i < int(household.transactions.size()); ++i) {
-        if (household.transactions[i].account == account)
+        const Transaction &tx = household.transactions[i];
+        if (tx.account == account && owned.own(tx))
             own.push_back(i);
     }
     if (own.empty())
@@ -435,7 +527,7 @@ std::optional<std::pair<QString, qsizetype>> councilFormAt(const QStringList &to
 // of council; what follows (a council tax reference) is no part of it.
 std::optional<CouncilName> councilName(const QString &name)
 {
-    const QStringList tokens = descriptionTokens(name);
+    const QStringList tokens = payeeNameTokens(name);
     for (qsizetype at = 1; at < tokens.size(); ++at) {
         const std::optional<std::pair<QString, qsizetype>> form = councilFormAt(tokens, at);
         if (!form)
@@ -528,6 +620,17 @@ GroupNames groupNames(const Group &group, const Household &household, PayeeNames
     return out;
 }
 
+// Whether two groups' payments together are one monthly series: a
+// council's short name in an export beside its long name in the
+// statements, one month's payment moved for a holiday.
+bool oneMonthlySeries(const Group &a, const Group &b, const Household &household, const CoveredDays &covered)
+{
+    Group both{a.key, {}, a.income, a.indices, {}};
+    both.indices.insert(both.indices.end(), b.indices.begin(), b.indices.end());
+    std::sort(both.indices.begin(), both.indices.end()); // household.transactions is by (date, id)
+    return monthlyDay(paymentsOf(both, household), covered).has_value();
+}
+
 // One payee's payments fall into several keys when its files word them
 // differently: a PDF's "DIRECT DEBIT TO HOLMEBRIDGE BOROUGH COUNCIL REF CT
 // 30561234" beside its CSV's "HOLMEBRIDGE BOROUGH COUNCIL", a month's
@@ -539,13 +642,15 @@ GroupNames groupNames(const Group &group, const Household &household, PayeeNames
 // the same kind and of alike amounts, are one group; two payments to one
 // payee of unlike amounts (rent and a loan to one landlord) stay two, and
 // payees sharing a word are not one ("SKY", "SKY BET"). A council's short
-// and long names ("WYREDALE DC", "WYREDALE DISTRICT COUNCIL") are one payee
-// where they are paid one amount on one day of the month. The joined group
+// and long names ("WYREDALE DC", "WYREDALE DISTRICT COUNCIL", "WYREDALE
+// CNCL") are one payee where they are paid one amount on one day of the
+// month, or make one monthly series together. The joined group
 // keeps every key, and its id is fixed by the shortest (then the first) of
 // them, the one of its plainest wording. Where the joined group is no
 // regular payment, its parts are still looked at one by one: an extra
 // payment of a like amount to a monthly payee must not hide it.
-std::vector<Group> joinedByPayee(std::vector<Group> groups, const Household &household, PayeeNames &names)
+std::vector<Group> joinedByPayee(std::vector<Group> groups, const Household &household, PayeeNames &names,
+                                 const CoveredDays &covered)
 {
     std::vector<Pence> amounts;
     std::vector<GroupNames> named;
@@ -597,7 +702,7 @@ std::vector<Group> joinedByPayee(std::vector<Group> groups, const Household &hou
                 if (a == b || joins.root(a) == joins.root(b) || amounts[a] != amounts[b] || !sameCouncil(*aName, *bName))
                     continue;
                 const int apart = daysApartInMonth(medianDayOf(groups[a], household), medianDayOf(groups[b], household));
-                if (apart <= monthlyDaySlack)
+                if (apart <= monthlyDaySlack || oneMonthlySeries(groups[a], groups[b], household, covered))
                     joins.join(a, b);
             }
         }
@@ -712,19 +817,22 @@ QString candidateId(qint64 account, const QString &kind, const QString &payeeKey
     return QStringLiteral("c-") + QString::fromLatin1(hex.left(20));
 }
 
-std::vector<FoundPayment> discoverRegularPayments(const Household &household, qint64 account)
+std::vector<FoundPayment> discoverRegularPayments(const Household &household, qint64 account,
+                                                  const std::vector<DaySpan> &fileDays)
 {
     QDate newest;
     QDate oldest;
     PayeeNames names;
-    const std::vector<Group> groups = joinedByPayee(groupsOf(household, account, &newest, &oldest), household, names);
+    const CoveredDays fileCover(fileDays);
+    const std::vector<Group> groups =
+        joinedByPayee(groupsOf(household, account, &newest, &oldest), household, names, fileCover);
     const Coverage coverage = coverageOf(household);
 
     auto seriesOf = [&](const Group &group) {
         Series series;
         series.payments = paymentsOf(group, household);
         const Payment &latest = series.payments.back();
-        Rhythm rhythm = rhythmOf(series.payments);
+        Rhythm rhythm = rhythmOf(series.payments, fileCover);
         if (rhythm.band && qint64(series.payments.size()) < rhythm.band->minPayments)
             rhythm = {};
         if (!rhythm.band && series.payments.size() == 1 && !group.income
@@ -734,7 +842,8 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
         if (!rhythm.band || !amountsSteady(series.payments))
             return series;
         series.rhythm = rhythm;
-        series.current = 2 * latest.date.daysTo(newest) <= 3 * rhythm.band->period;
+        series.current = 2 * latest.date.daysTo(newest) <= 3 * rhythm.band->period
+            || (fileCover.gapBetween(latest.date, newest) && goesOn(latest.date, rhythm, newest, fileCover));
         return series;
     };
 
@@ -859,10 +968,10 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
     return found;
 }
 
-std::vector<PlanAddition> planAdditions(const Household &household, qint64 account,
-                                        const QStringList &selected)
+std::vector<PlanAddition> planAdditions(const Household &household, qint64 account, const QStringList &selected,
+                                        const std::vector<DaySpan> &fileDays)
 {
-    const std::vector<FoundPayment> found = discoverRegularPayments(household, account);
+    const std::vector<FoundPayment> found = discoverRegularPayments(household, account, fileDays);
     QHash<QString, const FoundPayment *> byId;
     for (const FoundPayment &payment : found)
         byId.insert(payment.candidate.id, &payment);

@@ -5,6 +5,7 @@
 // comes in as arguments, so discover-plan and build-plan see the same answer
 // for the same records.
 
+#include "discovery/file_days.h"
 #include "plans/household.h"
 
 #include <QDate>
@@ -35,12 +36,17 @@ QString candidateId(qint64 account, const QString &kind, const QString &payeeKey
 
 // The account's candidates, income first, then bills, by amount descending,
 // name and id; at most `maxCandidates`. Groups already covered by a current
-// record are left out.
-std::vector<FoundPayment> discoverRegularPayments(const Household &household, qint64 account);
+// record are left out. Only the account's own payments count (none of a
+// file of household.otherAccountFiles, unless its own file printed it too),
+// judged over `fileDays` (ownFileDays): a month they leave out breaks no
+// series. Without them every day from the first payment to the last counts
+// as covered.
+std::vector<FoundPayment> discoverRegularPayments(const Household &household, qint64 account,
+                                                  const std::vector<DaySpan> &fileDays = {});
 
 // The records to create for the selected candidate ids, in the order selected;
-// unknown and repeated ids are ignored.
-std::vector<PlanAddition> planAdditions(const Household &household, qint64 account,
-                                        const QStringList &selected);
+// unknown and repeated ids are ignored. `fileDays` as for discovery.
+std::vector<PlanAddition> planAdditions(const Household &household, qint64 account, const QStringList &selected,
+                                        const std::vector<DaySpan> &fileDays = {});
 
 inline constexpr int maxCandidates = 100;

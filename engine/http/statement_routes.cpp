@@ -541,7 +541,8 @@ Reply discoverPlanRoute(const Request &request, EngineContext &context)
     if (!known)
         throw RequestError(404, QString::fromUtf8(accountGoneText));
     DiscoveredPlan plan;
-    for (FoundPayment &found : discoverRegularPayments(household, account))
+    const std::vector<DaySpan> fileDays = ownFileDays(records->statements, household, account);
+    for (FoundPayment &found : discoverRegularPayments(household, account, fileDays))
         plan.candidates.push_back(std::move(found.candidate));
     return jsonReply(toJson(plan));
 }

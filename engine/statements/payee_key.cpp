@@ -158,7 +158,7 @@ const std::initializer_list<Phrase> leadingTypePhrases = {
     {"THIRD", "PARTY", "PAYMENT", "MADE", "VIA", "FASTER", "PAYMENT"}, {"BANK", "GIRO", "CREDIT", "REF"}, {"BANK", "GIRO", "CREDIT"}, {"GIRO", "CREDIT"}, {"BANK", "CREDIT"},
     {"CASH", "WITHDRAWAL"}, {"ONLINE", "TRANSACTION"}, {"ONLINE", "PAYMENT"}, {"MOBILE", "PAYMENT"},
     {"VISA", "PURCHASE"}, {"VISA", "REFUND"}, {"VISA", "CREDIT"}, {"TRANSFER"}, {"DD"}, {"SO"}, {"STO"}, {"DEB"},
-    {"FPI"}, {"FPO"}, {"BGC"}, {"BP"}, {"BACS"}, {"CPT"}, {"POS"}, {"TFR"}, {"CHQ"}, {"VIS"}, {"VISA"}, {"CLP"},
+    {"FPI"}, {"FPO"}, {"FP"}, {"BGC"}, {"BP"}, {"BACS"}, {"CPT"}, {"POS"}, {"TFR"}, {"CHQ"}, {"VIS"}, {"VISA"}, {"CLP"},
     {"BCC"}, {"CR"}, {"DR"}, {"ATM"}, {"TO"}, {"FROM"}};
 
 // The type phrases no payee's own name holds, set aside wherever they
@@ -171,7 +171,7 @@ const std::initializer_list<Phrase> typePhrasesAnywhere = {
     {"FASTER", "PAYMENT"}, {"BANK", "GIRO", "CREDIT", "REF"}, {"BANK", "GIRO", "CREDIT"}, {"CARD", "PAYMENT"}};
 
 // Codes and card boilerplate printed after the payee.
-const Phrase trailingCodes = {"DD", "SO", "STO", "DEB", "CD", "POS", "CARD", "BGC", "BP", "FPI", "FPO", "CPT",
+const Phrase trailingCodes = {"DD", "SO", "STO", "DEB", "CD", "POS", "CARD", "BGC", "BP", "FPI", "FPO", "FP", "CPT",
                               "TFR", "BACS", "CLP", "VIS", "VISA", "CR", "DR", "C", "CONTACTLESS", "PAYMENT",
                               "ATM", "CHQ", "TRANSACTION"};
 
@@ -287,18 +287,99 @@ constexpr int longestTownWords = 2;
 
 constexpr int maxNameWords = 6;
 
-// A word as compared with the lists: upper case, without trailing ":" or ".".
+bool among(const QString &word, Phrase list)
+{
+    return std::any_of(list.begin(), list.end(), [&word](const char *entry) { return word == QLatin1String(entry); });
+}
+
+// The payment-type codes banks print beside the payee, in capitals or not,
+// run together or with a slash or stops between their letters ("D/D",
+// "S/o", "D.D."): never a word of the payee's name.
+const Phrase typeCodes = {"DD", "SO", "STO", "FPO", "FPI", "FP", "BGC", "BP", "CR", "DR",
+                          "DEB", "CPT", "TFR", "CHQ", "ATM", "POS"};
+// The two-letter codes a statement may print with a space between their
+// letters ("D D"); as the initials of a name look the same, only where two
+// words of a name stand beside them.
+const Phrase spacedCodes = {"DD", "SO"};
+constexpr int nameWordsBesideSpacedCode = 2;
+
+// "D/D" as "DD": a type code printed with a slash or stops between its
+// letters; any other word as it is.
+QString codeForm(const QString &upper)
+{
+    if (!upper.contains(QLatin1Char('/')) && !upper.contains(QLatin1Char('.')))
+        return upper;
+    QString letters;
+    for (const QChar c : upper) {
+        if (c.isLetter())
+            letters.append(c);
+        else if (c != QLatin1Char('/') && c != QLatin1Char('.'))
+            return upper;
+    }
+    return among(letters, typeCodes) ? letters : upper;
+}
+
+// A word as compared with the lists: upper case, without trailing ":" or
+// ".", a type code without the slash or stops inside it.
 QString comparable(const QString &word)
 {
     QString upper = word.toUpper();
     while (upper.endsWith(QLatin1Char(':')) || upper.endsWith(QLatin1Char('.')))
         upper.chop(1);
-    return upper;
+    return codeForm(upper);
 }
 
-bool among(const QString &word, Phrase list)
+// Whether `word` (as printed; `upper` as comparable() gives it) is a type
+// code where it stands inside a payee's text: one with a slash or stops is
+// never a name's word; run together, one printed in capitals, but for the
+// short ones that are words of names too ("SO", "DR", "BP": a doctor, a
+// petrol company).
+bool typeCodeInside(const QString &word, const QString &upper)
 {
-    return std::any_of(list.begin(), list.end(), [&word](const char *entry) { return word == QLatin1String(entry); });
+    if (!among(upper, typeCodes))
+        return false;
+    if (word.contains(QLatin1Char('/')) || word.contains(QLatin1Char('.')))
+        return true;
+    return word == upper && (upper.size() > 2 || upper == QLatin1String("DD"));
+}
+
+// Joins a type code the statement printed with a space beside its slash
+// ("D/ D", "D / D") into one word, "D/D".
+QStringList withSlashCodesJoined(const QStringList &words)
+{
+    QStringList out;
+    const auto letter = [](const QString &w) { return w.size() == 1 && w.front().isLetter(); };
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const QString &word = words[i];
+        QString joined;
+        qsizetype used = 0;
+        if (i + 2 < words.size() && letter(word) && words[i + 1] == QLatin1String("/") && letter(words[i + 2])) {
+            joined = word + QLatin1Char('/') + words[i + 2];
+            used = 3;
+        } else if (i + 1 < words.size()) {
+            const QString pair = word + words[i + 1];
+            if (pair.size() == 3 && pair[1] == QLatin1Char('/') && letter(pair.left(1)) && letter(pair.right(1))) {
+                joined = pair;
+                used = 2;
+            }
+        }
+        if (used > 0 && among(codeForm(joined.toUpper()), typeCodes)) {
+            out.append(joined);
+            i += used - 1;
+        } else {
+            out.append(word);
+        }
+    }
+    return out;
+}
+
+// Whether the words of `upper` from `at` are a two-letter code printed with
+// a space between its letters ("D D").
+bool spacedCodeAt(const QStringList &upper, qsizetype at)
+{
+    if (at < 0 || at + 1 >= upper.size() || upper[at].size() != 1 || upper[at + 1].size() != 1)
+        return false;
+    return among(upper[at] + upper[at + 1], spacedCodes);
 }
 
 bool hasLetterOrDigit(const QString &word)
@@ -424,6 +505,9 @@ void dropTrailingWords(QStringList &kept)
         qsizetype n = 0;
         if (among(last, trailingCodes))
             n = 1;
+        else if (kept.size() >= 2 + nameWordsBesideSpacedCode
+                 && spacedCodeAt({comparable(kept[kept.size() - 2]), last}, 0))
+            n = 2;
         else if (kept.size() > 1 && among(last, payWords))
             // "… NOV SALARY": the month goes too while two words stay, so
             // "J MAY WAGES" keeps its name.
@@ -554,7 +638,7 @@ enum class PartEnd {
 // The payee words of one comma-separated part of a description.
 QStringList payeeWords(const QStringList &part, PartEnd *end)
 {
-    QStringList words = part;
+    QStringList words = withSlashCodesJoined(part);
     QStringList upper; // each word as comparable() gives it
     upper.reserve(words.size());
     for (const QString &word : words)
@@ -568,6 +652,8 @@ QStringList payeeWords(const QStringList &part, PartEnd *end)
         if ((hasDigit(words.first()) && !isShortDigitName(upper.first())) || !hasLetterOrDigit(words.first())
             || upper.first() == QLatin1String("A/C") || foreign.front())
             n = 1;
+        else if (spacedCodeAt(upper, 0) && upper.size() >= 2 + nameWordsBesideSpacedCode)
+            n = 2;
         else
             n = phraseAt(upper, 0, leadingTypePhrases);
         words.remove(0, n);
@@ -595,6 +681,8 @@ QStringList payeeWords(const QStringList &part, PartEnd *end)
         }
         if (isReferenceMark(word) || among(word, payeeEnds))
             break;
+        if (typeCodeInside(words[i], word))
+            continue;
         if (kept.size() >= nameWordsBeforeAReference && standsWithout(kept + QStringList{word}, 1)
             && !among(comparable(kept.last()), streetWords)
             && (among(word, purposeWords)
@@ -698,12 +786,29 @@ QString payeeName(const QString &description)
     return {};
 }
 
+QStringList payeeNameTokens(const QString &name)
+{
+    // The short forms one file prints where another spells the word out.
+    static const std::pair<const char *, const char *> shortForms[] = {{"INS", "INSURANCE"}, {"CNCL", "COUNCIL"}};
+    QStringList tokens = descriptionTokens(name);
+    for (QString &token : tokens) {
+        for (const auto &[form, word] : shortForms) {
+            if (token == QLatin1String(form))
+                token = QString::fromLatin1(word);
+        }
+    }
+    return tokens;
+}
+
 QString comparablePayeeName(const QString &name)
 {
-    QStringList tokens = descriptionTokens(name);
-    // A form alone is the name ("PLC" of nothing else), so one word stays.
-    while (tokens.size() > 1 && among(tokens.last(), companyForms))
-        tokens.removeLast();
+    QStringList tokens = payeeNameTokens(name);
+    // A form alone is the name ("PLC" of nothing else), so one word stays;
+    // one file prints it inside the name where another leaves it out.
+    for (qsizetype i = tokens.size() - 1; i >= 0 && tokens.size() > 1; --i) {
+        if (among(tokens[i], companyForms))
+            tokens.remove(i);
+    }
     return tokens.join(QString());
 }
 
@@ -918,7 +1023,13 @@ bool samePayee(const PayeeMarks &a, const PayeeMarks &b)
 
 QString paymentType(const QString &description)
 {
-    const QStringList tokens = descriptionTokens(description);
+    QStringList tokens = descriptionTokens(description);
+    // "D/D", "S/O": the code whose letters the tokens split.
+    for (const QString &word : withSlashCodesJoined(description.split(QLatin1Char(' '), Qt::SkipEmptyParts))) {
+        const QString code = comparable(word);
+        if (code != word.toUpper() && among(code, typeCodes))
+            tokens.append(code);
+    }
     if (hasAnyToken(tokens, {"DD"}) || hasPhrase(tokens, "DIRECT", {"DEBIT"}))
         return QStringLiteral("Direct Debit");
     if (hasAnyToken(tokens, {"SO", "STO"}) || hasPhrase(tokens, "STANDING", {"ORDER"}))

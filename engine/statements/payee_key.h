@@ -66,7 +66,12 @@ int payeeLikeness(const PayeeMarks &a, const PayeeMarks &b);
 bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
 
 // The payee as printed, for a name the user reads: without the payment type
-// phrase wherever it stands ("Bank credit", "DIRECT DEBIT PAYMENT TO"), card
+// phrase wherever it stands ("Bank credit", "DIRECT DEBIT PAYMENT TO"), a
+// bank's type code before or after it in any case, with a slash, stops or
+// (beside two words of a name) a space between its letters ("D/D", "S/o",
+// "D D"), and between it and a reference where printed in capitals or with
+// a slash ("BRAIDWOOD INS DD MOTOR POL"; "SO", "DR", "BP" inside a name are
+// words of names too), card
 // numbers, date stamps, the reference after "REF", "REFERENCE" or "MANDATE
 // NO" (before the payee too: "REF ALLOTMENT FROM D CHAPMAN"), the card
 // phrase and what follows it ("Card ending 4417, 03 Sep, London", "CD 4417
@@ -89,10 +94,15 @@ bool samePayee(const PayeeMarks &a, const PayeeMarks &b);
 // nothing of a payee is left.
 QString payeeName(const QString &description);
 
+// A payee name's tokens (descriptionTokens) with the short forms some files
+// print spelled out: "INS" is "INSURANCE", "CNCL" "COUNCIL".
+QStringList payeeNameTokens(const QString &name);
+
 // A payee name as two files' wordings of one payee share it: its letters
-// and digits alone, in capitals, without the company form (LTD, LIMITED,
-// PLC) that ends it. "E.ON NEXT", "EON NEXT LTD" and "Eon Next Limited"
-// give one; "SKY" and "SKY BET" two. Empty for an empty name.
+// and digits alone, in capitals, short forms spelled out (payeeNameTokens),
+// without a company form (LTD, LIMITED, PLC). "E.ON NEXT", "EON NEXT LTD"
+// and "Eon Next Limited" give one, as do "BRAIDWOOD INS" and "BRAIDWOOD
+// INSURANCE"; "SKY" and "SKY BET" two. Empty for an empty name.
 QString comparablePayeeName(const QString &name);
 
 // "Direct Debit", "Standing order", "Card", "PayPal", "Bank transfer" or

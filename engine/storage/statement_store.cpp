@@ -2288,8 +2288,10 @@ PlanCounts buildPlan(SQLite::Database &db, const PlanRequest &request, const QSt
 
     // Read inside the write, so the candidates are those of the records this
     // transaction changes.
-    const Household household = Storage::readHousehold(db);
-    const std::vector<PlanAddition> additions = planAdditions(household, request.account, request.selected);
+    const StoredRecords records = Storage::readRecords(db);
+    const std::vector<PlanAddition> additions =
+        planAdditions(records.household, request.account, request.selected,
+                      ownFileDays(records.statements, records.household, request.account));
 
     PlanCounts counts;
     if (!additions.empty()) {

@@ -6,6 +6,8 @@
 
 #include "bank_days.h"
 #include "discovery/regular_payments.h"
+#include "item_words.h"
+#include "plans/own_account_anchors.h"
 #include "qt_print.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <functional>
 #include <ostream>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,9 +40,12 @@ public:
         }
     }
 
-    void pay(const QDate &date, const QString &description, Pence amount, qint64 account = bills)
+    void pay(const QDate &date, const QString &description, Pence amount, qint64 account = bills,
+             const QString &file = {})
     {
         Transaction tx;
+        if (!file.isEmpty())
+            tx.file_hash = file;
         tx.id = m_nextId++;
         tx.date = date.toString(Qt::ISODate);
         tx.description = description;
@@ -340,6 +346,115 @@ TEST_P(PaymentHistory, OffersWhatACarefulPersonExpects)
 INSTANTIATE_TEST_SUITE_P(Histories, PaymentHistory, ::testing::ValuesIn(historyCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+namespace {
+
+// Histories whose files leave days out: `files` are the days the account's
+// own files cover.
+struct GapCase {
+    const char *name;
+    std::vector<std::pair<const char *, const char *>> files;
+    std::function<void(History &)> build;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const GapCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const GapCase gapCases[] = {
+    // A statement never imported is neither a payment nor a missed one.
+    {"MonthlyAcrossAMissingMonth",
+     {{"2026-01-01", "2026-02-28"}, {"2026-04-01", "2026-05-31"}},
+     [](History &h) { monthlyDue(h, QDate(2026, 1, 1), 5, 10, "D/D KELPIE GYM", -3'200); },
+     {"bill Kelpie Gym 3200 monthly on 11 x4"}},
+    {"MonthlyAcrossTwoMissingMonths",
+     {{"2026-01-01", "2026-01-31"}, {"2026-04-01", "2026-06-30"}},
+     [](History &h) { monthlyDue(h, QDate(2026, 1, 1), 6, 20, "D/D SOLASTA ENERGY SE-8840217", -9'600); },
+     {"bill Solasta Energy 9600 monthly on 22 x4"}},
+    {"StatementsFromTheFifteenthWithOneMissing",
+     {{"2025-12-15", "2026-02-14"}, {"2026-03-15", "2026-05-14"}},
+     [](History &h) {
+         // February's payment on the 16th falls in the missing statement.
+         monthlyDue(h, QDate(2025, 12, 1), 5, 16, "S/O HEATHERBANK LETTINGS", -72'500);
+     },
+     {"bill Heatherbank Lettings 72500 monthly on 16 x4"}},
+    {"SalaryMovedForChristmasBesideAMissingDecember",
+     {{"2025-10-01", "2025-11-30"}, {"2026-01-01", "2026-02-28"}},
+     [](History &h) {
+         h.pay("2025-10-31", "BGC STRATHEDEN ENGINEERING", 245'000);
+         h.pay("2025-11-28", "BGC STRATHEDEN ENGINEERING", 245'000);
+         h.pay("2026-01-30", "BGC STRATHEDEN ENGINEERING", 245'000);
+         h.pay("2026-02-27", "BGC STRATHEDEN ENGINEERING", 245'000);
+     },
+     {"income Stratheden Engineering 245000 monthly on 27 x4"}},
+    {"WeeklyAcrossAMissingMonth",
+     {{"2026-01-01", "2026-01-31"}, {"2026-03-01", "2026-03-31"}},
+     [](History &h) {
+         for (QDate day(2026, 1, 2); day < QDate(2026, 4, 1); day = day.addDays(7)) {
+             if (day.month() != 2)
+                 h.pay(day, QStringLiteral("FPO K BRODIE WINDOWS"), -1'500);
+         }
+     },
+     {"bill K Brodie Windows 1500 weekly on 27 x9"}},
+    {"QuarterlyAcrossAMissingQuarterDay",
+     {{"2025-01-01", "2025-03-31"}, {"2025-05-01", "2025-12-31"}},
+     [](History &h) {
+         h.pay("2025-01-15", "DD FIFE WATER", -9'000);
+         h.pay("2025-07-15", "DD FIFE WATER", -9'000);
+         h.pay("2025-10-15", "DD FIFE WATER", -9'000);
+     },
+     {"bill Fife Water 9000 quarterly on 15 x3"}},
+    // Months the files cover are judged as before.
+    {"AMissedPaymentInACoveredMonthBreaksTheSeries",
+     {{"2026-01-01", "2026-05-31"}},
+     [](History &h) {
+         for (int month : {1, 2, 4, 5})
+             h.pay(QDate(2026, month, 10), QStringLiteral("D/D KELPIE GYM"), -3'200);
+     },
+     {}},
+    {"AMissingMonthBesideACoveredOneWithoutItsPayment",
+     {{"2026-01-01", "2026-02-28"}, {"2026-04-01", "2026-06-30"}},
+     [](History &h) {
+         for (int month : {1, 2, 5, 6})
+             h.pay(QDate(2026, month, 10), QStringLiteral("D/D KELPIE GYM"), -3'200);
+     },
+     {}},
+    {"AWeekMissedInACoveredMonth",
+     {{"2026-01-01", "2026-01-31"}, {"2026-03-01", "2026-03-31"}},
+     [](History &h) {
+         for (QDate day(2026, 1, 2); day < QDate(2026, 4, 1); day = day.addDays(7)) {
+             if (day.month() != 2 && day != QDate(2026, 3, 13))
+                 h.pay(day, QStringLiteral("FPO K BRODIE WINDOWS"), -1'500);
+         }
+     },
+     {}},
+};
+
+class FileGaps : public ::testing::TestWithParam<GapCase> {};
+
+} // namespace
+
+TEST_P(FileGaps, OffersWhatTheFilesShow)
+{
+    History history;
+    GetParam().build(history);
+    std::vector<DaySpan> files;
+    for (const auto &[first, last] : GetParam().files)
+        files.push_back({QDate::fromString(QLatin1String(first), Qt::ISODate),
+                         QDate::fromString(QLatin1String(last), Qt::ISODate)});
+    // What no file covers was never read.
+    Household household = history.household();
+    const CoveredDays covered(files);
+    std::erase_if(household.transactions, [&covered](const Transaction &tx) {
+        return !covered.covers(QDate::fromString(tx.date, Qt::ISODate));
+    });
+    EXPECT_EQ(shownAll(discoverRegularPayments(household, bills, files)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, FileGaps, ::testing::ValuesIn(gapCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 // Two contracts are built as two bills, each linking its own payments; once
 // one is built the other is still offered, and once both are, neither.
 TEST(PaymentHistories, TwoContractsBuildTwoBillsEachWithItsOwnPayments)
@@ -388,24 +503,78 @@ TEST(PaymentHistories, TwoContractsBuildTwoBillsEachWithItsOwnPayments)
 
 namespace {
 
-// A household's year of regular payments, as its PDF statements word them
-// for most months and its export for the last few, with everyday spending
-// between and the partner's account beside: its truth is the list of
-// bills and income a careful person builds from it.
+// How a bank prints a payment's type beside the payee, in its statements or
+// its exports; none of its codes is a word of the payee's name.
+struct BankCodes {
+    const char *directDebit;
+    const char *standingOrder;
+    const char *credit;
+    const char *card;
+    bool after;     // after the payee, as a type column read into the line
+    bool titleCase; // the payee in title case
+};
+
+const BankCodes bankCodes[] = {
+    {"D/D", "S/O", "BGC", "POS", false, false}, // a Scottish bank's statement
+    {"DD", "SO", "CR", "VIS", false, false},
+    {"DD", "SO", "FPI", "DEB", true, false},
+    {"DD", "STO", "BGC", "CPT", true, false},
+    {"D/d", "S/o", "Bgc", "Pos", false, true},
+    {"", "", "", "", false, false}, // an export whose type column is left aside
+};
+constexpr int wordsOfEachRegular = -1; // the wording each regular gives for its file
+
+enum class Code { DirectDebit, StandingOrder, Credit, Card };
+
+QString printedWith(int codes, Code code, const char *payee)
+{
+    const BankCodes &bank = bankCodes[codes];
+    const char *word = code == Code::DirectDebit ? bank.directDebit
+        : code == Code::StandingOrder            ? bank.standingOrder
+        : code == Code::Credit                   ? bank.credit
+                                                 : bank.card;
+    QString name = QString::fromLatin1(payee);
+    if (bank.titleCase) {
+        QStringList words = name.split(QLatin1Char(' '));
+        for (QString &w : words)
+            w = w.left(1) + w.mid(1).toLower();
+        name = words.join(QLatin1Char(' '));
+    }
+    if (!*word)
+        return name;
+    if (bank.after)
+        return name + QLatin1Char(' ') + QLatin1String(word);
+    return QLatin1String(word) + QLatin1Char(' ') + name;
+}
+
+// A household's year of statements of its joint Bills account: monthly
+// PDF statements for most months and an export for the last few, worded
+// by one bank's codes or another's, with everyday spending between; a
+// statement or two never imported (at the start or in the middle, the
+// partner's of that month missing too); the partner's account at the same
+// bank, saved to the Bills account, paying the gym and the phone on the
+// Bills account's days and drawing a salary; and a Cash ISA receiving the
+// monthly transfer and paying interest. Its truth is the list of bills and
+// income a careful person builds from the Bills account's own files.
 struct GeneratedYear {
     Household household;
+    std::vector<DaySpan> fileDays;
     std::vector<std::string> truth; // "kind name amount frequency", in the review's order
-    std::vector<std::pair<std::string, int>> dueDays; // name and amount -> the day it is due
+    std::vector<std::pair<std::string, int>> dueDays; // the truth's entry -> the day it is due
+    std::vector<std::pair<std::string, qint64>> counts; // the truth's entry -> its payments in the files
 };
 
 struct Regular {
     bool income;
     const char *name;
-    const char *pdf;    // "%1": the month, as the statement prints it
+    const char *pdf;    // the wording of a statement that prints no codes; "%1": the month
     const char *export_;
-    Pence amount;       // the latest; for energy, the latest of a season's
+    Code code;
+    const char *pdfPayee; // the payee beside a bank's code, in its statements and its export
+    const char *exportPayee;
     std::function<QDate(int year, int month)> paidOn;
     std::function<Pence(int index)> amountOf; // by the month's place in the year
+    bool toSavings = false; // the ISA's statement prints its other side
 };
 
 GeneratedYear generatedYear(unsigned seed)
@@ -416,7 +585,28 @@ GeneratedYear generatedYear(unsigned seed)
     // working day.
     const QDate start = QDate(2024, 1, 1).addMonths(pick(0, 35));
     const int months = 12;
-    const int exportMonths = pick(0, 5);
+    // The first day of each statement's period (1: calendar months).
+    const int cycleDay = random() % 2 ? 1 : pick(2, 28);
+    // The statements never imported: none, one or two, at the start or in
+    // the middle; the export, of the last months, is always there. The
+    // statements print more months than the export, so a payee's name is
+    // theirs.
+    const int gaps = pick(0, 5);
+    const int exportMonths = pick(0, gaps == 0 ? 5 : 3);
+    const int pdfMonths = months - exportMonths;
+    std::set<int> missing;
+    switch (gaps) {
+    case 1: missing = {0}; break;
+    case 2: missing = {0, 1}; break;
+    case 3: missing = {pick(1, pdfMonths - 1)}; break;
+    case 4: { const int at = pick(1, pdfMonths - 2); missing = {at, at + 1}; } break;
+    case 5: { const int at = pick(1, pdfMonths - 3); missing = {at, at + 2}; } break;
+    default: break;
+    }
+    const int pdfCodes = pick(wordsOfEachRegular, 4);
+    const int exportCodes = pdfCodes == wordsOfEachRegular ? wordsOfEachRegular : pick(0, 5);
+    const bool partnerNumbered = random() % 2;
+    const int partnerLate = pick(0, 1); // the partner's gym on the same day or the next
 
     const int rentDay = pick(1, 28);
     const int councilDay = pick(1, 28);
@@ -424,11 +614,17 @@ GeneratedYear generatedYear(unsigned seed)
     const int secondPhoneDay = random() % 2 ? phoneDay : phoneDay + 7;
     const int energyDay = pick(1, 28);
     const int streamDay = pick(1, 28);
+    const int insuranceDay = pick(1, 28);
+    const int gymDay = pick(1, 28);
+    const int saveDay = pick(1, 28);
     const Pence salary = 180'000 + pick(0, 90'000);
     const Pence rent = 60'000 + 2'500 * pick(0, 20);
     const Pence nursery = 38'000 + 1'000 * pick(0, 10);
     const Pence council = 12'000 + 100 * pick(0, 90);
     const Pence energyBase = 9'000 + 100 * pick(0, 40);
+    const Pence insurance = 3'000 + pick(0, 2'000);
+    const Pence gym = 2'000 + 100 * pick(0, 25);
+    const Pence saved = 5'000 * pick(2, 10);
     const int riseAt = pick(3, 10);
 
     const auto onDue = [](int day) {
@@ -439,73 +635,187 @@ GeneratedYear generatedYear(unsigned seed)
     const auto lastWorkingDay = [](int year, int month) {
         return month == 12 ? addBankWorkingDays(QDate(year, 12, 25), -1) : lastBankWorkingDay(year, month);
     };
-    const Pence seasons[] = {130, 128, 118, 104, 92, 84, 80, 82, 90, 104, 116, 126}; // percent, January first
+    // Percent, January first; within the spread a bill's amounts keep of
+    // their median whichever months' statements are missing.
+    const Pence seasons[] = {120, 118, 112, 104, 96, 90, 88, 89, 94, 102, 110, 116};
     const std::vector<Regular> regulars = {
-        {true, "Northwind Logistics", "NORTHWIND LOGISTICS LTD SALARY %1", "NORTHWIND LOGISTICS BGC", salary,
-         lastWorkingDay, fixed(salary)},
-        {false, "Pennine Lettings", "STANDING ORDER TO PENNINE LETTINGS REF FLAT 4 RENT", "PENNINE LETTINGS SO", rent,
-         onDue(rentDay), fixed(rent)},
-        {false, "Cae Du Nursery", "CAE DU NURSERY Standing Order Ref TREHARNE ELI", "CAE DU NURSERY", nursery,
-         onDue(1), fixed(nursery)},
+        {true, "Northwind Logistics", "NORTHWIND LOGISTICS LTD SALARY %1", "NORTHWIND LOGISTICS BGC", Code::Credit,
+         "NORTHWIND LOGISTICS LTD", "NORTHWIND LOGISTICS", lastWorkingDay, fixed(salary)},
+        {false, "Pennine Lettings", "STANDING ORDER TO PENNINE LETTINGS REF FLAT 4 RENT", "PENNINE LETTINGS SO",
+         Code::StandingOrder, "PENNINE LETTINGS", "PENNINE LETTINGS", onDue(rentDay), fixed(rent)},
+        {false, "Cae Du Nursery", "CAE DU NURSERY Standing Order Ref TREHARNE ELI", "CAE DU NURSERY",
+         Code::StandingOrder, "CAE DU NURSERY", "CAE DU NURSERY", onDue(1), fixed(nursery)},
         {false, "Wyredale District Council", "DIRECT DEBIT WYREDALE DISTRICT COUNCIL CT 40123456", "WYREDALE DC",
-         council, onDue(councilDay), fixed(council)},
-        {false, "Talkwell Mobile", "DIRECT DEBIT TALKWELL MOBILE", "TALKWELL MOBILE DD", 2'650, onDue(secondPhoneDay),
-         fixed(2'650)},
-        {false, "Talkwell Mobile", "DIRECT DEBIT TALKWELL MOBILE", "TALKWELL MOBILE DD", 1'400, onDue(phoneDay),
-         fixed(1'400)},
-        {false, "Solway Energy", "DIRECT DEBIT SOLWAY ENERGY", "SOLWAY-ENERGY LTD", 0, onDue(energyDay), nullptr},
-        {false, "Streamflix.com", "CARD PAYMENT TO STREAMFLIX.COM", "STREAMFLIX.COM", 1'299, onDue(streamDay),
+         Code::DirectDebit, "WYREDALE DISTRICT COUNCIL CT 40123456", "WYREDALE CNCL", onDue(councilDay),
+         fixed(council)},
+        {false, "Talkwell Mobile", "DIRECT DEBIT TALKWELL MOBILE", "TALKWELL MOBILE DD", Code::DirectDebit,
+         "TALKWELL MOBILE", "TALKWELL MOBILE", onDue(secondPhoneDay), fixed(2'650)},
+        {false, "Talkwell Mobile", "DIRECT DEBIT TALKWELL MOBILE", "TALKWELL MOBILE DD", Code::DirectDebit,
+         "TALKWELL MOBILE", "TALKWELL MOBILE", onDue(phoneDay), fixed(1'400)},
+        {false, "Solway Energy", "DIRECT DEBIT SOLWAY ENERGY", "SOLWAY-ENERGY LTD", Code::DirectDebit,
+         "SOLWAY ENERGY SE-8840217", "SOLWAY ENERGY LTD", onDue(energyDay), nullptr},
+        {false, "Streamflix.com", "CARD PAYMENT TO STREAMFLIX.COM", "STREAMFLIX.COM", Code::Card, "STREAMFLIX.COM",
+         "STREAMFLIX.COM", onDue(streamDay),
          [riseAt](int index) { return index < riseAt ? Pence(1'099) : Pence(1'299); }},
+        {false, "Braidwood Insurance Motor Pol", "DIRECT DEBIT BRAIDWOOD INSURANCE MOTOR POL BM88310",
+         "BRAIDWOOD INS MOTOR POL BM88310 DD", Code::DirectDebit, "BRAIDWOOD INSURANCE MOTOR POL BM88310",
+         "BRAIDWOOD INS MOTOR POL BM88310", onDue(insuranceDay), fixed(insurance)},
+        {false, "Kelpie Gym", "DIRECT DEBIT KELPIE GYM", "KELPIE GYM DD", Code::DirectDebit, "KELPIE GYM",
+         "KELPIE GYM", onDue(gymDay), fixed(gym)},
+        {false, "C Rennie Isa", "STANDING ORDER TO C RENNIE ISA", "C RENNIE ISA SO", Code::StandingOrder,
+         "C RENNIE ISA", "C RENNIE ISA", onDue(saveDay), fixed(saved), true},
     };
+
+    // Statement i covers the days from the cycle day of the i-th month to
+    // the day before that of the next.
+    const auto periodStart = [&](int i) {
+        const QDate month = start.addMonths(i);
+        return QDate(month.year(), month.month(), cycleDay);
+    };
+    const auto periodOf = [&](const QDate &day) {
+        for (int i = 0; i < months; ++i) {
+            if (periodStart(i) <= day && day < periodStart(i + 1))
+                return i;
+        }
+        return -1;
+    };
+    const auto covered = [&](int period) { return period >= 0 && !missing.count(period); };
+    const auto jointFile = [&](int period) {
+        return period >= pdfMonths ? QStringLiteral("joint-export") : QStringLiteral("joint-%1").arg(period);
+    };
+    const QString isaFile = QStringLiteral("isa");
 
     History history;
     GeneratedYear year;
     for (const Regular &regular : regulars) {
         Pence latest = 0;
         QDate last;
-        for (int i = 0; i < months; ++i) {
+        qint64 count = 0;
+        // A month before the first and the last cover the ends of the
+        // statements' periods.
+        for (int i = -1; i <= months; ++i) {
             const QDate month = start.addMonths(i);
-            const bool exported = i >= months - exportMonths;
+            const QDate paid = regular.paidOn(month.year(), month.month());
+            const int period = periodOf(paid);
+            if (!covered(period))
+                continue;
+            const bool exported = period >= pdfMonths;
+            const int codes = exported ? exportCodes : pdfCodes;
             const QString stamp = QLocale::c().toString(month, QStringLiteral("MMM")).toUpper();
-            const QString description = QString::fromLatin1(exported ? regular.export_ : regular.pdf).arg(stamp);
+            QString description = codes == wordsOfEachRegular
+                ? QString::fromLatin1(exported ? regular.export_ : regular.pdf)
+                : printedWith(codes, regular.code, exported ? regular.exportPayee : regular.pdfPayee);
+            if (description.contains(QLatin1String("%1")))
+                description = description.arg(stamp);
             latest = regular.amountOf ? regular.amountOf(i) : energyBase * seasons[month.month() - 1] / 100;
-            last = regular.paidOn(month.year(), month.month());
-            history.pay(last, description, regular.income ? latest : -latest);
+            last = paid;
+            ++count;
+            history.pay(paid, description, regular.income ? latest : -latest, bills, jointFile(period));
+            // The Cash ISA's side of the transfer, on its own statement.
+            if (regular.toSavings)
+                history.pay(paid, QStringLiteral("SUBSCRIPTION C RENNIE"), latest, bills, isaFile);
         }
         year.truth.push_back(QStringLiteral("%1 %2 %3 monthly")
                                  .arg(regular.income ? "income" : "bill", regular.name, QString::number(latest))
                                  .toStdString());
         year.dueDays.emplace_back(year.truth.back(), last.day());
+        year.counts.emplace_back(year.truth.back(), count);
     }
-    // Everyday spending, and the partner's account paying its own bills.
-    const QDate end = start.addMonths(months);
-    for (QDate day = start; day < end; day = day.addDays(pick(1, 4)))
-        history.pay(day, QStringLiteral("CPT COSTA COFFEE 4471"), -Pence(pick(250, 950)));
-    for (QDate day = start.addDays(pick(0, 6)); day < end; day = day.addDays(pick(5, 10)))
-        history.pay(day, QStringLiteral("TESCO STORES 2291"), -Pence(pick(1'500, 11'000)));
-    for (int i = 0; i < months; ++i) {
+    // Everyday spending; the partner's account paying its own phone, the
+    // gym and drawing a salary; the ISA's interest.
+    const QDate first = periodStart(0);
+    const QDate end = periodStart(months);
+    const int partnerCodes = pdfCodes == wordsOfEachRegular ? 0 : pdfCodes;
+    const auto partnerFile = [](int period) { return QStringLiteral("partner-%1").arg(period); };
+    for (QDate day = first; day < end; day = day.addDays(pick(1, 4))) {
+        if (covered(periodOf(day)))
+            history.pay(day, QStringLiteral("CPT COSTA COFFEE 4471"), -Pence(pick(250, 950)), bills,
+                        jointFile(periodOf(day)));
+    }
+    for (QDate day = first.addDays(pick(0, 6)); day < end; day = day.addDays(pick(5, 10))) {
+        if (covered(periodOf(day)))
+            history.pay(day, QStringLiteral("TESCO STORES 2291"), -Pence(pick(1'500, 11'000)), bills,
+                        jointFile(periodOf(day)));
+    }
+    for (QDate day = first.addDays(pick(0, 6)); day < end; day = day.addDays(pick(6, 12))) {
+        if (covered(periodOf(day)))
+            history.pay(day, QStringLiteral("TESCO STORES 2291"), -Pence(pick(1'500, 6'000)), bills,
+                        partnerFile(periodOf(day)));
+    }
+    for (int i = -1; i <= months; ++i) {
         const QDate month = start.addMonths(i);
-        history.pay(postedOn(dueIn(month.year(), month.month(), phoneDay)), QStringLiteral("TALKWELL MOBILE DD"), -1'900,
-                    partner);
-        history.pay(lastBankWorkingDay(month.year(), month.month()), QStringLiteral("KESTREL CARE SALARY"), 160'000,
-                    partner);
+        const auto partnerPays = [&](const QDate &day, Code code, const char *payee, Pence amount) {
+            if (covered(periodOf(day)))
+                history.pay(day, printedWith(partnerCodes, code, payee), amount, bills, partnerFile(periodOf(day)));
+        };
+        partnerPays(postedOn(dueIn(month.year(), month.month(), phoneDay)), Code::DirectDebit, "TALKWELL MOBILE",
+                    -1'900);
+        partnerPays(addBankWorkingDays(postedOn(dueIn(month.year(), month.month(), gymDay)), partnerLate),
+                    Code::DirectDebit, "KELPIE GYM", -gym);
+        partnerPays(lastBankWorkingDay(month.year(), month.month()), Code::Credit, "KESTREL CARE", 160'000);
+        const QDate interest = lastBankWorkingDay(month.year(), month.month());
+        if (first <= interest && interest < end)
+            history.pay(interest, QStringLiteral("INTEREST PAID"), 1'000 + 7 * (i + 1), bills, isaFile);
     }
-    history.pay(end.addDays(-1), QStringLiteral("CPT CORNER SHOP"), -320);
+    const QDate lastDay = end.addDays(-1);
+    history.pay(lastDay, QStringLiteral("CPT CORNER SHOP"), -320, bills, jointFile(periodOf(lastDay)));
+
+    // The files as they were saved: the joint account's statements print
+    // its number (and so does its export where the partner's files print
+    // none), the partner's its own or none, the ISA's says it is savings.
+    std::vector<SavedStatement> statements;
+    const auto save = [&](const QString &hash, const QString &name, QDate from, QDate to,
+                           std::optional<QString> ending, std::optional<QString> kind) {
+        SavedStatement statement;
+        statement.file_hash = hash;
+        statement.name = name;
+        statement.account = bills;
+        statement.start = from.toString(Qt::ISODate);
+        statement.end = to.toString(Qt::ISODate);
+        statement.account_ending = std::move(ending);
+        statement.account_kind = std::move(kind);
+        statements.push_back(std::move(statement));
+    };
+    const QString current(accountKindWord::current);
+    for (int i = 0; i < months; ++i) {
+        if (!covered(i))
+            continue;
+        const QDate from = periodStart(i);
+        const QDate to = periodStart(i + 1).addDays(-1);
+        if (i < pdfMonths)
+            save(jointFile(i), QStringLiteral("joint-%1.pdf").arg(i), from, to, QStringLiteral("1946"), current);
+        save(partnerFile(i), QStringLiteral("partner-%1.pdf").arg(i), from, to,
+              partnerNumbered ? std::optional(QStringLiteral("8120")) : std::nullopt, current);
+    }
+    if (exportMonths > 0)
+        save(jointFile(pdfMonths), QStringLiteral("joint-export.csv"), periodStart(pdfMonths), lastDay,
+              partnerNumbered ? std::nullopt : std::optional(QStringLiteral("1946")), std::nullopt);
+    save(isaFile, QStringLiteral("cash-isa.pdf"), first, lastDay, QStringLiteral("6638"),
+          QString(accountKindWord::savings));
+    year.household = history.household();
+    for (SavedStatement &statement : statements) {
+        statement.transaction_count = std::count_if(
+            year.household.transactions.begin(), year.household.transactions.end(),
+            [&](const Transaction &tx) { return tx.file_hash == statement.file_hash; });
+    }
+    year.household.otherAccountFiles = filesOfOtherAccounts(statements, year.household);
+    year.fileDays = ownFileDays(statements, year.household, bills);
 
     // The review's order: income first, then bills by amount descending.
-    std::stable_sort(year.truth.begin(), year.truth.end(), [](const std::string &a, const std::string &b) {
+    const auto amount = [](const std::string &s) {
+        const size_t end = s.rfind(' ');
+        const size_t begin = s.rfind(' ', end - 1);
+        return std::stoll(s.substr(begin + 1, end - begin - 1));
+    };
+    std::stable_sort(year.truth.begin(), year.truth.end(), [&](const std::string &a, const std::string &b) {
         const bool aIncome = a.rfind("income", 0) == 0;
         const bool bIncome = b.rfind("income", 0) == 0;
         if (aIncome != bIncome)
             return aIncome;
-        const auto amount = [](const std::string &s) {
-            const size_t end = s.rfind(' ');
-            const size_t begin = s.rfind(' ', end - 1);
-            return std::stoll(s.substr(begin + 1, end - begin - 1));
-        };
-        return amount(a) > amount(b);
+        if (amount(a) != amount(b))
+            return amount(a) > amount(b);
+        return a < b; // by name
     });
-    year.household = history.household();
     return year;
 }
 
@@ -513,21 +823,27 @@ constexpr unsigned generatedSeeds = 240;
 
 } // namespace
 
-// Every seed's year: exactly its bills and income are offered, each monthly
-// at its latest amount, with every month's payment, on or within the days
-// a weekend or a holiday moves it of its due day.
+// Every seed's year: exactly the Bills account's bills and income are
+// offered, each monthly at its latest amount with every payment its files
+// hold, on or within the days a weekend or a holiday moves it of its due
+// day; a statement never imported breaks no series, a bank's codes split
+// no payee, and the partner's and the ISA's payments are no part of it.
 TEST(PaymentHistories, EveryGeneratedYearOffersItsBillsAndIncome)
 {
     for (unsigned seed = 1; seed <= generatedSeeds; ++seed) {
         SCOPED_TRACE(seed);
         const GeneratedYear year = generatedYear(seed);
-        const std::vector<FoundPayment> found = discoverRegularPayments(year.household, bills);
+        const std::vector<FoundPayment> found = discoverRegularPayments(year.household, bills, year.fileDays);
         std::vector<std::string> offered;
         for (const FoundPayment &payment : found) {
             const RecurringCandidate &c = payment.candidate;
             offered.push_back(QStringLiteral("%1 %2 %3 %4").arg(c.kind, c.name, QString::number(c.amount), c.frequency)
                                   .toStdString());
-            EXPECT_EQ(c.count, 12) << offered.back();
+            const auto count = std::find_if(year.counts.begin(), year.counts.end(),
+                                            [&](const auto &n) { return n.first == offered.back(); });
+            if (count != year.counts.end()) {
+                EXPECT_EQ(c.count, count->second) << offered.back();
+            }
             const auto due = std::find_if(year.dueDays.begin(), year.dueDays.end(),
                                           [&](const auto &d) { return d.first == offered.back(); });
             if (due != year.dueDays.end()) {

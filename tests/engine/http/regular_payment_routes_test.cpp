@@ -72,15 +72,6 @@ QJsonArray fileRows(const std::vector<Row> &rows, char hash)
     return out;
 }
 
-// A built record's fields, as the state reply gives them, id apart.
-QJsonObject withoutId(QJsonObject item)
-{
-    item.remove("id");
-    item.remove("updated_at");
-    item.remove("created_at");
-    return item;
-}
-
 } // namespace
 
 TEST(RegularPaymentRoutes, MovedWordedAndSharedPaymentsBuildTheirBillsAndIncome)
@@ -101,10 +92,7 @@ TEST(RegularPaymentRoutes, MovedWordedAndSharedPaymentsBuildTheirBillsAndIncome)
                                                        "bill Talkwell Mobile 1400 monthly x4",
                                                    }));
     const QJsonArray before = engine.state().json().value("transactions").toArray();
-    QJsonArray selected;
-    for (const QJsonValue &value :
-         engine.post("discover-plan", QJsonObject{{"account", bills}}).json().value("candidates").toArray())
-        selected.append(value.toObject().value("id"));
+    const QJsonArray selected = discoveredIds(engine, bills);
     const HttpReply built = engine.post("build-plan", QJsonObject{{"account", bills}, {"selected", selected}});
     ASSERT_EQ(built.status, 200) << built.body.toStdString();
     EXPECT_EQ(built.json(), (QJsonObject{{"created", 5}, {"linked", 20}}));
@@ -124,10 +112,7 @@ TEST(RegularPaymentRoutes, MovedWordedAndSharedPaymentsBuildTheirBillsAndIncome)
     };
     const auto bill = [&paid](const char *name, qint64 amount, int day, const char *start, const char *method,
                               QJsonArray keys) {
-        return QJsonObject{{"kind", "bill"},          {"name", name},           {"amount", amount},
-                           {"day", day},              {"frequency", "monthly"}, {"start", start},
-                           {"active", true},          {"statement_keys", keys}, {"payment_account", "Bills account"},
-                           {"payment_method", method}, {"bill_type", "recurring"}, {"statement_paid", paid(amount)}};
+        return builtMonthlyBill(name, amount, day, start, method, keys, paid(amount));
     };
     const QJsonArray expected = {
         QJsonObject{{"kind", "income"}, {"name", "Acme Logistics"}, {"amount", 273'456}, {"day", 30},

@@ -450,3 +450,77 @@ INSTANTIATE_TEST_SUITE_P(Cases, PayeeLikeness, testing::ValuesIn(likenessCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// The payment-type codes UK banks print beside the payee ("D/D", "DD",
+// "D D", "S/o", "STO", "FPO", "BGC", "CR" …, before it, after it or between
+// its name and a reference) are no word of its name: one payee printed
+// with and without them is one name, and the name shown carries none.
+// Short forms ("INS", "CNCL") and a company form name the same payee as
+// the words spelled out or left out. Letters that only look like a code
+// (initials, "S/MKTS") stay.
+struct CodeCase {
+    const char *name;
+    const char *first;
+    const char *second;
+    const char *firstName; // payeeName(first)
+    bool one;              // the two names are one payee's
+    const char *type = nullptr; // paymentType(first), where the case says
+};
+
+class TypeCodes : public testing::TestWithParam<CodeCase> {};
+
+TEST_P(TypeCodes, AreNoPayeeWords)
+{
+    const CodeCase &c = GetParam();
+    const QString first = payeeName(QString::fromUtf8(c.first));
+    const QString second = payeeName(QString::fromUtf8(c.second));
+    EXPECT_EQ(first, QString::fromUtf8(c.firstName));
+    EXPECT_EQ(comparablePayeeName(first) == comparablePayeeName(second), c.one)
+        << first.toStdString() << " | " << second.toStdString();
+    if (c.type) {
+        EXPECT_EQ(paymentType(QString::fromUtf8(c.first)), QString::fromUtf8(c.type));
+    }
+}
+
+const CodeCase codeCases[] = {
+    // One payee: a statement's code beside its export's.
+    {"slash_code_and_reference_beside_code_and_company_form", "D/D SOLASTA ENERGY SE-8840217",
+     "DD SOLASTA ENERGY LTD", "Solasta Energy", true, "Direct Debit"},
+    {"slash_code_and_insurance_beside_its_short_form", "D/D BRAIDWOOD INSURANCE MOTOR POL BM88310",
+     "DD BRAIDWOOD INS MOTOR POL BM88310", "Braidwood Insurance Motor Pol", true, "Direct Debit"},
+    {"slash_code_in_mixed_case", "D/d Kelpie Gym", "Kelpie Gym", "Kelpie Gym", true, "Direct Debit"},
+    {"standing_order_slash_code", "S/o Heatherbank Lettings", "HEATHERBANK LETTINGS", "Heatherbank Lettings", true,
+     "Standing order"},
+    {"slash_code_in_lower_case", "s/o heatherbank lettings", "HEATHERBANK LETTINGS SO", "heatherbank lettings", true,
+     "Standing order"},
+    {"slash_code_with_spaces", "D / D KELPIE GYM", "KELPIE GYM", "Kelpie Gym", true, "Direct Debit"},
+    {"slash_code_with_stops", "D.D. KELPIE GYM", "KELPIE GYM", "Kelpie Gym", true, "Direct Debit"},
+    {"code_with_a_space_before_two_words", "D D KELPIE GYM", "KELPIE GYM", "Kelpie Gym", true},
+    {"slash_code_after_the_payee", "KELPIE GYM D/D", "DD KELPIE GYM", "Kelpie Gym", true, "Direct Debit"},
+    {"code_with_a_space_after_two_words", "HEATHERBANK LETTINGS S O", "S/O HEATHERBANK LETTINGS",
+     "Heatherbank Lettings", true},
+    {"code_between_the_payee_and_its_reference", "BRAIDWOOD INS DD MOTOR POL", "D/D BRAIDWOOD INS MOTOR POL",
+     "Braidwood Ins Motor Pol", true},
+    {"slash_code_between_the_payee_and_its_reference", "KELPIE GYM D/D MEMBERSHIP", "KELPIE GYM MEMBERSHIP",
+     "Kelpie Gym Membership", true},
+    {"faster_payment_codes", "FP HEATHERBANK LETTINGS", "HEATHERBANK LETTINGS FPO", "Heatherbank Lettings", true},
+    {"credit_codes", "BGC ALBANY HEALTH BOARD", "CR ALBANY HEALTH BOARD", "Albany Health Board", true},
+    {"card_codes", "POS KELPIE GYM 0301", "KELPIE GYM CPT", "Kelpie Gym", true, "Card"},
+    {"transfer_code_inside", "C RENNIE TFR SAVINGS", "TFR C RENNIE SAVINGS", "C Rennie Savings", true},
+    {"council_short_form", "FIFE CNCL CTAX 4001223", "DD FIFE COUNCIL", "Fife Cncl", true},
+    // Apart: letters that only look like a code, other payees.
+    {"initials_beside_one_word", "S O ADEYEMI", "ADEYEMI", "S O Adeyemi", false},
+    {"doubled_initial_beside_one_word", "D D SMITH", "SMITH", "D D Smith", false},
+    {"a_leading_credit_code_is_no_initial", "CR SMITH", "J SMITH", "Smith", false},
+    {"letters_with_a_slash_that_are_no_code", "SAINSBURYS S/MKTS", "SAINSBURYS", "Sainsburys S/mkts", false},
+    {"a_short_code_word_inside_a_name_stays", "MOTO BP WETHERBY", "MOTO WETHERBY", "Moto Bp Wetherby", false},
+    {"another_insurer", "D/D BRAIDWOOD INS MOTOR POL", "D/D BRAIDWOOD HOME POL", "Braidwood Ins Motor Pol", false},
+    {"another_fife_payee", "FIFE CNCL", "FIFE COLLEGE", "Fife Cncl", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TypeCodes, testing::ValuesIn(codeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

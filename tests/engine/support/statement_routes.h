@@ -32,3 +32,33 @@ inline std::vector<std::string> discoveredCandidates(const EngineProcess &engine
     }
     return found;
 }
+
+// The id of every candidate "discover-plan" offers, as "build-plan" takes them.
+inline QJsonArray discoveredIds(const EngineProcess &engine, qint64 account)
+{
+    QJsonArray ids;
+    for (const QJsonValue &value :
+         engine.post("discover-plan", QJsonObject{{"account", account}}).json().value("candidates").toArray())
+        ids.append(value.toObject().value("id"));
+    return ids;
+}
+
+// A built record's fields, as the state reply gives them, id and times apart.
+inline QJsonObject withoutId(QJsonObject item)
+{
+    item.remove("id");
+    item.remove("updated_at");
+    item.remove("created_at");
+    return item;
+}
+
+// Every field of the bill "build-plan" makes of a monthly candidate paid
+// from the Bills account, `paid` by month.
+inline QJsonObject builtMonthlyBill(const char *name, qint64 amount, int day, const char *start, const char *method,
+                                    const QJsonArray &keys, const QJsonObject &paid)
+{
+    return QJsonObject{{"kind", "bill"},          {"name", name},           {"amount", amount},
+                       {"day", day},              {"frequency", "monthly"}, {"start", start},
+                       {"active", true},          {"statement_keys", keys}, {"payment_account", "Bills account"},
+                       {"payment_method", method}, {"bill_type", "recurring"}, {"statement_paid", paid}};
+}
