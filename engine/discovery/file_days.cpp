@@ -12,21 +12,6 @@ QDate dayOf(const QString &text)
     return QDate::fromString(text, Qt::ISODate);
 }
 
-QDate dayOf(const std::optional<QString> &text)
-{
-    return text ? dayOf(*text) : QDate();
-}
-
-void widen(DaySpan &span, const QDate &day)
-{
-    if (!day.isValid())
-        return;
-    if (!span.first.isValid() || day < span.first)
-        span.first = day;
-    if (!span.last.isValid() || day > span.last)
-        span.last = day;
-}
-
 } // namespace
 
 OwnPayments::OwnPayments(const Household &household) : m_otherFiles(household.otherAccountFiles)
@@ -41,46 +26,62 @@ OwnPayments::OwnPayments(const Household &household) : m_otherFiles(household.ot
 
 bool OwnPayments::own(const Transaction &transaction) const
 {
-    return !transaction.file_hash || !m_otherFiles.contains(*transaction.file_hash)
+    return m_otherFiles.isEmpty() || !transaction.file_hash || !m_otherFiles.contains(*transaction.file_hash)
         || m_printedByOwnFile.contains(transaction.id);
 }
 
 std::vector<DaySpan> ownFileDays(const std::vector<SavedStatement> &statements, const Household &household,
                                  qint64 account)
 {
-    QSet<QString> saved; // every saved statement's file, of whichever account
-    QHash<QString, DaySpan> ownFiles;
-    for (const SavedStatement &statement : statements) {
-        saved.insert(statement.file_hash);
-        if (statement.account != account || household.otherAccountFiles.contains(statement.file_hash))
-            continue;
-        DaySpan &span = ownFiles[statement.file_hash];
-        widen(span, dayOf(statement.start));
-        widen(span, dayOf(statement.end));
-    }
+    // Tens of thousands of rows, by day: a file's first row seen is its
+    // first day, its last its last, and each file is looked up once per row.
+    struct Rows {
+        bool own = false;
+        const QString *first = nullptr;
+        const QString *last = nullptr;
+    };
+    const auto seen = [](Rows &rows, const QString &day) {
+        if (!rows.first)
+            rows.first = &day;
+        rows.last = &day;
+    };
+    QHash<QString, Rows> files; // every saved statement's file, of whichever account
+    for (const SavedStatement &statement : statements)
+        files[statement.file_hash].own = statement.account == account
+            && !household.otherAccountFiles.contains(statement.file_hash);
     const OwnPayments owned(household);
-    DaySpan unknown;
+    Rows unknown;
     std::vector<DaySpan> spans;
     for (const Transaction &transaction : household.transactions) {
-        if (transaction.account != account || !owned.own(transaction))
+        if (transaction.account != account)
             continue;
-        const QDate day = dayOf(transaction.date);
-        if (!transaction.file_hash || !saved.contains(*transaction.file_hash)) {
-            widen(unknown, day);
-            continue;
-        }
-        const auto file = ownFiles.find(*transaction.file_hash);
-        if (file != ownFiles.end())
-            widen(*file, day);
-        else // another account's file that the account's own printed too
-            spans.push_back({day, day});
+        const auto file = transaction.file_hash ? files.find(*transaction.file_hash) : files.end();
+        if (file == files.end())
+            seen(unknown, transaction.date);
+        else if (file->own)
+            seen(*file, transaction.date);
+        else if (owned.own(transaction)) // another account's file that the account's own printed too
+            spans.push_back({dayOf(transaction.date), dayOf(transaction.date)});
     }
-    for (const DaySpan &span : std::as_const(ownFiles)) {
+    for (const SavedStatement &statement : statements) {
+        const Rows &rows = files[statement.file_hash];
+        if (!rows.own)
+            continue;
+        DaySpan span;
+        for (const QDate &day : {dayOf(statement.start.value_or(QString())), dayOf(statement.end.value_or(QString())),
+                                 rows.first ? dayOf(*rows.first) : QDate(), rows.last ? dayOf(*rows.last) : QDate()}) {
+            if (!day.isValid())
+                continue;
+            if (!span.first.isValid() || day < span.first)
+                span.first = day;
+            if (!span.last.isValid() || span.last < day)
+                span.last = day;
+        }
         if (span.first.isValid())
             spans.push_back(span);
     }
-    if (unknown.first.isValid())
-        spans.push_back(unknown);
+    if (unknown.first)
+        spans.push_back({dayOf(*unknown.first), dayOf(*unknown.last)});
     return spans;
 }
 

@@ -54,9 +54,10 @@ public:
         m_household.transactions.push_back(tx);
     }
 
-    void pay(const char *date, const char *description, Pence amount, qint64 account = bills)
+    void pay(const char *date, const char *description, Pence amount, qint64 account = bills, const char *file = "")
     {
-        pay(QDate::fromString(QLatin1String(date), Qt::ISODate), QString::fromLatin1(description), amount, account);
+        pay(QDate::fromString(QLatin1String(date), Qt::ISODate), QString::fromLatin1(description), amount, account,
+            QString::fromLatin1(file));
     }
 
     // As storage loads them: by (date, id).
@@ -454,6 +455,49 @@ TEST_P(FileGaps, OffersWhatTheFilesShow)
 
 INSTANTIATE_TEST_SUITE_P(Histories, FileGaps, ::testing::ValuesIn(gapCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The days the Bills account's own files cover: each statement's period,
+// widened by its rows; another account's file none but the days of its
+// payments an own file printed too; rows of no saved file every day from
+// their first to their last.
+TEST(PaymentHistories, OwnFilesCoverTheirPeriodsAndRows)
+{
+    History history;
+    history.pay("2026-02-02", "D/D KELPIE GYM", -3'200, bills, "joint-january");
+    history.pay("2026-03-03", "D/D KELPIE GYM", -3'200, bills, "joint-march");
+    history.pay("2026-03-20", "POS TESCO STORES 4471", -2'000, bills, "joint-march");
+    history.pay("2026-01-26", "BGC ALBANY HEALTH BOARD", 191'255, bills, "partner");
+    history.pay("2026-04-03", "D/D KELPIE GYM", -3'200, bills, "partner");
+    history.pay("2026-05-05", "D/D KELPIE GYM", -3'200);
+    history.pay("2026-06-03", "D/D KELPIE GYM", -3'200);
+    Household household = history.household();
+    household.otherAccountFiles = {QStringLiteral("partner")};
+    const qint64 aprilGym = household.transactions[4].id;
+    household.pairedRows.push_back({QStringLiteral("joint-april"), QStringLiteral("2026-04-03"), aprilGym});
+    const auto statement = [](const char *hash, std::optional<QString> start, std::optional<QString> end) {
+        SavedStatement saved;
+        saved.file_hash = QString::fromLatin1(hash);
+        saved.account = bills;
+        saved.start = std::move(start);
+        saved.end = std::move(end);
+        return saved;
+    };
+    const std::vector<SavedStatement> statements = {
+        statement("joint-january", QStringLiteral("2026-01-01"), QStringLiteral("2026-01-31")),
+        statement("joint-march", std::nullopt, std::nullopt), statement("joint-april", std::nullopt, std::nullopt),
+        statement("partner", QStringLiteral("2026-01-01"), QStringLiteral("2026-04-30"))};
+    std::vector<std::string> spans;
+    for (const DaySpan &span : ownFileDays(statements, household, bills))
+        spans.push_back(QString(span.first.toString(Qt::ISODate) + QLatin1Char(' ') + span.last.toString(Qt::ISODate))
+                            .toStdString());
+    std::sort(spans.begin(), spans.end());
+    EXPECT_EQ(spans, (std::vector<std::string>{"2026-01-01 2026-02-02", "2026-03-03 2026-03-20",
+                                               "2026-04-03 2026-04-03", "2026-05-05 2026-06-03"}));
+    // The gym the partner's file saved and the Bills account's printed too
+    // is the Bills account's; her salary is not.
+    EXPECT_EQ(shownAll(discoverRegularPayments(household, bills, ownFileDays(statements, household, bills))),
+              std::vector<std::string>{"bill Kelpie Gym 3200 monthly on 3 x5"});
+}
 
 // Two contracts are built as two bills, each linking its own payments; once
 // one is built the other is still offered, and once both are, neither.

@@ -10,10 +10,9 @@
 // builds them: every record and every transaction checked field for field.
 
 #include "bank_days.h"
-#include "drawn_pdf.h"
+#include "posting_day_statements.h"
 #include "statement_routes.h"
 #include "stored_fields.h"
-#include "type_line_statements.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +20,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,28 +40,21 @@ QDate paidOn(int month, int day)
     return addBankWorkingDays(QDate(year, month, day), 0);
 }
 
-struct Payment {
-    QDate date;
-    QString statement; // as the statement prints it
-    QString type;      // the export's type column
-    QString exported;  // the export's description
-    Pence amount = 0;
-};
-
-bool byDate(const Payment &a, const Payment &b)
+// A payment both files date alike: the statement's words, the export's
+// type column and description.
+DatedPayment payment(QDate date, const char *statement, const char *type, const char *exported, Pence amount)
 {
-    return a.date < b.date;
+    return {date, date, QString::fromLatin1(statement), type, QString::fromLatin1(exported), amount};
 }
 
 // The joint account's regular payments and its shopping in `month`.
-std::vector<Payment> jointMonth(int month)
+std::vector<DatedPayment> jointMonth(int month)
 {
     const auto regular = [month](int day, const char *statement, const char *type, const char *exported,
                                  Pence amount) {
-        return Payment{paidOn(month, day), QString::fromLatin1(statement), QString::fromLatin1(type),
-                       QString::fromLatin1(exported), amount};
+        return payment(paidOn(month, day), statement, type, exported, amount);
     };
-    std::vector<Payment> payments = {
+    std::vector<DatedPayment> payments = {
         regular(1, "S/O HEATHERBANK LETTINGS", "Standing order", "HEATHERBANK LETTINGS", -72'500),
         regular(3, "D/D KELPIE GYM", "Direct debit", "KELPIE GYM", -3'200),
         regular(5, "S/O C RENNIE ISA", "Standing order", "C RENNIE ISA", -25'000),
@@ -73,73 +63,33 @@ std::vector<Payment> jointMonth(int month)
         regular(20, "D/D SOLASTA ENERGY SE-8840217", "Direct debit", "SOLASTA ENERGY LTD", -9'600),
         regular(22, "D/D BRAIDWOOD INSURANCE MOTOR POL BM88310", "Direct debit", "BRAIDWOOD INS MOTOR POL BM88310",
                 -4'109),
-        {lastBankWorkingDay(year, month), QStringLiteral("BGC STRATHEDEN ENGINEERING LTD"),
-         QStringLiteral("Bank credit"), QStringLiteral("STRATHEDEN ENGINEERING"), 245'000},
+        payment(lastBankWorkingDay(year, month), "BGC STRATHEDEN ENGINEERING LTD", "Bank credit",
+                "STRATHEDEN ENGINEERING", 245'000),
     };
     // Shopping of amounts all over the place: no bill.
     for (int day : {6, 13, 19, 26}) {
         const Pence amount = -Pence(2'000 + 731 * ((day * month) % 9));
-        payments.push_back({paidOn(month, day), QStringLiteral("POS TESCO STORES 4471"), QStringLiteral("Card payment"),
-                            QStringLiteral("TESCO STORES 4471"), amount});
+        payments.push_back(payment(paidOn(month, day), "POS TESCO STORES 4471", "Card payment", "TESCO STORES 4471",
+                                   amount));
     }
-    std::stable_sort(payments.begin(), payments.end(), byDate);
     return payments;
 }
 
 // The partner's account at the same bank: her salary, the gym on the joint
 // account's day or the next working day, her phone of the same price on
 // the joint account's day, and her shopping.
-std::vector<Payment> partnerMonth(int month, int gymLate)
+std::vector<DatedPayment> partnerMonth(int month, int gymLate)
 {
-    std::vector<Payment> payments = {
-        {addBankWorkingDays(paidOn(month, 3), gymLate), QStringLiteral("D/D KELPIE GYM"), {}, {}, -3'200},
-        {paidOn(month, 12), QStringLiteral("D/D CLYDELINK MOBILE 07700900456"), {}, {}, -1'800},
-        {paidOn(month, 17), QStringLiteral("POS SCOTMID 2231"), {}, {}, -Pence(1'200 + 97 * month)},
-        {paidOn(month, 26), QStringLiteral("BGC ALBANY HEALTH BOARD"), {}, {}, 191'255},
-    };
-    std::stable_sort(payments.begin(), payments.end(), byDate);
-    return payments;
+    return {payment(addBankWorkingDays(paidOn(month, 3), gymLate), "D/D KELPIE GYM", "", "", -3'200),
+            payment(paidOn(month, 12), "D/D CLYDELINK MOBILE 07700900456", "", "", -1'800),
+            payment(paidOn(month, 17), "POS SCOTMID 2231", "", "", -Pence(1'200 + 97 * month)),
+            payment(paidOn(month, 26), "BGC ALBANY HEALTH BOARD", "", "", 191'255)};
 }
 
-// The statement of the payments from `first` to `last`, "dd/MM/yyyy" dates,
-// its period and its number (or none) on the first page.
-QByteArray statementPdf(const std::vector<Payment> &payments, QDate first, QDate last, Pence opening,
-                        const char *title, const char *number)
+QByteArray statementPdf(const std::vector<DatedPayment> &payments, QDate first, QDate last, Pence opening,
+                        const char *accountLine)
 {
-    const LineLayout headings = {150, {{40, "Date"}, {100, "Description"}, {420, "Money out", true},
-                                       {490, "Money in", true}, {560, "Balance", true}}};
-    const QLocale c = QLocale::c();
-    std::vector<PageLayout> pages = {{
-        {40, {{40, title}}},
-        {55, {{40, keptText(c.toString(first, QStringLiteral("d MMMM yyyy")) + QStringLiteral(" to ")
-                            + c.toString(last, QStringLiteral("d MMMM yyyy")))}}},
-        {70, {{40, number}}},
-        headings,
-        {165, {{100, "Balance brought forward"}, {560, keptText(typeLineMoney(opening)), true}}},
-    }};
-    double y = 180;
-    Pence balance = opening;
-    for (const Payment &p : payments) {
-        balance += p.amount;
-        pages.back().push_back({y, {{40, keptText(p.date.toString(QStringLiteral("dd/MM/yyyy")))},
-                                    {100, keptText(p.statement)},
-                                    {p.amount < 0 ? 420.0 : 490.0, keptText(typeLineMoney(p.amount)), true},
-                                    {560, keptText(typeLineMoney(balance)), true}}});
-        y += 15;
-    }
-    pages.back().push_back({y, {{100, "Balance carried forward"}, {560, keptText(typeLineMoney(balance)), true}}});
-    return drawnPdf(pages);
-}
-
-QByteArray exportCsv(const std::vector<Payment> &payments)
-{
-    QStringList lines = {QStringLiteral("Date,Type,Description,Amount")};
-    for (const Payment &p : payments) {
-        lines.append(QStringLiteral("%1,%2,%3,%4")
-                         .arg(QLocale::c().toString(p.date, QStringLiteral("dd MMM yyyy")), p.type, p.exported,
-                              QString::number(double(p.amount) / 100, 'f', 2)));
-    }
-    return lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n";
+    return drawnPdf(postedStatementPdf(payments, first, last, opening, false, accountLine));
 }
 
 struct FifeFiles {
@@ -155,39 +105,37 @@ FifeFiles fifeHousehold(bool partnerNumbered, int gymLate)
     for (int month : statementMonths) {
         const QDate first(year, month, 1);
         const QDate last = first.addMonths(1).addDays(-1);
-        const std::vector<Payment> jointPayments = jointMonth(month);
+        const std::vector<DatedPayment> jointPayments = jointMonth(month);
         const QString jointName = QStringLiteral("joint-%1.pdf").arg(month);
-        household.files.push_back({"pdf",
-                                   statementPdf(jointPayments, first, last, joint, "Your account statement",
-                                                "Sort code 81-47-22 Account number 30571946"),
-                                   jointName});
+        household.files.push_back(
+            {"pdf", statementPdf(jointPayments, first, last, joint, "Sort code 81-47-22 Account number 30571946"),
+             jointName});
         household.jointFiles.push_back(jointName);
-        const std::vector<Payment> partnerPayments = partnerMonth(month, gymLate);
+        const std::vector<DatedPayment> partnerPayments = partnerMonth(month, gymLate);
         household.files.push_back({"pdf",
-                                   statementPdf(partnerPayments, first, last, partner, "Your account statement",
+                                   statementPdf(partnerPayments, first, last, partner,
                                                 partnerNumbered ? "Sort code 81-47-22 Account number 30588120"
                                                                 : "Classic Account"),
                                    QStringLiteral("partner-%1.pdf").arg(month)});
-        for (const Payment &p : jointPayments)
+        for (const DatedPayment &p : jointPayments)
             joint += p.amount;
-        for (const Payment &p : partnerPayments)
+        for (const DatedPayment &p : partnerPayments)
             partner += p.amount;
         // The balance April left, unseen.
         joint += month == 3 ? -61'000 : 0;
         partner += month == 3 ? 17'500 : 0;
     }
-    household.files.push_back({"csv", exportCsv(jointMonth(exportMonth)), QStringLiteral("joint-june.csv")});
+    household.files.push_back({"csv", usedDaysCsv(jointMonth(exportMonth), false), QStringLiteral("joint-june.csv")});
     household.jointFiles.push_back(QStringLiteral("joint-june.csv"));
     // The ISA's side of the monthly transfer, April's too, and its interest.
-    std::vector<Payment> isa;
+    std::vector<DatedPayment> isa;
     for (int month = 2; month <= exportMonth; ++month) {
-        isa.push_back({paidOn(month, 5), QStringLiteral("SUBSCRIPTION C RENNIE"), {}, {}, 25'000});
-        isa.push_back({lastBankWorkingDay(year, month), QStringLiteral("INTEREST"), {}, {}, 3'100 + 40 * month});
+        isa.push_back(payment(paidOn(month, 5), "SUBSCRIPTION C RENNIE", "", "", 25'000));
+        isa.push_back(payment(lastBankWorkingDay(year, month), "INTEREST", "", "", 3'100 + 40 * month));
     }
     household.files.push_back({"pdf",
                                statementPdf(isa, QDate(year, 2, 1), QDate(year, 6, 30), 1'200'000,
-                                            "Thistle Building Society Cash ISA statement",
-                                            "Account number 40216638"),
+                                            "Thistle Building Society Cash ISA Account number 40216638"),
                                QStringLiteral("cash-isa.pdf")});
     return household;
 }
@@ -286,13 +234,10 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
     // Each of the joint account's regular payments is linked to the record
     // of its amount, the partner's and the ISA's to none; every other field
     // of every transaction is as it was.
-    QHash<qint64, QJsonObject> was;
-    for (const QJsonValue &value : before)
-        was.insert(value.toObject().value("id").toInteger(), value.toObject());
     const QJsonArray after = state.value("transactions").toArray();
-    ASSERT_EQ(after.size(), before.size());
+    expectSameButMatches(before, after);
     for (const QJsonValue &value : after) {
-        QJsonObject tx = value.toObject();
+        const QJsonObject tx = value.toObject();
         SCOPED_TRACE(QJsonDocument(tx).toJson(QJsonDocument::Compact).toStdString());
         const bool joint = jointHashes.contains(tx.value("file_hash").toString());
         const bool shopping = tx.value("description").toString().contains(QLatin1String("TESCO"));
@@ -301,11 +246,6 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
             EXPECT_EQ(items.value(tx.value("match").toInteger()).value("amount").toInteger(),
                       std::abs(tx.value("amount").toInteger()));
         }
-        tx.remove("match");
-        tx.remove("planner");
-        QJsonObject old = was.value(tx.value("id").toInteger());
-        old.remove("planner");
-        EXPECT_EQ(tx, old);
     }
     EXPECT_EQ(discoveredCandidates(engine, bills), std::vector<std::string>());
 }

@@ -133,22 +133,14 @@ TEST(RegularPaymentRoutes, MovedWordedAndSharedPaymentsBuildTheirBillsAndIncome)
 
     // Each payment is linked to the record of its payee and amount; every
     // other field of every transaction is as it was.
-    QHash<qint64, QJsonObject> was;
-    for (const QJsonValue &value : before)
-        was.insert(value.toObject().value("id").toInteger(), value.toObject());
     const QJsonArray after = state.value("transactions").toArray();
-    ASSERT_EQ(after.size(), before.size());
+    expectSameButMatches(before, after);
     for (const QJsonValue &value : after) {
-        QJsonObject tx = value.toObject();
+        const QJsonObject tx = value.toObject();
         SCOPED_TRACE(QJsonDocument(tx).toJson().toStdString());
         ASSERT_TRUE(tx.contains("match"));
         const QJsonObject record = items.value(tx.value("match").toInteger());
         EXPECT_EQ(record.value("amount").toInteger(), std::abs(tx.value("amount").toInteger()));
-        tx.remove("match");
-        tx.remove("planner");
-        QJsonObject old = was.value(tx.value("id").toInteger());
-        old.remove("planner");
-        EXPECT_EQ(tx, old);
     }
     EXPECT_EQ(discoveredCandidates(engine, bills), std::vector<std::string>());
     EXPECT_EQ(engine.post("build-plan", QJsonObject{{"account", bills}, {"selected", selected}}).json(),

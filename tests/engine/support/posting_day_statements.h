@@ -32,9 +32,11 @@ struct DatedPayment {
 
 // The PDF statement of the payments posted from `first` to `last`, oldest
 // first, with the balance after each; "dd/MM/yyyy" dates. Its first page
-// prints the sort code and account number, or neither.
+// prints the sort code and account number, or neither; or `accountLine`
+// where given.
 inline std::vector<PageLayout> postedStatementPdf(const std::vector<DatedPayment> &payments, QDate first, QDate last,
-                                                  Pence opening, bool accountNumber)
+                                                  Pence opening, bool accountNumber,
+                                                  const char *accountLine = nullptr)
 {
     std::vector<DatedPayment> posted;
     std::copy_if(payments.begin(), payments.end(), std::back_inserter(posted),
@@ -48,7 +50,8 @@ inline std::vector<PageLayout> postedStatementPdf(const std::vector<DatedPayment
         {40, {{40, "Your account statement"}}},
         {55, {{40, keptText(c.toString(first, QStringLiteral("d MMMM yyyy")) + QStringLiteral(" to ")
                             + c.toString(last, QStringLiteral("d MMMM yyyy")))}}},
-        {70, {{40, accountNumber ? "Sort code 11-22-33 Account number 12345678" : "Classic Account"}}},
+        {70, {{40, accountLine ? accountLine
+                               : accountNumber ? "Sort code 11-22-33 Account number 12345678" : "Classic Account"}}},
         headings,
         {165, {{100, "Balance brought forward"}, {560, keptText(typeLineMoney(opening)), true}}},
     }};

@@ -62,3 +62,22 @@ inline QJsonObject builtMonthlyBill(const char *name, qint64 amount, int day, co
                        {"active", true},          {"statement_keys", keys}, {"payment_account", "Bills account"},
                        {"payment_method", method}, {"bill_type", "recurring"}, {"statement_paid", paid}};
 }
+
+// Every transaction of `after` is the one of `before` of its id, field for
+// field, but for its match (and what the planner derives from it).
+inline void expectSameButMatches(const QJsonArray &before, const QJsonArray &after)
+{
+    QHash<qint64, QJsonObject> was;
+    for (const QJsonValue &value : before)
+        was.insert(value.toObject().value("id").toInteger(), value.toObject());
+    ASSERT_EQ(after.size(), before.size());
+    for (const QJsonValue &value : after) {
+        QJsonObject tx = value.toObject();
+        QJsonObject old = was.value(tx.value("id").toInteger());
+        for (const char *derived : {"match", "planner"}) {
+            tx.remove(derived);
+            old.remove(derived);
+        }
+        EXPECT_EQ(tx, old);
+    }
+}
