@@ -25,6 +25,9 @@ struct PairedRow {
     QString file_hash;
     QString date;
     qint64 payment = 0;
+    // The text the file printed, where it holds a run of seven digits or
+    // more (the only texts that can name an account number); else empty.
+    QString description;
 };
 
 struct Household {

@@ -19,13 +19,15 @@ bool mayBeCurrentAccount(const SavedStatement &statement)
     return !statement.account_kind || *statement.account_kind == accountKindWord::current;
 }
 
-// The endings the account's card or savings statements print, and no
-// current account's: a file of no stated kind printing one is that card's
-// or savings account's (its export beside its statement), not the account's
-// own.
-QSet<QString> endingsOfOtherKinds(const std::vector<SavedStatement> &statements, qint64 account)
+// The endings the account's card or savings statements print, or its
+// files' rows name as a saver's, an ISA's, a bond's or a card's (`named`),
+// and no current account's statement prints: a file of no stated kind
+// printing one is that card's or savings account's (its export beside its
+// statement), not the account's own.
+QSet<QString> endingsOfOtherKinds(const std::vector<SavedStatement> &statements, qint64 account,
+                                  const QSet<QString> &named = {})
 {
-    QSet<QString> others;
+    QSet<QString> others = named;
     QSet<QString> current;
     for (const SavedStatement &statement : statements) {
         if (statement.account != account || !statement.account_ending || !statement.account_kind)
@@ -128,10 +130,13 @@ namespace {
 
 // The account's own side once the numbers its rows name are weighed: the
 // own ending (none when its files are outweighed), and whether the files
-// that print no ending are another account's.
+// that print no ending are another account's. Where both sides printed as
+// many payments, nothing tells which is the account's own: `tied`, and
+// neither side's files tell its balance.
 struct OwnSide {
     std::optional<QString> ending;
     bool unnumberedApart = false;
+    bool tied = false;
     QSet<QString> namedEndings; // named as a transfer's other side by the unnumbered files
 };
 
@@ -155,15 +160,18 @@ OwnSide ownSide(const std::vector<SavedStatement> &statements, qint64 account, c
         return side;
     // Two accounts: the files that print no ending pay into or out of the
     // own ending's. The Bills account is the side whose files printed more
-    // payments; on a tie the numbered side keeps it, as it did.
+    // payments; a tie tells neither.
     QSet<QString> numberedFiles;
     for (const SavedStatement &statement : statements) {
         if (statement.account == account && statement.account_ending == side.ending
             && !ofAnotherKind(statement, otherKindEndings))
             numberedFiles.insert(statement.file_hash);
     }
-    if (printed.of(numberedFiles) >= printed.of(unnumberedFiles)) {
+    const qint64 numberedPayments = printed.of(numberedFiles);
+    const qint64 unnumberedPayments = printed.of(unnumberedFiles);
+    if (numberedPayments >= unnumberedPayments) {
         side.unnumberedApart = true;
+        side.tied = numberedPayments == unnumberedPayments;
         return side;
     }
     QSet<QString> excluded = otherKindEndings;
@@ -196,6 +204,34 @@ QHash<QString, QSet<QString>> endingsNamedByFiles(const std::vector<SavedStateme
             continue;
         for (const QString &ending : endingsNamedAsTransfer(transaction.description))
             named[*transaction.file_hash].insert(ending);
+    }
+    return named;
+}
+
+// By account: the endings its files' rows name as a saver's, an ISA's, a
+// bond's or a card's. Each row as its file printed it, those standing for a
+// payment another file saved too, so which file saved it changes nothing.
+QHash<qint64, QSet<QString>> endingsNamedAsOtherKinds(const std::vector<SavedStatement> &statements,
+                                                      const Household &household)
+{
+    QHash<qint64, QSet<QString>> named;
+    for (const Transaction &transaction : household.transactions) {
+        for (const QString &ending : endingsNamedAsOtherKind(transaction.description))
+            named[transaction.account].insert(ending);
+    }
+    QHash<QString, qint64> accountOf;
+    for (const PairedRow &row : household.pairedRows) {
+        if (row.description.isEmpty())
+            continue;
+        if (accountOf.isEmpty()) {
+            for (const SavedStatement &statement : statements)
+                accountOf.insert(statement.file_hash, statement.account);
+        }
+        const auto account = accountOf.constFind(row.file_hash);
+        if (account == accountOf.constEnd())
+            continue;
+        for (const QString &ending : endingsNamedAsOtherKind(row.description))
+            named[*account].insert(ending);
     }
     return named;
 }
@@ -365,6 +401,15 @@ QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &fil
             }
         }
     }
+    // Two numbers are two accounts, where neither was shown the own (as
+    // many payments printed under each).
+    for (std::size_t a = 0; a < files.size(); ++a) {
+        for (std::size_t b = a + 1; b < files.size(); ++b) {
+            if (files[a]->account_ending && files[b]->account_ending
+                && *files[a]->account_ending != *files[b]->account_ending)
+                apart.insert({a, b});
+        }
+    }
     FilesOfPayments filesOf;
     for (std::size_t f = 0; f < files.size(); ++f) {
         for (const PrintedRow &row : *printed[f]) {
@@ -475,13 +520,15 @@ QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &fil
         }
     }
     QSet<QString> others;
-    if (!own || tied)
+    if (!own)
         return others;
+    // Where the heaviest accounts weigh the same, nothing tells which is
+    // the account's own: none of the accounts shown apart tells its balance.
     std::set<std::size_t> otherGroups;
     for (const auto &[a, b] : groupsApart) {
-        if (a == *own)
+        if (tied || a == *own)
             otherGroups.insert(b);
-        else if (b == *own)
+        if (tied || b == *own)
             otherGroups.insert(a);
     }
     for (std::size_t f = 0; f < files.size(); ++f) {
@@ -514,12 +561,14 @@ QSet<QString> filesOfOtherAccounts(const std::vector<SavedStatement> &statements
     for (const PairedRow &row : household.pairedRows)
         rowsPrinted.addRow(row.file_hash);
     const QHash<QString, QSet<QString>> namedByFile = endingsNamedByFiles(statements, household.transactions);
+    const QHash<qint64, QSet<QString>> namedOtherKinds = endingsNamedAsOtherKinds(statements, household);
     QHash<qint64, Account> accounts;
     QSet<QString> others;
     for (const SavedStatement &statement : statements) {
         auto account = accounts.find(statement.account);
         if (account == accounts.end()) {
-            QSet<QString> otherKindEndings = endingsOfOtherKinds(statements, statement.account);
+            QSet<QString> otherKindEndings =
+                endingsOfOtherKinds(statements, statement.account, namedOtherKinds.value(statement.account));
             OwnSide own = ownSide(statements, statement.account, otherKindEndings, namedByFile, rowsPrinted);
             account = accounts.insert(statement.account, {std::move(otherKindEndings), std::move(own)});
         }
@@ -527,7 +576,7 @@ QSet<QString> filesOfOtherAccounts(const std::vector<SavedStatement> &statements
         bool other = ofAnotherKind(statement, account->otherKindEndings);
         if (statement.account_ending) {
             other = other || (own.ending && *own.ending != *statement.account_ending)
-                || (own.namedEndings.contains(*statement.account_ending) && !own.unnumberedApart);
+                || (own.namedEndings.contains(*statement.account_ending) && (!own.unnumberedApart || own.tied));
         } else {
             other = other || own.unnumberedApart;
         }

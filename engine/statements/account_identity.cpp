@@ -174,9 +174,19 @@ std::optional<QString> accountEndingFromHeading(const QStringList &heading, bool
     return endingFromText(text, text, card);
 }
 
-std::vector<QString> endingsNamedAsTransfer(const QString &description)
+namespace {
+
+// An account number a row's text names as a transfer's other side, with
+// where it stands in the text.
+struct NamedNumber {
+    QString ending;
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+
+std::vector<NamedNumber> numbersNamedAsTransfer(const QString &description)
 {
-    std::vector<QString> endings;
+    std::vector<NamedNumber> named;
     // Most rows name no long number: the text is looked at only for one.
     qsizetype run = 0;
     qsizetype longest = 0;
@@ -185,7 +195,7 @@ std::vector<QString> endingsNamedAsTransfer(const QString &description)
         longest = std::max(longest, run);
     }
     if (longest < shortestAccount)
-        return endings;
+        return named;
     static const QRegularExpression transfer(QStringLiteral("\\b(?:to|from|tfr|trf|transfers?|xfer)\\b"),
                                              QRegularExpression::CaseInsensitiveOption);
     // A direct debit or a card payment "TO" a company names the company's
@@ -194,7 +204,7 @@ std::vector<QString> endingsNamedAsTransfer(const QString &description)
         QStringLiteral("\\b(?:direct\\s+debit|dd|card\\s+(?:payment|purchase)|pos|contactless)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     if (!transfer.match(description).hasMatch() || notTransfer.match(description).hasMatch())
-        return endings;
+        return named;
     // A number after a label of its own ("REF 50123456", "MANDATE NO
     // 0012345") is a reference.
     static const QRegularExpression number(QStringLiteral("(?:\\b([a-z]+)\\.?:?\\s+)?(?<![\\d-])(\\d{7,10})(?!\\d)"),
@@ -208,7 +218,36 @@ std::vector<QString> endingsNamedAsTransfer(const QString &description)
         if (referenceLabel.match(match.captured(1)).hasMatch())
             continue;
         if (const std::optional<QString> ending = endingOfNumber(match.captured(2)))
-            endings.push_back(*ending);
+            named.push_back({*ending, match.capturedStart(2), match.capturedEnd(2)});
+    }
+    return named;
+}
+
+} // namespace
+
+std::vector<QString> endingsNamedAsTransfer(const QString &description)
+{
+    std::vector<QString> endings;
+    for (NamedNumber &named : numbersNamedAsTransfer(description))
+        endings.push_back(std::move(named.ending));
+    return endings;
+}
+
+std::vector<QString> endingsNamedAsOtherKind(const QString &description)
+{
+    std::vector<QString> endings;
+    // The kind's word stands right before the number (a sort code, "account"
+    // or "a/c" between them or not) or right after it.
+    static const QRegularExpression before(
+        QStringLiteral("\\b(?:savers?|savings|isa|bond|card)\\s*(?:(?:account|acct|a/c|acc)\\.?\\s*)?"
+                       "(?:(?:no|number)\\.?\\s*)?:?\\s*(?:\\d{2}-\\d{2}-\\d{2}\\s+)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression after(QStringLiteral("^\\s*(?:cash\\s+)?(?:savers?|savings|isa|bond|card)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (NamedNumber &named : numbersNamedAsTransfer(description)) {
+        if (before.match(QStringView(description).left(named.start)).hasMatch()
+            || after.match(QStringView(description).mid(named.end)).hasMatch())
+            endings.push_back(std::move(named.ending));
     }
     return endings;
 }

@@ -41,6 +41,13 @@ std::optional<QString> accountEndingFromHeading(const QStringList &heading, bool
 // text naming no transfer (a card number, a reference), names no account.
 std::vector<QString> endingsNamedAsTransfer(const QString &description);
 
+// Of those, the endings the text names as an account of another kind than
+// a current account: a saver, savings account, ISA, bond or card, its word
+// right before the number or right after it ("TO SAVER 88214411", "TFR TO
+// CASH ISA 40216638", "TO 88214411 SAVINGS"). A Bills account is a current
+// account: a number so named is never its own.
+std::vector<QString> endingsNamedAsOtherKind(const QString &description);
+
 // Whether a text is four ASCII digits, the form an ending is kept in.
 bool isAccountEnding(const QString &text);
 

@@ -748,11 +748,15 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
     }
 
     // A stored transaction's own row that stands for another payment now
-    // (its repeat number negated) is counted once, as the row it saved.
-    SQLite::Statement paired(db, "SELECT file_hash, date, payment FROM paired_rows WHERE occurrence > 0");
+    // (its repeat number negated) is counted once, as the row it saved. A
+    // text is kept only where it may name an account's number.
+    SQLite::Statement paired(db, "SELECT file_hash, date, payment, "
+                                 "CASE WHEN description GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' "
+                                 "THEN description END FROM paired_rows WHERE occurrence > 0");
     while (paired.executeStep()) {
-        records.household.pairedRows.push_back(
-            {sharedText(paired.getColumn(0)), sharedText(paired.getColumn(1)), paired.getColumn(2).getInt64()});
+        PairedRow row{sharedText(paired.getColumn(0)), sharedText(paired.getColumn(1)), paired.getColumn(2).getInt64()};
+        row.description = optionalText(paired.getColumn(3)).value_or(QString());
+        records.household.pairedRows.push_back(std::move(row));
     }
 
     SQLite::Statement statements(db, "SELECT s.file_hash, s.account, s.name, s.original_path, s.saved_at, "

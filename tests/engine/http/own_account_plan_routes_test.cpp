@@ -89,7 +89,8 @@ std::vector<DatedPayment> partnerMonth(int month, int gymLate)
 QByteArray statementPdf(const std::vector<DatedPayment> &payments, QDate first, QDate last, Pence opening,
                         const char *accountLine)
 {
-    return drawnPdf(postedStatementPdf(payments, first, last, opening, false, accountLine));
+    return drawnPdf(accountLine ? postedStatementPdf(payments, first, last, opening, QString::fromUtf8(accountLine))
+                                : postedStatementPdf(payments, first, last, opening, false));
 }
 
 struct FifeFiles {

@@ -292,20 +292,27 @@ TEST_P(BillsExportBesideTheirs, TheStatementOfTheExportsPaymentsSetsTheBalance)
     Pence jointClosing = augustOpening;
     for (const DatedPayment &p : august)
         jointClosing += p.amount;
-    std::vector<StatementFile> files = {
-        {"csv", usedDaysCsv(joint, false), QStringLiteral("joint-export.csv")},
-        {"pdf", drawnPdf(postedStatementPdf(august, day(8, 1), day(8, 31), augustOpening, false)),
-         QStringLiteral("joint-8.pdf")}};
+    std::vector<StatementFile> files = {{"csv", usedDaysCsv(joint, false), QStringLiteral("joint-export.csv")},
+                                        {"pdf", {}, QStringLiteral("joint-8.pdf")}};
     std::vector<StatementFile> sole = monthsOf(soleMonth, 180'000, 2, "sole");
-    // Drawn again under another title until its hash falls on the case's
-    // side of the joint statement's.
+    // Both August statements are drawn under one title after another until
+    // the sole account's hash falls on the case's side of the joint
+    // account's. Each title draws both anew, so each falls on either side
+    // as often as on the other, whatever the hashes before it (redrawing one
+    // beside the other's fixed hash can miss for as long as that hash lies
+    // near an end); and a drawing is the same bytes every time, so each
+    // case runs on the same two files in every run.
     Pence soleAugustOpening = 180'000;
     for (const DatedPayment &p : soleMonth(7))
         soleAugustOpening += p.amount;
-    for (int title = 0; (fileHash(sole[1].bytes) > fileHash(files[1].bytes)) != GetParam().soleAugustLast; ++title) {
+    for (int title = 0; files[1].bytes.isEmpty()
+         || (fileHash(sole[1].bytes) > fileHash(files[1].bytes)) != GetParam().soleAugustLast;
+         ++title) {
         ASSERT_LT(title, 64);
+        const QString titled = QStringLiteral("August %1").arg(title);
+        files[1].bytes = drawnPdf(postedStatementPdf(august, day(8, 1), day(8, 31), augustOpening, false), titled);
         sole[1].bytes = drawnPdf(postedStatementPdf(soleMonth(8), day(8, 1), day(8, 31), soleAugustOpening, false),
-                                 QStringLiteral("August %1").arg(title));
+                                 titled);
     }
     files.insert(files.end(), sole.begin(), sole.end());
     // The joint statement's rows and the export's stand for one set of

@@ -357,6 +357,12 @@ const NamedCase namedCases[] = {
     // A company's reference that happens to end so names no account.
     {"AReferenceEndingAlike", "DIRECT DEBIT TO OCTOPUS 50124411", 40, 3, false, false},
     {"NoNumberNamed", "TO SAVER", 40, 3, false, false},
+    // As many rows a side: a tie tells neither is the Bills account...
+    {"ATieTellsNothing", "TO J SMITH 41554411", 2, 2, true, true},
+    // ...but a number named as a saver's, an ISA's, a bond's or a card's
+    // is never the Bills account's, however many rows its files print.
+    {"TheSaverOfAsManyRows", "TO SAVER 88214411", 2, 2, false, true},
+    {"AnIsaBusierThanTheBillsFiles", "TO 88214411 CASH ISA", 3, 40, false, true},
 };
 
 } // namespace
@@ -386,6 +392,39 @@ TEST_P(TransferNamedAccounts, AFileWhoseNumberTheOtherNamesIsAnotherAccount)
 
 INSTANTIATE_TEST_SUITE_P(Files, TransferNamedAccounts, testing::ValuesIn(namedCases),
                          [](const testing::TestParamInfo<NamedCase> &info) { return info.param.name; });
+
+// The Bills statement names the saver as one ("TO SAVER 88214411"), its
+// export only by number ("TFR 88214411"): whichever saved the payment, and
+// whichever only printed it, the saver's busier export is another account's.
+TEST(TransferNamedAccounts, ASaverNamedByARowStandingForAnotherFilesPaymentIsAnotherAccount)
+{
+    for (const bool statementFirst : {true, false}) {
+        SCOPED_TRACE(statementFirst ? "the statement saved it" : "the export saved it");
+        std::vector<SavedStatement> statements;
+        for (const auto &[hash, name, ending, rows] :
+             {std::tuple{"statement", "bills-9.pdf", std::optional<QString>(), 3},
+              std::tuple{"export", "bills.csv", std::optional<QString>(), 3},
+              std::tuple{"saver", "saver.csv", std::optional<QString>(QStringLiteral("4411")), 9}}) {
+            SavedStatement statement;
+            statement.file_hash = QString::fromLatin1(hash);
+            statement.name = QString::fromLatin1(name);
+            statement.account = 1;
+            statement.account_ending = ending;
+            statement.transaction_count = rows;
+            statements.push_back(statement);
+        }
+        Household household;
+        Transaction transfer = payment(1, QStringLiteral("2026-09-05"), -20'000, 1);
+        transfer.description = statementFirst ? QStringLiteral("TO SAVER 88214411") : QStringLiteral("TFR 88214411");
+        transfer.file_hash = statementFirst ? QStringLiteral("statement") : QStringLiteral("export");
+        household.transactions = {transfer};
+        PairedRow printed{statementFirst ? QStringLiteral("export") : QStringLiteral("statement"),
+                          QStringLiteral("2026-09-05"), 1};
+        printed.description = statementFirst ? QStringLiteral("TFR 88214411") : QStringLiteral("TO SAVER 88214411");
+        household.pairedRows = {printed};
+        EXPECT_EQ(filesOfOtherAccounts(statements, household), QSet<QString>{QStringLiteral("saver")});
+    }
+}
 
 // Two PDF statements of one month, printing no number, closing the same
 // day on two balances: two accounts, and the busier is the Bills account's.
@@ -522,6 +561,20 @@ const PrintedCase printedCases[] = {
      {{"export", "bills.csv", std::nullopt, paymentsFrom(1, 20), std::nullopt},
       {"statement", "bills-9.pdf", september, paymentsFrom(2, 21), 100'000}},
      {}},
+    // Two statements of as many payments closing the same day on two
+    // balances: nothing tells which is the Bills account's, and neither
+    // tells its balance.
+    {"TwoAccountsOfAsManyPayments",
+     {{"statement", "bills-9.pdf", september, paymentsFrom(1, 14), 100'000},
+      {"theirs", "theirs-9.pdf", september, paymentsFrom(101, 114), 555'555}},
+     {"statement", "theirs"}},
+    // With the Bills export beside its statement, the Bills account printed
+    // more payments: it keeps its balance.
+    {"TwoAccountsOfAsManyPaymentsBesideTheBillsExport",
+     {{"export", "bills.csv", std::nullopt, paymentsFrom(1, 16), std::nullopt},
+      {"statement", "bills-9.pdf", september, paymentsFrom(1, 14), 100'000},
+      {"theirs", "theirs-9.pdf", september, paymentsFrom(101, 114), 555'555}},
+     {"theirs"}},
     // Files of days apart: nothing tells, and every file keeps its say.
     {"NothingTellsOfDaysApart",
      {{"export", "bills.csv", std::nullopt, paymentsFrom(1, 20), std::nullopt},

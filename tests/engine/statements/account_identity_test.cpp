@@ -449,7 +449,8 @@ namespace {
 struct TransferCase {
     const char *name;
     const char *description;
-    std::vector<QString> endings; // the endings named as the transfer's other side
+    std::vector<QString> endings;   // the endings named as the transfer's other side
+    std::vector<QString> otherKind; // of those, the endings named as a saver's, an ISA's, a bond's or a card's
 };
 
 void PrintTo(const TransferCase &c, std::ostream *out)
@@ -459,18 +460,29 @@ void PrintTo(const TransferCase &c, std::ostream *out)
 
 class TransferEndings : public testing::TestWithParam<TransferCase> {};
 
+const QString saver = QStringLiteral("4411");
+
 const TransferCase transferCases[] = {
-    {"ToASaverByNumber", "TO SAVER 88214411", {QStringLiteral("4411")}},
-    {"FromAnAccountAfterItsSortCode", "TFR FROM 20-00-00 41558820", {QStringLiteral("8820")}},
-    {"AStandingOrderToTheSaver", "STANDING ORDER TO 88214411 MONTHLY SAVE", {QStringLiteral("4411")}},
-    {"ATransferWordAndANumber", "Online transfer 41558820", {QStringLiteral("8820")}},
+    {"ToASaverByNumber", "TO SAVER 88214411", {saver}, {saver}},
+    {"FromAnAccountAfterItsSortCode", "TFR FROM 20-00-00 41558820", {QStringLiteral("8820")}, {}},
+    {"AStandingOrderToTheSaver", "STANDING ORDER TO 88214411 MONTHLY SAVE", {saver}, {}},
+    {"ATransferWordAndANumber", "Online transfer 41558820", {QStringLiteral("8820")}, {}},
+    {"ToACashIsa", "FASTER PAYMENT TO CASH ISA 40216638", {QStringLiteral("6638")}, {QStringLiteral("6638")}},
+    {"ToAnIsaAccountAfterItsSortCode", "TFR TO ISA A/C 77-31-09 40216638", {QStringLiteral("6638")},
+     {QStringLiteral("6638")}},
+    {"TheKindAfterTheNumber", "TRANSFER TO 88214411 SAVINGS", {saver}, {saver}},
+    {"ACashIsaAfterTheNumber", "TO 40216638 CASH ISA", {QStringLiteral("6638")}, {QStringLiteral("6638")}},
+    {"ToABond", "Transfer to Fixed Rate Bond 55102244", {QStringLiteral("2244")}, {QStringLiteral("2244")}},
+    {"AKindWordAwayFromTheNumber", "TO SAVER FOR J SMITH 88214411", {saver}, {}},
+    {"FromTheBillsAccountNamedByItsOwner", "FROM J SMITH BILLS 30571946", {QStringLiteral("1946")}, {}},
     // A company's reference beside "to" is no account of the household's.
-    {"ADirectDebitsReference", "DIRECT DEBIT TO OCTOPUS ENERGY 5012345678", {}},
-    {"ACardPaymentsNumber", "CARD PAYMENT TO AMAZON 88214411", {}},
-    {"ALabelledReference", "BILL PAYMENT TO J HARRIS REF 88214411", {}},
-    {"NoTransferWord", "OCTOPUS ENERGY 88214411", {}},
-    {"TooShortForAnAccount", "TO SAVER 214411", {}},
-    {"InsideALongerNumber", "TO SAVER 4929123488214411", {}},
+    {"ADirectDebitsReference", "DIRECT DEBIT TO OCTOPUS ENERGY 5012345678", {}, {}},
+    {"ACardPaymentsNumber", "CARD PAYMENT TO AMAZON 88214411", {}, {}},
+    {"ALabelledReference", "BILL PAYMENT TO J HARRIS REF 88214411", {}, {}},
+    {"NoTransferWord", "OCTOPUS ENERGY 88214411", {}, {}},
+    {"NoTransferWordBesideASaver", "SAVER 88214411", {}, {}},
+    {"TooShortForAnAccount", "TO SAVER 214411", {}, {}},
+    {"InsideALongerNumber", "TO SAVER 4929123488214411", {}, {}},
 };
 
 } // namespace
@@ -478,6 +490,7 @@ const TransferCase transferCases[] = {
 TEST_P(TransferEndings, AreReadOnlyWhereARowNamesATransfersOtherSide)
 {
     EXPECT_EQ(endingsNamedAsTransfer(QString::fromLatin1(GetParam().description)), GetParam().endings);
+    EXPECT_EQ(endingsNamedAsOtherKind(QString::fromLatin1(GetParam().description)), GetParam().otherKind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TransferEndings, testing::ValuesIn(transferCases),

@@ -15,6 +15,26 @@
 
 #include <vector>
 
+// The writer stamps the time of drawing into the document's information
+// ("/CreationDate (D:20260317094512Z)"), so one layout drawn a second later
+// would be another file with another hash. The stamp's digits are set to
+// one fixed time in place (the file's offsets stay as they are): one layout
+// and title always draw the same bytes.
+inline void pinCreationDate(QByteArray &bytes)
+{
+    static const QByteArray stamp("/CreationDate (D:");
+    static const char fixedTime[] = "20260101000000";
+    const qsizetype at = bytes.indexOf(stamp);
+    if (at < 0)
+        return;
+    for (qsizetype i = 0; fixedTime[i] != '\0' && at + stamp.size() + i < bytes.size(); ++i) {
+        char &digit = bytes[at + stamp.size() + i];
+        if (digit < '0' || digit > '9')
+            break;
+        digit = fixedTime[i];
+    }
+}
+
 // `title` goes in the document's information, changing the file's bytes
 // and so its hash, and nothing the reader reads.
 inline QByteArray drawnPdf(const std::vector<PageLayout> &pages, const QString &title = {})
@@ -46,5 +66,6 @@ inline QByteArray drawnPdf(const std::vector<PageLayout> &pages, const QString &
             }
         }
     }
+    pinCreationDate(bytes);
     return bytes;
 }

@@ -32,11 +32,10 @@ struct DatedPayment {
 
 // The PDF statement of the payments posted from `first` to `last`, oldest
 // first, with the balance after each; "dd/MM/yyyy" dates. Its first page
-// prints the sort code and account number, or neither; or `accountLine`
-// where given.
+// names the account in `accountLine` ("Sort code 81-47-22 Account number
+// 30571946", or a product's name printing no number).
 inline std::vector<PageLayout> postedStatementPdf(const std::vector<DatedPayment> &payments, QDate first, QDate last,
-                                                  Pence opening, bool accountNumber,
-                                                  const char *accountLine = nullptr)
+                                                  Pence opening, const QString &accountLine)
 {
     std::vector<DatedPayment> posted;
     std::copy_if(payments.begin(), payments.end(), std::back_inserter(posted),
@@ -50,8 +49,7 @@ inline std::vector<PageLayout> postedStatementPdf(const std::vector<DatedPayment
         {40, {{40, "Your account statement"}}},
         {55, {{40, keptText(c.toString(first, QStringLiteral("d MMMM yyyy")) + QStringLiteral(" to ")
                             + c.toString(last, QStringLiteral("d MMMM yyyy")))}}},
-        {70, {{40, accountLine ? accountLine
-                               : accountNumber ? "Sort code 11-22-33 Account number 12345678" : "Classic Account"}}},
+        {70, {{40, keptText(accountLine)}}},
         headings,
         {165, {{100, "Balance brought forward"}, {560, keptText(typeLineMoney(opening)), true}}},
     }};
@@ -73,10 +71,20 @@ inline std::vector<PageLayout> postedStatementPdf(const std::vector<DatedPayment
     return pages;
 }
 
+// The same, printing the sort code and account number, or neither.
+inline std::vector<PageLayout> postedStatementPdf(const std::vector<DatedPayment> &payments, QDate first, QDate last,
+                                                  Pence opening, bool accountNumber)
+{
+    return postedStatementPdf(payments, first, last, opening,
+                              accountNumber ? QStringLiteral("Sort code 11-22-33 Account number 12345678")
+                                            : QStringLiteral("Classic Account"));
+}
+
 // The export of every payment, by the day of use: "Date,Type,Description,
 // Amount" with "17 Sep 2026" dates and signed amounts, and the account
-// number in a column of its own, or none.
-inline QByteArray usedDaysCsv(std::vector<DatedPayment> payments, bool accountNumber)
+// number (`number`) in a column of its own, or none.
+inline QByteArray usedDaysCsv(std::vector<DatedPayment> payments, bool accountNumber,
+                              const QString &number = QStringLiteral("12345678"))
 {
     std::stable_sort(payments.begin(), payments.end(),
                      [](const DatedPayment &a, const DatedPayment &b) { return a.used < b.used; });
@@ -85,7 +93,7 @@ inline QByteArray usedDaysCsv(std::vector<DatedPayment> payments, bool accountNu
     for (const DatedPayment &p : payments) {
         lines.append(QStringLiteral("%1,%2%3,%4,%5")
                          .arg(QLocale::c().toString(p.used, QStringLiteral("dd MMM yyyy")),
-                              accountNumber ? QStringLiteral("12345678,") : QString(), QLatin1String(p.csvType),
+                              accountNumber ? QString(number + QLatin1Char(',')) : QString(), QLatin1String(p.csvType),
                               p.csv.contains(QLatin1Char(',')) ? QLatin1Char('"') + p.csv + QLatin1Char('"') : p.csv,
                               QString::number(double(p.amount) / 100, 'f', 2)));
     }
