@@ -1221,8 +1221,12 @@ private:
         m_amountWords.clear();
         if (takeSectionHeading(line))
             return true;
-        // The column headings again, above the next block of rows.
-        if (std::optional<Columns> header = headerColumns(line); header && amountsOf(line, 0).empty()) {
+        // The column headings again, above the next block of rows. Every
+        // heading line names a date column.
+        if (std::optional<Columns> header = line.text.contains(QLatin1String("date"), Qt::CaseInsensitive)
+                ? headerColumns(line)
+                : std::nullopt;
+            header && amountsOf(line, 0).empty()) {
             flushEntry();
             m_columns = *header;
             m_lastRow = -1;

@@ -395,13 +395,18 @@ SummaryKind summaryPhrase(const QString &text)
 
 bool marksPending(const QString &cell)
 {
-    // Most cells are payees, amounts and dates: only a cell holding one of
-    // these words is looked at further.
-    if (!cell.contains(QLatin1String("pending"), Qt::CaseInsensitive)
-        && !cell.contains(QLatin1String("authori"), Qt::CaseInsensitive)
-        && !cell.contains(QLatin1String("clear"), Qt::CaseInsensitive)
-        && !cell.contains(QLatin1String("posted"), Qt::CaseInsensitive))
-        return false;
+    // Most cells are payees, amounts and dates, read by the hundred
+    // thousand: only a cell naming "pending" anywhere, or a short one
+    // opening as the other words do, is looked at further.
+    if (!cell.contains(QLatin1String("pend"), Qt::CaseInsensitive)) {
+        const QStringView text = QStringView(cell).trimmed();
+        constexpr qsizetype longestWord = 40;
+        if (text.isEmpty() || text.size() > longestWord)
+            return false;
+        const char16_t first = text.front().toLower().unicode();
+        if (first != u'a' && first != u'u' && first != u'n' && first != u'\'' && first != u'"')
+            return false;
+    }
     static const QRegularExpression whole(
         QStringLiteral(R"(^['"]?\s*(pending|pending\s+(transaction|payment|authori[sz]ation)|)"
                        R"(authori[sz]ed|authori[sz]ation|uncleared|not\s+(yet\s+)?(posted|cleared)|unposted|)"
@@ -417,7 +422,15 @@ bool marksPending(const QString &cell)
 
 SectionHeading sectionHeading(const QString &text)
 {
-    if (text.size() > 60)
+    // Every heading is short and opens with one of these letters; most
+    // lines are looked at only this far.
+    constexpr qsizetype longestHeading = 60;
+    const QStringView trimmed = QStringView(text).trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > longestHeading)
+        return SectionHeading::None;
+    const char16_t first = trimmed.front().toLower().unicode();
+    if (first != u'p' && first != u'a' && first != u'u' && first != u'n' && first != u't' && first != u'c'
+        && first != u's' && first != u'b')
         return SectionHeading::None;
     const QString lower = text.simplified().toLower();
     static const QRegularExpression pending(

@@ -5,9 +5,9 @@
 // and Northern Irish banks, building societies, app banks and card issuers,
 // as CSV exports and PDF statements. Each layout is taken from what is
 // published about it (the kind of document is named above each entry: the
-// bank's own help page or statement guide, or the column list of a public
-// converter for that bank's export); the people, payees, numbers and amounts
-// are made up. Each file reads whole: every row it holds with its date and
+// bank's own help page or statement guide, published guides and converter
+// notes describing its statements, or the column list of a public converter
+// for its export); the people, payees, numbers and amounts are made up. Each file reads whole: every row it holds with its date and
 // amount, rows the bank has not posted left out and counted, and the account
 // ending and kind the file prints.
 
@@ -60,7 +60,8 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                         "2026-05-29|GREGGS EDINBURGH DEB|-340"},
                        0, "8820", nullptr, true});
     // NatWest Group's export (NatWest, Royal Bank of Scotland, Ulster Bank),
-    // from public converters and the banks' own statement guides: one signed
+    // from public converters' column lists and the banks' glossaries of
+    // statement codes: one signed
     // Value column, the account's name and its sort code and number in
     // cells of their own on every row, the group's codes ("D/D", "POS",
     // "BAC").
@@ -82,8 +83,8 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                        {},
                        {"2026-05-15|FROM 30571946|10000", "2026-06-01|GROSS INTEREST|312"},
                        0, "9917", "savings", true});
-    // Barclays' statement, from the bank's statement guide and converters'
-    // notes: money out before money in, the period printed without a year
+    // Barclays' statement, from published descriptions of its statements
+    // and converters' notes: money out before money in, the period printed without a year
     // on the rows, "Start balance" and "End balance", "Continued" at a page's
     // foot and the column headings again on the next.
     layouts.push_back({"BarclaysBankAccountPdf", "high street", nullptr,
@@ -111,7 +112,7 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                         "2026-05-08|Card Payment to Tesco Stores 3297 On 7 May|-2490",
                         "2026-05-29|Bank Giro Credit Ref Northgate Eng|140000"},
                        0, "8765", nullptr, true});
-    // Santander's statement, from the bank's statement guide and a
+    // Santander's statement, from a published guide to its statements and a
     // converter's notes on its business statements: money in before money
     // out, the opening as "Previous statement balance", payment types
     // spelled out at the start of each description.
@@ -135,7 +136,7 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                         "2026-05-12|CARD PAYMENT TO GREGGS ON 11-05-2026|-340",
                         "2026-05-29|FASTER PAYMENTS RECEIPT REF SALARY FROM NORTHGATE|140000"},
                        0, "8820", "current", true});
-    // HSBC's statement, from the bank's statement guide: "Payment type and
+    // HSBC's statement, from published descriptions of it: "Payment type and
     // details" with its codes (")))", "VIS", "DD", "CR"), dates "03 May 26"
     // on a day's first entry, the balance at a day's end.
     layouts.push_back({"HsbcBankAccountPdf", "high street", nullptr,
@@ -189,8 +190,8 @@ inline std::vector<UkBankLayout> ukBankLayouts()
 
     // ---- Scottish and Northern Irish banks -------------------------------
 
-    // Clydesdale Bank's statement (Virgin Money), from the bank's statement
-    // guide: payments and receipts, the sheet number at each page's foot.
+    // Clydesdale Bank's statement (Virgin Money), from published descriptions
+    // of it: payments and receipts, the sheet number at each page's foot.
     layouts.push_back({"ClydesdaleCurrentPdf", "Scottish bank", nullptr,
                        {{
                             {40, {{40, "Current Account Statement"}}},
@@ -255,7 +256,7 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                        {"2026-05-06|POS MACE BELFAST|-620", "2026-05-29|SALARY NORTHGATE|140000"},
                        0, "8864", "current", true});
     // Bank of Ireland UK's statement, from the bank's "most common terms"
-    // page and statement guide: payments out and in, and its own codes
+    // page and published descriptions of it: payments out and in, and its own codes
     // ("365 Online", "POS", "LINK 01May").
     layouts.push_back({"BankOfIrelandUkCurrentPdf", "Northern Irish bank", nullptr,
                        {{
@@ -307,7 +308,7 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                        {"2026-04-06|TRANSFER FROM 30571946|40000", "2026-04-30|INTEREST|1230"},
                        0, nullptr, "savings", true});
     // Yorkshire Building Society's passbook-style statement of a saver, from
-    // the society's statement guide: withdrawals and deposits, forward
+    // published descriptions of it: withdrawals and deposits, forward
     // balances shortened.
     layouts.push_back({"YorkshireBuildingSocietySaverPdf", "building society", nullptr,
                        {{
@@ -325,9 +326,9 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                        }},
                        {"2026-04-06|TFR FROM 30571946|25000", "2026-04-20|WITHDRAWAL TO NOMINATED A/C|-10000"},
                        0, "8815", "savings", true});
-    // A building society's fixed-rate bond (Coventry Building Society's
-    // statement guide): "Withdrawn" and "Paid in", the product named with its
-    // issue.
+    // Coventry Building Society's fixed-rate bond, from published
+    // descriptions of building society statements: "Withdrawn" and "Paid
+    // in", the product named with its issue.
     layouts.push_back({"CoventryBuildingSocietyBondPdf", "building society", nullptr,
                        {{
                            {40, {{40, "1 Year Fixed Rate Bond (Issue 212)"}}},
@@ -344,8 +345,8 @@ inline std::vector<UkBankLayout> ukBankLayouts()
 
     // ---- App banks ---------------------------------------------------------
 
-    // Starling's statement, from the bank's statement guide and converters'
-    // notes: "Spent" and "Received", the balance at a day's end only, the
+    // Starling's statement, from a published guide to its statements, the
+    // bank's community answers and converters' notes: "Spent" and "Received", the balance at a day's end only, the
     // payments not yet settled in a section of their own.
     layouts.push_back({"StarlingPersonalPdf", "app bank", nullptr,
                        {{
@@ -411,8 +412,7 @@ inline std::vector<UkBankLayout> ukBankLayouts()
 
     // ---- Card issuers -------------------------------------------------------
 
-    // American Express's export, from the issuer's help page and public
-    // converters: purchases positive, the card member and a masked account
+    // American Express's export, from public converters' column lists: purchases positive, the card member and a masked account
     // number on every row, extended details over two lines in one cell, the
     // reference quoted by an apostrophe on each side.
     layouts.push_back({"AmericanExpressCsv", "card issuer",
@@ -426,8 +426,8 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                        {"2026-05-03|WAITROSE 412 EDINBURGH AT2612300001|-4218",
                         "2026-05-20|PAYMENT RECEIVED - THANK YOU AT2614000002|20000"},
                        0, nullptr, "card", false});
-    // A Northern Irish bank's credit card statement, from the issuer's
-    // statement guide: the card's number masked but for its first and last
+    // A Northern Irish bank's credit card statement, as card issuers'
+    // statement guides describe theirs: the card's number masked but for its first and last
     // four digits, a credit limit, payments marked "CR".
     layouts.push_back({"DanskeBankCreditCardPdf", "card issuer", nullptr,
                        {{
