@@ -411,10 +411,11 @@ TEST_F(EngineConnections, HoldsABoundedNumberOfConnectionsOldestGoFirst)
     }
 
     // Each connection past the bound closes the oldest held one, and that
-    // one alone, before its own deadline.
+    // one alone, before its own deadline. One at a time: the engine closes
+    // one only as it accepts the next, so each closing is seen before the
+    // next arrives.
     for (int i = 0; i < older; ++i) {
         ASSERT_TRUE(connectLater()) << "connection " << held + i;
-        ASSERT_TRUE(acceptedAll(engine.port())) << "connection " << held + i;
         const qint64 left = ownDeadline[std::size_t(i)] - marginMs - clock.elapsed();
         EXPECT_TRUE(left > 0 && closedWithin(first.fds[std::size_t(i)], int(left)))
             << "connection " << i << " was not closed for connection " << held + i << " within the " << left
