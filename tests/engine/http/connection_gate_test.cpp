@@ -147,7 +147,7 @@ bool holdsAtLeast(qint64 pid, int sockets, int withinMs = 10'000)
 class EngineConnections : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(engine.start()) << engine.log().toStdString(); }
-    void TearDown() override { EXPECT_EQ(engine.stop(), 0); }
+    void TearDown() override { EXPECT_EQ(engine.stop(), 0) << engine.log().toStdString(); }
 
     QByteArray host() const { return "Host: 127.0.0.1:" + QByteArray::number(engine.port()) + "\r\n"; }
 
