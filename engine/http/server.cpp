@@ -48,6 +48,18 @@ const char *const nonceHeader = "X-Quillstead-Nonce";
 const char *const proofHeader = "X-Quillstead-Proof";
 const char *const generationHeader = "X-Quillstead-Generation";
 
+// Hands the heap's free top back to the system after a large request. Under
+// AddressSanitizer the C library's heap is never used or set up (the
+// sanitizer's allocator and its mallopt stand in), and the library sets it
+// up on the first trim without a lock: two request threads trimming at once
+// crash there. Its heap holds nothing to trim then anyway.
+void trimHeap()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+    malloc_trim(0);
+#endif
+}
+
 // What an engine says of itself to a probe that carries no token: enough to
 // be recognised, nothing of the records.
 const QByteArray identityBody = R"({"api_version":8,"product":"tallowmere"})";
@@ -547,7 +559,7 @@ void HttpServer::Impl::receive(const httplib::Request &req, httplib::Response &r
         {
             if (large) {
                 context.storage().releaseCacheMemory();
-                malloc_trim(0);
+                trimHeap();
             }
         }
     } trim{context, large};

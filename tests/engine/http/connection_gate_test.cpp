@@ -127,31 +127,16 @@ int openSockets(qint64 pid)
     return count;
 }
 
-// How many connections wait in the listen queue of 127.0.0.1:port for the
-// engine to accept them, or -1 when no such listener is found. For a
-// listening socket the kernel's table shows that queue as its receive queue.
-int waitingToBeAccepted(int port)
-{
-    QFile table(QStringLiteral("/proc/net/tcp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    const QByteArray listening = "0A";
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        // Slot, local address, remote address, state, send:receive queues.
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() > 4 && fields[1] == local && fields[3] == listening)
-            return fields[4].split(':').value(1).toInt(nullptr, 16);
-    }
-    return -1;
-}
-
-// Whether the engine has accepted every connection made to it so far.
-bool acceptedAll(int port, int withinMs = 2000)
+// Whether the engine holds at least `sockets` open sockets within
+// `withinMs`: it has accepted every connection made to it so far once it
+// holds its own and one for each. Read from its own open files, whose cost
+// does not grow with the connections other programs on the machine have
+// open or left waiting to close (thousands while a flood test runs).
+bool holdsAtLeast(qint64 pid, int sockets, int withinMs = 10'000)
 {
     QElapsedTimer timer;
     timer.start();
-    while (waitingToBeAccepted(port) != 0) {
+    while (openSockets(pid) < sockets) {
         if (timer.elapsed() >= withinMs)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -162,7 +147,7 @@ bool acceptedAll(int port, int withinMs = 2000)
 class EngineConnections : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(engine.start()) << engine.log().toStdString(); }
-    void TearDown() override { EXPECT_EQ(engine.stop(), 0); }
+    void TearDown() override { EXPECT_EQ(engine.stop(), 0) << engine.log().toStdString(); }
 
     QByteArray host() const { return "Host: 127.0.0.1:" + QByteArray::number(engine.port()) + "\r\n"; }
 
@@ -371,6 +356,8 @@ TEST_F(EngineConnections, HoldsABoundedNumberOfConnectionsOldestGoFirst)
     constexpr int older = 40;
     // Of the oldest ones, every other one of these sends part of its head.
     constexpr int partHeads = 8;
+    // The engine's own: its listener and any it keeps for itself.
+    const int ownSockets = openSockets(engine.pid());
     HeldConnections first;
     HeldConnections later;
     QElapsedTimer clock;
@@ -384,7 +371,7 @@ TEST_F(EngineConnections, HoldsABoundedNumberOfConnectionsOldestGoFirst)
         ownDeadline.push_back(clock.elapsed() + firstByteWaitMs);
     }
     // Held by the engine before any of the rest arrives.
-    ASSERT_TRUE(acceptedAll(engine.port()));
+    ASSERT_TRUE(holdsAtLeast(engine.pid(), ownSockets + older));
     const auto connectLater = [&] {
         const int fd = loopbackConnect(engine.port(), 2000);
         if (fd >= 0)
@@ -396,10 +383,10 @@ TEST_F(EngineConnections, HoldsABoundedNumberOfConnectionsOldestGoFirst)
         // In small groups, so that a moment's delay in accepting does not
         // overflow the listen queue and reorder the arrivals.
         if (i % 32 == 31) {
-            ASSERT_TRUE(acceptedAll(engine.port())) << "connection " << i;
+            ASSERT_TRUE(holdsAtLeast(engine.pid(), ownSockets + i + 1)) << "the engine holds fewer than " << i + 1;
         }
     }
-    ASSERT_TRUE(acceptedAll(engine.port()));
+    ASSERT_TRUE(holdsAtLeast(engine.pid(), ownSockets + held)) << "the engine holds fewer than " << held;
     // The engine holds as many as it may: none has gone yet.
     ASSERT_LT(clock.elapsed(), ownDeadline.front() - marginMs) << "opening the connections took longer than the "
                                                                    "older ones may wait for their first byte";
