@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -122,20 +121,6 @@ StatementFile partnerStatement(bool numbered)
             QStringLiteral("partner-march.pdf")};
 }
 
-const char *const balanceKeys[] = {"balance",           "balance_date",          "balance_source",
-                                   "balance_anchor_date", "balance_anchor_amount", "balance_transaction_count",
-                                   "balance_mode"};
-
-std::string balanceFields(const QJsonObject &account)
-{
-    QJsonObject fields;
-    for (const char *key : balanceKeys) {
-        if (account.contains(key))
-            fields.insert(key, account.value(key));
-    }
-    return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
-}
-
 struct ExportCase {
     const char *name;
     QDate exportLast;     // the last day of use the export holds
@@ -186,18 +171,8 @@ TEST_P(PartnerStatementBesideJointExport, KeepsEveryPaymentOfBothAccounts)
         const qsizetype rows = imported.statement.value("rows").toArray().size();
         EXPECT_EQ(imported.counts.value("added").toInteger(), rows) << file.name.toStdString();
         appendRowsAsStored(sent, imported);
-        if (file.name == QLatin1String("joint-export.csv") && c.balances) {
-            const QJsonObject &read = imported.statement;
-            ASSERT_TRUE(read.value("reconciled").toBool());
-            expected = QJsonDocument(QJsonObject{{"balance", read.value("closing")},
-                                                 {"balance_date", read.value("closing_date")},
-                                                 {"balance_source", "statements"},
-                                                 {"balance_anchor_date", read.value("closing_date")},
-                                                 {"balance_anchor_amount", read.value("closing")},
-                                                 {"balance_transaction_count", 0}})
-                           .toJson(QJsonDocument::Compact)
-                           .toStdString();
-        }
+        if (file.name == QLatin1String("joint-export.csv") && c.balances)
+            expected = balanceFieldsOfClosing(imported);
     }
     std::sort(sent.begin(), sent.end());
     EXPECT_EQ(sent.size(), jointMonths(c.exportLast).size() + partnerMarch().size());
