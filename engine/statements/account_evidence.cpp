@@ -161,8 +161,6 @@ private:
 struct Unprinted {
     qint64 weighed = 0;
     qint64 alone = 0;
-
-    bool mostly() const { return alone >= minUnprinted && 2 * alone > weighed; }
 };
 
 // The days a file covers, and whether it dates its payments by posting day.
@@ -206,7 +204,20 @@ public:
             alone(other[s], savedSide);
     }
 
-    bool showsTwoAccounts() const { return m_sides[fileSide].mostly() && m_sides[savedSide].mostly(); }
+    // Each side prints enough payments the other must hold and lacks, and
+    // most of all the payments the two print on those days are such. A
+    // partner's statement beside the joint account's export may share as
+    // many payments as it prints of its own on the days both cover (her
+    // gym, her phone, the grocer's the same day), while the export prints
+    // many the statement lacks: all together, most have no partner. One
+    // account's two files lack a partner only for a glitch or two.
+    bool showsTwoAccounts() const
+    {
+        const Unprinted &file = m_sides[fileSide];
+        const Unprinted &saved = m_sides[savedSide];
+        return file.alone >= minUnprinted && saved.alone >= minUnprinted
+            && 2 * (file.alone + saved.alone) > file.weighed + saved.weighed;
+    }
 
 private:
     static constexpr std::size_t fileSide = 0;

@@ -48,12 +48,15 @@ struct DatedAmount {
 // Whether the file being saved and one saved file (among
 // input.savedFiles), however each dates its payments, are shown to be two
 // accounts by the payments they print (`rows`, the file's, and `saved`, the
-// saved file's, each sorted by amount, then day): on the days both cover, most of each
-// one's payments, at least three a side, have no payment of their amount in
-// the other within the working days one account's two files may date one
-// payment apart. A payment whose partner could lie across the other file's
-// first or last day is not held to it. Two current accounts of one
-// household share a gym and a phone bill on one day, so a payment both print
-// is no evidence of one account where most of the rest are each's own.
+// saved file's, each sorted by amount, then day): on the days both cover,
+// at least three payments a side, and most of the two files' payments all
+// together, have no payment of their amount in the other within the
+// working days one account's two files may date one payment apart. A
+// payment whose partner could lie across the other file's first or last day
+// is not held to it. Two current accounts of one household share a gym and
+// a phone bill on one day, so a payment both print is no evidence of one
+// account where most of the rest are each's own; a partner's statement
+// beside a few days of the joint account's export may share as many as it
+// prints alone.
 bool filesPrintOtherPayments(const PairingInput &input, std::size_t savedFile, const std::vector<DatedAmount> &rows,
                              const std::vector<DatedAmount> &saved);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -815,6 +816,110 @@ private:
                 m_apart[f] = balancesDisagree(saved, f) || m_partners[f].mostlyAlone()
                     || filesPrintOtherPayments(m_input, f, rowsByAmount(), savedByAmount(f));
         }
+        spreadTwoAccounts();
+    }
+
+    // Two accounts shown between some files are two between the files of
+    // each: a saved file whose payments are mostly those of a saved file
+    // shown another account's is another account's too, and a saved file
+    // shown another account than a saved file this file is shown one
+    // account with is another account's. A card's statement shows itself
+    // apart from the current account's statement of its month (each lacks
+    // what the other posts on days both cover), while beside the current
+    // account's export of a few of those days it may print only the gym,
+    // the phone and a coffee both paid: whichever of the two files came
+    // first, the export is the statement's account.
+    void spreadTwoAccounts()
+    {
+        const std::size_t files = m_input.savedFiles.size();
+        if (files < 2)
+            return;
+        const std::vector<std::vector<qint64>> payments = paymentsByFile();
+        const std::vector<DaysAndAmounts> printed = printedByFile();
+        const PairingFile &file = m_input.file;
+        std::vector<char> withFile(files, 0); // shown one account with this file
+        for (std::size_t f = 0; f < files; ++f) {
+            const std::optional<QString> &ending = m_input.savedFiles[f].accountEnding;
+            const bool endingsAgree = file.accountEnding && ending && *file.accountEnding == *ending;
+            withFile[f] = !m_apart[f] && (endingsAgree || m_partners[f].mostlyPartnered());
+        }
+        for (bool more = true; more;) {
+            more = false;
+            for (std::size_t x = 0; x < files; ++x) {
+                for (std::size_t y = 0; y < files && !m_apart[x]; ++y) {
+                    if (y != x
+                        && ((m_apart[y] && mostlyShared(payments[x], payments[y]))
+                            || (withFile[y] && savedFilesApart(x, y, printed))))
+                        m_apart[x] = more = 1;
+                }
+            }
+        }
+    }
+
+    // The payments each saved file's rows stand for, sorted, where another
+    // row stands for one too (the commit paired them).
+    std::vector<std::vector<qint64>> paymentsByFile() const
+    {
+        std::vector<std::vector<qint64>> payments(m_input.savedFiles.size());
+        for (const PairingPayment &payment : m_input.saved) {
+            if (payment.file >= 0 && payment.payment != 0)
+                payments[std::size_t(payment.file)].push_back(payment.payment);
+        }
+        for (std::vector<qint64> &file : payments) {
+            std::sort(file.begin(), file.end());
+            file.erase(std::unique(file.begin(), file.end()), file.end());
+        }
+        return payments;
+    }
+
+    // A file's rows as their Julian days and amounts, sorted.
+    using DaysAndAmounts = std::vector<std::pair<qint64, Pence>>;
+
+    // Each saved statement of posting days' rows; none for other files.
+    std::vector<DaysAndAmounts> printedByFile() const
+    {
+        std::vector<DaysAndAmounts> printed(m_input.savedFiles.size());
+        for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
+            const int f = m_input.saved[s].file;
+            if (f >= 0 && m_input.savedFiles[std::size_t(f)].postingDays)
+                printed[std::size_t(f)].emplace_back(m_savedDay[s], m_input.saved[s].amount);
+        }
+        for (DaysAndAmounts &rows : printed)
+            std::sort(rows.begin(), rows.end());
+        return printed;
+    }
+
+    // Most of the payments the smaller of two files' rows stand for, at
+    // least minEvidence, the other's rows stand for too: one account's
+    // statement and export, whichever saved them.
+    static bool mostlyShared(const std::vector<qint64> &a, const std::vector<qint64> &b)
+    {
+        std::vector<qint64> both;
+        std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+        const auto smaller = qint64(std::min(a.size(), b.size()));
+        return qint64(both.size()) >= minEvidence && 2 * qint64(both.size()) > smaller;
+    }
+
+    // Two saved statements of posting days shown two accounts as this file
+    // is held to one (alikeDatedFilesShowTwoAccounts): on a day both cover,
+    // near this file's rows, one prints a payment the other does not.
+    bool savedFilesApart(std::size_t x, std::size_t y, const std::vector<DaysAndAmounts> &printed) const
+    {
+        const PairingFile &a = m_input.savedFiles[x];
+        const PairingFile &b = m_input.savedFiles[y];
+        if (!a.postingDays || !b.postingDays || a.first.isEmpty() || a.last.isEmpty() || b.first.isEmpty()
+            || b.last.isEmpty() || m_days.empty())
+            return false;
+        const qint64 from = std::max({dayNumber(a.first), dayNumber(b.first), m_rowsFirst - maxPairingDaysApart});
+        const qint64 to = std::min({dayNumber(a.last), dayNumber(b.last), m_rowsLast + maxPairingDaysApart});
+        if (to < from)
+            return false;
+        const auto days = [from, to](const DaysAndAmounts &rows) {
+            const auto byDay = [](const std::pair<qint64, Pence> &row, qint64 day) { return row.first < day; };
+            const auto first = std::lower_bound(rows.begin(), rows.end(), from, byDay);
+            return DaysAndAmounts(first, std::lower_bound(first, rows.end(), to + 1, byDay));
+        };
+        return days(printed[x]) != days(printed[y]);
     }
 
     // A balance the saved file printed for the end of a day that this
@@ -835,18 +940,61 @@ private:
                 continue; // a payment dated before either file could explain it
             for (const DayBalance &closing : file.balances) {
                 const std::optional<Pence> balance = sums().balanceAt(day, dayNumber(closing.date), closing.balance);
-                if (!balance)
-                    continue;
-                Pence movable = 0;
-                for (const std::vector<DatedAmount> *days : {&rowDays(), &savedDays(f)}) {
-                    for (const DatedAmount &paid : within(*days, day - partnerReach, day + partnerReach))
-                        movable += std::abs(paid.amount);
-                }
-                if (std::abs(*balance - savedBalance.balance) > movable)
+                if (balance && std::abs(*balance - savedBalance.balance) > movableAround(day, f))
                     return true;
             }
         }
+        // And the other way: the saved file's balance at the end of a day
+        // this file closed on. An export closing mid-month beside the
+        // month's statement gives its balance for a day inside the
+        // statement, which the statement's opening and payments tell.
+        for (const DayBalance &closing : file.balances) {
+            const qint64 day = dayNumber(closing.date);
+            if (closing.balance == 0 || day < earliest)
+                continue;
+            const std::optional<Pence> balance = savedBalanceAt(f, day);
+            if (balance && *balance != 0 && std::abs(*balance - closing.balance) > movableAround(day, f))
+                return true;
+        }
         return false;
+    }
+
+    // What every payment either file dates within reach of a day could
+    // move between the two files' balances that day.
+    Pence movableAround(qint64 day, std::size_t f)
+    {
+        Pence movable = 0;
+        for (const std::vector<DatedAmount> *days : {&rowDays(), &savedDays(f)}) {
+            for (const DatedAmount &paid : within(*days, day - partnerReach, day + partnerReach))
+                movable += std::abs(paid.amount);
+        }
+        return movable;
+    }
+
+    // A saved file's balance at the end of `day`, a day it covers (or the
+    // day before its first): from a balance it gave (its closing, or its
+    // opening) and its payments between the two, where every one of those
+    // is among the saved payments (near this file's rows); none otherwise.
+    std::optional<Pence> savedBalanceAt(std::size_t f, qint64 day)
+    {
+        const PairingFile &saved = m_input.savedFiles[f];
+        if (m_days.empty() || saved.first.isEmpty() || saved.last.isEmpty() || day + 1 < dayNumber(saved.first)
+            || dayNumber(saved.last) < day)
+            return std::nullopt;
+        const qint64 knownFirst = m_rowsFirst - maxPairingDaysApart;
+        const qint64 knownLast = m_rowsLast + maxPairingDaysApart;
+        for (const DayBalance &given : saved.balances) {
+            const qint64 at = dayNumber(given.date);
+            const qint64 from = std::min(at, day);
+            const qint64 to = std::max(at, day);
+            if (from + 1 < knownFirst || knownLast < to)
+                continue;
+            Pence between = 0;
+            for (const DatedAmount &paid : within(savedDays(f), from + 1, to))
+                between += paid.amount;
+            return at <= day ? given.balance + between : given.balance - between;
+        }
+        return std::nullopt;
     }
 
     // On the days at least `partnerReach` inside both files, the saved

@@ -34,8 +34,13 @@
 //    three in four on both sides have one, one account. At least three
 //    payments on each side must say so: fewer tell nothing. On every day
 //    both cover, but where a payment's partner could lie across the other
-//    file's edge, most payments of each side without a partner make them
-//    two accounts too, however many they share (filesPrintOtherPayments);
+//    file's edge, three or more payments of each side without a partner,
+//    most of all the two print, make them two accounts too, however many
+//    they share (filesPrintOtherPayments);
+//  - two accounts between some files are two between their files: a saved
+//    file printing mostly the payments of one shown another account's is
+//    another's, as is a saved statement that prints a day otherwise than a
+//    saved statement this file is shown one account with;
 //  - else they are one account when most of the saved file's payments on
 //    the days both cover already pair by payee (another format of one
 //    account pairs nearly all, a card statement beside a current account
@@ -92,7 +97,9 @@ struct PairingPayment {
     bool savedIt = false;  // this row saved the payment (it is the payment's own)
 };
 
-// A balance a file printed for the end of a day (its closing balance).
+// A balance a file printed for the end of a day (its closing balance), or
+// for a saved file whose rows are kept, its opening: the balance at the end
+// of the day before its first, its closing less its rows.
 struct DayBalance {
     QString date;
     Pence balance = 0;

@@ -382,6 +382,9 @@ public:
           m_ending(db, "SELECT account_ending, account_kind FROM statements WHERE file_hash = ?"),
           m_balances(db, "SELECT date, amount FROM balance_anchors WHERE account = ? AND file_hash = ?"),
           m_statementDays(db, "SELECT first_date, last_date, name FROM statements WHERE file_hash = ?"),
+          m_rowsUpTo(db, "SELECT coalesce((SELECT rows_kept FROM statements WHERE file_hash = ?1), 1), "
+                         "(SELECT coalesce(sum(amount), 0) FROM statement_rows "
+                         "WHERE file_hash = ?1 AND account = ?2 AND date <= ?3)"),
           m_duplicate(rows.size(), 0), m_keyTaken(rows.size(), 0)
     {
         m_batch.reserve(insertBatchRows);
@@ -943,6 +946,7 @@ private:
         const auto [found, fresh] = m_fileIndexes.try_emplace(hash, int(input.savedFiles.size()));
         if (fresh) {
             input.savedFiles.push_back(fileFacts(account, hash));
+            addOpening(input.savedFiles.back(), account, hash);
             m_savedHashes.push_back(utf8(hash));
         }
         return found->second;
@@ -969,6 +973,28 @@ private:
         }
         fileDays(facts, hash, file);
         return facts;
+    }
+
+    // A saved file's balance at the end of the day before its first, where
+    // it gave a closing and its rows are kept: the closing less every row it
+    // printed up to it. Beside a file that dates its payments otherwise, a
+    // balance of the saved file's on any day it covers follows from it and
+    // its payments near the file's own rows.
+    void addOpening(PairingFile &facts, qint64 account, const QString &hash)
+    {
+        if (facts.first.isEmpty() || facts.balances.empty())
+            return;
+        const DayBalance closing = *std::max_element(
+            facts.balances.begin(), facts.balances.end(),
+            [](const DayBalance &a, const DayBalance &b) { return a.date < b.date; });
+        m_rowsUpTo.bind(1, utf8(hash));
+        m_rowsUpTo.bind(2, static_cast<int64_t>(account));
+        m_rowsUpTo.bind(3, utf8(closing.date));
+        const bool kept = m_rowsUpTo.executeStep() && m_rowsUpTo.getColumn(0).getInt64() != 0;
+        const Pence printed = kept ? m_rowsUpTo.getColumn(1).getInt64() : 0;
+        m_rowsUpTo.reset();
+        if (kept)
+            facts.balances.push_back({dayApart(facts.first, -1), closing.balance - printed});
     }
 
     // The days the file covers: kept with its statement (its rows' days,
@@ -1120,6 +1146,10 @@ private:
     SQLite::Statement m_ending;
     SQLite::Statement m_balances;
     SQLite::Statement m_statementDays;
+    // Whether a file's rows are kept (a file of this commit has no
+    // statement yet, and its rows were kept before it is paired), and the
+    // sum of those it printed up to a day.
+    SQLite::Statement m_rowsUpTo;
     QSet<QString> m_committedFiles;
     std::unordered_map<QString, FileAccount, QStringHasher> m_accounts; // by file hash
     std::unordered_map<QString, bool, QStringHasher> m_filesSavedBefore; // by file hash
@@ -1583,6 +1613,27 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
         if (const auto g = groupOf.find(p.row); g != groupOf.end())
             edges[g->second].push_back({p.id, true});
     }
+    // The files whose rows stand for one payment now, two by two: files of
+    // one account. A row that stood beside an earlier record of a file
+    // sharing no payment with its own now (the pairing has since shown the
+    // two to be two accounts' files) gives its payment no claim to that
+    // record, whose text and file are the other account's.
+    std::set<std::pair<std::string, std::string>> together;
+    {
+        std::vector<std::vector<const std::string *>> filesOf(count);
+        for (std::size_t i = 0; i < count; ++i)
+            filesOf[i].push_back(&now.payments[i].fileHash);
+        for (const StandingRow &r : now.standing)
+            filesOf[nowById.at(r.payment)].push_back(&r.fileHash);
+        for (const std::vector<const std::string *> &files : filesOf) {
+            for (std::size_t a = 0; a < files.size(); ++a) {
+                for (std::size_t b = a + 1; b < files.size(); ++b) {
+                    if (*files[a] != *files[b])
+                        together.insert(std::minmax(*files[a], *files[b]));
+                }
+            }
+        }
+    }
     // The days each payment's rows are dated now: an earlier record is
     // kept for a payment one of whose rows it stood beside only where it is
     // dated as one of them, so that its text and day still tell the payment.
@@ -1595,6 +1646,9 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
         const auto g = groupOf.find(r.row);
         const auto record = earlierById.find(r.payment);
         if (g == groupOf.end() || record == earlierById.end())
+            continue;
+        const std::string &recordFile = record->second->fileHash;
+        if (recordFile != r.fileHash && !together.contains(std::minmax(recordFile, r.fileHash)))
             continue;
         const std::vector<std::string> &days = daysOf[g->second];
         if (std::find(days.begin(), days.end(), record->second->date) != days.end())

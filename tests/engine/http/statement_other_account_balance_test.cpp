@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <algorithm>
@@ -159,43 +158,6 @@ StatementFile saverChristmasExport()
             QStringLiteral("saver-christmas.csv")};
 }
 
-// The fields of an account's balance, as the snapshot gives them.
-const char *const balanceKeys[] = {"balance",           "balance_date",          "balance_source",
-                                   "balance_anchor_date", "balance_anchor_amount", "balance_transaction_count",
-                                   "balance_mode"};
-
-std::string balanceFields(const QJsonObject &account)
-{
-    QJsonObject fields;
-    for (const char *key : balanceKeys) {
-        if (account.contains(key))
-            fields.insert(key, account.value(key));
-    }
-    return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
-}
-
-// The balance fields a file's closing gives the account, from the commit
-// body the application sent: the closing, on its day, and no row after it.
-std::string balanceFieldsOfClosing(const QJsonObject &anchor)
-{
-    return QJsonDocument(QJsonObject{{"balance", anchor.value("amount")},
-                                     {"balance_date", anchor.value("date")},
-                                     {"balance_source", "statements"},
-                                     {"balance_anchor_date", anchor.value("date")},
-                                     {"balance_anchor_amount", anchor.value("amount")},
-                                     {"balance_transaction_count", 0}})
-        .toJson(QJsonDocument::Compact)
-        .toStdString();
-}
-
-// The closing balance the application sends with an imported file's rows.
-QJsonObject closingSent(const ImportedFile &imported)
-{
-    const QJsonObject &read = imported.statement;
-    EXPECT_TRUE(read.value("reconciled").toBool()) << read.value("file_hash").toString().toStdString();
-    return QJsonObject{{"amount", read.value("closing")}, {"date", read.value("closing_date")}};
-}
-
 struct BalanceCase {
     const char *name;
     std::vector<StatementFile> (*files)(); // the Bills account's first
@@ -260,7 +222,7 @@ TEST_P(OtherAccountBeside, NeverSetsTheBillsBalanceInAnyOrder)
             EXPECT_EQ(imported.counts.value("added").toInteger(), imported.statement.value("rows").toArray().size());
             appendRowsAsStored(sent, imported);
             if (f == 0 && GetParam().billsSetsTheBalance)
-                expected = balanceFieldsOfClosing(closingSent(imported));
+                expected = balanceFieldsOfClosing(imported);
         }
         std::sort(sent.begin(), sent.end());
         EXPECT_EQ(storedTransactions(engine), sent);

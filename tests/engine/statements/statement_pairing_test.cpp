@@ -841,6 +841,49 @@ const PairingCase accountsCases[] = {
       {"2026-09-21", "LYNX MOBILE", -1'200, false},
       {"2026-09-25", "BANK CREDIT HARTLEY NURSING", 180'000, false},
       {"2026-09-28", "CARD PAYMENT TO CO-OP FOOD", -975, false}}},
+    // The partner's September statement beside the joint account's export
+    // of days of use to the 18th: on the days both cover she shares as many
+    // payments with it (the gym, the grocer's, a bakery the same day) as
+    // she makes alone, which the export lacks though it holds every day
+    // they could have been used on; the export prints six she lacks.
+    // Together most have no partner: two accounts, and her shared payments
+    // are her own.
+    {"APartnersStatementSharingAsManyAsItMakesAlone",
+     {nullptr, {}, "2026-09-01", "2026-09-30", AccountKind::Unknown, true},
+     {{nullptr, {}, "2026-08-03", "2026-09-18"}},
+     [] {
+         std::vector<SavedCase> saved = savedOf(std::begin(billsExportDays), std::end(billsExportDays), "2026-08-01",
+                                                "2026-09-18");
+         saved.push_back({"2026-09-09", "SAINSBURYS", -4'512, 0});
+         return saved;
+     }(),
+     {{"2026-09-01", "DIRECT DEBIT TO BRITISH GAS", -8'800, false},
+      {"2026-09-03", "FORMFIT LTD MEMBERSHIP", -2'999, false},
+      {"2026-09-07", "CARD PAYMENT TO CO-OP FOOD", -850, false},
+      {"2026-09-09", "CARD PAYMENT TO SAINSBURYS", -4'512, false},
+      {"2026-09-10", "CARD PAYMENT TO PETS AT HOME", -2'799, false},
+      {"2026-09-11", "CARD PAYMENT TO GREGGS", -350, false},
+      {"2026-09-25", "BANK CREDIT HARTLEY NURSING", 180'000, false}}},
+    // The joint account's export of days of use to the 8th, closing that
+    // day at £50.00, beside the partner's September statement (its opening
+    // and closing kept): the statement's balance on the 8th, from its
+    // opening and its payments, is further from the export's than every
+    // payment either dates within a week could move. Two accounts, though
+    // their few days share the gym and leave too few payments to tell.
+    {"AnExportClosingInsideAnotherAccountsStatement",
+     {nullptr, {{"2026-09-08", 5'000}}, "2026-08-03", "2026-09-08"},
+     {{nullptr, {{"2026-08-31", 150'000}, {"2026-09-30", 300'000}}, "2026-09-01", "2026-09-30", AccountKind::Unknown,
+       true}},
+     {{"2026-09-01", "DIRECT DEBIT TO BRITISH GAS", -8'800, 0},
+      {"2026-09-03", "FORMFIT LTD MEMBERSHIP", -2'999, 0},
+      {"2026-09-07", "CARD PAYMENT TO CO-OP FOOD", -850, 0},
+      {"2026-09-25", "BANK CREDIT HARTLEY NURSING", 180'000, 0}},
+     {{"2026-08-24", "TESCO STORES 3297", -1'830, false},
+      {"2026-08-28", "BOOTS 1130", -640, false},
+      {"2026-09-03", "FORMFIT", -2'999, false},
+      {"2026-09-04", "TESCO STORES 3297", -2'340, false},
+      {"2026-09-07", "OCTOPUS ENERGY", -10'400, false},
+      {"2026-09-08", "BOOTS 1130", -1'249, false}}},
     // A card statement beside its current account: the repayment is paid
     // out of one and into the other, every purchase is the card's own, so
     // the two are two accounts and a purchase alike in both stays two.

@@ -98,7 +98,12 @@ const Months monthPairs[] = {{QDate(2026, 8, 1)}, {QDate(2025, 12, 1)}, {QDate(2
 
 class Generator {
 public:
-    explicit Generator(quint32 seed) : m_random(seed) {}
+    // `recentExport`: the Bills account's files hold an export of recent
+    // days, exported between the 11th and the 25th of the second month, so
+    // it covers only part of the other account's statement of that month;
+    // the other account is a light one, sharing a grocer's and a coffee
+    // with the Bills account each month besides the gym and the phone.
+    explicit Generator(quint32 seed, bool recentExport = false) : m_random(seed), m_recentExport(recentExport) {}
 
     Drawn draw()
     {
@@ -136,8 +141,11 @@ public:
             const std::size_t count = files.size() + others.size();
             // The household drops its Bills statements of every month it
             // drops the other account's: which account is the Bills one is
-            // then the busier, as the engine tells it.
-            if (!billsAnchored || count < 3 || count > 5 || (monthsOf(others) & ~monthsOf(files)) != 0)
+            // then the busier, as the engine tells it. An export of recent
+            // days covers only part of its second month: the Bills
+            // account's statements cover those months whole.
+            const int billsMonths = m_recentExport ? monthsOf(files, Layout::Statement) : monthsOf(files);
+            if (!billsAnchored || count < 3 || count > 5 || (monthsOf(others) & ~billsMonths) != 0)
                 continue;
             files.insert(files.end(), others.begin(), others.end());
             drawn.files = std::move(files);
@@ -169,12 +177,15 @@ public:
     }
 
 private:
-    // The months the files cover, one bit a month.
-    static int monthsOf(const std::vector<File> &files)
+    // The months the files cover, one bit a month; those of one layout's
+    // files only, where it is given.
+    static int monthsOf(const std::vector<File> &files, std::optional<Layout> layout = std::nullopt)
     {
         int months = 0;
-        for (const File &file : files)
-            months |= file.months;
+        for (const File &file : files) {
+            if (!layout || file.layout == *layout)
+                months |= file.months;
+        }
         return months;
     }
 
@@ -242,7 +253,19 @@ private:
                         alike ? QStringLiteral("DIRECT DEBIT TO LYNX MOBILE") : QStringLiteral("LYNX MOBILE"),
                         QStringLiteral("LYNX MOBILE"), -1'200);
                 }
-                if (m_random.bounded(2) == 0) {
+                if (m_recentExport) {
+                    // The grocer's, the same day for the same amount: a
+                    // light account beside a recent export shares as many
+                    // payments on the days both cover as it makes alone.
+                    const QDate used = dayOf(month, 4 + int(m_random.bounded(6)));
+                    const Pence amount = freshAmount(2'000, 4'000);
+                    add(bills, used, true, QStringLiteral("CARD PAYMENT TO SAINSBURYS"), QStringLiteral("SAINSBURYS"),
+                        amount);
+                    add(theirs, used, true,
+                        sameLayout ? QStringLiteral("CARD PAYMENT TO SAINSBURYS") : QStringLiteral("POS SAINSBURYS"),
+                        QStringLiteral("SAINSBURYS"), amount);
+                }
+                if (m_recentExport || m_random.bounded(2) == 0) {
                     // The same coffee bought with both, the same day.
                     const QDate used = dayOf(month, 9 + int(m_random.bounded(10)));
                     const Pence amount = freshAmount(250, 300);
@@ -286,9 +309,11 @@ private:
                 add(paid, dayOf(month, 2), false, QStringLiteral("DIRECT DEBIT TO BRITISH GAS"),
                     QStringLiteral("BRITISH GAS"), freshAmount(7'000, 3'000));
             }
-            for (int i = 0; i < 9; ++i) {
+            // A light account beside a recent export shops in the month's
+            // first week, which any recent export covers.
+            for (int i = 0; i < (m_recentExport ? 3 : 9); ++i) {
                 const QString shop = QString::fromLatin1(shops[m_random.bounded(4)]);
-                add(paid, dayOf(month, 2 + int(m_random.bounded(22))), true,
+                add(paid, dayOf(month, 2 + int(m_random.bounded(m_recentExport ? 6 : 22))), true,
                     other == Other::Card ? shop : card + shop, shop, freshAmount(150, 6'000));
             }
         }
@@ -301,7 +326,10 @@ private:
     {
         std::vector<File> files;
         // A non-empty subset of the three.
-        const int chosen = 1 + int(m_random.bounded(7));
+        int chosen = 1 + int(m_random.bounded(7));
+        const bool recent = m_recentExport && account == 0;
+        if (recent)
+            chosen |= 4;
         const auto posted = [](const Paid &p) { return p.posted; };
         for (int month : {0, 1}) {
             if (chosen & (1 << month)) {
@@ -318,7 +346,7 @@ private:
         if (chosen & 4) {
             const Layout layout = m_random.bounded(2) == 0 ? Layout::BalanceExport : Layout::DayOfUseExport;
             const QDate first = dayOf(0, 1);
-            const QDate last = dayOf(1, 1).addMonths(1).addDays(-1);
+            const QDate last = recent ? dayOf(1, 10 + int(m_random.bounded(15))) : dayOf(1, 1).addMonths(1).addDays(-1);
             File file = layout == Layout::BalanceExport
                 ? fileOf(paid, account, first, last, posted, layout, ending, kind)
                   : fileOf(paid, account, first, last, [](const Paid &p) { return p.used; }, layout, ending, kind);
@@ -368,6 +396,7 @@ private:
     }
 
     QRandomGenerator m_random;
+    bool m_recentExport = false;
     QDate m_first;
     int m_ids = 0;
     std::set<Pence> m_amounts;
@@ -440,17 +469,12 @@ std::string rowKey(const QString &file, const QString &date, const QString &desc
     return QString(file + '|' + date + '|' + description + '|' + QString::number(amount)).toStdString();
 }
 
-class TwoAccountsInEveryOrder : public testing::TestWithParam<quint32> {};
-
-} // namespace
-
 // In every order: each stored row is one its file printed, each payment of
 // either account is stored exactly once (the gym both pay on one day is
 // two payments, the transfer's two sides are two), and the Bills balance is
 // its own latest closing plus its own rows after it.
-TEST_P(TwoAccountsInEveryOrder, NothingMergesAndOnlyTheBillsFilesSetItsBalance)
+void expectEveryOrderStoresTheTruth(const Drawn &drawn)
 {
-    const Drawn drawn = Generator(GetParam()).draw();
     SCOPED_TRACE(drawn.description);
     // Each file's rows, by what the commit keeps: which payment each is.
     std::map<std::string, int> paymentOf;
@@ -484,10 +508,36 @@ TEST_P(TwoAccountsInEveryOrder, NothingMergesAndOnlyTheBillsFilesSetItsBalance)
         EXPECT_EQ(bills.balance_source, QStringLiteral("statements"));
         EXPECT_EQ(bills.balance_anchor_date, drawn.billsAnchorDate);
         EXPECT_EQ(bills.balance, drawn.billsBalance);
-        if (HasFailure())
+        if (::testing::Test::HasFailure())
             return;
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TwoAccountsInEveryOrder, testing::Range(quint32(1), quint32(241)),
-                         [](const testing::TestParamInfo<quint32> &info) { return "Seed" + std::to_string(info.param); });
+class TwoAccountsInEveryOrder : public testing::TestWithParam<quint32> {};
+class TwoAccountsBesideARecentExport : public testing::TestWithParam<quint32> {};
+
+std::string seedName(const testing::TestParamInfo<quint32> &info)
+{
+    return "Seed" + std::to_string(info.param);
+}
+
+} // namespace
+
+TEST_P(TwoAccountsInEveryOrder, NothingMergesAndOnlyTheBillsFilesSetItsBalance)
+{
+    expectEveryOrderStoresTheTruth(Generator(GetParam()).draw());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TwoAccountsInEveryOrder, testing::Range(quint32(1), quint32(241)), seedName);
+
+// The Bills account's export of recent days covers only the first days of
+// the other account's statement of the month, where the other account may
+// print as many payments the export shares (the gym, the phone, a coffee
+// the same day) as it lacks: each account's own payments stay apart in
+// every order.
+TEST_P(TwoAccountsBesideARecentExport, NothingMergesAndOnlyTheBillsFilesSetItsBalance)
+{
+    expectEveryOrderStoresTheTruth(Generator(GetParam(), true).draw());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TwoAccountsBesideARecentExport, testing::Range(quint32(1), quint32(121)), seedName);

@@ -105,6 +105,35 @@ inline QJsonObject accountRecord(const EngineProcess &engine, qint64 account = s
     return {};
 }
 
+// The account's balance fields, as the snapshot gives them, as one line.
+inline std::string balanceFields(const QJsonObject &account)
+{
+    QJsonObject fields;
+    for (const char *key : {"balance", "balance_date", "balance_source", "balance_anchor_date", "balance_anchor_amount",
+                            "balance_transaction_count", "balance_mode"}) {
+        if (account.contains(key))
+            fields.insert(key, account.value(key));
+    }
+    return QJsonDocument(fields).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The balance fields an imported file's closing gives the account, as
+// balanceFields lists them: the closing the commit sent, on its day, with
+// no row after it.
+inline std::string balanceFieldsOfClosing(const ImportedFile &imported)
+{
+    const QJsonObject &read = imported.statement;
+    EXPECT_TRUE(read.value("reconciled").toBool()) << read.value("file_hash").toString().toStdString();
+    return QJsonDocument(QJsonObject{{"balance", read.value("closing")},
+                                     {"balance_date", read.value("closing_date")},
+                                     {"balance_source", "statements"},
+                                     {"balance_anchor_date", read.value("closing_date")},
+                                     {"balance_anchor_amount", read.value("closing")},
+                                     {"balance_transaction_count", 0}})
+        .toJson(QJsonDocument::Compact)
+        .toStdString();
+}
+
 // Every field of each stored transaction but its id, sorted.
 inline std::vector<std::string> storedTransactions(const EngineProcess &engine)
 {
