@@ -1043,6 +1043,44 @@ TEST(StatementOrdersGenerator, AStatementBesideItsMonthsExportStoresWhatPairingA
     EXPECT_GE(beside, 30);
 }
 
+// Two exports by day of use of the same two months, worded as two banks'
+// exports word them, and no statement near to tell their order: in either
+// order each payment is stored as the export first in the pairing order
+// words it. Saved second, that export moves the payments the other saved to
+// its wording, each keeping its id and the household's match.
+TEST(StatementOrdersGenerator, TwoExportsWordedOtherwiseStoreTheFirstExportsWording)
+{
+    OrdersOutcome outcome;
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        std::mt19937 random(seed);
+        const AccountYear year = drawYear(random);
+        AccountYear reworded = year;
+        reworded.exportWording = ExportWording((int(year.exportWording) + 1) % 3);
+        const QDate month = year.first.addMonths(1);
+        std::vector<StatementFile> files = {exportFile(year, month, month.addMonths(2).addDays(-1)),
+                                            exportFile(reworded, month, month.addMonths(2).addDays(-1))};
+        if (pairingOrder(files[1]) < pairingOrder(files[0]))
+            std::swap(files[0], files[1]);
+        importEveryOrder(year, files, QStringLiteral("seed %1").arg(seed), outcome);
+
+        Records records;
+        commitFile(*records.storage, files[1], year.accountEnding);
+        matchEveryThirdToABill(*records.storage);
+        const std::vector<Stored> before = storedTransactions(*records.storage);
+        commitFile(*records.storage, files[0], year.accountEnding);
+        const std::vector<Stored> after = storedTransactions(*records.storage);
+        int moved = 0;
+        for (const Stored &saved : before) {
+            const auto kept = std::find_if(after.begin(), after.end(), [&](const Stored &s) { return s.id == saved.id; });
+            ASSERT_NE(kept, after.end()) << "seed " << seed;
+            EXPECT_EQ(kept->match, saved.match) << "seed " << seed;
+            moved += kept->fileHash == files[0].hash ? 1 : 0;
+        }
+        EXPECT_GT(moved, 0) << "seed " << seed;
+    }
+    EXPECT_EQ(outcome.failed, 0) << report(outcome);
+}
+
 // A statement far from the exports saved after it in the order pairs as
 // though it had come first: the exports lie beyond any posting's reach of
 // it, so nothing is paired again, and both orders store the same.
