@@ -340,6 +340,27 @@ std::vector<std::vector<int>> rowsByFile(const std::vector<CommitRow> &rows)
     return files;
 }
 
+// Where a file comes in the order an account's files are paired (see
+// pairAccountAgain): statements of posting days by their first day, then
+// exports by day of use by theirs. A payment is dated and worded as the
+// first file in this order prints it.
+struct FileOrder {
+    bool byDayOfUse = false;
+    QString first;
+    QString last;
+    QString hash;
+
+    bool operator<(const FileOrder &other) const
+    {
+        return std::tie(byDayOfUse, first, last, hash) < std::tie(other.byDayOfUse, other.first, other.last, other.hash);
+    }
+};
+
+FileOrder fileOrder(const QString &hash, const QString &name, const QString &first, const QString &last)
+{
+    return {!statementDatesByPostingDay(name), first, last, hash};
+}
+
 // Saves a commit's rows file by file, keeping what the files share: the
 // prepared statements and the converted texts.
 //
@@ -379,6 +400,11 @@ public:
           m_pairedBefore(db, "SELECT 1 FROM paired_rows WHERE account = ? AND date = ? AND description = ? "
                              "AND amount = ? AND occurrence = ? AND file_hash = ?"),
           m_fullPairedBatch(db, pairedInsertSql(insertBatchRows)),
+          m_takeKey(db, "UPDATE OR IGNORE transactions SET description = ?, occurrence = ?, file_hash = ?, "
+                        "payee_key = ?, date = ? WHERE id = ?"),
+          m_takeKeyOfDay(db, "UPDATE OR IGNORE transactions SET description = ?, occurrence = ?, file_hash = ?, "
+                             "payee_key = ? WHERE id = ? AND date = ?"),
+          m_takeMatch(db, "UPDATE transactions SET match = ? WHERE id = ? AND match IS NULL"),
           m_ending(db, "SELECT account_ending, account_kind FROM statements WHERE file_hash = ?"),
           m_balances(db, "SELECT date, amount FROM balance_anchors WHERE account = ? AND file_hash = ?"),
           m_statementDays(db, "SELECT first_date, last_date, name FROM statements WHERE file_hash = ?"),
@@ -423,6 +449,20 @@ public:
             keepPaired(row, textFor(row.fileHash), payment);
         }
         insertPaired();
+    }
+
+    // Each row (by index) saves a payment in place of the row that saved it,
+    // of a file later in the pairing order: (row, payment). False where a
+    // row's key is another payment's; the rows before it have taken theirs.
+    // `days` gives the day each payment is stored on now.
+    bool saveInPlaceOf(const std::vector<std::pair<int, qint64>> &pairs, const std::vector<const QString *> &days)
+    {
+        for (std::size_t p = 0; p < pairs.size(); ++p) {
+            const CommitRow &row = m_rows[pairs[p].first];
+            if (!takeKey(row, pairs[p].second, *days[p] == row.date))
+                return false;
+        }
+        return true;
     }
 
     // Saves the rows as new payments of their file.
@@ -500,10 +540,53 @@ private:
         return m_texts.get(text, [](const QString &t) { return utf8(t); });
     }
 
-    const DescriptionText &descriptionFor(const QString &description)
+    DescriptionText &descriptionFor(const QString &description)
     {
         return m_descriptions.get(description,
                                   [](const QString &text) { return DescriptionText{text, utf8(text), std::nullopt}; });
+    }
+
+    // The description with its payee key worked out.
+    DescriptionText &withPayeeKey(const QString &text)
+    {
+        DescriptionText &description = descriptionFor(text);
+        if (!description.payeeKey)
+            description.payeeKey = utf8(payeeKey(description.text));
+        return description;
+    }
+
+    // The payment is dated and worded as the row, under its repeat number
+    // and file: a file earlier in the pairing order prints it. It keeps its
+    // id and the household's match; one without a match takes the row's.
+    // False, changing nothing, where another payment holds the row's key.
+    // `sameDay` where the payment is stored on the row's day already: its
+    // day, and the index of days, are then left alone.
+    bool takeKey(const CommitRow &row, qint64 payment, bool sameDay)
+    {
+        const DescriptionText &description = withPayeeKey(row.description);
+        SQLite::Statement &take = sameDay ? m_takeKeyOfDay : m_takeKey;
+        take.bindNoCopy(1, description.utf8);
+        take.bind(2, static_cast<int64_t>(row.occurrence));
+        take.bindNoCopy(3, textFor(row.fileHash));
+        take.bindNoCopy(4, *description.payeeKey);
+        if (sameDay) {
+            take.bind(5, static_cast<int64_t>(payment));
+            take.bindNoCopy(6, textFor(row.date));
+        } else {
+            take.bindNoCopy(5, textFor(row.date));
+            take.bind(6, static_cast<int64_t>(payment));
+        }
+        const bool taken = take.exec() > 0;
+        take.reset();
+        // Setting the match only where there is one to give: a write to a
+        // column that refers to another table costs a check of it.
+        if (taken && row.match && m_matchable.value(*row.match)) {
+            m_takeMatch.bind(1, static_cast<int64_t>(*row.match));
+            m_takeMatch.bind(2, static_cast<int64_t>(payment));
+            m_takeMatch.exec();
+            m_takeMatch.reset();
+        }
+        return taken;
     }
 
     // Marks the file's exact duplicates and sorts its rows by account. A
@@ -780,18 +863,93 @@ private:
         const std::vector<int> &partners = paired.partners;
         for (const PairingMove &move : paired.moves)
             movePaired(account, input, move);
+        // Pairing again pairs the files in their order; else a saved file
+        // may come after this one (exports by day of use, with no statement
+        // near to tell their order).
+        const std::vector<char> after =
+            m_earlier || !paired.moves.empty() ? std::vector<char>() : filesAfter(input, hash);
         for (std::size_t r = 0; r < rows.rows.size(); ++r) {
             const int index = rows.rows[r];
             const bool saved = partners[r] != newPayment;
+            // A row paired anew: not one an earlier import of this file
+            // paired, nor one saving its payment already (which the pairing
+            // sets against a row printed alike that stands for it).
+            const bool fresh = !m_duplicate[index] || m_keyHolders.contains(index);
             // An exact repeat the pairing does not take is of a payment
             // another account's file saved: this row is saved beside it.
             if (m_duplicate[index] && !saved)
                 m_keyTaken[index] = 1;
             m_duplicate[index] = saved;
-            if (partners[r] >= 0)
-                keepPaired(m_rows[index], ownHash, input.saved[std::size_t(partners[r])].payment);
+            if (partners[r] < 0 || !fresh)
+                continue;
+            const PairingPayment &partner = input.saved[std::size_t(partners[r])];
+            if (partner.file >= 0 && !after.empty() && after[std::size_t(partner.file)]
+                && saveInPlaceOfLater(account, m_rows[index], partner.payment, after))
+                continue;
+            keepPaired(m_rows[index], ownHash, partner.payment);
         }
         insertPaired();
+    }
+
+    // By saved file of the input: whether it comes after the file `hash`
+    // in the pairing order, both keeping their rows.
+    std::vector<char> filesAfter(const PairingInput &input, const QString &hash)
+    {
+        std::vector<char> after(input.savedFiles.size(), 0);
+        if (!rowsKept(textFor(hash)))
+            return after;
+        const FileOrder own{!input.file.postingDays, input.file.first, input.file.last, hash};
+        for (std::size_t f = 0; f < after.size(); ++f) {
+            const PairingFile &file = input.savedFiles[f];
+            after[f] = own < FileOrder{!file.postingDays, file.first, file.last, QString::fromStdString(m_savedHashes[f])}
+                && rowsKept(m_savedHashes[f]);
+        }
+        return after;
+    }
+
+    // Whether the file keeps its rows: a new one does.
+    bool rowsKept(const std::string &hash)
+    {
+        SQLite::Statement kept(m_db, "SELECT rows_kept FROM statements WHERE file_hash = ?");
+        kept.bindNoCopy(1, hash);
+        return !kept.executeStep() || kept.getColumn(0).getInt64() != 0;
+    }
+
+    // The row saves `payment` in place of the row that saved it, where that
+    // row's file comes after the row's in the pairing order (`after`), the
+    // payment holds that row's own key and is dated or worded otherwise;
+    // that row then stands for it.
+    bool saveInPlaceOfLater(qint64 account, const CommitRow &row, qint64 payment, const std::vector<char> &after)
+    {
+        SQLite::Statement saved(m_db, "SELECT t.date, t.description, t.amount, t.occurrence, t.file_hash "
+                                      "FROM transactions t JOIN statement_rows r ON r.file_hash = t.file_hash "
+                                      "AND r.account = t.account AND r.date = t.date AND r.description = t.description "
+                                      "AND r.amount = t.amount AND r.occurrence = t.occurrence WHERE t.id = ?");
+        saved.bind(1, static_cast<int64_t>(payment));
+        if (!saved.executeStep())
+            return false;
+        const std::string savedHash = saved.getColumn(4).getString();
+        const auto file = std::find(m_savedHashes.begin(), m_savedHashes.end(), savedHash);
+        if (file == m_savedHashes.end() || !after[std::size_t(file - m_savedHashes.begin())])
+            return false;
+        const std::string date = saved.getColumn(0).getString();
+        const std::string description = saved.getColumn(1).getString();
+        const Pence amount = saved.getColumn(2).getInt64();
+        const qint64 occurrence = saved.getColumn(3).getInt64();
+        const bool sameDay = textFor(row.date) == date;
+        // Dated and worded alike, the payment keeps its key.
+        if ((sameDay && descriptionFor(row.description).utf8 == description) || !takeKey(row, payment, sameDay))
+            return false;
+        m_movePaired.bind(1, static_cast<int64_t>(account));
+        m_movePaired.bind(2, date);
+        m_movePaired.bind(3, description);
+        m_movePaired.bind(4, static_cast<int64_t>(amount));
+        m_movePaired.bind(5, static_cast<int64_t>(occurrence));
+        m_movePaired.bind(6, savedHash);
+        m_movePaired.bind(7, static_cast<int64_t>(payment));
+        m_movePaired.exec();
+        m_movePaired.reset();
+        return true;
     }
 
     // Pairs the file's rows of one account with the saved payments the
@@ -1034,10 +1192,7 @@ private:
                 continue;
             }
             const CommitRow &row = m_rows[index];
-            DescriptionText &description = *m_descriptions.find(row.description);
-            if (!description.payeeKey)
-                description.payeeKey = utf8(payeeKey(description.text));
-            m_batch.push_back({&row, &textFor(row.date), &description, &fileHash});
+            m_batch.push_back({&row, &textFor(row.date), &withPayeeKey(row.description), &fileHash});
             if (m_batch.size() == std::size_t(insertBatchRows))
                 insertBatch();
         }
@@ -1052,9 +1207,7 @@ private:
     // than a few in a file.
     void insertRenumbered(const CommitRow &row, const std::string &fileHash)
     {
-        DescriptionText &description = *m_descriptions.find(row.description);
-        if (!description.payeeKey)
-            description.payeeKey = utf8(payeeKey(description.text));
+        DescriptionText &description = withPayeeKey(row.description);
         const std::string &date = textFor(row.date);
         m_lastOccurrence.bind(1, static_cast<int64_t>(row.account));
         m_lastOccurrence.bindNoCopy(2, date);
@@ -1143,6 +1296,9 @@ private:
     SQLite::Statement m_movePaired;
     SQLite::Statement m_pairedBefore;
     SQLite::Statement m_fullPairedBatch;
+    SQLite::Statement m_takeKey;
+    SQLite::Statement m_takeKeyOfDay;
+    SQLite::Statement m_takeMatch;
     SQLite::Statement m_ending;
     SQLite::Statement m_balances;
     SQLite::Statement m_statementDays;
@@ -1226,24 +1382,6 @@ void addAnchors(SQLite::Database &db, const std::vector<CommitAnchor> &anchors)
 // are the firmer evidence, and an export's rows are paired with them). A
 // file that comes before a saved one in that order has the account's files
 // paired again, all from the rows each kept, inside the same write.
-
-// Where a file comes in the order an account's files are paired.
-struct FileOrder {
-    bool byDayOfUse = false;
-    QString first;
-    QString last;
-    QString hash;
-
-    bool operator<(const FileOrder &other) const
-    {
-        return std::tie(byDayOfUse, first, last, hash) < std::tie(other.byDayOfUse, other.first, other.last, other.hash);
-    }
-};
-
-FileOrder fileOrder(const QString &hash, const QString &name, const QString &first, const QString &last)
-{
-    return {!statementDatesByPostingDay(name), first, last, hash};
-}
 
 // A file of the commit, and the accounts it holds rows of.
 struct CommitFile {
@@ -1581,16 +1719,16 @@ AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
 }
 
 // After the account's files are paired again, each payment takes, where it
-// can, the record of a payment stored before: the household's records
-// change only where the payments themselves did. A payment whose rows hold
-// the row that saved an earlier one takes that one's record, the row saving
-// it again; failing that, one whose rows stood for an earlier payment takes
-// its record, the earlier saving row standing for the payment it belongs to
-// now (as a posting moved to another day of use is kept). As many earlier
-// records are kept as can be, by augmenting paths; a record that would take
-// another's key is not kept. The rest are new payments, and earlier ones
-// none stands for now are gone (two orders of the files had stored them
-// twice).
+// can, the id and match of a payment stored before: the household's
+// transactions and matches stay where the payments themselves did, while
+// each is dated and worded as the first file in the pairing order prints
+// it, whatever order the files came in. A payment whose rows hold the row
+// that saved an earlier one (or one printed alike) takes that one's record;
+// failing that, one whose rows stood for an earlier payment takes its
+// record (as a posting moved to another day of use is kept). As many
+// earlier records are kept as can be, by augmenting paths. The rest are new
+// payments, and earlier ones none stands for now are gone (two orders of
+// the files had stored them twice).
 void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayments &earlier)
 {
     AccountPayments now = readAccountPayments(db, account);
@@ -1608,10 +1746,33 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
     std::unordered_map<qint64, const StoredPayment *> earlierById;
     for (const StoredPayment &p : earlier.payments)
         earlierById.emplace(p.id, &p);
-    std::vector<std::vector<std::pair<qint64, bool>>> edges(count); // (earlier id, strong)
+    // An earlier record's edges to the payments that may keep it: through
+    // the row that saved it (rank 0), a row of its file printed alike but
+    // for its repeat number (rank 1: a day's two payments of one text and
+    // amount are told apart by nothing, and the pairing may take either),
+    // or a row that stood beside it (rank 2).
+    struct Edge {
+        qint64 record;
+        int rank;
+    };
+    std::vector<std::vector<Edge>> edges(count);
+    std::unordered_map<std::string, std::vector<std::size_t>> alikeRows; // by file, day, text and amount
+    const auto alikeRow = [](const std::string &file, const std::string &date, const std::string &description,
+                             Pence amount) { return rowKey(file, date, description, amount, 0); };
+    for (std::size_t i = 0; i < count; ++i) {
+        const StoredPayment &p = now.payments[i];
+        alikeRows[alikeRow(p.fileHash, p.date, p.description, p.amount)].push_back(i);
+    }
+    for (const StandingRow &r : now.standing)
+        alikeRows[alikeRow(r.fileHash, r.date, r.description, r.amount)].push_back(nowById.at(r.payment));
     for (const StoredPayment &p : earlier.payments) {
         if (const auto g = groupOf.find(p.row); g != groupOf.end())
-            edges[g->second].push_back({p.id, true});
+            edges[g->second].push_back({p.id, 0});
+        if (const auto alike = alikeRows.find(alikeRow(p.fileHash, p.date, p.description, p.amount));
+            alike != alikeRows.end()) {
+            for (const std::size_t i : alike->second)
+                edges[i].push_back({p.id, 1});
+        }
     }
     // The files whose rows stand for one payment now, two by two: files of
     // one account. A row that stood beside an earlier record of a file
@@ -1652,11 +1813,13 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
             continue;
         const std::vector<std::string> &days = daysOf[g->second];
         if (std::find(days.begin(), days.end(), record->second->date) != days.end())
-            edges[g->second].push_back({r.payment, false});
+            edges[g->second].push_back({r.payment, 2});
     }
+    // Each record once, by its best edge; the best edges first.
     for (auto &e : edges) {
-        std::sort(e.begin(), e.end(), [](const auto &a, const auto &b) { return std::tie(b.second, a.first) < std::tie(a.second, b.first); });
-        e.erase(std::unique(e.begin(), e.end(), [](const auto &a, const auto &b) { return a.first == b.first; }), e.end());
+        std::sort(e.begin(), e.end(), [](const Edge &a, const Edge &b) { return std::tie(a.record, a.rank) < std::tie(b.record, b.rank); });
+        e.erase(std::unique(e.begin(), e.end(), [](const Edge &a, const Edge &b) { return a.record == b.record; }), e.end());
+        std::sort(e.begin(), e.end(), [](const Edge &a, const Edge &b) { return std::tie(a.rank, a.record) < std::tie(b.rank, b.record); });
     }
     std::vector<qint64> recordOf(count, 0);     // the earlier record each payment takes; 0 for none
     std::unordered_map<qint64, std::size_t> takenBy;
@@ -1667,9 +1830,10 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
         }
     }
     // Kuhn's augmenting paths, kept on a stack of their own: first through
-    // the payments' own earlier rows only, then through the rows that stood
-    // beside them too, so that a record goes to a payment another row of
-    // its own stands for only where that keeps one more record.
+    // the rows that saved the earlier payments (or rows alike) only, then
+    // through the rows that stood beside them too, so that a record goes to
+    // a payment another row of its own stands for only where that keeps one
+    // more record.
     for (const bool strongOnly : {true, false}) {
         for (std::size_t start = 0; start < count; ++start) {
             if (recordOf[start] != 0 || edges[start].empty())
@@ -1680,11 +1844,11 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
             while (!path.empty()) {
                 const std::size_t i = path.back().first;
                 const std::size_t next = path.back().second++;
-                if (next == edges[i].size() || (strongOnly && !edges[i][next].second)) {
+                if (next == edges[i].size() || (strongOnly && edges[i][next].rank == 2)) {
                     path.pop_back();
                     continue;
                 }
-                const qint64 o = edges[i][next].first;
+                const qint64 o = edges[i][next].record;
                 if (!seen.insert(o).second)
                     continue;
                 const auto holder = takenBy.find(o);
@@ -1704,30 +1868,58 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
             }
         }
     }
-    // The record each payment is stored as. A payment keeping no earlier
-    // record whose key an earlier one now holds (a row of another
-    // account's file printed alike, saved under the next repeat number
-    // before) takes the next repeat number instead, as it would have been
-    // saved after it; an earlier record that would share a key or a row
-    // with another is not kept.
-    const auto keyOf = [&](std::size_t i) -> const StoredPayment & {
-        return recordOf[i] != 0 ? *earlierById.at(recordOf[i]) : now.payments[i];
-    };
-    // A repeat number given anew; 0 where the record's stands. A new payment
-    // saved under the next repeat number in the pairing (a row of another
-    // account held its key) takes its own row's again where no record
-    // keeps that key now.
-    std::vector<qint64> occurrenceOf(count, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (now.payments[i].rowOccurrence != now.payments[i].occurrence)
-            occurrenceOf[i] = now.payments[i].rowOccurrence;
-    }
-    const auto occurrence = [&](std::size_t i) {
-        return occurrenceOf[i] != 0 && recordOf[i] == 0 ? occurrenceOf[i] : keyOf(i).occurrence;
-    };
+    // Each payment is stored under the day and text of the row that saves
+    // it in this pairing (the first file in the pairing order to print it),
+    // whichever file saved it before: the record it keeps lends it its id
+    // and the household's match, and its whole key (file and repeat number
+    // too) only where the row that saved it is the payment's still and is
+    // dated and worded alike. A payment's repeat number is its row's; where
+    // that key is held (a row of another account's file printed alike, or a
+    // payment saved without a file), the payment whose earlier record had
+    // the key keeps it, and the other takes the next repeat number, as it
+    // would have been saved after it.
     // Keys as bytes: day, text and amount, then the repeat number.
     const auto alikeKey = [](const std::string &date, const std::string &description, Pence amount) {
         return rowKey({}, date, description, amount, 0);
+    };
+    std::vector<const StoredPayment *> keyOf(count);
+    std::vector<qint64> occurrenceOf(count, 0);
+    std::vector<std::string> alikeOf(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const StoredPayment &p = now.payments[i];
+        keyOf[i] = &p;
+        occurrenceOf[i] = p.rowOccurrence;
+        alikeOf[i] = alikeKey(p.date, p.description, p.amount);
+        if (recordOf[i] == 0)
+            continue;
+        const StoredPayment &e = *earlierById.at(recordOf[i]);
+        const auto saver = groupOf.find(e.row);
+        if (saver != groupOf.end() && saver->second == i && alikeKey(e.date, e.description, e.amount) == alikeOf[i]) {
+            keyOf[i] = &e;
+            occurrenceOf[i] = e.occurrence;
+        }
+    }
+    // Payments of one day, text and amount keep their earlier keys all or
+    // none: their repeat numbers count the rows of one file, and an earlier
+    // key of another file's beside a row's own could be the key of a row
+    // standing for another payment.
+    std::unordered_map<std::string, bool> allKept; // by day, text and amount
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [kept, fresh] = allKept.try_emplace(alikeOf[i], true);
+        kept->second = kept->second && keyOf[i] != &now.payments[i];
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!allKept.at(alikeOf[i])) {
+            keyOf[i] = &now.payments[i];
+            occurrenceOf[i] = now.payments[i].rowOccurrence;
+        }
+    }
+    // Whether payment i's earlier record was stored under key `key`.
+    const auto heldBefore = [&](std::size_t i, const std::string &key) {
+        if (recordOf[i] == 0)
+            return false;
+        const StoredPayment &e = *earlierById.at(recordOf[i]);
+        return alikeKey(e.date, e.description, e.amount) + std::to_string(e.occurrence) == key;
     };
     std::unordered_set<std::string> withoutFile; // the account's payments saved without a file keep their keys
     std::unordered_map<std::string, qint64> highestWithoutFile;
@@ -1746,50 +1938,42 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
     }
     for (bool again = true; again;) {
         again = false;
-        std::unordered_map<std::string, std::size_t> savers;
         std::unordered_map<std::string, std::vector<std::size_t>> keys;
         std::unordered_map<std::string, qint64> highest = highestWithoutFile;
-        std::vector<std::string> alikeOf(count);
-        std::vector<char> clash(count, 0);
         for (std::size_t i = 0; i < count; ++i) {
-            const StoredPayment &k = keyOf(i);
-            if (const auto [at, fresh] = savers.emplace(k.row, i); !fresh)
-                clash[i] = clash[at->second] = 1;
-            alikeOf[i] = alikeKey(k.date, k.description, k.amount);
-            keys[alikeOf[i] + std::to_string(occurrence(i))].push_back(i);
+            keys[alikeOf[i] + std::to_string(occurrenceOf[i])].push_back(i);
             qint64 &top = highest[alikeOf[i]];
-            top = std::max(top, occurrence(i));
+            top = std::max(top, occurrenceOf[i]);
         }
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string key = alikeOf[i] + std::to_string(occurrence(i));
-            const std::vector<std::size_t> &holders = keys.at(key);
+        for (const auto &[key, holders] : keys) {
             const bool fixed = withoutFile.contains(key);
             if (holders.size() < 2 && !fixed)
                 continue;
-            // The earlier record keeps the key; a new payment takes the next
-            // repeat number; of two earlier records, neither is kept.
-            const auto earlierRecords = std::count_if(holders.begin(), holders.end(), [&](std::size_t j) {
-                return recordOf[j] != 0;
-            });
-            if (recordOf[i] == 0 && (earlierRecords > 0 || fixed)) {
+            // Who keeps the key: none beside a payment saved without a
+            // file; else the payment whose earlier record had it, else the
+            // one stored under it now, else the first.
+            std::optional<std::size_t> keeper;
+            if (!fixed) {
+                const auto held = std::find_if(holders.begin(), holders.end(),
+                                               [&](std::size_t i) { return heldBefore(i, key); });
+                const auto stored = std::find_if(holders.begin(), holders.end(), [&](std::size_t i) {
+                    return now.payments[i].occurrence == occurrenceOf[i];
+                });
+                keeper = held != holders.end() ? *held : stored != holders.end() ? *stored : holders.front();
+            }
+            for (const std::size_t i : holders) {
+                if (keeper == i)
+                    continue;
                 occurrenceOf[i] = ++highest[alikeOf[i]];
                 again = true;
-            } else if (recordOf[i] != 0 && (earlierRecords > 1 || fixed)) {
-                clash[i] = 1;
             }
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!clash[i] || recordOf[i] == 0 || recordOf[i] == now.payments[i].id)
-                continue;
-            takenBy.erase(recordOf[i]);
-            recordOf[i] = 0;
-            again = true;
         }
     }
     bool changed = false;
     for (std::size_t i = 0; i < count; ++i)
         changed = changed || (recordOf[i] != 0 && recordOf[i] != now.payments[i].id)
-            || (recordOf[i] == 0 && earlierById.contains(now.payments[i].id)) || occurrence(i) != now.payments[i].occurrence;
+            || (recordOf[i] == 0 && earlierById.contains(now.payments[i].id))
+            || occurrenceOf[i] != now.payments[i].occurrence || keyOf[i]->fileHash != now.payments[i].fileHash;
     if (!changed)
         return;
 
@@ -1808,7 +1992,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
             finalId[id] = recordOf[i];
         else
             finalId[id] = takenBy.contains(id) ? ++fresh : id;
-        savingRows.insert(keyOf(i).row);
+        savingRows.insert(keyOf[i]->row);
     }
     db.exec("PRAGMA defer_foreign_keys = ON");
     SQLite::Statement unpair(db, "DELETE FROM paired_rows WHERE account = ?");
@@ -1818,7 +2002,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
     std::vector<std::size_t> rewritten;
     for (std::size_t i = 0; i < count; ++i) {
         const StoredPayment &p = now.payments[i];
-        if (finalId.at(p.id) != p.id || (recordOf[i] != 0 && recordOf[i] != p.id) || occurrence(i) != p.occurrence)
+        if (finalId.at(p.id) != p.id || occurrenceOf[i] != p.occurrence || keyOf[i]->fileHash != p.fileHash)
             rewritten.push_back(i);
     }
     inBatches(rewritten.size(), 500, [&](std::size_t first, std::size_t n) {
@@ -1837,8 +2021,8 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
         int column = 1;
         for (std::size_t j = 0; j < n; ++j) {
             const std::size_t i = rewritten[first + j];
-            const StoredPayment &k = keyOf(i);
-            std::optional<qint64> match = recordOf[i] != 0 ? k.match : std::nullopt;
+            const StoredPayment &k = *keyOf[i];
+            std::optional<qint64> match = recordOf[i] != 0 ? earlierById.at(recordOf[i])->match : std::nullopt;
             if (!match)
                 match = now.payments[i].match;
             save.bind(column++, static_cast<int64_t>(finalId.at(now.payments[i].id)));
@@ -1846,7 +2030,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
             save.bindNoCopy(column++, k.date);
             save.bindNoCopy(column++, k.description);
             save.bind(column++, static_cast<int64_t>(k.amount));
-            save.bind(column++, static_cast<int64_t>(occurrence(i)));
+            save.bind(column++, static_cast<int64_t>(occurrenceOf[i]));
             if (match)
                 save.bind(column++, static_cast<int64_t>(*match));
             else
@@ -1871,7 +2055,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
     const auto standFor = [&](const std::string &date, const std::string &description, Pence amount,
                               qint64 occurrence, const std::string &fileHash, const std::string &row,
                               std::size_t group) {
-        if (keyOf(group).row == row)
+        if (keyOf[group]->row == row)
             return; // the row saves its payment
         standing.push_back({&date, &description, amount, savingRows.contains(row) ? -occurrence : occurrence,
                             &fileHash, finalId.at(now.payments[group].id)});
@@ -2140,11 +2324,11 @@ WayOfPairing wayOfPairing(SQLite::Database &db, qint64 account, const AccountFil
 // Pairing the account's files again where the new file and one saved file
 // (its twin) lie apart from everything else: the new file, in order first,
 // would be saved alone, and the twin's rows then paired with its payments.
-// Each twin row keeps the payment it saved; a new row the twin's row pairs
-// with stands for that payment, and the rest are new payments, as pairing
-// again and keeping every earlier record leaves them. Where the pairing
-// would do more (move what rows stand for, or meet a payment saved
-// otherwise), none is taken, and the files are paired again.
+// A new row the twin's row pairs with saves that row's payment in its
+// place, the payment keeping its id and match, and the rest are new
+// payments, as pairing again and keeping every earlier record leaves them.
+// Where the pairing would do more (move what rows stand for, or meet a
+// payment saved otherwise), none is taken, and the files are paired again.
 std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 account, const WayOfPairing &way,
                                               const std::vector<CommitRow> &rows,
                                               const std::vector<CommitAnchor> &anchors,
@@ -2152,9 +2336,14 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
                                               const QHash<qint64, bool> &matchable, const QString &savedAt,
                                               const std::map<QString, StatementPeriod> &periods)
 {
-    std::vector<CommitRow> newRows;
-    std::copy_if(rows.begin(), rows.end(), std::back_inserter(newRows),
-                 [&](const CommitRow &row) { return row.account == account; });
+    // The commit's rows of the account: most commits send no other's, and
+    // then are not copied.
+    const auto ofAccount = [&](const CommitRow &row) { return row.account == account; };
+    std::vector<CommitRow> ownRows;
+    const bool allOwn = std::all_of(rows.begin(), rows.end(), ofAccount);
+    if (!allOwn)
+        std::copy_if(rows.begin(), rows.end(), std::back_inserter(ownRows), ofAccount);
+    const std::vector<CommitRow> &newRows = allOwn ? rows : ownRows;
     std::vector<CommitAnchor> fileAnchors;
     std::copy_if(anchors.begin(), anchors.end(), std::back_inserter(fileAnchors),
                  [&](const CommitAnchor &a) { return a.account == account; });
@@ -2233,29 +2422,31 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
         twinSaver.pairBeside(twin.order, newRows, newPayments, way.file.hash);
     if (!partners)
         return giveUp();
-    // Each pair: the new row stands for the payment the twin's row saved.
+    // Each pair: the new row, first in the pairing order, saves the payment
+    // the twin's row saved, which keeps its id and the household's match (a
+    // payment without one takes the new row's); the twin's row stands for it.
+    // No pair is dated and worded alike: the new file's first row of a day,
+    // text and amount would hold a twin row's key, which was ruled out above.
     std::vector<char> taken(newRows.size(), 0);
-    std::vector<std::pair<int, qint64>> standing; // (new row, payment)
+    std::vector<std::pair<int, qint64>> saving;   // (new row, payment)
+    std::vector<std::pair<int, qint64>> standing; // (twin row, payment)
+    std::vector<const QString *> days;            // the day each payment is stored on
+    saving.reserve(twin.rows.size());
+    days.reserve(twin.rows.size());
     standing.reserve(twin.rows.size());
-    SQLite::Statement match(db, "UPDATE transactions SET match = ? WHERE id = ? AND match IS NULL");
     for (std::size_t r = 0; r < twin.order.size(); ++r) {
         const int partner = (*partners)[r];
         if (partner < 0)
             continue;
         const qint64 payment = twin.payments[std::size_t(twin.order[r])];
         taken[std::size_t(partner)] = 1;
-        standing.push_back({partner, payment});
-        // The household's match stays; a payment without one takes the
-        // new row's.
-        const CommitRow &beside = newRows[std::size_t(partner)];
-        if (beside.match && matchable.value(*beside.match)) {
-            match.bind(1, static_cast<int64_t>(*beside.match));
-            match.bind(2, static_cast<int64_t>(payment));
-            match.exec();
-            match.reset();
-        }
+        saving.push_back({partner, payment});
+        days.push_back(&twin.rows[std::size_t(twin.order[r])].date);
+        standing.push_back({twin.order[r], payment});
     }
-    first.standBeside(standing);
+    if (!first.saveInPlaceOf(saving, days))
+        return giveUp();
+    twinSaver.standBeside(standing);
     std::vector<int> alone;
     for (const int index : newPayments) {
         if (!taken[std::size_t(index)])

@@ -280,8 +280,8 @@ class SavingsStatementBesideItsExport : public AccountKindImport, public ::testi
 
 // The savings account's PDF names it ("Easy Access Saver"); its export
 // prints the sort code and account number only. Both end 3456: one account,
-// each payment stored once in either order, and neither moves the Bills
-// account.
+// each payment stored once in either order, as the statement prints it, and
+// neither moves the Bills account.
 TEST_P(SavingsStatementBesideItsExport, StoresEachPaymentOnce)
 {
     const QJsonObject before = accountRecord(m_engine);
@@ -300,7 +300,7 @@ TEST_P(SavingsStatementBesideItsExport, StoresEachPaymentOnce)
     EXPECT_EQ(second.counts.value("added").toInteger(), 0);
     EXPECT_EQ(second.counts.value("duplicates").toInteger(), qint64(saverSeptember.size()));
     std::vector<std::string> expected;
-    appendRowsAsStored(expected, first);
+    appendRowsAsStored(expected, pdfFirst ? first : second);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(storedTransactions(m_engine), expected);
     EXPECT_EQ(accountRecord(m_engine), before);

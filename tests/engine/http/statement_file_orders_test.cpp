@@ -131,27 +131,29 @@ protected:
 
 } // namespace
 
-// Every payment the files hold is stored once, in every order: each stored
-// transaction is a row of one file exactly as the application sent it, the
-// shop's payments on neighbouring days each stand for a day of their own,
-// a later file changes no transaction saved before it, and importing every
-// file again adds nothing.
+// Every payment the files hold is stored once, in every order, as the
+// statements print it (each holds every payment of these days): the shop's
+// payments on neighbouring days each stand for a day of their own, every
+// transaction saved keeps its id whatever file comes later, and importing
+// every file again adds nothing.
 TEST_P(FileOrders, StoreEachPaymentOnce)
 {
     const OrdersCase &c = GetParam().c;
-    std::vector<std::string> sent;
-    std::vector<std::string> before;
+    std::vector<std::string> printed; // the statements' rows as stored
+    std::vector<qint64> before;
     for (int index : GetParam().order) {
-        const StatementFile file = fileOf(c, c.files[std::size_t(index)]);
+        const FileDays &days = c.files[std::size_t(index)];
+        const StatementFile file = fileOf(c, days);
         const ImportedFile imported = importStatementFile(m_engine, file);
-        appendRowsAsStored(sent, imported);
-        const std::vector<std::string> after = storedTransactions(m_engine);
+        if (days.statement)
+            appendRowsAsStored(printed, imported);
+        const std::vector<qint64> after = storedIds(m_engine.state().json().value("transactions").toArray());
         EXPECT_TRUE(std::includes(after.begin(), after.end(), before.begin(), before.end())) << file.name.toStdString();
         before = after;
     }
-    std::sort(sent.begin(), sent.end());
+    std::sort(printed.begin(), printed.end());
     const std::vector<std::string> stored = storedTransactions(m_engine);
-    EXPECT_TRUE(std::includes(sent.begin(), sent.end(), stored.begin(), stored.end()));
+    EXPECT_EQ(stored, printed);
     ASSERT_EQ(stored.size(), c.payments.size());
 
     // The shop's payments: one stored for each day of use, each dated on its

@@ -384,9 +384,9 @@ std::vector<std::string> storedRows(const QJsonArray &transactions)
 } // namespace
 
 // A card statement lands in the one bank account beside the current
-// account's two formats: each payment is stored once, as the first file
-// that held it reads it, and the card's payments of the account's days and
-// amounts stay beside the account's, in every order.
+// account's two formats: each payment is stored once, as the PDF statement
+// reads it, and the card's payments of the account's days and amounts stay
+// beside the account's, in every order.
 TEST_P(ImportCardBesideAccount, EveryPaymentIsStoredOnce)
 {
     const std::vector<PrintedPayment> account = unlikeWordings();
@@ -399,9 +399,7 @@ TEST_P(ImportCardBesideAccount, EveryPaymentIsStoredOnce)
         ASSERT_EQ(reply.status, 200) << reply.body.toStdString();
         read.push_back(reply.json());
     }
-    const int firstOfAccount = *std::find_if(GetParam().files.begin(), GetParam().files.end(),
-                                             [](int file) { return file != 2; });
-    std::vector<std::string> expected = readRows(read[std::size_t(firstOfAccount)]);
+    std::vector<std::string> expected = readRows(read[0]);
     const std::vector<std::string> card = readRows(read[2]);
     ASSERT_EQ(card.size(), cardPayments.size());
     expected.insert(expected.end(), card.begin(), card.end());
@@ -692,8 +690,9 @@ std::vector<std::string> storedDays(const QJsonArray &transactions)
 // Imported in either order, with the credit card's statement first or
 // between them, every payment of the household is stored once: the
 // account's second file adds only the days its first does not cover, the
-// card's payments all stay, and every row saved stays as it was, field for
-// field.
+// card's payments all stay, every payment the PDF statement prints is
+// stored as it prints it, and every transaction saved before keeps its id,
+// account, amount and match.
 TEST_P(ImportGeneratedHousehold, EveryPaymentIsSavedOnce)
 {
     const HouseholdMonth month = householdMonth(GetParam().seed);
@@ -719,8 +718,20 @@ TEST_P(ImportGeneratedHousehold, EveryPaymentIsSavedOnce)
     std::vector<PrintedPayment> everything = month.payments;
     everything.insert(everything.end(), month.card.begin(), month.card.end());
     EXPECT_EQ(storedDays(after), paymentDays(everything));
-    for (const QJsonValue &saved : before)
-        EXPECT_TRUE(after.contains(saved)) << QJsonDocument(saved.toObject()).toJson().toStdString();
+    const HttpReply read = m_engine.post("pdf", QJsonObject{{"file", QString::fromLatin1(pdf.bytes.toBase64())}});
+    ASSERT_EQ(read.status, 200);
+    std::vector<std::string> printed = readRows(read.json());
+    std::sort(printed.begin(), printed.end());
+    const std::vector<std::string> stored = storedRows(after);
+    EXPECT_TRUE(std::includes(stored.begin(), stored.end(), printed.begin(), printed.end()));
+    for (const QJsonValue &saved : before) {
+        const auto kept = std::find_if(after.begin(), after.end(), [&](const QJsonValue &value) {
+            return value.toObject().value("id") == saved.toObject().value("id");
+        });
+        ASSERT_NE(kept, after.end()) << QJsonDocument(saved.toObject()).toJson().toStdString();
+        for (const char *field : {"account", "amount", "match"})
+            EXPECT_EQ(kept->toObject().value(field), saved.toObject().value(field)) << field;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedHousehold, ::testing::ValuesIn(householdOrders()),
@@ -920,7 +931,8 @@ protected:
 // Every row of a layout's statements is saved and its regular payments are
 // found. Where the layout has two formats of the same days, they hold the
 // same payments under other descriptions: whichever comes second adds
-// nothing, and the stored history is the first one's, field for field.
+// nothing, and the stored history is the PDF statements', field for field,
+// the transactions saved first keeping their ids.
 TEST_P(ImportLayouts, EveryRowIsSavedOnceAndTheRegularPaymentsAreFound)
 {
     const LayoutCase &c = GetParam();
@@ -937,9 +949,24 @@ TEST_P(ImportLayouts, EveryRowIsSavedOnceAndTheRegularPaymentsAreFound)
     }
     if (!c.second)
         return;
-    EXPECT_EQ(importAll(c.second()), std::make_pair(qint64(0), c.rows));
+    std::pair<qint64, qint64> counts;
+    std::vector<std::string> printed; // the PDF statements' rows as stored, when they come second
+    for (const StatementFile &file : c.second()) {
+        const ImportedFile imported = importStatementFile(m_engine, file);
+        counts.first += imported.counts.value("added").toInteger();
+        counts.second += imported.counts.value("duplicates").toInteger();
+        if (qstrcmp(file.endpoint, "pdf") == 0)
+            appendRowsAsStored(printed, imported);
+    }
+    EXPECT_EQ(counts, std::make_pair(qint64(0), c.rows));
     const QJsonObject after = m_engine.state().json();
-    EXPECT_EQ(after.value("transactions").toArray(), before);
+    if (printed.empty()) {
+        EXPECT_EQ(after.value("transactions").toArray(), before);
+    } else {
+        std::sort(printed.begin(), printed.end());
+        EXPECT_EQ(storedFieldsOf(after.value("transactions").toArray()), printed);
+        EXPECT_EQ(storedIds(after.value("transactions").toArray()), storedIds(before));
+    }
     if (c.statements) {
         EXPECT_EQ(after.value("statements").toArray().size(), *c.statements);
     }

@@ -3,6 +3,7 @@
 // PDF on the day the bank posted it, the export on the day the card was
 // used, the cash taken or the refund made.
 
+#include "bank_days.h"
 #include "engine_process.h"
 #include "posting_day_statements.h"
 #include "statement_import.h"
@@ -13,9 +14,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <string>
@@ -239,10 +242,11 @@ std::map<std::string, std::pair<std::string, std::string>> savedStatementDays(co
     return days;
 }
 
-// Whichever file comes first is saved as it reads; the other adds nothing
-// and leaves every saved transaction as it was, field for field. Each
-// statement is saved with the days it covers.
-TEST_P(PostingDays, EachPaymentIsStoredOnceAsTheFirstFileDatesIt)
+// Whichever file comes first, each payment is stored as the PDF statement
+// dates and words it; the file that comes second adds nothing, and the
+// transactions saved first keep their ids. Each statement is saved with the
+// days it covers.
+TEST_P(PostingDays, EachPaymentIsStoredOnceAsTheStatementDatesIt)
 {
     const PostingCase &c = *GetParam().c;
     std::vector<StatementFile> pdfs;
@@ -252,24 +256,26 @@ TEST_P(PostingDays, EachPaymentIsStoredOnceAsTheFirstFileDatesIt)
     const std::vector<StatementFile> &first = GetParam().pdfFirst ? pdfs : csv;
     const std::vector<StatementFile> &second = GetParam().pdfFirst ? csv : pdfs;
 
-    std::vector<std::string> expected;
+    std::vector<std::string> expected; // the statements' rows as stored
     for (const StatementFile &file : first) {
         const ImportedFile imported = importStatementFile(m_engine, file);
         const QJsonArray rows = imported.statement.value("rows").toArray();
         EXPECT_EQ(imported.counts, (QJsonObject{{"added", rows.size()}, {"duplicates", 0}})) << file.name.toStdString();
-        const std::vector<std::string> stored = readRowsAsStored(imported);
-        expected.insert(expected.end(), stored.begin(), stored.end());
+        if (GetParam().pdfFirst)
+            appendRowsAsStored(expected, imported);
     }
-    std::sort(expected.begin(), expected.end());
     const QJsonArray before = m_engine.state().json().value("transactions").toArray();
     for (const StatementFile &file : second) {
         const ImportedFile imported = importStatementFile(m_engine, file);
         const qsizetype rows = imported.statement.value("rows").toArray().size();
         EXPECT_EQ(imported.counts, (QJsonObject{{"added", 0}, {"duplicates", rows}})) << file.name.toStdString();
+        if (!GetParam().pdfFirst)
+            appendRowsAsStored(expected, imported);
     }
+    std::sort(expected.begin(), expected.end());
     const QJsonArray after = m_engine.state().json().value("transactions").toArray();
-    EXPECT_EQ(after, before);
     EXPECT_EQ(storedFieldsOf(after), expected);
+    EXPECT_EQ(storedIds(after), storedIds(before));
     EXPECT_EQ(after.size(), qsizetype(c.payments.size()));
     EXPECT_EQ(savedStatementDays(m_engine.state().json().value("statements").toArray()), statementDays(c));
 }
@@ -324,7 +330,9 @@ class ImportGeneratedHouseholdPostingDays : public WithEngine<::testing::TestWit
 
 // A generated month of one account, both files printing its number: every
 // payment is stored once and none is lost, in either order; the export's
-// payments posted after the statement's last day are its own.
+// payments posted after the statement's last day are its own, the rest are
+// stored as the statement prints them, and the transactions saved first
+// keep their ids.
 TEST_P(ImportGeneratedHouseholdPostingDays, EveryPaymentIsStoredOnce)
 {
     const PostedMonth month = postedMonth(GetParam().seed);
@@ -342,8 +350,13 @@ TEST_P(ImportGeneratedHouseholdPostingDays, EveryPaymentIsStoredOnce)
     const QJsonArray after = m_engine.state().json().value("transactions").toArray();
     EXPECT_EQ(after.size(), all);
     EXPECT_EQ(amountCounts(after), amountCounts(month.payments));
-    for (const QJsonValue &saved : before)
-        EXPECT_TRUE(after.contains(saved)) << QJsonDocument(saved.toObject()).toJson().toStdString();
+    std::vector<std::string> printed = readRowsAsStored(GetParam().pdfFirst ? first : second);
+    std::sort(printed.begin(), printed.end());
+    const std::vector<std::string> stored = storedFieldsOf(after);
+    EXPECT_TRUE(std::includes(stored.begin(), stored.end(), printed.begin(), printed.end()));
+    const std::vector<qint64> ids = storedIds(after);
+    const std::vector<qint64> savedFirst = storedIds(before);
+    EXPECT_TRUE(std::includes(ids.begin(), ids.end(), savedFirst.begin(), savedFirst.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedHouseholdPostingDays, ::testing::ValuesIn(generatedOrders()),
@@ -384,8 +397,9 @@ class ImportGeneratedMonthEnd : public WithEngine<::testing::TestWithParam<Gener
 // statements and one export: a payment used before the month's end and
 // posted after it pairs with the export's across the statement's first day,
 // and payments of one amount at the two statements' edges stay apart.
-// Every payment is stored once, none is lost, and the second format adds
-// nothing and changes nothing.
+// Every payment is stored once, as the statements print it, none is lost,
+// and the second format adds nothing; the transactions saved first keep
+// their ids.
 TEST_P(ImportGeneratedMonthEnd, EveryPaymentIsStoredOnce)
 {
     const PostedMonthEnd end = postedMonthEnd(GetParam().seed);
@@ -395,14 +409,24 @@ TEST_P(ImportGeneratedMonthEnd, EveryPaymentIsStoredOnce)
     const std::vector<StatementFile> csv = {{"csv", usedDaysCsv(end.payments, true), QStringLiteral("export.csv")}};
     const std::vector<StatementFile> &firstFiles = GetParam().pdfFirst ? pdfs : csv;
     const std::vector<StatementFile> &secondFiles = GetParam().pdfFirst ? csv : pdfs;
-    for (const StatementFile &file : firstFiles)
-        importStatementFile(m_engine, file);
+    std::vector<std::string> printed; // the statements' rows as stored
+    for (const StatementFile &file : firstFiles) {
+        const ImportedFile imported = importStatementFile(m_engine, file);
+        if (GetParam().pdfFirst)
+            appendRowsAsStored(printed, imported);
+    }
     const QJsonArray before = m_engine.state().json().value("transactions").toArray();
     EXPECT_EQ(before.size(), qsizetype(end.payments.size()));
-    for (const StatementFile &file : secondFiles)
-        EXPECT_EQ(importStatementFile(m_engine, file).counts.value("added").toInteger(), 0) << file.name.toStdString();
+    for (const StatementFile &file : secondFiles) {
+        const ImportedFile imported = importStatementFile(m_engine, file);
+        EXPECT_EQ(imported.counts.value("added").toInteger(), 0) << file.name.toStdString();
+        if (!GetParam().pdfFirst)
+            appendRowsAsStored(printed, imported);
+    }
+    std::sort(printed.begin(), printed.end());
     const QJsonArray after = m_engine.state().json().value("transactions").toArray();
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(storedFieldsOf(after), printed);
+    EXPECT_EQ(storedIds(after), storedIds(before));
     EXPECT_EQ(amountCounts(after), amountCounts(end.payments));
 }
 
@@ -410,3 +434,153 @@ INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedMonthEnd, ::testing::ValuesI
                          [](const auto &info) {
                              return "Seed" + std::to_string(info.param.seed) + (info.param.pdfFirst ? "PdfFirst" : "CsvFirst");
                          });
+
+namespace {
+
+// Five months of a Fife couple's joint account, January to June 2026: a
+// direct debit, the rent and the salary each month on one day in both
+// files; a card payment most days, posted the next bank working day (over
+// Good Friday, Easter Monday and the May holidays), the statement printing
+// the day of use for some; and 18 card payments used from Sunday 29 to
+// Tuesday 31 March, all posted on Wednesday 1 April.
+std::vector<DatedPayment> fifeHalfYear()
+{
+    std::vector<DatedPayment> payments;
+    for (int month = 1; month <= 6; ++month) {
+        const QDate debit = addBankWorkingDays(QDate(2026, month, 1), 0);
+        payments.push_back(sameDay(debit, "DIRECT DEBIT TO SCOTTISH POWER REF 7712400", "DD", "SCOTTISH POWER", -9'800));
+        payments.push_back(sameDay(addBankWorkingDays(QDate(2026, month, 25), 0), "BANK CREDIT FIFE COUNCIL",
+                                   "BGC", "FIFE COUNCIL SALARY", 248'000));
+        payments.push_back(sameDay(addBankWorkingDays(QDate(2026, month, 28), 0),
+                                   "STANDING ORDER TO KINGDOM HOUSING", "SO", "KINGDOM HOUSING", -72'500));
+    }
+    static const char *const shops[] = {"TESCO STORES 2614", "BOOTS 0417", "CO-OP FOOD", "GREGGS", "DUNFERMLINE BAKERY"};
+    const QLocale c = QLocale::c();
+    int n = 0;
+    const auto card = [&](QDate used, QDate posted) {
+        const QString shop = QString::fromLatin1(shops[n % 5]);
+        const bool printsDay = n % 3 == 0;
+        payments.push_back({posted, used,
+                            QStringLiteral("CARD PAYMENT TO %1%2")
+                                .arg(shop, printsDay ? QStringLiteral(" ON ") + c.toString(used, "dd MMM").toUpper() : QString()),
+                            "POS", shop, -Pence(215 + 37 * n)});
+        ++n;
+    };
+    for (QDate used(2026, 1, 2); used <= QDate(2026, 6, 25); used = used.addDays(1)) {
+        if (used.day() % 3 != 0 && !(used.month() == 3 && used.day() >= 29))
+            card(used, addBankWorkingDays(used, 1));
+    }
+    for (int d = 29; d <= 31; ++d) {
+        for (int i = 0; i < 6; ++i)
+            card(QDate(2026, 3, d), QDate(2026, 4, 1));
+    }
+    return payments;
+}
+
+struct MonthOrder {
+    bool exportFirst;
+};
+
+void PrintTo(const MonthOrder &order, std::ostream *out)
+{
+    *out << (order.exportFirst ? "export first" : "statement first");
+}
+
+class PaymentsDatedApartAcrossMonths : public WithEngine<::testing::TestWithParam<MonthOrder>> {};
+
+} // namespace
+
+// The export by day of use of January to May and the statement of posting
+// days of April to June, in either order: every payment the statement
+// prints is stored on its posting day under its text, the rest as the
+// export prints them, so the 18 payments used at the end of March and
+// posted on 1 April are April's in both orders. A payment the household
+// matched to a bill before the second file keeps its id and its match
+// wherever that file moves it, and importing either file again adds and
+// changes nothing.
+TEST_P(PaymentsDatedApartAcrossMonths, EachPaymentIsStoredOnItsPostingDayWhereAStatementPrintsIt)
+{
+    const std::vector<DatedPayment> payments = fifeHalfYear();
+    std::vector<DatedPayment> used;
+    std::copy_if(payments.begin(), payments.end(), std::back_inserter(used),
+                 [](const DatedPayment &p) { return p.used <= QDate(2026, 5, 31); });
+    const StatementFile csv{"csv", usedDaysCsv(used, true), QStringLiteral("export.csv")};
+    const StatementFile pdf = periodStatement(payments, {QDate(2026, 4, 1), QDate(2026, 6, 30)}, true);
+    const bool exportFirst = GetParam().exportFirst;
+
+    // A saved record has the largest id of its kind.
+    qint64 chemist = 0;
+    const HttpReply saved = m_engine.post("item", QJsonObject{{"kind", "bill"}, {"name", "Chemist"}});
+    ASSERT_EQ(saved.status, 200) << saved.body.toStdString();
+    for (const QJsonValue &item : saved.json().value("items").toArray()) {
+        if (item.toObject().value("kind") == QLatin1String("bill"))
+            chemist = std::max(chemist, item.toObject().value("id").toInteger());
+    }
+    ASSERT_NE(chemist, 0);
+    const ImportedFile first = importStatementFile(m_engine, exportFirst ? csv : pdf);
+    // The household matches the chemist's payment used on Monday 30 March.
+    const DatedPayment &chemistPayment = *std::find_if(payments.begin(), payments.end(), [](const DatedPayment &p) {
+        return p.used == QDate(2026, 3, 30) && p.csv.startsWith(QLatin1String("BOOTS"));
+    });
+    qint64 matched = 0;
+    for (const QJsonValue &value : m_engine.state().json().value("transactions").toArray()) {
+        if (value.toObject().value("amount").toInteger() == chemistPayment.amount)
+            matched = value.toObject().value("id").toInteger();
+    }
+    ASSERT_NE(matched, 0);
+    ASSERT_EQ(m_engine.post("transaction-match", QJsonObject{{"id", matched}, {"match", chemist}}).status, 200);
+    const ImportedFile second = importStatementFile(m_engine, exportFirst ? pdf : csv);
+    const ImportedFile &exported = exportFirst ? first : second;
+    const ImportedFile &statement = exportFirst ? second : first;
+
+    // The statement's rows as stored, then the export's of payments posted
+    // before the statement's first day (each found by its day and amount).
+    std::vector<std::string> expected;
+    for (const QJsonValue &value : statement.statement.value("rows").toArray()) {
+        QJsonObject row{{"account", seededBillsAccount}, {"date", value.toObject().value("date")},
+                        {"description", value.toObject().value("description")}, {"amount", value.toObject().value("amount")},
+                        {"file_hash", statement.statement.value("file_hash")}};
+        if (row.value("amount").toInteger() == chemistPayment.amount) {
+            row.insert("match", chemist);
+            row.insert("planner", true);
+        }
+        expected.push_back(storedFields(row));
+    }
+    for (const QJsonValue &value : exported.statement.value("rows").toArray()) {
+        const QJsonObject row = value.toObject();
+        const auto payment = std::find_if(payments.begin(), payments.end(), [&](const DatedPayment &p) {
+            return p.used.toString(Qt::ISODate) == row.value("date").toString() && p.amount == row.value("amount").toInteger();
+        });
+        ASSERT_NE(payment, payments.end()) << QJsonDocument(row).toJson().toStdString();
+        if (payment->posted < QDate(2026, 4, 1))
+            expected.push_back(storedFields(QJsonObject{{"account", seededBillsAccount}, {"date", row.value("date")},
+                                                        {"description", row.value("description")},
+                                                        {"amount", row.value("amount")},
+                                                        {"file_hash", exported.statement.value("file_hash")}}));
+    }
+    std::sort(expected.begin(), expected.end());
+    const QJsonArray stored = m_engine.state().json().value("transactions").toArray();
+    EXPECT_EQ(storedFieldsOf(stored), expected);
+    EXPECT_EQ(stored.size(), qsizetype(payments.size()));
+
+    // The match stays on the payment's record, now dated 1 April.
+    const auto kept = std::find_if(stored.begin(), stored.end(), [&](const QJsonValue &value) {
+        return value.toObject().value("id").toInteger() == matched;
+    });
+    ASSERT_NE(kept, stored.end());
+    EXPECT_EQ(kept->toObject().value("date").toString(), QStringLiteral("2026-04-01"));
+    EXPECT_EQ(kept->toObject().value("match").toInteger(), chemist);
+    // April holds the 18 payments posted on its first day.
+    const auto onFirstOfApril = std::count_if(stored.begin(), stored.end(), [](const QJsonValue &value) {
+        return value.toObject().value("date").toString() == QLatin1String("2026-04-01")
+            && value.toObject().value("description").toString().startsWith(QLatin1String("CARD PAYMENT TO"));
+    });
+    EXPECT_EQ(onFirstOfApril, 18);
+
+    for (const StatementFile &file : {csv, pdf})
+        EXPECT_EQ(importStatementFile(m_engine, file).counts.value("added").toInteger(), 0) << file.name.toStdString();
+    EXPECT_EQ(m_engine.state().json().value("transactions").toArray(), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, PaymentsDatedApartAcrossMonths, ::testing::Values(MonthOrder{true}, MonthOrder{false}),
+                         [](const auto &info) { return std::string(info.param.exportFirst ? "ExportFirst" : "StatementFirst"); });

@@ -14,16 +14,19 @@
 //
 // The truth is every real payment at least one of the files holds. The
 // stored transactions must stand for it exactly: one stored transaction for
-// each payment, none left over. Which file's wording a payment is stored
-// under may differ between orders (the first file to show a payment saves
-// it, and a saved payment is never rewritten), and where two payments of one
-// amount are used on neighbouring days and a statement prints no day of use,
-// a row can stand for either; so a stored transaction may stand for any
-// payment of its payee and amount that one of the rows standing for it,
-// read alone, could be (an export's on its day of use, a statement's on any
-// day it could have been posted, or used on the day the text prints), and
-// the check is a perfect matching between the stored transactions and the
+// each payment, none left over. Where two payments of one amount are used
+// on neighbouring days and a statement prints no day of use, a row can
+// stand for either; so a stored transaction may stand for any payment of
+// its payee and amount that one of the rows standing for it, read alone,
+// could be (an export's on its day of use, a statement's on any day it
+// could have been posted, or used on the day the text prints), and the
+// check is a perfect matching between the stored transactions and the
 // truth, with equal counts per amount beside it.
+//
+// Each payment is stored on the day and under the text of the first file
+// in the order the account's files pair (statements of posting days by
+// their first day, then exports by theirs) among the files printing it,
+// whichever file came first: every order stores the same days and texts.
 //
 // The draw avoids only what no reader of the files could tell apart: an
 // export ending a few days before the statements do (or starting a few days
@@ -702,15 +705,63 @@ QString truthMismatch(const std::vector<Stored> &stored, const AccountYear &year
     return problems.join(QStringLiteral("\n  "));
 }
 
+// Where a file comes in the order an account's files pair: statements of
+// posting days by the first day they print, then exports by their first
+// row's day; the hash last.
+std::tuple<bool, QString, QString, QString> pairingOrder(const StatementFile &file)
+{
+    if (file.byPostingDay)
+        return {false, day(file.first), day(file.last), file.hash};
+    return {true, file.rows.front().date, file.rows.back().date, file.hash};
+}
+
+// The stored transactions dated or worded otherwise than the first file in
+// the pairing order prints them, among the rows standing for each.
+QString ruleMismatch(const std::vector<Stored> &stored, const std::vector<StatementFile> &files)
+{
+    std::map<QString, std::tuple<bool, QString, QString, QString>> orderOf;
+    for (const StatementFile &file : files)
+        orderOf.emplace(file.hash, pairingOrder(file));
+    QStringList problems;
+    for (const Stored &s : stored) {
+        const auto first = std::min_element(s.rows.begin(), s.rows.end(), [&](const auto &a, const auto &b) {
+            return orderOf.at(std::get<0>(a)) < orderOf.at(std::get<0>(b));
+        });
+        if (first == s.rows.end() || (std::get<1>(*first) == s.date && std::get<2>(*first) == s.description))
+            continue;
+        problems.append(QStringLiteral("stored as %1 \"%2\", first printed as %3 \"%4\"")
+                            .arg(s.date, s.description, std::get<1>(*first), std::get<2>(*first)));
+    }
+    return problems.join(QStringLiteral("\n  "));
+}
+
+// The days, texts and amounts of the stored transactions, sorted.
+std::vector<std::tuple<QString, QString, Pence>> storedDaysAndTexts(const std::vector<Stored> &stored)
+{
+    std::vector<std::tuple<QString, QString, Pence>> days;
+    for (const Stored &s : stored)
+        days.emplace_back(s.date, s.description, s.amount);
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
 // Commits the files in the order given, then each again; what went wrong,
-// or nothing.
-QString importInOrder(const AccountYear &year, const std::vector<StatementFile> &files, const std::vector<int> &order)
+// or nothing. `days` gives the days and texts stored by the first order
+// tried, and takes this order's where it has none.
+QString importInOrder(const AccountYear &year, const std::vector<StatementFile> &files, const std::vector<int> &order,
+                      std::vector<std::tuple<QString, QString, Pence>> &days)
 {
     Records records;
     for (const int f : order)
         commitFile(*records.storage, files[std::size_t(f)], year.accountEnding);
     const std::vector<Stored> stored = storedTransactions(*records.storage);
     QString problems = truthMismatch(stored, year, files);
+    if (const QString rule = ruleMismatch(stored, files); !rule.isEmpty())
+        problems += QStringLiteral("\n  ") + rule;
+    if (days.empty())
+        days = storedDaysAndTexts(stored);
+    else if (storedDaysAndTexts(stored) != days)
+        problems += QStringLiteral("\n  the days and texts stored differ from the first order's");
     for (const int f : order) {
         const CommitCounts again = commitFile(*records.storage, files[std::size_t(f)], year.accountEnding);
         if (again.added != 0)
@@ -741,9 +792,10 @@ void importEveryOrder(const AccountYear &year, const std::vector<StatementFile> 
 {
     std::vector<int> order(files.size());
     std::iota(order.begin(), order.end(), 0);
+    std::vector<std::tuple<QString, QString, Pence>> days;
     do {
         ++outcome.orders;
-        const QString problems = importInOrder(year, files, order);
+        const QString problems = importInOrder(year, files, order, days);
         if (problems.isEmpty())
             continue;
         if (++outcome.failed <= failuresShown)
@@ -881,9 +933,9 @@ std::pair<qint64, qint64> matchEveryThirdToABill(Storage &storage)
 
 // A month's export saved first, the household matching some of its
 // payments to a bill, then the month's statement, which is paired before
-// the export: every payment saved before keeps its record, id, text, day,
-// file and match, field for field, and the month's payments are each
-// stored once.
+// the export: every payment saved before keeps its record's id and match,
+// and is dated and worded as the statement prints it where it does (as the
+// export where it does not); the month's payments are each stored once.
 TEST(StatementOrdersGenerator, AStatementPairedBeforeASavedExportKeepsItsRecords)
 {
     for (unsigned seed = 0; seed < 20; ++seed) {
@@ -893,20 +945,28 @@ TEST(StatementOrdersGenerator, AStatementPairedBeforeASavedExportKeepsItsRecords
         Records records;
         commitFile(*records.storage, files[0], year.accountEnding);
         matchEveryThirdToABill(*records.storage);
-        std::vector<Stored> before = storedTransactions(*records.storage);
+        const std::vector<Stored> before = storedTransactions(*records.storage);
         ASSERT_TRUE(std::any_of(before.begin(), before.end(), [](const Stored &s) { return s.match.has_value(); }));
         commitFile(*records.storage, files[1], year.accountEnding);
         const std::vector<Stored> after = storedTransactions(*records.storage);
         EXPECT_EQ(truthMismatch(after, year, files), QString()) << "seed " << seed;
-        for (Stored &saved : before) {
+        EXPECT_EQ(ruleMismatch(after, files), QString()) << "seed " << seed;
+        int moved = 0;
+        for (const Stored &saved : before) {
             const auto kept = std::find_if(after.begin(), after.end(), [&](const Stored &s) { return s.id == saved.id; });
             ASSERT_NE(kept, after.end()) << "seed " << seed << ": " << saved.date.toStdString() << " "
                                          << saved.description.toStdString() << " is gone";
-            Stored record = *kept;
-            record.rows = saved.rows = {};
-            EXPECT_EQ(record, saved) << "seed " << seed << ": " << saved.date.toStdString() << " "
-                                     << saved.description.toStdString() << " changed";
+            EXPECT_EQ(std::tie(kept->account, kept->amount, kept->match), std::tie(saved.account, saved.amount, saved.match))
+                << "seed " << seed << ": " << saved.date.toStdString() << " " << saved.description.toStdString();
+            // The export's row stands for it still.
+            EXPECT_NE(std::find(kept->rows.begin(), kept->rows.end(),
+                                std::tuple(saved.fileHash, saved.date, saved.description)),
+                      kept->rows.end())
+                << "seed " << seed << ": " << saved.date.toStdString() << " " << saved.description.toStdString();
+            moved += kept->fileHash == files[1].hash && kept->date != saved.date ? 1 : 0;
         }
+        // Card payments posted a day or more after their use move day.
+        EXPECT_GT(moved, 0) << "seed " << seed;
     }
 }
 
@@ -981,6 +1041,44 @@ TEST(StatementOrdersGenerator, AStatementBesideItsMonthsExportStoresWhatPairingA
     // Where the statement's pairing would move what rows stand for, the
     // files are paired again: most months need not be.
     EXPECT_GE(beside, 30);
+}
+
+// Two exports by day of use of the same two months, worded as two banks'
+// exports word them, and no statement near to tell their order: in either
+// order each payment is stored as the export first in the pairing order
+// words it. Saved second, that export moves the payments the other saved to
+// its wording, each keeping its id and the household's match.
+TEST(StatementOrdersGenerator, TwoExportsWordedOtherwiseStoreTheFirstExportsWording)
+{
+    OrdersOutcome outcome;
+    for (unsigned seed = 0; seed < 20; ++seed) {
+        std::mt19937 random(seed);
+        const AccountYear year = drawYear(random);
+        AccountYear reworded = year;
+        reworded.exportWording = ExportWording((int(year.exportWording) + 1) % 3);
+        const QDate month = year.first.addMonths(1);
+        std::vector<StatementFile> files = {exportFile(year, month, month.addMonths(2).addDays(-1)),
+                                            exportFile(reworded, month, month.addMonths(2).addDays(-1))};
+        if (pairingOrder(files[1]) < pairingOrder(files[0]))
+            std::swap(files[0], files[1]);
+        importEveryOrder(year, files, QStringLiteral("seed %1").arg(seed), outcome);
+
+        Records records;
+        commitFile(*records.storage, files[1], year.accountEnding);
+        matchEveryThirdToABill(*records.storage);
+        const std::vector<Stored> before = storedTransactions(*records.storage);
+        commitFile(*records.storage, files[0], year.accountEnding);
+        const std::vector<Stored> after = storedTransactions(*records.storage);
+        int moved = 0;
+        for (const Stored &saved : before) {
+            const auto kept = std::find_if(after.begin(), after.end(), [&](const Stored &s) { return s.id == saved.id; });
+            ASSERT_NE(kept, after.end()) << "seed " << seed;
+            EXPECT_EQ(kept->match, saved.match) << "seed " << seed;
+            moved += kept->fileHash == files[0].hash ? 1 : 0;
+        }
+        EXPECT_GT(moved, 0) << "seed " << seed;
+    }
+    EXPECT_EQ(outcome.failed, 0) << report(outcome);
 }
 
 // A statement far from the exports saved after it in the order pairs as

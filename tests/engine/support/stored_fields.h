@@ -2,11 +2,12 @@
 
 // Saved records compared field for field, as the routes give them back:
 // each as one line of its fields but its id, so a failing comparison prints
-// both sides.
+// both sides; their ids compared apart.
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <string>
@@ -27,4 +28,14 @@ inline std::vector<std::string> storedFieldsOf(const QJsonArray &records)
         fields.push_back(storedFields(value.toObject()));
     std::sort(fields.begin(), fields.end());
     return fields;
+}
+
+// Every record's id, sorted.
+inline std::vector<qint64> storedIds(const QJsonArray &records)
+{
+    std::vector<qint64> ids;
+    for (const QJsonValue &value : records)
+        ids.push_back(value.toObject().value("id").toInteger());
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }
