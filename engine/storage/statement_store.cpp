@@ -1795,14 +1795,6 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
             }
         }
     }
-    // The days each payment's rows are dated now: an earlier record is
-    // kept for a payment one of whose rows it stood beside only where it is
-    // dated as one of them, so that its text and day still tell the payment.
-    std::vector<std::vector<std::string>> daysOf(count);
-    for (std::size_t i = 0; i < count; ++i)
-        daysOf[i].push_back(now.payments[i].date);
-    for (const StandingRow &r : now.standing)
-        daysOf[nowById.at(r.payment)].push_back(r.date);
     for (const StandingRow &r : earlier.standing) {
         const auto g = groupOf.find(r.row);
         const auto record = earlierById.find(r.payment);
@@ -1811,9 +1803,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
         const std::string &recordFile = record->second->fileHash;
         if (recordFile != r.fileHash && !together.contains(std::minmax(recordFile, r.fileHash)))
             continue;
-        const std::vector<std::string> &days = daysOf[g->second];
-        if (std::find(days.begin(), days.end(), record->second->date) != days.end())
-            edges[g->second].push_back({r.payment, 2});
+        edges[g->second].push_back({r.payment, 2});
     }
     // Each record once, by its best edge; the best edges first.
     for (auto &e : edges) {
