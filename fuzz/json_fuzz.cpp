@@ -1,6 +1,7 @@
-// The engine's strict request parser and the model's JSON text reader on
-// arbitrary bytes: they must agree with themselves, and what the strict
-// parser accepts must survive a round trip.
+// The engine's strict request parser and the model's JSON text readers on
+// arbitrary bytes: the check without building, the reader value by value and
+// the parser must agree, and what the strict parser accepts must survive a
+// round trip.
 
 #include "http/strict_json.h"
 #include "json_text.h"
@@ -54,14 +55,40 @@ bool sameAfterRoundTrip(const QJsonValue &before, const QJsonValue &after)
     return before == after;
 }
 
+// Reads the next value value by value, stepping into objects and arrays down
+// to `stepInto` levels and taking each deeper value whole, as the statement
+// routes read their bodies.
+void pullValue(JsonPullReader &reader, int stepInto)
+{
+    QByteArrayView key;
+    if (stepInto > 0 && reader.beginObject()) {
+        while (reader.nextKey(key))
+            pullValue(reader, stepInto - 1);
+    } else if (stepInto > 0 && reader.beginArray()) {
+        while (reader.nextElement())
+            pullValue(reader, stepInto - 1);
+    } else if (!reader.plainString()) {
+        reader.readValue();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
     const std::optional<QJsonObject> strict = parseStrictJsonObject(text);
-    if (strict.has_value() != isStrictJsonObject(text))
+    const bool strictValue = !parseJsonText(text, nullptr, strictJsonRules).isUndefined();
+    if (strict && !strictValue)
+        failure("the strict object is not a strict value");
+    if (strictValue != isValidJsonText(text, strictJsonRules))
         failure("the syntax check and the parser disagree");
+    for (const int stepInto : {1, 3}) {
+        JsonPullReader reader(text, strictJsonRules);
+        pullValue(reader, stepInto);
+        if (reader.finished() != strictValue || reader.finished() == reader.failed())
+            failure("the reader value by value and the parser disagree");
+    }
     if (strict) {
         const QByteArray again = QJsonDocument(*strict).toJson(QJsonDocument::Compact);
         const std::optional<QJsonObject> reread = parseStrictJsonObject(again);
