@@ -6,6 +6,7 @@
 #include "http/strict_json.h"
 #include "json_text.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -55,21 +56,28 @@ bool sameAfterRoundTrip(const QJsonValue &before, const QJsonValue &after)
     return before == after;
 }
 
-// Reads the next value value by value, stepping into objects and arrays down
-// to `stepInto` levels and taking each deeper value whole, as the statement
-// routes read their bodies.
-void pullValue(JsonPullReader &reader, int stepInto)
+// Reads the next value value by value. Whether it steps into an object or
+// array, or takes it whole, follows the bits of `choices` in turn, so runs
+// try many mixes of the reader's calls at every depth.
+void pullValue(JsonPullReader &reader, quint32 &choices)
 {
+    const bool stepIn = (choices & 1) != 0;
+    choices = (choices >> 1) | (choices << 31);
     QByteArrayView key;
-    if (stepInto > 0 && reader.beginObject()) {
+    if (stepIn && reader.nextIsObject()) {
+        reader.beginObject();
         while (reader.nextKey(key))
-            pullValue(reader, stepInto - 1);
-    } else if (stepInto > 0 && reader.beginArray()) {
-        while (reader.nextElement())
-            pullValue(reader, stepInto - 1);
-    } else if (!reader.plainString()) {
-        reader.readValue();
+            pullValue(reader, choices);
+        return;
     }
+    if (stepIn && reader.nextIsArray()) {
+        reader.beginArray();
+        while (reader.nextElement())
+            pullValue(reader, choices);
+        return;
+    }
+    if (!reader.plainString())
+        reader.readValue();
 }
 
 } // namespace
@@ -83,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         failure("the strict object is not a strict value");
     if (strictValue != isValidJsonText(text, strictJsonRules))
         failure("the syntax check and the parser disagree");
-    for (const int stepInto : {1, 3}) {
+    for (quint32 choices : {~quint32(0), quint32(qHash(text))}) {
         JsonPullReader reader(text, strictJsonRules);
-        pullValue(reader, stepInto);
+        pullValue(reader, choices);
         if (reader.finished() != strictValue || reader.finished() == reader.failed())
             failure("the reader value by value and the parser disagree");
     }
