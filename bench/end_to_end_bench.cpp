@@ -910,6 +910,23 @@ int main(int argc, char **argv)
                 + steps.discover;
             printRow("    the rest (the Store between steps)", importMs[i] - stepsMs, "ms", std::nullopt, "-");
         }
+        // The refresh's largest part taken apart: the state reply of the
+        // records now held, built already, as received; then its decoding.
+        {
+            bench.call("state", std::nullopt);
+            QElapsedTimer stateClock;
+            stateClock.start();
+            const QByteArray stateBody = bench.call("state", std::nullopt);
+            const double receivedMs = msSince(stateClock);
+            stateClock.restart();
+            benchmark::DoNotOptimize(decodeReply<Snapshot>(stateBody));
+            const double decodedMs = msSince(stateClock);
+            char figure[96];
+            std::snprintf(figure, sizeof figure, "    of a refresh: the state reply (%.1f MB), built, received",
+                          double(stateBody.size()) / 1e6);
+            printRow(figure, receivedMs, "ms", recordsFloor, "-");
+            printRow("    of a refresh: that reply decoded", decodedMs, "ms", recordsFloor, "-");
+        }
         printRow("longest stall of the Store's event loop, imports", importStall, "ms", std::nullopt, "<= 50 ms");
         printRow("  longest stretch of work on the Store's thread", importBusy, "ms", std::nullopt, "<= 50 ms");
         printRow("longest stall of the Store's event loop, all flows",
