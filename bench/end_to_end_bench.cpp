@@ -16,12 +16,13 @@
 // - a 12 MB, 100,000-row CSV statement read, committed, and committed again by
 //   direct calls (the client's preparation outside the timing), then another
 //   such statement imported through Store::importStatements twice (the second
-//   time all duplicates);
+//   time all duplicates), with the wall time of each step of each import;
 // - the longest stall of the Store's thread in refreshes and saves, at
 //   start-up and in the imports: everything the Store does on its thread;
 // - the engine's resident memory at each step, from /proc.
 // Floors: a bare SQLite read of the same rows; an empty round trip (a refused
-// request); reading and splitting the CSV file; an empty household's start.
+// request); reading and splitting the CSV file; reading the file raw; an
+// empty household's start.
 //
 // Run it on two cores: taskset -c 0,1 bin/end_to_end_bench
 // With STALL_TRACE set, each new longest stretch of work on the Store's thread
@@ -849,6 +850,7 @@ int main(int argc, char **argv)
         // savings account is closed first.
         bench.closeOtherBankAccounts();
         double importMs[2] = {};
+        Store::ImportSteps importSteps[2];
         double importStall = 0;
         double importBusy = 0;
         for (double &ms : importMs) {
@@ -859,6 +861,7 @@ int main(int argc, char **argv)
             importStall = std::max(importStall, stalls.stopMs());
             importBusy = std::max(importBusy, stalls.busyMs());
             ms = msSince(clock);
+            importSteps[&ms - importMs] = bench.store().lastImportSteps();
             const QString notice = bench.store().notice();
             if (!notice.contains(QStringLiteral("transactions added")) || notice.contains(QLatin1Char(':')))
                 throw std::runtime_error("the import did not go through: " + notice.toStdString() + " "
@@ -879,6 +882,51 @@ int main(int argc, char **argv)
         printRow("statement import through the Store (csv, commit, refresh, discover-plan), wall", importMs[0],
                  "ms", splitFloor, "-");
         printRow("  again, all duplicates, wall", importMs[1], "ms", splitFloor, "-");
+        // Where each import's time went, step by step, each beside its floor:
+        // the file read raw; the CSV read and split for the steps over every
+        // row; a bare read of the records, now holding both statements, for
+        // the steps that read them all.
+        QElapsedTimer rawClock;
+        rawClock.start();
+        {
+            QFile file(otherPath);
+            if (!file.open(QIODevice::ReadOnly))
+                throw std::runtime_error("cannot read the CSV statement");
+            benchmark::DoNotOptimize(file.readAll());
+        }
+        const double rawReadFloor = msSince(rawClock);
+        const double recordsFloor = bench.bareReadMs();
+        for (int i = 0; i < 2; ++i) {
+            const Store::ImportSteps &steps = importSteps[i];
+            std::printf("  where the import%s went:\n", i == 0 ? "" : " of duplicates");
+            printRow("    reading the file, base64 body (worker)", steps.readFile, "ms", rawReadFloor, "-");
+            printRow("    csv read by the engine, reply received", steps.engineRead, "ms", splitFloor, "-");
+            printRow("    rows decoded, commit body written (worker)", steps.prepare, "ms", splitFloor, "-");
+            printRow("    statement-commit, reply received", steps.commit, "ms", splitFloor,
+                     i == 0 ? "<= 1500 ms" : "<= 1000 ms");
+            printRow("    refresh (state and month plans, decoded)", steps.refresh, "ms", recordsFloor, "-");
+            printRow("    discover-plan", steps.discover, "ms", recordsFloor, "-");
+            const double stepsMs = steps.readFile + steps.engineRead + steps.prepare + steps.commit + steps.refresh
+                + steps.discover;
+            printRow("    the rest (the Store between steps)", importMs[i] - stepsMs, "ms", std::nullopt, "-");
+        }
+        // The refresh's largest part taken apart: the state reply of the
+        // records now held, built already, as received; then its decoding.
+        {
+            bench.call("state", std::nullopt);
+            QElapsedTimer stateClock;
+            stateClock.start();
+            const QByteArray stateBody = bench.call("state", std::nullopt);
+            const double receivedMs = msSince(stateClock);
+            stateClock.restart();
+            benchmark::DoNotOptimize(decodeReply<Snapshot>(stateBody));
+            const double decodedMs = msSince(stateClock);
+            char figure[96];
+            std::snprintf(figure, sizeof figure, "    of a refresh: the state reply (%.1f MB), built, received",
+                          double(stateBody.size()) / 1e6);
+            printRow(figure, receivedMs, "ms", recordsFloor, "-");
+            printRow("    of a refresh: that reply decoded", decodedMs, "ms", recordsFloor, "-");
+        }
         printRow("longest stall of the Store's event loop, imports", importStall, "ms", std::nullopt, "<= 50 ms");
         printRow("  longest stretch of work on the Store's thread", importBusy, "ms", std::nullopt, "<= 50 ms");
         printRow("longest stall of the Store's event loop, all flows",

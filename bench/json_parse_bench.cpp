@@ -1,8 +1,8 @@
 // Parsing the two largest JSON texts the engine and the application handle:
 // the state snapshot of the design household (about 9.6 MB) and a
 // 100,000-row statement-commit body (about 32 MB). Ours (a tree with exact
-// integers; the strict check alone; the check plus reading every value one
-// by one, as the commit route does) beside simdjson's DOM and on-demand
+// integers; the strict check alone; reading every value one by one under the
+// strict rules, as the statement routes do) beside simdjson's DOM and on-demand
 // parsers. Each figure also comes as a ratio to a floor measured in the same
 // run: one pass over the bytes counting quotes.
 
@@ -177,12 +177,13 @@ void BM_OursCheck(benchmark::State &state)
     measure(state, [](const QByteArray &text) { return isValidJsonText(text, strictRules); });
 }
 
-void BM_OursCheckAndPull(benchmark::State &state)
+void BM_OursStrictPull(benchmark::State &state)
 {
     measure(state, [](const QByteArray &text) {
         std::size_t values = 0;
-        JsonPullReader reader(text);
-        return isValidJsonText(text, strictRules) && pullAll(reader, values);
+        JsonPullReader reader(text, strictRules);
+        pullAll(reader, values);
+        return reader.finished();
     });
 }
 
@@ -213,7 +214,7 @@ void BM_SimdjsonOnDemand(benchmark::State &state)
 
 BENCHMARK(BM_OursTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OursCheckAndPull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursStrictPull)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimdjsonDom)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SimdjsonOnDemand)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,12 @@
-// The engine's strict request parser and the model's JSON text reader on
-// arbitrary bytes: they must agree with themselves, and what the strict
-// parser accepts must survive a round trip.
+// The engine's strict request parser and the model's JSON text readers on
+// arbitrary bytes: the check without building, the reader value by value and
+// the parser must agree, and what the strict parser accepts must survive a
+// round trip.
 
 #include "http/strict_json.h"
 #include "json_text.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -54,14 +56,47 @@ bool sameAfterRoundTrip(const QJsonValue &before, const QJsonValue &after)
     return before == after;
 }
 
+// Reads the next value value by value. Whether it steps into an object or
+// array, or takes it whole, follows the bits of `choices` in turn, so runs
+// try many mixes of the reader's calls at every depth.
+void pullValue(JsonPullReader &reader, quint32 &choices)
+{
+    const bool stepIn = (choices & 1) != 0;
+    choices = (choices >> 1) | (choices << 31);
+    QByteArrayView key;
+    if (stepIn && reader.nextIsObject()) {
+        reader.beginObject();
+        while (reader.nextKey(key))
+            pullValue(reader, choices);
+        return;
+    }
+    if (stepIn && reader.nextIsArray()) {
+        reader.beginArray();
+        while (reader.nextElement())
+            pullValue(reader, choices);
+        return;
+    }
+    if (!reader.plainString())
+        reader.readValue();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
     const std::optional<QJsonObject> strict = parseStrictJsonObject(text);
-    if (strict.has_value() != isStrictJsonObject(text))
+    const bool strictValue = !parseJsonText(text, nullptr, strictJsonRules).isUndefined();
+    if (strict && !strictValue)
+        failure("the strict object is not a strict value");
+    if (strictValue != isValidJsonText(text, strictJsonRules))
         failure("the syntax check and the parser disagree");
+    for (quint32 choices : {~quint32(0), quint32(qHash(text))}) {
+        JsonPullReader reader(text, strictJsonRules);
+        pullValue(reader, choices);
+        if (reader.finished() != strictValue || reader.finished() == reader.failed())
+            failure("the reader value by value and the parser disagree");
+    }
     if (strict) {
         const QByteArray again = QJsonDocument(*strict).toJson(QJsonDocument::Compact);
         const std::optional<QJsonObject> reread = parseStrictJsonObject(again);

@@ -51,7 +51,7 @@ const Route *findRoute(const QString &name)
 bool readRequestBody(const Route &route, Request &request)
 {
     if (route.readsRawBody)
-        return isStrictJsonObject(request.rawBody);
+        return true;
     std::optional<QJsonObject> body = parseStrictJsonObject(request.rawBody);
     if (!body)
         return false;

@@ -18,16 +18,17 @@ struct Route {
     bool writing;         // replies close the connection so a write is never resent
     Handler handler;
     // The handler reads request.rawBody itself, value by value: statement
-    // bodies of tens of megabytes are not worth a tree. The body is checked
-    // strictly all the same; request.body stays empty.
+    // bodies of tens of megabytes are not worth a tree, nor a second pass to
+    // check them. It reads under strictJsonRules to the end and refuses a
+    // body that breaks them as the shell would, before any other refusal;
+    // request.body stays empty.
     bool readsRawBody = false;
 };
 
 std::span<const Route> routes();
 const Route *findRoute(const QString &name);
 
-// Checks request.rawBody as one strict JSON object and, unless the route
-// reads the raw body itself, fills request.body; false when the body breaks
-// a rule.
+// Unless the route reads the raw body itself, parses request.rawBody as one
+// strict JSON object into request.body; false when the body breaks a rule.
 bool readRequestBody(const Route &route, Request &request);
 

@@ -2,6 +2,7 @@
 
 #include "http/engine_context.h"
 #include "http/record_routes.h"
+#include "http/strict_json.h"
 #include "item_words.h"
 #include "pdftext/pdf_statement_reader.h"
 #include "process/engine_log.h"
@@ -30,6 +31,12 @@
 
 namespace {
 
+// A body that breaks the strict JSON rules, refused as the shell refuses one.
+[[noreturn]] void badRequest()
+{
+    throw RequestError(400, QString::fromUtf8(ReplyText::badRequest));
+}
+
 // ---- pdf, csv ---------------------------------------------------------------
 
 // The statement file of a pdf or csv request, decoded and within the size
@@ -41,7 +48,7 @@ namespace {
 QByteArray statementFile(const Request &request)
 {
     std::optional<QByteArray> bytes;
-    JsonPullReader reader(request.rawBody);
+    JsonPullReader reader(request.rawBody, strictJsonRules);
     QByteArrayView key;
     if (reader.beginObject()) {
         while (reader.nextKey(key)) {
@@ -54,6 +61,8 @@ QByteArray statementFile(const Request &request)
             }
         }
     }
+    if (!reader.finished())
+        badRequest();
     if (!bytes)
         throw RequestError(400, QString::fromUtf8(StatementText::notReceived));
     if (bytes->size() > StatementLimits::maxFileBytes)
@@ -111,11 +120,6 @@ const char *const matchTargetText = "Choose a bill or income to match this payme
 {
     throw RequestError(400, QStringLiteral("These transactions could not be saved: %1. Nothing was saved.")
                                 .arg(QString::fromUtf8(reason)));
-}
-
-[[noreturn]] void badRequest()
-{
-    throw RequestError(400, QString::fromUtf8(ReplyText::badRequest));
 }
 
 // Limits count characters, not UTF-16 units; most texts are far below them.
@@ -335,7 +339,7 @@ CommitBody readCommitBody(const QByteArray &text)
     // never taken, and growing by doubling would copy (and fault in) the
     // rows again and again.
     body.rows.reserve(std::size_t(std::min<qsizetype>(maxCommitRows, text.size() / shortestRowText + 1)));
-    JsonPullReader reader(text);
+    JsonPullReader reader(text, strictJsonRules);
     if (!reader.beginObject())
         badRequest();
     bool rowsIsArray = false;
@@ -372,7 +376,7 @@ CommitBody readCommitBody(const QByteArray &text)
             }
         }
     }
-    if (reader.failed())
+    if (!reader.finished())
         badRequest();
     if (!rowsIsArray || rowCount == 0)
         refuseCommit("no transactions were sent");

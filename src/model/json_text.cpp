@@ -896,9 +896,19 @@ bool isValidJsonText(QByteArrayView text, const JsonTextRules &rules)
 }
 
 // The parser, stepped from outside one value at a time. Its own methods
-// still check every byte they read, so invalid text only stops it.
+// check every byte they read, and the containers it is stepped through are
+// checked here as they are: separators, depth, repeated keys and the end of
+// the text. Invalid text only stops it.
 struct JsonPullReader::Impl : Parser {
-    explicit Impl(QByteArrayView text) : Parser(text, JsonTextRules{}) {}
+    Impl(QByteArrayView text, const JsonTextRules &rules) : Parser(text, rules) {}
+
+    // An object or array the caller has stepped into.
+    struct Open {
+        char close;
+        bool first = true;
+        std::size_t firstKey = 0;     // its keys in `keys`
+        std::size_t firstDecoded = 0; // its decoded keys in `decodedKeys`
+    };
 
     bool fail()
     {
@@ -909,14 +919,31 @@ struct JsonPullReader::Impl : Parser {
     bool atByte(char c)
     {
         skipSpace();
-        return !failed && m_pos != m_end && *m_pos == c;
+        return !failed && !done && m_pos != m_end && *m_pos == c;
     }
 
-    bool begin(char open)
+    // A value at the top level has been read whole: only white space may
+    // follow it.
+    void afterValue()
+    {
+        if (!open.empty() || failed)
+            return;
+        skipSpace();
+        if (m_pos != m_end)
+            fail();
+        else
+            done = true;
+    }
+
+    bool begin(char open, char close)
     {
         if (!atByte(open))
             return false;
+        // The top level counts as 1, as in the parser.
+        if (int(this->open.size()) + 1 > m_rules.maxDepth)
+            return fail();
         ++m_pos;
+        this->open.push_back(Open{close, true, keys.size(), decodedKeys.size()});
         return true;
     }
 
@@ -924,16 +951,30 @@ struct JsonPullReader::Impl : Parser {
     // container's end, which is consumed.
     bool next(char close)
     {
-        skipSpace();
-        if (failed || m_pos == m_end)
+        if (failed || open.empty() || open.back().close != close)
             return fail();
+        skipSpace();
+        if (m_pos == m_end)
+            return fail();
+        Open &current = open.back();
         if (*m_pos == close) {
             ++m_pos;
+            keys.resize(current.firstKey);
+            decodedKeys.resize(current.firstDecoded);
+            open.pop_back();
+            afterValue();
             return false;
         }
-        if (*m_pos == ',')
+        if (!current.first) {
+            if (*m_pos != ',')
+                return fail();
             ++m_pos;
-        skipSpace();
+            skipSpace();
+            // "[1,]" and "{"a":1,}" end where another value must come.
+            if (m_pos == m_end || *m_pos == close)
+                return fail();
+        }
+        current.first = false;
         return true;
     }
 
@@ -949,11 +990,16 @@ struct JsonPullReader::Impl : Parser {
             out = QByteArrayView(start, end - start);
             m_pos = end + 1;
         } else {
+            // Escaped keys compare as decoded: "n\u0061me" repeats "name".
             QString decoded;
             if (!string(decoded))
                 return fail();
-            keyBuffer = decoded.toUtf8();
-            out = keyBuffer;
+            out = decodedKeys.emplace_back(decoded.toUtf8());
+        }
+        if (m_rules.refuseDuplicateKeys) {
+            if (std::find(keys.begin() + std::ptrdiff_t(open.back().firstKey), keys.end(), out) != keys.end())
+                return fail();
+            keys.push_back(out);
         }
         skipSpace();
         if (m_pos == m_end || *m_pos != ':')
@@ -966,10 +1012,11 @@ struct JsonPullReader::Impl : Parser {
     {
         skipSpace();
         QJsonValue out;
-        if (failed || !Parser::value(out, 0)) {
+        if (failed || done || !Parser::value(out, int(open.size()))) {
             failed = true;
             return QJsonValue(QJsonValue::Undefined);
         }
+        afterValue();
         return out;
     }
 
@@ -982,26 +1029,40 @@ struct JsonPullReader::Impl : Parser {
         if (end == m_end || *end != '"')
             return std::nullopt;
         m_pos = end + 1;
+        afterValue();
         return QByteArrayView(start, end - start);
     }
 
-    QByteArray keyBuffer;
+    std::vector<Open> open;
+    // The keys of every open object, innermost last: views into the text, or
+    // into decodedKeys for escaped ones. An object holds a dozen keys at
+    // most, so a scan beats a hash set.
+    std::vector<QByteArrayView> keys;
+    // A deque, so the views above stay valid as it grows.
+    std::deque<QByteArray> decodedKeys;
     bool failed = false;
+    bool done = false; // the top-level value was read whole
 };
 
-JsonPullReader::JsonPullReader(QByteArrayView text) : d(std::make_unique<Impl>(text)) {}
+JsonPullReader::JsonPullReader(QByteArrayView text) : d(std::make_unique<Impl>(text, JsonTextRules{})) {}
+
+JsonPullReader::JsonPullReader(QByteArrayView text, const JsonTextRules &rules)
+    : d(std::make_unique<Impl>(text, rules))
+{
+}
 
 JsonPullReader::~JsonPullReader() = default;
 
 bool JsonPullReader::nextIsObject() { return d->atByte('{'); }
 bool JsonPullReader::nextIsArray() { return d->atByte('['); }
-bool JsonPullReader::beginObject() { return d->begin('{'); }
-bool JsonPullReader::beginArray() { return d->begin('['); }
+bool JsonPullReader::beginObject() { return d->begin('{', '}'); }
+bool JsonPullReader::beginArray() { return d->begin('[', ']'); }
 bool JsonPullReader::nextKey(QByteArrayView &key) { return d->key(key); }
 bool JsonPullReader::nextElement() { return d->next(']'); }
 QJsonValue JsonPullReader::readValue() { return d->value(); }
 std::optional<QByteArrayView> JsonPullReader::plainString() { return d->plainString(); }
 bool JsonPullReader::failed() const { return d->failed; }
+bool JsonPullReader::finished() const { return d->done && !d->failed; }
 
 std::optional<qint64> exactJsonInteger(const QJsonValue &value)
 {

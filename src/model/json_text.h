@@ -48,18 +48,22 @@ struct JsonTextRules {
 QJsonValue parseJsonText(const QByteArray &text, QString *error, const JsonTextRules &rules);
 
 // Whether parseJsonText would accept the text under the rules, decided
-// without building anything: the check to run before reading a body with
-// JsonPullReader.
+// without building anything.
 bool isValidJsonText(QByteArrayView text, const JsonTextRules &rules);
 
 // Reads a JSON text one value at a time, for bodies too large to hold as a
 // tree as well. Values come out as parseJsonText makes them (numbers
-// included). The text must have passed isValidJsonText with the rules its
-// reader relies on, and must outlive the reader; on any other text the
-// reader stops (failed()) and never reads past the end.
+// included). The reader checks what it reads as it goes, under the rules
+// given (separators, depth, repeated keys, UTF-8 and escapes, and nothing
+// but white space after the top-level value), so a text needs no check
+// beforehand: read to its end, it has finished() exactly when
+// parseJsonText would accept it under the same rules. On any other text the
+// reader stops (failed()) and never reads past the end. The text must
+// outlive the reader.
 class JsonPullReader {
 public:
     explicit JsonPullReader(QByteArrayView text);
+    JsonPullReader(QByteArrayView text, const JsonTextRules &rules);
     ~JsonPullReader();
     JsonPullReader(const JsonPullReader &) = delete;
     JsonPullReader &operator=(const JsonPullReader &) = delete;
@@ -84,6 +88,9 @@ public:
     // escapes (read); nothing otherwise (nothing read).
     std::optional<QByteArrayView> plainString();
     bool failed() const;
+    // The top-level value has been read whole, and nothing but white space
+    // follows it: the text is valid under the rules.
+    bool finished() const;
 
 private:
     struct Impl;

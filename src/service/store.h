@@ -115,6 +115,19 @@ public:
     // started in the background after an interrupted write).
     bool recovering() const { return m_recovery.has_value(); }
 
+    // The wall time of each step of the last import, summed over its files,
+    // in milliseconds: where an import's time goes (the end-to-end bench
+    // prints them).
+    struct ImportSteps {
+        double readFile = 0;   // reading the file and writing the read body, off the thread
+        double engineRead = 0; // the engine's pdf or csv read, its reply received
+        double prepare = 0;    // decoding the rows and writing the commit body, off the thread
+        double commit = 0;     // statement-commit, its reply received
+        double refresh = 0;    // the refresh after the import
+        double discover = 0;   // discover-plan
+    };
+    const ImportSteps &lastImportSteps() const { return m_importSteps; }
+
 private:
     struct HttpReply {
         int status = 0;
@@ -209,4 +222,5 @@ private:
     PublishStamp m_recordsPublished;
 
     bool m_discoveryPending = false;
+    ImportSteps m_importSteps;
 };

@@ -11,6 +11,7 @@
 #include "statement_import.h"
 #include "store_detail.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTimer>
@@ -27,6 +28,14 @@ struct PreparedCommit {
     std::optional<QString> accountEnding;
     std::optional<qint64> unreadAmounts;
 };
+
+// The time since the step's clock was last read; the next step starts now.
+double elapsedMs(QElapsedTimer &step)
+{
+    const qint64 nanoseconds = step.nsecsElapsed();
+    step.start();
+    return double(nanoseconds) / 1e6;
+}
 
 } // namespace
 
@@ -68,6 +77,8 @@ QCoro::Task<Store::ImportTally> Store::importStatementFile(QUrl file, qint64 acc
         const std::optional<QString> endpoint = statementEndpoint(name);
         if (!endpoint)
             throw AppError(QStringLiteral("Use a PDF or CSV statement."));
+        QElapsedTimer step;
+        step.start();
         OwnedFuture<QByteArray> reading = offThread(this, [file] {
             StatementFile read = readStatementFile(file, maxStatementBytes);
             if (read.failure)
@@ -75,7 +86,9 @@ QCoro::Task<Store::ImportTally> Store::importStatementFile(QUrl file, qint64 acc
             return statementReadBody(read.bytes);
         });
         const QByteArray readBody = co_await reading;
+        m_importSteps.readFile += elapsedMs(step);
         const QByteArray statementReply = co_await call(*endpoint, readBody);
+        m_importSteps.engineRead += elapsedMs(step);
         OwnedFuture<PreparedCommit> preparing = offThread(this, [statementReply, account, name, path] {
             const ParsedStatement statement = decodeOrThrow<ParsedStatement>(statementReply);
             const CommitRows rows = commitRows(statement, account, name, path);
@@ -85,7 +98,9 @@ QCoro::Task<Store::ImportTally> Store::importStatementFile(QUrl file, qint64 acc
                                   rows.accountEnding, statement.unread_amounts};
         });
         const PreparedCommit prepared = co_await preparing;
+        m_importSteps.prepare += elapsedMs(step);
         const QByteArray commitReply = co_await call(QStringLiteral("statement-commit"), prepared.body);
+        m_importSteps.commit += elapsedMs(step);
         const Response reply = decodeOrThrow<Response>(commitReply);
         tally.added += reply.added.value_or(0);
         tally.duplicates += reply.duplicates.value_or(0);
@@ -136,6 +151,7 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
 
     publishImporting(true);
     setError(QString());
+    m_importSteps = ImportSteps{};
     ImportTally tally;
     tally.earlierEndings = snapshot() && snapshot()->statements
         ? savedAccountEndings(*snapshot()->statements, *account)
@@ -150,13 +166,18 @@ QCoro::Task<> Store::importStatements(QList<QUrl> files)
         publishMonth(firstOfMonth(*dateFromIso(tally.latestDate)));
     publishImportFeedbackPending(tally.added > 0);
 
+    QElapsedTimer step;
+    step.start();
     const std::optional<QString> refreshFailure = co_await refreshAfterWrite();
+    m_importSteps.refresh = elapsedMs(step);
     if (refreshFailure) {
         publishImportFeedbackPending(false);
         tally.failures.append(QStringLiteral("Could not refresh the figures: ") + *refreshFailure);
     }
 
-    if (const std::optional<QString> discoveryFailure = co_await discoverAfterImport(*account))
+    const std::optional<QString> discoveryFailure = co_await discoverAfterImport(*account);
+    m_importSteps.discover = elapsedMs(step);
+    if (discoveryFailure)
         tally.failures.append(QStringLiteral("Automatic plan: ") + *discoveryFailure);
 
     // When no file could be read or saved, the counts and the candidates of

@@ -144,15 +144,41 @@ struct ValidityCase {
 
 class JsonTextValidityTest : public testing::TestWithParam<ValidityCase> {};
 
-// The check run before a body is read value by value answers exactly what
-// the parser answers, under the strict rules and without them.
-TEST_P(JsonTextValidityTest, CheckAgreesWithTheParser)
+// Steps through the next value with the pull reader: into objects and arrays
+// down to `stepInto` levels (a body's rows, their members), below that each
+// value whole, as a reader of a body skips what it does not need.
+void pullValue(JsonPullReader &reader, int stepInto)
+{
+    QByteArrayView key;
+    if (stepInto > 0 && reader.beginObject()) {
+        while (reader.nextKey(key))
+            pullValue(reader, stepInto - 1);
+    } else if (stepInto > 0 && reader.beginArray()) {
+        while (reader.nextElement())
+            pullValue(reader, stepInto - 1);
+    } else if (!reader.plainString()) {
+        reader.readValue();
+    }
+}
+
+// The check without building, and a read value by value to the end however
+// deep it steps, answer exactly what the parser answers, under the strict
+// rules and without them.
+TEST_P(JsonTextValidityTest, CheckAndPullReadingAgreeWithTheParser)
 {
     for (const JsonTextRules &rules : {JsonTextRules{}, strictRules}) {
         QString error;
         const bool parsed = !parseJsonText(GetParam().text, &error, rules).isUndefined();
         EXPECT_EQ(isValidJsonText(GetParam().text, rules), parsed)
             << GetParam().text.constData() << " strict " << rules.refuseDuplicateKeys << " " << error.toStdString();
+        for (const int stepInto : {0, 1, 2, 3, 64}) {
+            JsonPullReader reader(GetParam().text, rules);
+            pullValue(reader, stepInto);
+            EXPECT_EQ(reader.finished(), parsed) << GetParam().text.constData() << " strict "
+                                                 << rules.refuseDuplicateKeys << " stepping " << stepInto;
+            // Read to its end, a text is always one or the other.
+            EXPECT_NE(reader.finished(), reader.failed());
+        }
     }
 }
 
@@ -198,6 +224,22 @@ const ValidityCase validityCases[] = {
     {"nestingOf32", "{\"x\":" + QByteArray(31, '{').replace("{", "{\"x\":") + "1" + QByteArray(32, '}')},
     {"nestingOf33", "{\"x\":" + QByteArray(32, '{').replace("{", "{\"x\":") + "1" + QByteArray(33, '}')},
     {"arraysNested33", QByteArray(33, '[') + QByteArray(33, ']')},
+    {"arraysNested33InsideObject", "{\"a\":" + QByteArray(32, '[') + QByteArray(32, ']') + "}"},
+    {"membersWithoutComma", R"({"a":1 "b":2})"},
+    {"elementsWithoutComma", R"({"a":[1 2]})"},
+    {"objectsWithoutComma", R"({"rows":[{"k":1}{"k":2}]})"},
+    {"leadingCommaInObject", R"({,"a":1})"},
+    {"leadingCommaInArray", R"({"a":[,1]})"},
+    {"doubleComma", R"({"a":[1,,2]})"},
+    {"keyWithoutColon", R"({"a" 1})"},
+    {"colonInArray", R"({"a":[1:2]})"},
+    {"mismatchedClose", R"({"a":[1}})"},
+    {"closedTwice", R"({"a":1}})"},
+    {"textAfterNestedValue", R"({"rows":[{"k":1}]} x)"},
+    {"unclosedObject", R"({"rows":[{"k":1}])"},
+    {"repeatedAfterNestedArray", R"({"a":[{"a":1}],"a":2})"},
+    {"repeatedEscapedKeyInRow", R"({"rows":[{"name":1,"n\u0061me":2}]})"},
+    {"spaceAroundEverything", " { \"a\" : [ 1 , { \"b\" : \"c\" } ] , \"d\" : null } \r\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(JsonText, JsonTextValidityTest, testing::ValuesIn(validityCases),
@@ -282,10 +324,11 @@ TEST(JsonPullReader, WalksKeysStringsAndContainers)
     EXPECT_FALSE(reader.nextElement());
     EXPECT_FALSE(reader.nextKey(key));
     EXPECT_FALSE(reader.failed());
+    EXPECT_TRUE(reader.finished());
 }
 
-// Text that never passed the check only stops the reader: it reads nothing
-// past the end and says so.
+// Text cut short or broken only stops the reader: it reads nothing past the
+// end and says so.
 TEST(JsonPullReader, StopsOnTextThatIsNotJson)
 {
     for (const QByteArray &text : {QByteArray(R"({"a":)"), QByteArray(R"({"a" 1})"), QByteArray(R"({"a":1)"),
@@ -297,6 +340,7 @@ TEST(JsonPullReader, StopsOnTextThatIsNotJson)
                 reader.readValue();
         }
         EXPECT_TRUE(reader.failed() || text.isEmpty()) << text.constData();
+        EXPECT_FALSE(reader.finished()) << text.constData();
     }
 }
 

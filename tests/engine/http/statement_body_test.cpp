@@ -113,6 +113,26 @@ const BodyCase bodyCases[] = {
     {"loneSurrogateInDescription", R"({"rows":[{)" + rowMembers().replace("SHOP", "\\ud800") + "}]}", 400, badRequestText},
     {"invalidUtf8InDescription", R"({"rows":[{)" + rowMembers().replace("SHOP", "\xc0\xaf") + "}]}", 400, badRequestText},
     {"notAnObject", R"([{"rows":[]}])", 400, badRequestText},
+    // The rules hold wherever the body breaks them, and a body that breaks
+    // them is refused as unreadable before any row is judged.
+    {"rowsWithoutComma", R"({"rows":[{)" + rowMembers() + "}{" + rowMembers("2026-05-02") + "}]}", 400, badRequestText},
+    {"membersWithoutComma", R"({"rows":[{)" + rowMembers().replace(",\"amount\"", " \"amount\"") + "}]}", 400,
+     badRequestText},
+    {"trailingCommaInRows", R"({"rows":[{)" + rowMembers() + "},]}", 400, badRequestText},
+    {"leadingCommaInRows", R"({"rows":[,{)" + rowMembers() + "}]}", 400, badRequestText},
+    {"textAfterBody", R"({"rows":[{)" + rowMembers() + "}]} {}", 400, badRequestText},
+    {"closedTwice", R"({"rows":[{)" + rowMembers() + "}]}}", 400, badRequestText},
+    {"tooDeepBesideRows",
+     R"({"rows":[{)" + rowMembers() + R"(}],"x":)" + QByteArray(32, '[') + QByteArray(32, ']') + "}", 400, badRequestText},
+    {"deepestAllowedBesideRows",
+     R"({"rows":[{)" + rowMembers() + R"(}],"x":)" + QByteArray(31, '[') + QByteArray(31, ']') + "}", 200, {}},
+    {"tooDeepInsideARow", R"({"rows":[{)" + rowMembers() + R"(,"x":)" + QByteArray(31, '[') + QByteArray(31, ']') + "}]}",
+     400, badRequestText},
+    {"repeatedKeyInsideAnIgnoredMember", R"({"rows":[{)" + rowMembers() + R"(,"x":{"k":1,"k":2}}]})", 400,
+     badRequestText},
+    {"unreadableAfterABadRow", R"({"rows":[{"account":1},{)" + rowMembers() + "}],}", 400, badRequestText},
+    {"balancesTwice", R"({"balance_anchors":[],"rows":[{)" + rowMembers() + R"(}],"balance_anchors":[]})", 400,
+     badRequestText},
 };
 
 INSTANTIATE_TEST_SUITE_P(Statements, CommitBodyText, testing::ValuesIn(bodyCases),
@@ -169,10 +189,13 @@ QByteArray csvWithSlashInBase64()
     }
 }
 
+// What a csv request's body comes to.
+enum class FileOutcome { Received, NotReceived, Unreadable };
+
 struct FileCase {
     const char *name;
     QByteArray body; // "%1" stands for the base64 of the CSV
-    bool received;
+    FileOutcome outcome;
 };
 
 void PrintTo(const FileCase &c, std::ostream *out)
@@ -188,6 +211,7 @@ protected:
 
 // Escapes in the base64 text are honoured, anything else that is not plain
 // base64 is a file not received; both the same whatever else the body holds.
+// A body that breaks the strict JSON rules is unreadable, whatever its file.
 TEST_P(CsvFileText, FileIsDecodedFromTheBodyAsWritten)
 {
     const QByteArray csv = csvWithSlashInBase64();
@@ -200,26 +224,45 @@ TEST_P(CsvFileText, FileIsDecodedFromTheBodyAsWritten)
     body.replace("%/", QByteArray(base64).replace("/", "\\/"));
     body.replace("%u", QByteArray(base64).replace("+", "\\u002B").replace("A", "\\u0041"));
     const HttpReply reply = m_engine.post("csv", body);
-    if (GetParam().received) {
+    switch (GetParam().outcome) {
+    case FileOutcome::Received:
         EXPECT_EQ(reply.status, 200) << reply.body.toStdString();
         EXPECT_EQ(reply.json(), plain.json());
-    } else {
+        break;
+    case FileOutcome::NotReceived:
         EXPECT_EQ(reply.status, 400);
         EXPECT_EQ(reply.json().value("error").toString(), notReceivedText);
+        break;
+    case FileOutcome::Unreadable:
+        EXPECT_EQ(reply.status, 400);
+        EXPECT_EQ(reply.json().value("error").toString(), badRequestText);
+        break;
     }
 }
 
+using enum FileOutcome;
+
 const FileCase fileCases[] = {
-    {"plain", R"({"file":"%1"})", true},
-    {"otherKeysAround", R"({"name":"may.csv","file":"%1","size":[1,{"a":2}]})", true},
-    {"escapedSlashes", R"({"file":"%/"})", true},
-    {"unicodeEscapes", R"({"file":"%u"})", true},
-    {"escapedKey", R"({"f\u0069le":"%1"})", true},
-    {"nonAsciiCharacter", R"({"file":"\u00e9%1"})", false},
-    {"escapedLineBreak", R"({"file":"%1\n"})", false},
-    {"notText", R"({"file":12})", false},
-    {"missing", R"({"files":"%1"})", false},
-    {"nullFile", R"({"file":null})", false},
+    {"plain", R"({"file":"%1"})", Received},
+    {"otherKeysAround", R"({"name":"may.csv","file":"%1","size":[1,{"a":2}]})", Received},
+    {"escapedSlashes", R"({"file":"%/"})", Received},
+    {"unicodeEscapes", R"({"file":"%u"})", Received},
+    {"escapedKey", R"({"f\u0069le":"%1"})", Received},
+    {"nonAsciiCharacter", R"({"file":"\u00e9%1"})", NotReceived},
+    {"escapedLineBreak", R"({"file":"%1\n"})", NotReceived},
+    {"notText", R"({"file":12})", NotReceived},
+    {"missing", R"({"files":"%1"})", NotReceived},
+    {"nullFile", R"({"file":null})", NotReceived},
+    {"fileTwice", R"({"file":"%1","file":"%1"})", Unreadable},
+    {"fileTwiceByEscape", R"({"file":"%1","f\u0069le":"%1"})", Unreadable},
+    {"membersWithoutComma", R"({"name":"may.csv" "file":"%1"})", Unreadable},
+    {"trailingComma", R"({"file":"%1",})", Unreadable},
+    {"textAfterBody", R"({"file":"%1"} 1)", Unreadable},
+    {"unreadableBesideAMissingFile", R"({"files":"%1","x":[1 2]})", Unreadable},
+    {"loneSurrogateBeside", R"({"file":"%1","name":"\udc00"})", Unreadable},
+    {"invalidUtf8Beside", "{\"file\":\"%1\",\"name\":\"\xc0\xaf\"}", Unreadable},
+    {"tooDeepBeside", R"({"file":"%1","x":)" + QByteArray(32, '[') + QByteArray(32, ']') + "}", Unreadable},
+    {"fileInsideAnArray", R"(["%1"])", Unreadable},
 };
 
 INSTANTIATE_TEST_SUITE_P(Statements, CsvFileText, testing::ValuesIn(fileCases),
