@@ -2087,6 +2087,23 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
     });
 }
 
+// How many of the commit's closing balances are kept but set no balance:
+// read after the commit's statements keep their account.
+qint64 balancesAside(SQLite::Database &db, const std::vector<CommitAnchor> &anchors, const CommitAccount &account)
+{
+    if (!account.ending)
+        return 0;
+    std::map<qint64, std::optional<QString>> ownEndings;
+    qint64 aside = 0;
+    for (const CommitAnchor &anchor : anchors) {
+        auto own = ownEndings.find(anchor.account);
+        if (own == ownEndings.end())
+            own = ownEndings.emplace(anchor.account, ownEndingSaved(db, anchor.account)).first;
+        aside += balanceOfAnotherAccount(account, own->second) ? 1 : 0;
+    }
+    return aside;
+}
+
 qint64 paymentsOf(SQLite::Database &db, qint64 account)
 {
     SQLite::Statement count(db, "SELECT count(*) FROM transactions WHERE account = ?");
@@ -2184,8 +2201,8 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
 // payment saved again keeps the id and match of the one its rows stood for.
 CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::vector<FileOrder> &saved,
                               const std::vector<CommitRow> &rows, const std::vector<CommitAnchor> &anchors,
-                              const FilesOfCommit &files, const std::optional<QString> &accountEnding,
-                              AccountKind kind, const QHash<qint64, bool> &matchable, const QString &savedAt,
+                              const FilesOfCommit &files, const CommitAccount &commitAccount,
+                              const QHash<qint64, bool> &matchable, const QString &savedAt,
                               const std::map<QString, StatementPeriod> &periods)
 {
     std::vector<FileOrder> order = saved;
@@ -2232,14 +2249,14 @@ CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::v
         }
         std::vector<int> all(fileRows.size());
         std::iota(all.begin(), all.end(), 0);
-        RowSaver saver(db, fileRows, fileAnchors, isNew ? accountEnding : std::nullopt,
-                       isNew ? kind : AccountKind::Unknown, matchable, period, &earlier);
+        RowSaver saver(db, fileRows, fileAnchors, isNew ? commitAccount.ending : std::nullopt,
+                       isNew ? commitAccount.kind : AccountKind::Unknown, matchable, period, &earlier);
         saver.saveFile(all);
         if (!isNew)
             continue;
         upsertStatements(db, saver.spans(), savedAt);
         addAnchors(db, fileAnchors);
-        saveStatementAccount(db, fileRows, accountEnding, accountKindText(kind));
+        saveStatementAccount(db, fileRows, commitAccount.ending, accountKindText(commitAccount.kind));
     }
     keepEarlierRecords(db, account, earlierRecords);
     std::vector<CommitAnchor> accountAnchors;
@@ -2332,7 +2349,7 @@ WayOfPairing wayOfPairing(SQLite::Database &db, qint64 account, const AccountFil
 std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 account, const WayOfPairing &way,
                                               const std::vector<CommitRow> &rows,
                                               const std::vector<CommitAnchor> &anchors,
-                                              const std::optional<QString> &accountEnding, AccountKind kind,
+                                              const CommitAccount &commitAccount,
                                               const QHash<qint64, bool> &matchable, const QString &savedAt,
                                               const std::map<QString, StatementPeriod> &periods)
 {
@@ -2407,13 +2424,13 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
     };
     // The new file's statement, as pairing it first keeps it, before the
     // twin's rows are paired with it.
-    RowSaver first(db, newRows, fileAnchors, accountEnding, kind, matchable, period);
+    RowSaver first(db, newRows, fileAnchors, commitAccount.ending, commitAccount.kind, matchable, period);
     std::vector<int> all(newRows.size());
     std::iota(all.begin(), all.end(), 0);
     first.spanFile(all);
     upsertStatements(db, first.spans(), savedAt);
     addAnchors(db, fileAnchors);
-    saveStatementAccount(db, newRows, accountEnding, accountKindText(kind));
+    saveStatementAccount(db, newRows, commitAccount.ending, accountKindText(commitAccount.kind));
 
     const std::map<QString, StatementPeriod> twinPeriod{{way.twin.hash, StatementPeriod{way.twin.first, way.twin.last}}};
     const std::vector<CommitAnchor> noAnchors;
@@ -2467,9 +2484,8 @@ bool isAccountItem(SQLite::Database &db, qint64 id)
 }
 
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
-                             const std::vector<CommitAnchor> &anchors, const std::optional<QString> &accountEnding,
-                             AccountKind kind, const QString &savedAt,
-                             const std::map<QString, StatementPeriod> &periods)
+                             const std::vector<CommitAnchor> &anchors, const CommitAccount &account,
+                             const QString &savedAt, const std::map<QString, StatementPeriod> &periods)
 {
     QHash<qint64, bool> matchable = matchableTargets(db, rows);
     requireAccounts(db, rows, anchors);
@@ -2500,29 +2516,31 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     }
     CommitCounts counts;
     if (!direct->empty() || !directAnchors->empty()) {
-        RowSaver saver(db, *direct, *directAnchors, accountEnding, kind, matchable, periods);
+        RowSaver saver(db, *direct, *directAnchors, account.ending, account.kind, matchable, periods);
         for (const std::vector<int> &file : rowsByFile(*direct))
             saver.saveFile(file);
         upsertStatements(db, saver.spans(), savedAt);
         addAnchors(db, *directAnchors);
         counts = saver.counts();
     }
-    for (const auto &[account, way] : beside) {
+    for (const auto &[accountId, way] : beside) {
         const std::optional<CommitCounts> paired =
-            pairBesideItsTwin(db, account, way, rows, anchors, accountEnding, kind, matchable, savedAt, periods);
+            pairBesideItsTwin(db, accountId, way, rows, anchors, account, matchable, savedAt, periods);
         if (!paired)
             continue;
-        again.erase(account);
+        again.erase(accountId);
         counts.added += paired->added;
         counts.duplicates += paired->duplicates;
     }
-    for (const auto &[account, accountFiles] : again) {
+    for (const auto &[accountId, accountFiles] : again) {
         ++counts.pairedAgain;
-        const CommitCounts paired = pairAccountAgain(db, account, accountFiles.saved, rows, anchors, files,
-                                                     accountEnding, kind, matchable, savedAt, periods);
+        const CommitCounts paired = pairAccountAgain(db, accountId, accountFiles.saved, rows, anchors, files, account,
+                                                     matchable, savedAt, periods);
         counts.added += paired.added;
         counts.duplicates += paired.duplicates;
     }
+    saveStatementAccount(db, rows, account.ending, accountKindText(account.kind));
+    counts.balancesAside = balancesAside(db, anchors, account);
     return counts;
 }
 

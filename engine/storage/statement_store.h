@@ -7,7 +7,7 @@
 // everything as it was.
 
 #include "records.h"
-#include "statements/account_identity.h"
+#include "statements/commit_account.h"
 #include "statements/statement_periods.h"
 
 #include <QString>
@@ -44,6 +44,9 @@ struct CommitCounts {
     qint64 added = 0;
     qint64 duplicates = 0;
     qint64 pairedAgain = 0; // accounts whose files were all paired again
+    // Closing balances kept but not applied to their account: the commit's
+    // files print another ending than the account's own statements.
+    qint64 balancesAside = 0;
 };
 
 // Saves the rows that are not stored yet. A row is already stored when a
@@ -56,16 +59,16 @@ struct CommitCounts {
 // saved once, and two payees paid alike on one day from two accounts stay
 // two; files shown to be two accounts pair nothing, and a payment whose key
 // another account's payment holds is saved under the next repeat number.
-// `accountEnding` is what every file of the commit prints, when it prints
-// one, and `kind` the kind of account every file is of; the anchors are the
-// files' closing balances; `periods` the periods files print, by file hash.
-// Each file's statement is upserted (its span widened by its rows, and by
-// the period it prints where that holds every row) and anchors are added
-// unless identical. `savedAt` is the UTC time of this commit.
+// `account` is what every file of the commit says of its account (the
+// ending it prints and its kind), kept with each file's statement; the
+// anchors are the files' closing balances; `periods` the periods files
+// print, by file hash. Each file's statement is upserted (its span widened
+// by its rows, and by the period it prints where that holds every row) and
+// anchors are added unless identical. `savedAt` is the UTC time of this
+// commit.
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
-                             const std::vector<CommitAnchor> &anchors, const std::optional<QString> &accountEnding,
-                             AccountKind kind, const QString &savedAt,
-                             const std::map<QString, StatementPeriod> &periods = {});
+                             const std::vector<CommitAnchor> &anchors, const CommitAccount &account,
+                             const QString &savedAt, const std::map<QString, StatementPeriod> &periods = {});
 
 struct PlanRequest {
     qint64 account = 0;

@@ -38,7 +38,6 @@
 #include "bank_days.h"
 #include "statements/account_identity.h"
 #include "statements/statement_periods.h"
-#include "storage/statement_account.h"
 #include "storage/statement_store.h"
 #include "storage/storage.h"
 
@@ -505,10 +504,8 @@ struct Records {
 CommitCounts commitFile(Storage &storage, const StatementFile &file, const std::optional<QString> &ending)
 {
     return storage.write([&](SQLite::Database &db) {
-        const CommitCounts counts = commitStatement(db, file.commitRows, file.anchors, ending, AccountKind::Current,
-                                                    QStringLiteral("2027-09-01T09:00:00Z"), file.periods);
-        saveStatementAccount(db, file.commitRows, ending, accountKindText(AccountKind::Current));
-        return counts;
+        return commitStatement(db, file.commitRows, file.anchors, {ending, AccountKind::Current},
+                               QStringLiteral("2027-09-01T09:00:00Z"), file.periods);
     });
 }
 
