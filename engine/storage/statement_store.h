@@ -8,6 +8,7 @@
 
 #include "records.h"
 #include "statements/commit_account.h"
+#include "statements/commit_rows.h"
 #include "statements/statement_periods.h"
 
 #include <QString>
@@ -20,25 +21,6 @@
 namespace SQLite {
 class Database;
 }
-
-struct CommitRow {
-    qint64 account = 0;
-    QString date;
-    QString description;
-    Pence amount = 0;
-    qint64 occurrence = 1;
-    QString fileHash;
-    QString fileName;
-    QString originalPath;
-    std::optional<qint64> match;
-};
-
-struct CommitAnchor {
-    qint64 account = 0;
-    QString date;
-    Pence amount = 0;
-    QString fileHash;
-};
 
 struct CommitCounts {
     qint64 added = 0;
@@ -66,9 +48,17 @@ struct CommitCounts {
 // by its rows, and by the period it prints where that holds every row) and
 // anchors are added unless identical. `savedAt` is the UTC time of this
 // commit.
+// A new file that comes before a saved one in the order an account's files
+// are paired has the account's files paired again; where a shortcut stores
+// the same, it is taken (`shortcuts`): the file is paired directly, or
+// beside the one saved file near it. Refused, every such account's files
+// are paired again, as the tests that hold the shortcuts to it do.
+enum class PairingShortcuts { Taken, Refused };
+
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
                              const std::vector<CommitAnchor> &anchors, const CommitAccount &account,
-                             const QString &savedAt, const std::map<QString, StatementPeriod> &periods = {});
+                             const QString &savedAt, const std::map<QString, StatementPeriod> &periods = {},
+                             PairingShortcuts shortcuts = PairingShortcuts::Taken);
 
 struct PlanRequest {
     qint64 account = 0;
