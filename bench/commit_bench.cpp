@@ -348,7 +348,7 @@ QString householdFile(QTemporaryDir &dir)
             rows.push_back({account, day.toString(Qt::ISODate), QStringLiteral("VIS SHOP %1").arg(random() % 300),
                             -Pence(100 + random() % 9'000), qint64(1 + i % 3), fileHash, "s.csv", "", {}});
         }
-        commitStatement(db, rows, {}, std::nullopt, AccountKind::Unknown, "2026-12-01T00:00:00Z");
+        commitStatement(db, rows, {}, CommitAccount{}, "2026-12-01T00:00:00Z");
     });
     storage.checkpoint();
     return path;

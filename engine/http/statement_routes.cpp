@@ -16,7 +16,6 @@
 #include "json_text.h"
 #include "plans/calendar.h"
 #include "storage/item_store.h"
-#include "storage/statement_account.h"
 #include "storage/statement_store.h"
 
 #include <QDateTime>
@@ -399,6 +398,28 @@ CommitAnchor commitAnchorOf(const QJsonValue &value)
     return {*account, object.value(QLatin1String("date")).toString(), *amount, hash.toString()};
 }
 
+// The account of the commit's files, decided once: the ending and kind the
+// read found, echoed by the application. A commit without a kind (an older
+// application) still has the mark the read left in memory for a card's file.
+CommitAccount commitAccountOf(const CommitBody &body, const CardStatementFiles &cardFiles)
+{
+    CommitAccount account;
+    if (!body.accountEnding.isUndefined() && !body.accountEnding.isNull()) {
+        if (!body.accountEnding.isString() || !isAccountEnding(body.accountEnding.toString()))
+            refuseCommit("the statement's account is not readable");
+        account.ending = body.accountEnding.toString();
+    }
+    if (!body.accountKind.isUndefined() && !body.accountKind.isNull()) {
+        if (!body.accountKind.isString() || !isAccountKindText(body.accountKind.toString()))
+            refuseCommit("the statement's kind of account is not readable");
+        account.kind = accountKindOf(body.accountKind.toString());
+    } else if (std::any_of(body.rows.begin(), body.rows.end(),
+                           [&cardFiles](const CommitRow &row) { return cardFiles.contains(row.fileHash); })) {
+        account.kind = AccountKind::Card;
+    }
+    return account;
+}
+
 qint64 accountOf(const QJsonObject &body)
 {
     const std::optional<qint64> account = exactJsonInteger(body.value(QLatin1String("account")));
@@ -456,34 +477,9 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
         for (const QJsonValue &value : anchorsValue.toArray())
             anchors.push_back(commitAnchorOf(value));
     }
-    // The last four digits of the account number the file prints, when it
-    // prints one; kept with the file's statement.
-    std::optional<QString> accountEnding;
-    if (!body.accountEnding.isUndefined() && !body.accountEnding.isNull()) {
-        if (!body.accountEnding.isString() || !isAccountEnding(body.accountEnding.toString()))
-            refuseCommit("the statement's account is not readable");
-        accountEnding = body.accountEnding.toString();
-    }
-    // The kind of account the read said the file is of, echoed by the
-    // application; a commit without it (an older application) still has
-    // the mark the read left in memory for a card's file.
-    AccountKind kind = AccountKind::Unknown;
-    if (!body.accountKind.isUndefined() && !body.accountKind.isNull()) {
-        if (!body.accountKind.isString() || !isAccountKindText(body.accountKind.toString()))
-            refuseCommit("the statement's kind of account is not readable");
-        kind = accountKindOf(body.accountKind.toString());
-    } else if (std::any_of(rows.begin(), rows.end(), [&context](const CommitRow &row) {
-                   return context.cardStatementFiles().contains(row.fileHash);
-               })) {
-        kind = AccountKind::Card;
-    }
-
-    // A card's closing balance is what the card owes, a savings account's
-    // what is saved: as the account's anchor either would replace the
-    // account's own balance.
-    const bool otherKind = kind == AccountKind::Card || kind == AccountKind::Savings;
+    const CommitAccount account = commitAccountOf(body, context.cardStatementFiles());
     const auto otherAnchors = std::remove_if(anchors.begin(), anchors.end(), [&](const CommitAnchor &anchor) {
-        return otherKind || context.cardStatementFiles().contains(anchor.fileHash);
+        return !closingBalanceIsAccounts(account, context.cardStatementFiles().contains(anchor.fileHash));
     });
     if (otherAnchors != anchors.end()) {
         logLine(QStringLiteral("statement-commit: %1 closing balance(s) of card or savings statements not applied "
@@ -505,29 +501,15 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
 
     const QString savedAt = request.now.toString(Qt::ISODate);
     context.storage().foldLogBack();
-    qsizetype aside = 0;
-    const CommitCounts counts = context.storage().write([&](SQLite::Database &db) {
-        const CommitCounts committed = commitStatement(db, rows, anchors, accountEnding, kind, savedAt, periods);
-        saveStatementAccount(db, rows, accountEnding, accountKindText(kind));
-        aside = 0;
-        if (accountEnding) {
-            std::map<qint64, std::optional<QString>> ownEndings;
-            for (const CommitAnchor &anchor : anchors) {
-                auto own = ownEndings.find(anchor.account);
-                if (own == ownEndings.end())
-                    own = ownEndings.emplace(anchor.account, ownEndingSaved(db, anchor.account)).first;
-                aside += own->second && *own->second != *accountEnding ? 1 : 0;
-            }
-        }
-        return committed;
-    });
+    const CommitCounts counts = context.storage().write(
+        [&](SQLite::Database &db) { return commitStatement(db, rows, anchors, account, savedAt, periods); });
     // Kept, but only statements of the ending most of the account's
     // statements print set its balance: another ending is another account,
     // the partner's or an old bank's.
-    if (aside > 0)
+    if (counts.balancesAside > 0)
         logLine(QStringLiteral("statement-commit: %1 closing balance(s) of a statement of another account ending "
                                "kept but not applied to the account")
-                    .arg(aside));
+                    .arg(counts.balancesAside));
     Response response;
     response.added = counts.added;
     response.duplicates = counts.duplicates;

@@ -6,6 +6,8 @@
 #include "json_text.h"
 #include "statements/payee_key.h"
 #include "statements/account_evidence.h"
+#include "statements/earlier_records.h"
+#include "statements/pairing_order.h"
 #include "statements/statement_pairing.h"
 #include "statements/text_hash.h"
 #include "storage/item_document.h"
@@ -193,21 +195,6 @@ struct AccountRows {
     bool keyElsewhere = false;
 };
 
-// A row's key within its file, as bytes: the file, day, text, amount and
-// repeat number.
-std::string rowKey(std::string_view fileHash, std::string_view date, std::string_view description, Pence amount,
-                   qint64 occurrence)
-{
-    std::string key;
-    key.reserve(fileHash.size() + date.size() + description.size() + 32);
-    key.append(fileHash).push_back('\x1f');
-    key.append(date).push_back('\x1f');
-    key.append(description).push_back('\x1f');
-    key.append(std::to_string(amount)).push_back('\x1f');
-    key.append(std::to_string(occurrence));
-    return key;
-}
-
 // The payments an account's files saved before the files are paired again,
 // by the row that saved each: where that row saves a payment again, the
 // payment keeps its id and the match the household gave it.
@@ -239,12 +226,6 @@ struct FileAccount {
     std::optional<QString> ending;
     AccountKind kind = AccountKind::Unknown;
 };
-
-// The day `days` days after (before, when negative) an ISO day.
-QString dayApart(const QString &day, int days)
-{
-    return QDate::fromString(day, Qt::ISODate).addDays(days).toString(Qt::ISODate);
-}
 
 PairingFile pairingFileOf(const FileAccount &account)
 {
@@ -338,27 +319,6 @@ std::vector<std::vector<int>> rowsByFile(const std::vector<CommitRow> &rows)
         files[found->second].push_back(index);
     }
     return files;
-}
-
-// Where a file comes in the order an account's files are paired (see
-// pairAccountAgain): statements of posting days by their first day, then
-// exports by day of use by theirs. A payment is dated and worded as the
-// first file in this order prints it.
-struct FileOrder {
-    bool byDayOfUse = false;
-    QString first;
-    QString last;
-    QString hash;
-
-    bool operator<(const FileOrder &other) const
-    {
-        return std::tie(byDayOfUse, first, last, hash) < std::tie(other.byDayOfUse, other.first, other.last, other.hash);
-    }
-};
-
-FileOrder fileOrder(const QString &hash, const QString &name, const QString &first, const QString &last)
-{
-    return {!statementDatesByPostingDay(name), first, last, hash};
 }
 
 // Saves a commit's rows file by file, keeping what the files share: the
@@ -1374,63 +1334,21 @@ void addAnchors(SQLite::Database &db, const std::vector<CommitAnchor> &anchors)
 
 // ---- each file's rows kept, and an account's files paired again ----------
 //
-// Which of two files' rows pair, and which row saves a payment both print,
-// depends on which file was saved first. So that what is stored is the same
-// whatever order the files came in, an account's files are always paired in
-// one order: statements of posting days by their first day, then exports by
-// day of use by theirs (a statement's posting and its printed day of use
-// are the firmer evidence, and an export's rows are paired with them). A
-// file that comes before a saved one in that order has the account's files
-// paired again, all from the rows each kept, inside the same write.
+// The order an account's files are paired in, and which commits have them
+// paired again or take a shortcut, are decided in pairing_order.h; here the
+// files are read and paired inside the commit's write.
 
-// A file of the commit, and the accounts it holds rows of.
-struct CommitFile {
-    FileOrder order;
-    bool saved = false;    // saved by an earlier commit
-    bool rowsKept = false; // its rows are kept (every file saved for the first time since they are)
-    std::set<qint64> accounts;
-};
-
-struct FilesOfCommit {
-    std::map<QString, CommitFile> byHash;
-    std::vector<QString> inOrder; // as the commit sends them
-};
-
-// The commit's files: whether each is saved already, and the days it
-// covers, as its statement will keep them.
+// The commit's files, each told whether it is saved already.
 FilesOfCommit filesOfCommit(SQLite::Database &db, const std::vector<CommitRow> &rows,
                             const std::map<QString, StatementPeriod> &periods)
 {
-    FilesOfCommit files;
-    std::map<QString, std::pair<QString, QString>> span;
-    for (const CommitRow &row : rows) {
-        auto [file, fresh] = files.byHash.try_emplace(row.fileHash);
-        if (fresh) {
-            files.inOrder.push_back(row.fileHash);
-            file->second.order.hash = row.fileHash;
-            file->second.order.byDayOfUse = !statementDatesByPostingDay(row.fileName);
-            span[row.fileHash] = {row.date, row.date};
-        }
-        file->second.accounts.insert(row.account);
-        auto &days = span[row.fileHash];
-        days.first = std::min(days.first, row.date);
-        days.second = std::max(days.second, row.date);
-    }
+    FilesOfCommit files = ::filesOfCommit(rows, periods);
     SQLite::Statement saved(db, "SELECT rows_kept FROM statements WHERE file_hash = ?");
     for (auto &[hash, file] : files.byHash) {
         saved.bind(1, utf8(hash));
         file.saved = saved.executeStep();
         file.rowsKept = !file.saved || saved.getColumn(0).getInt64() != 0;
         saved.reset();
-        const auto &days = span[hash];
-        file.order.first = days.first;
-        file.order.last = days.second;
-        const auto period = periods.find(hash);
-        if (period != periods.end() && period->second.first <= period->second.last && period->second.first <= days.first
-            && days.second <= period->second.last) {
-            file.order.first = period->second.first;
-            file.order.last = period->second.last;
-        }
     }
     return files;
 }
@@ -1548,56 +1466,19 @@ std::optional<std::vector<FileOrder>> savedFilesOf(SQLite::Database &db, qint64 
     return files;
 }
 
-// An account's files, where this commit pairs them again: those saved
-// before, in their order, and the commit's.
-struct AccountFiles {
-    std::vector<FileOrder> saved;
-    std::vector<FileOrder> sent; // new files
-    bool sentAgain = false;      // the commit sends a saved file too
-};
-
-// The accounts whose files this commit has paired again: those with a new
-// file that comes before a saved one, or before another of the commit, where
-// the order tells. Read before the commit writes anything.
+// The accounts whose files this commit has paired again (pairsAgain). Read
+// before the commit writes anything.
 std::map<qint64, AccountFiles> accountsPairedAgain(SQLite::Database &db, const FilesOfCommit &files)
 {
-    std::map<qint64, AccountFiles> fresh;
-    for (const QString &hash : files.inOrder) {
-        const CommitFile &file = files.byHash.at(hash);
-        for (const qint64 account : file.accounts) {
-            if (file.saved)
-                fresh[account].sentAgain = true;
-            else
-                fresh[account].sent.push_back(file.order);
-        }
-    }
     std::map<qint64, AccountFiles> again;
-    for (auto &[account, accountFiles] : fresh) {
-        const std::vector<FileOrder> &newFiles = accountFiles.sent;
-        if (newFiles.empty())
+    for (auto &[account, accountFiles] : commitFilesByAccount(files)) {
+        if (accountFiles.sent.empty())
             continue;
-        const std::optional<std::vector<FileOrder>> saved = savedFilesOf(db, account);
-        if (!saved)
+        std::optional<std::vector<FileOrder>> saved = savedFilesOf(db, account);
+        if (!saved || !pairsAgain(*saved, accountFiles.sent))
             continue;
-        std::vector<FileOrder> order = *saved;
-        order.insert(order.end(), newFiles.begin(), newFiles.end());
-        if (std::is_sorted(order.begin(), order.end()))
-            continue;
-        // Exports by day of use date a payment alike and pair on the day:
-        // their order tells only where a statement of posting days lies
-        // within a posting's reach of the new file.
-        const auto postingDays = [](const FileOrder &file) { return !file.byDayOfUse; };
-        const bool told = std::any_of(newFiles.begin(), newFiles.end(), postingDays)
-            || std::any_of(saved->begin(), saved->end(), [&](const FileOrder &file) {
-                   return postingDays(file) && std::any_of(newFiles.begin(), newFiles.end(), [&](const FileOrder &n) {
-                              return file.first <= dayApart(n.last, maxPairingDaysApart)
-                                  && dayApart(n.first, -maxPairingDaysApart) <= file.last;
-                          });
-               });
-        if (told) {
-            accountFiles.saved = *saved;
-            again.emplace(account, std::move(accountFiles));
-        }
+        accountFiles.saved = std::move(*saved);
+        again.emplace(account, std::move(accountFiles));
     }
     return again;
 }
@@ -1610,39 +1491,6 @@ void inBatches(std::size_t count, std::size_t size, Batch batch)
     for (std::size_t first = 0; first < count; first += size)
         batch(first, std::min(size, count - first));
 }
-
-// A payment of the account as stored: its record, and the key of the row
-// that saved it.
-struct StoredPayment {
-    qint64 id = 0;
-    std::string date;
-    std::string description;
-    Pence amount = 0;
-    qint64 occurrence = 0;
-    std::string fileHash;
-    std::string payeeKey;
-    std::optional<qint64> match;
-    std::string row; // rowKey of the row that saved it
-    qint64 rowOccurrence = 0; // that row's repeat number in its file
-};
-
-// A row standing for a payment another row saved; `moved` when the row
-// saved a payment of its own too.
-struct StandingRow {
-    std::string date;
-    std::string description;
-    Pence amount = 0;
-    qint64 occurrence = 0;
-    std::string fileHash;
-    qint64 payment = 0;
-    bool moved = false;
-    std::string row;
-};
-
-struct AccountPayments {
-    std::vector<StoredPayment> payments;
-    std::vector<StandingRow> standing;
-};
 
 AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
 {
@@ -1719,246 +1567,36 @@ AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
 }
 
 // After the account's files are paired again, each payment takes, where it
-// can, the id and match of a payment stored before: the household's
-// transactions and matches stay where the payments themselves did, while
-// each is dated and worded as the first file in the pairing order prints
-// it, whatever order the files came in. A payment whose rows hold the row
-// that saved an earlier one (or one printed alike) takes that one's record;
-// failing that, one whose rows stood for an earlier payment takes its
-// record (as a posting moved to another day of use is kept). As many
-// earlier records are kept as can be, by augmenting paths. The rest are new
-// payments, and earlier ones none stands for now are gone (two orders of
-// the files had stored them twice).
+// can, the id and match of a payment stored before, and the key it is
+// stored under (keptRecords, storedKeys); what changed is written again.
 void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayments &earlier)
 {
     AccountPayments now = readAccountPayments(db, account);
     const std::size_t count = now.payments.size();
-    std::unordered_map<qint64, std::size_t> nowById;
-    for (std::size_t i = 0; i < count; ++i)
-        nowById.emplace(now.payments[i].id, i);
-    // Every row's payment now.
-    std::unordered_map<std::string, std::size_t> groupOf;
-    for (std::size_t i = 0; i < count; ++i)
-        groupOf.emplace(now.payments[i].row, i);
-    for (const StandingRow &r : now.standing)
-        groupOf[r.row] = nowById.at(r.payment);
-    // The earlier payments, and the rows that saved or stood for each.
+    const KeptRecords kept = keptRecords(now, earlier);
+    const std::vector<qint64> &recordOf = kept.recordOf;
+    const std::unordered_map<qint64, std::size_t> &takenBy = kept.takenBy;
+    const std::unordered_map<qint64, std::size_t> &nowById = kept.nowById;
     std::unordered_map<qint64, const StoredPayment *> earlierById;
     for (const StoredPayment &p : earlier.payments)
         earlierById.emplace(p.id, &p);
-    // An earlier record's edges to the payments that may keep it: through
-    // the row that saved it (rank 0), a row of its file printed alike but
-    // for its repeat number (rank 1: a day's two payments of one text and
-    // amount are told apart by nothing, and the pairing may take either),
-    // or a row that stood beside it (rank 2).
-    struct Edge {
-        qint64 record;
-        int rank;
-    };
-    std::vector<std::vector<Edge>> edges(count);
-    std::unordered_map<std::string, std::vector<std::size_t>> alikeRows; // by file, day, text and amount
-    const auto alikeRow = [](const std::string &file, const std::string &date, const std::string &description,
-                             Pence amount) { return rowKey(file, date, description, amount, 0); };
-    for (std::size_t i = 0; i < count; ++i) {
-        const StoredPayment &p = now.payments[i];
-        alikeRows[alikeRow(p.fileHash, p.date, p.description, p.amount)].push_back(i);
-    }
-    for (const StandingRow &r : now.standing)
-        alikeRows[alikeRow(r.fileHash, r.date, r.description, r.amount)].push_back(nowById.at(r.payment));
-    for (const StoredPayment &p : earlier.payments) {
-        if (const auto g = groupOf.find(p.row); g != groupOf.end())
-            edges[g->second].push_back({p.id, 0});
-        if (const auto alike = alikeRows.find(alikeRow(p.fileHash, p.date, p.description, p.amount));
-            alike != alikeRows.end()) {
-            for (const std::size_t i : alike->second)
-                edges[i].push_back({p.id, 1});
-        }
-    }
-    // The files whose rows stand for one payment now, two by two: files of
-    // one account. A row that stood beside an earlier record of a file
-    // sharing no payment with its own now (the pairing has since shown the
-    // two to be two accounts' files) gives its payment no claim to that
-    // record, whose text and file are the other account's.
-    std::set<std::pair<std::string, std::string>> together;
-    {
-        std::vector<std::vector<const std::string *>> filesOf(count);
-        for (std::size_t i = 0; i < count; ++i)
-            filesOf[i].push_back(&now.payments[i].fileHash);
-        for (const StandingRow &r : now.standing)
-            filesOf[nowById.at(r.payment)].push_back(&r.fileHash);
-        for (const std::vector<const std::string *> &files : filesOf) {
-            for (std::size_t a = 0; a < files.size(); ++a) {
-                for (std::size_t b = a + 1; b < files.size(); ++b) {
-                    if (*files[a] != *files[b])
-                        together.insert(std::minmax(*files[a], *files[b]));
-                }
-            }
-        }
-    }
-    for (const StandingRow &r : earlier.standing) {
-        const auto g = groupOf.find(r.row);
-        const auto record = earlierById.find(r.payment);
-        if (g == groupOf.end() || record == earlierById.end())
-            continue;
-        const std::string &recordFile = record->second->fileHash;
-        if (recordFile != r.fileHash && !together.contains(std::minmax(recordFile, r.fileHash)))
-            continue;
-        edges[g->second].push_back({r.payment, 2});
-    }
-    // Each record once, by its best edge; the best edges first.
-    for (auto &e : edges) {
-        std::sort(e.begin(), e.end(), [](const Edge &a, const Edge &b) { return std::tie(a.record, a.rank) < std::tie(b.record, b.rank); });
-        e.erase(std::unique(e.begin(), e.end(), [](const Edge &a, const Edge &b) { return a.record == b.record; }), e.end());
-        std::sort(e.begin(), e.end(), [](const Edge &a, const Edge &b) { return std::tie(a.rank, a.record) < std::tie(b.rank, b.record); });
-    }
-    std::vector<qint64> recordOf(count, 0);     // the earlier record each payment takes; 0 for none
-    std::unordered_map<qint64, std::size_t> takenBy;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (earlierById.contains(now.payments[i].id)) {
-            recordOf[i] = now.payments[i].id;
-            takenBy[now.payments[i].id] = i;
-        }
-    }
-    // Kuhn's augmenting paths, kept on a stack of their own: first through
-    // the rows that saved the earlier payments (or rows alike) only, then
-    // through the rows that stood beside them too, so that a record goes to
-    // a payment another row of its own stands for only where that keeps one
-    // more record.
-    for (const bool strongOnly : {true, false}) {
-        for (std::size_t start = 0; start < count; ++start) {
-            if (recordOf[start] != 0 || edges[start].empty())
-                continue;
-            std::unordered_set<qint64> seen;
-            std::vector<std::pair<std::size_t, std::size_t>> path; // (payment, edge tried next)
-            path.push_back({start, 0});
-            while (!path.empty()) {
-                const std::size_t i = path.back().first;
-                const std::size_t next = path.back().second++;
-                if (next == edges[i].size() || (strongOnly && edges[i][next].rank == 2)) {
-                    path.pop_back();
-                    continue;
-                }
-                const qint64 o = edges[i][next].record;
-                if (!seen.insert(o).second)
-                    continue;
-                const auto holder = takenBy.find(o);
-                if (holder != takenBy.end()) {
-                    path.push_back({holder->second, 0});
-                    continue;
-                }
-                // Each payment on the path takes the record the next one held.
-                qint64 record = o;
-                for (auto step = path.rbegin(); step != path.rend(); ++step) {
-                    const qint64 previous = recordOf[step->first];
-                    recordOf[step->first] = record;
-                    takenBy[record] = step->first;
-                    record = previous;
-                }
-                break;
-            }
-        }
-    }
-    // Each payment is stored under the day and text of the row that saves
-    // it in this pairing (the first file in the pairing order to print it),
-    // whichever file saved it before: the record it keeps lends it its id
-    // and the household's match, and its whole key (file and repeat number
-    // too) only where the row that saved it is the payment's still and is
-    // dated and worded alike. A payment's repeat number is its row's; where
-    // that key is held (a row of another account's file printed alike, or a
-    // payment saved without a file), the payment whose earlier record had
-    // the key keeps it, and the other takes the next repeat number, as it
-    // would have been saved after it.
-    // Keys as bytes: day, text and amount, then the repeat number.
-    const auto alikeKey = [](const std::string &date, const std::string &description, Pence amount) {
-        return rowKey({}, date, description, amount, 0);
-    };
-    std::vector<const StoredPayment *> keyOf(count);
-    std::vector<qint64> occurrenceOf(count, 0);
-    std::vector<std::string> alikeOf(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        const StoredPayment &p = now.payments[i];
-        keyOf[i] = &p;
-        occurrenceOf[i] = p.rowOccurrence;
-        alikeOf[i] = alikeKey(p.date, p.description, p.amount);
-        if (recordOf[i] == 0)
-            continue;
-        const StoredPayment &e = *earlierById.at(recordOf[i]);
-        const auto saver = groupOf.find(e.row);
-        if (saver != groupOf.end() && saver->second == i && alikeKey(e.date, e.description, e.amount) == alikeOf[i]) {
-            keyOf[i] = &e;
-            occurrenceOf[i] = e.occurrence;
-        }
-    }
-    // Payments of one day, text and amount keep their earlier keys all or
-    // none: their repeat numbers count the rows of one file, and an earlier
-    // key of another file's beside a row's own could be the key of a row
-    // standing for another payment.
-    std::unordered_map<std::string, bool> allKept; // by day, text and amount
-    for (std::size_t i = 0; i < count; ++i) {
-        const auto [kept, fresh] = allKept.try_emplace(alikeOf[i], true);
-        kept->second = kept->second && keyOf[i] != &now.payments[i];
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!allKept.at(alikeOf[i])) {
-            keyOf[i] = &now.payments[i];
-            occurrenceOf[i] = now.payments[i].rowOccurrence;
-        }
-    }
-    // Whether payment i's earlier record was stored under key `key`.
-    const auto heldBefore = [&](std::size_t i, const std::string &key) {
-        if (recordOf[i] == 0)
-            return false;
-        const StoredPayment &e = *earlierById.at(recordOf[i]);
-        return alikeKey(e.date, e.description, e.amount) + std::to_string(e.occurrence) == key;
-    };
-    std::unordered_set<std::string> withoutFile; // the account's payments saved without a file keep their keys
-    std::unordered_map<std::string, qint64> highestWithoutFile;
+    std::vector<StoredPayment> withoutFile;
     {
         SQLite::Statement others(db, "SELECT date, description, amount, occurrence FROM transactions "
                                      "WHERE account = ? AND file_hash IS NULL");
         others.bind(1, static_cast<int64_t>(account));
         while (others.executeStep()) {
-            const std::string alike = alikeKey(others.getColumn(0).getString(), others.getColumn(1).getString(),
-                                               others.getColumn(2).getInt64());
-            const qint64 repeat = others.getColumn(3).getInt64();
-            withoutFile.insert(alike + std::to_string(repeat));
-            qint64 &top = highestWithoutFile[alike];
-            top = std::max(top, repeat);
+            StoredPayment other;
+            other.date = others.getColumn(0).getString();
+            other.description = others.getColumn(1).getString();
+            other.amount = others.getColumn(2).getInt64();
+            other.occurrence = others.getColumn(3).getInt64();
+            withoutFile.push_back(std::move(other));
         }
     }
-    for (bool again = true; again;) {
-        again = false;
-        std::unordered_map<std::string, std::vector<std::size_t>> keys;
-        std::unordered_map<std::string, qint64> highest = highestWithoutFile;
-        for (std::size_t i = 0; i < count; ++i) {
-            keys[alikeOf[i] + std::to_string(occurrenceOf[i])].push_back(i);
-            qint64 &top = highest[alikeOf[i]];
-            top = std::max(top, occurrenceOf[i]);
-        }
-        for (const auto &[key, holders] : keys) {
-            const bool fixed = withoutFile.contains(key);
-            if (holders.size() < 2 && !fixed)
-                continue;
-            // Who keeps the key: none beside a payment saved without a
-            // file; else the payment whose earlier record had it, else the
-            // one stored under it now, else the first.
-            std::optional<std::size_t> keeper;
-            if (!fixed) {
-                const auto held = std::find_if(holders.begin(), holders.end(),
-                                               [&](std::size_t i) { return heldBefore(i, key); });
-                const auto stored = std::find_if(holders.begin(), holders.end(), [&](std::size_t i) {
-                    return now.payments[i].occurrence == occurrenceOf[i];
-                });
-                keeper = held != holders.end() ? *held : stored != holders.end() ? *stored : holders.front();
-            }
-            for (const std::size_t i : holders) {
-                if (keeper == i)
-                    continue;
-                occurrenceOf[i] = ++highest[alikeOf[i]];
-                again = true;
-            }
-        }
-    }
+    const StoredKeys keys = storedKeys(now, earlier, kept, withoutFile);
+    const std::vector<const StoredPayment *> &keyOf = keys.keyOf;
+    const std::vector<qint64> &occurrenceOf = keys.occurrenceOf;
     bool changed = false;
     for (std::size_t i = 0; i < count; ++i)
         changed = changed || (recordOf[i] != 0 && recordOf[i] != now.payments[i].id)
@@ -2077,6 +1715,23 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
     });
 }
 
+// How many of the commit's closing balances are kept but set no balance:
+// read after the commit's statements keep their account.
+qint64 balancesAside(SQLite::Database &db, const std::vector<CommitAnchor> &anchors, const CommitAccount &account)
+{
+    if (!account.ending)
+        return 0;
+    std::map<qint64, std::optional<QString>> ownEndings;
+    qint64 aside = 0;
+    for (const CommitAnchor &anchor : anchors) {
+        auto own = ownEndings.find(anchor.account);
+        if (own == ownEndings.end())
+            own = ownEndings.emplace(anchor.account, ownEndingSaved(db, anchor.account)).first;
+        aside += balanceOfAnotherAccount(account, own->second) ? 1 : 0;
+    }
+    return aside;
+}
+
 qint64 paymentsOf(SQLite::Database &db, qint64 account)
 {
     SQLite::Statement count(db, "SELECT count(*) FROM transactions WHERE account = ?");
@@ -2174,8 +1829,8 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
 // payment saved again keeps the id and match of the one its rows stood for.
 CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::vector<FileOrder> &saved,
                               const std::vector<CommitRow> &rows, const std::vector<CommitAnchor> &anchors,
-                              const FilesOfCommit &files, const std::optional<QString> &accountEnding,
-                              AccountKind kind, const QHash<qint64, bool> &matchable, const QString &savedAt,
+                              const FilesOfCommit &files, const CommitAccount &commitAccount,
+                              const QHash<qint64, bool> &matchable, const QString &savedAt,
                               const std::map<QString, StatementPeriod> &periods)
 {
     std::vector<FileOrder> order = saved;
@@ -2222,14 +1877,14 @@ CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::v
         }
         std::vector<int> all(fileRows.size());
         std::iota(all.begin(), all.end(), 0);
-        RowSaver saver(db, fileRows, fileAnchors, isNew ? accountEnding : std::nullopt,
-                       isNew ? kind : AccountKind::Unknown, matchable, period, &earlier);
+        RowSaver saver(db, fileRows, fileAnchors, isNew ? commitAccount.ending : std::nullopt,
+                       isNew ? commitAccount.kind : AccountKind::Unknown, matchable, period, &earlier);
         saver.saveFile(all);
         if (!isNew)
             continue;
         upsertStatements(db, saver.spans(), savedAt);
         addAnchors(db, fileAnchors);
-        saveStatementAccount(db, fileRows, accountEnding, accountKindText(kind));
+        saveStatementAccount(db, fileRows, commitAccount.ending, accountKindText(commitAccount.kind));
     }
     keepEarlierRecords(db, account, earlierRecords);
     std::vector<CommitAnchor> accountAnchors;
@@ -2243,71 +1898,23 @@ CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::v
     return counts;
 }
 
-// Two files' pairings touch nothing in common where their days lie further
-// apart than this: each looks at and changes only what is dated within a
-// posting's reach of its own days.
-constexpr int apartDays = 2 * maxPairingDaysApart;
-
-bool within(const FileOrder &file, const QString &from, const QString &to)
+// How the account's new file is paired (wayOfPairing), once the days the
+// twin shares with it are found to hold nothing else of the account.
+WayOfPairing storedWayOfPairing(SQLite::Database &db, qint64 account, const AccountFiles &files)
 {
-    return file.first <= to && from <= file.last;
-}
-
-// How an account's new file that comes before a saved one in the order is
-// paired.
-struct WayOfPairing {
-    enum Way {
-        Direct, // no saved file after it lies near it: paired as though in order
-        Beside, // one saved file after it lies near, and nothing else: paired with its rows
-        Again,  // the account's files are paired again
-    } way = Again;
-    FileOrder file;
-    FileOrder twin; // Beside: the saved file
-};
-
-// Pairing files in order gives the same as any order for files that lie
-// apart: so a new file needs the account's files paired again only where
-// a saved file that comes after it lies near it. Where exactly one does,
-// and nothing else of the account is saved on their days or near them,
-// pairing again comes down to pairing that file's rows with the new
-// file's, which is worked out without writing (pairBesideItsTwin).
-WayOfPairing wayOfPairing(SQLite::Database &db, qint64 account, const AccountFiles &files)
-{
-    WayOfPairing way;
-    if (files.sentAgain || files.sent.size() != 1)
+    WayOfPairing way = wayOfPairing(files);
+    if (way.way != WayOfPairing::Beside)
         return way;
-    way.file = files.sent.front();
-    const std::vector<FileOrder> &saved = files.saved;
-    const QString from = dayApart(way.file.first, -apartDays);
-    const QString to = dayApart(way.file.last, apartDays);
-    std::vector<FileOrder> nearAfter;
-    for (const FileOrder &file : saved) {
-        if (way.file < file && within(file, from, to))
-            nearAfter.push_back(file);
-    }
-    if (nearAfter.empty()) {
-        way.way = WayOfPairing::Direct;
-        return way;
-    }
-    if (nearAfter.size() != 1)
-        return way;
-    way.twin = nearAfter.front();
-    const QString first = dayApart(std::min(way.file.first, way.twin.first), -apartDays);
-    const QString last = dayApart(std::max(way.file.last, way.twin.last), apartDays);
-    for (const FileOrder &file : saved) {
-        if (file.hash != way.twin.hash && within(file, first, last))
-            return way;
-    }
     SQLite::Statement others(db, "SELECT EXISTS (SELECT 1 FROM transactions WHERE account = ?1 AND date BETWEEN ?2 "
                                  "AND ?3 AND (file_hash IS NULL OR file_hash <> ?4)) OR EXISTS (SELECT 1 FROM "
                                  "paired_rows WHERE account = ?1 AND date BETWEEN ?2 AND ?3)");
     others.bind(1, static_cast<int64_t>(account));
-    others.bind(2, utf8(first));
-    others.bind(3, utf8(last));
+    others.bind(2, utf8(way.quietFrom));
+    others.bind(3, utf8(way.quietTo));
     others.bind(4, utf8(way.twin.hash));
     others.executeStep();
-    if (others.getColumn(0).getInt64() == 0)
-        way.way = WayOfPairing::Beside;
+    if (others.getColumn(0).getInt64() != 0)
+        way.way = WayOfPairing::Again;
     return way;
 }
 
@@ -2322,7 +1929,7 @@ WayOfPairing wayOfPairing(SQLite::Database &db, qint64 account, const AccountFil
 std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 account, const WayOfPairing &way,
                                               const std::vector<CommitRow> &rows,
                                               const std::vector<CommitAnchor> &anchors,
-                                              const std::optional<QString> &accountEnding, AccountKind kind,
+                                              const CommitAccount &commitAccount,
                                               const QHash<qint64, bool> &matchable, const QString &savedAt,
                                               const std::map<QString, StatementPeriod> &periods)
 {
@@ -2397,13 +2004,13 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
     };
     // The new file's statement, as pairing it first keeps it, before the
     // twin's rows are paired with it.
-    RowSaver first(db, newRows, fileAnchors, accountEnding, kind, matchable, period);
+    RowSaver first(db, newRows, fileAnchors, commitAccount.ending, commitAccount.kind, matchable, period);
     std::vector<int> all(newRows.size());
     std::iota(all.begin(), all.end(), 0);
     first.spanFile(all);
     upsertStatements(db, first.spans(), savedAt);
     addAnchors(db, fileAnchors);
-    saveStatementAccount(db, newRows, accountEnding, accountKindText(kind));
+    saveStatementAccount(db, newRows, commitAccount.ending, accountKindText(commitAccount.kind));
 
     const std::map<QString, StatementPeriod> twinPeriod{{way.twin.hash, StatementPeriod{way.twin.first, way.twin.last}}};
     const std::vector<CommitAnchor> noAnchors;
@@ -2457,9 +2064,9 @@ bool isAccountItem(SQLite::Database &db, qint64 id)
 }
 
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
-                             const std::vector<CommitAnchor> &anchors, const std::optional<QString> &accountEnding,
-                             AccountKind kind, const QString &savedAt,
-                             const std::map<QString, StatementPeriod> &periods)
+                             const std::vector<CommitAnchor> &anchors, const CommitAccount &account,
+                             const QString &savedAt, const std::map<QString, StatementPeriod> &periods,
+                             PairingShortcuts shortcuts)
 {
     QHash<qint64, bool> matchable = matchableTargets(db, rows);
     requireAccounts(db, rows, anchors);
@@ -2471,7 +2078,9 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     std::map<qint64, AccountFiles> again = accountsPairedAgain(db, files);
     std::map<qint64, WayOfPairing> beside;
     for (auto account = again.begin(); account != again.end();) {
-        const WayOfPairing way = wayOfPairing(db, account->first, account->second);
+        const WayOfPairing way = shortcuts == PairingShortcuts::Taken
+            ? storedWayOfPairing(db, account->first, account->second)
+            : WayOfPairing{};
         if (way.way == WayOfPairing::Beside)
             beside.emplace(account->first, way);
         account = way.way == WayOfPairing::Direct ? again.erase(account) : std::next(account);
@@ -2490,29 +2099,31 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     }
     CommitCounts counts;
     if (!direct->empty() || !directAnchors->empty()) {
-        RowSaver saver(db, *direct, *directAnchors, accountEnding, kind, matchable, periods);
+        RowSaver saver(db, *direct, *directAnchors, account.ending, account.kind, matchable, periods);
         for (const std::vector<int> &file : rowsByFile(*direct))
             saver.saveFile(file);
         upsertStatements(db, saver.spans(), savedAt);
         addAnchors(db, *directAnchors);
         counts = saver.counts();
     }
-    for (const auto &[account, way] : beside) {
+    for (const auto &[accountId, way] : beside) {
         const std::optional<CommitCounts> paired =
-            pairBesideItsTwin(db, account, way, rows, anchors, accountEnding, kind, matchable, savedAt, periods);
+            pairBesideItsTwin(db, accountId, way, rows, anchors, account, matchable, savedAt, periods);
         if (!paired)
             continue;
-        again.erase(account);
+        again.erase(accountId);
         counts.added += paired->added;
         counts.duplicates += paired->duplicates;
     }
-    for (const auto &[account, accountFiles] : again) {
+    for (const auto &[accountId, accountFiles] : again) {
         ++counts.pairedAgain;
-        const CommitCounts paired = pairAccountAgain(db, account, accountFiles.saved, rows, anchors, files,
-                                                     accountEnding, kind, matchable, savedAt, periods);
+        const CommitCounts paired = pairAccountAgain(db, accountId, accountFiles.saved, rows, anchors, files, account,
+                                                     matchable, savedAt, periods);
         counts.added += paired.added;
         counts.duplicates += paired.duplicates;
     }
+    saveStatementAccount(db, rows, account.ending, accountKindText(account.kind));
+    counts.balancesAside = balancesAside(db, anchors, account);
     return counts;
 }
 

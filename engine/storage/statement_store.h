@@ -7,7 +7,8 @@
 // everything as it was.
 
 #include "records.h"
-#include "statements/account_identity.h"
+#include "statements/commit_account.h"
+#include "statements/commit_rows.h"
 #include "statements/statement_periods.h"
 
 #include <QString>
@@ -21,29 +22,13 @@ namespace SQLite {
 class Database;
 }
 
-struct CommitRow {
-    qint64 account = 0;
-    QString date;
-    QString description;
-    Pence amount = 0;
-    qint64 occurrence = 1;
-    QString fileHash;
-    QString fileName;
-    QString originalPath;
-    std::optional<qint64> match;
-};
-
-struct CommitAnchor {
-    qint64 account = 0;
-    QString date;
-    Pence amount = 0;
-    QString fileHash;
-};
-
 struct CommitCounts {
     qint64 added = 0;
     qint64 duplicates = 0;
     qint64 pairedAgain = 0; // accounts whose files were all paired again
+    // Closing balances kept but not applied to their account: the commit's
+    // files print another ending than the account's own statements.
+    qint64 balancesAside = 0;
 };
 
 // Saves the rows that are not stored yet. A row is already stored when a
@@ -56,16 +41,24 @@ struct CommitCounts {
 // saved once, and two payees paid alike on one day from two accounts stay
 // two; files shown to be two accounts pair nothing, and a payment whose key
 // another account's payment holds is saved under the next repeat number.
-// `accountEnding` is what every file of the commit prints, when it prints
-// one, and `kind` the kind of account every file is of; the anchors are the
-// files' closing balances; `periods` the periods files print, by file hash.
-// Each file's statement is upserted (its span widened by its rows, and by
-// the period it prints where that holds every row) and anchors are added
-// unless identical. `savedAt` is the UTC time of this commit.
+// `account` is what every file of the commit says of its account (the
+// ending it prints and its kind), kept with each file's statement; the
+// anchors are the files' closing balances; `periods` the periods files
+// print, by file hash. Each file's statement is upserted (its span widened
+// by its rows, and by the period it prints where that holds every row) and
+// anchors are added unless identical. `savedAt` is the UTC time of this
+// commit.
+// A new file that comes before a saved one in the order an account's files
+// are paired has the account's files paired again; where a shortcut stores
+// the same, it is taken (`shortcuts`): the file is paired directly, or
+// beside the one saved file near it. Refused, every such account's files
+// are paired again, as the tests that hold the shortcuts to it do.
+enum class PairingShortcuts { Taken, Refused };
+
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
-                             const std::vector<CommitAnchor> &anchors, const std::optional<QString> &accountEnding,
-                             AccountKind kind, const QString &savedAt,
-                             const std::map<QString, StatementPeriod> &periods = {});
+                             const std::vector<CommitAnchor> &anchors, const CommitAccount &account,
+                             const QString &savedAt, const std::map<QString, StatementPeriod> &periods = {},
+                             PairingShortcuts shortcuts = PairingShortcuts::Taken);
 
 struct PlanRequest {
     qint64 account = 0;

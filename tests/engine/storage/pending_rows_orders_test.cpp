@@ -29,7 +29,6 @@
 #include "statements/csv_statement.h"
 #include "statements/file_hash.h"
 #include "statements/pdf_statement.h"
-#include "storage/statement_account.h"
 #include "storage/statement_store.h"
 #include "storage/storage.h"
 
@@ -400,10 +399,8 @@ struct Records {
 CommitCounts commit(Storage &storage, const ReadFile &file)
 {
     return storage.write([&](SQLite::Database &db) {
-        const CommitCounts counts = commitStatement(db, file.rows, file.anchors, file.ending, file.kind,
-                                                    QStringLiteral("2027-12-31T09:00:00Z"), file.periods);
-        saveStatementAccount(db, file.rows, file.ending, accountKindText(file.kind));
-        return counts;
+        return commitStatement(db, file.rows, file.anchors, {file.ending, file.kind},
+                               QStringLiteral("2027-12-31T09:00:00Z"), file.periods);
     });
 }
 

@@ -169,3 +169,33 @@ TEST(StatementAccount, StatementsSavedBeforeKindsWereKeptStillRead)
     EXPECT_EQ(kinds(engine), (QMap<QString, QString>{{"a", "-"}, {"b", "card"}}));
     EXPECT_EQ(QDir(engine.dataDir() + "/backups").entryList({"pre-migration-v2-*"}, QDir::Files).size(), 1);
 }
+
+// A statement of another account ending than most of the account's
+// statements print (a partner's, an old bank's) keeps its closing balance,
+// but it sets no balance of the account: the log counts it.
+TEST(StatementAccount, AClosingBalanceOfAnotherEndingIsKeptAside)
+{
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    const auto commit = [](const QString &hash, const QStringList &days, const QString &ending) {
+        QJsonObject result = body(hash, days.front(), ending);
+        QJsonArray rows = result.value("rows").toArray();
+        for (qsizetype d = 1; d < days.size(); ++d) {
+            QJsonObject row = rows.first().toObject();
+            row.insert("date", days[d]);
+            rows.append(row);
+        }
+        result.insert("rows", rows);
+        result.insert("balance_anchors", QJsonArray{QJsonObject{
+                                             {"account", bills}, {"date", days.back()}, {"amount", 120'000},
+                                             {"file_hash", hash}}});
+        return result;
+    };
+    ASSERT_EQ(engine.post("statement-commit", commit(hashA, {"2026-10-01", "2026-10-08", "2026-10-15"}, "4321")).status,
+              200);
+    EXPECT_FALSE(engine.log().contains("another account ending")) << engine.log().toStdString();
+    ASSERT_EQ(engine.post("statement-commit", commit(hashB, {"2026-11-01"}, "9876")).status, 200);
+    EXPECT_TRUE(engine.log().contains("statement-commit: 1 closing balance(s) of a statement of another account "
+                                      "ending kept but not applied to the account"))
+        << engine.log().toStdString();
+}

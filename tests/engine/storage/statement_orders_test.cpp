@@ -38,7 +38,6 @@
 #include "bank_days.h"
 #include "statements/account_identity.h"
 #include "statements/statement_periods.h"
-#include "storage/statement_account.h"
 #include "storage/statement_store.h"
 #include "storage/storage.h"
 
@@ -502,13 +501,12 @@ struct Records {
 };
 
 // Commits one file as the statement-commit route does.
-CommitCounts commitFile(Storage &storage, const StatementFile &file, const std::optional<QString> &ending)
+CommitCounts commitFile(Storage &storage, const StatementFile &file, const std::optional<QString> &ending,
+                        PairingShortcuts shortcuts = PairingShortcuts::Taken)
 {
     return storage.write([&](SQLite::Database &db) {
-        const CommitCounts counts = commitStatement(db, file.commitRows, file.anchors, ending, AccountKind::Current,
-                                                    QStringLiteral("2027-09-01T09:00:00Z"), file.periods);
-        saveStatementAccount(db, file.commitRows, ending, accountKindText(AccountKind::Current));
-        return counts;
+        return commitStatement(db, file.commitRows, file.anchors, {ending, AccountKind::Current},
+                               QStringLiteral("2027-09-01T09:00:00Z"), file.periods, shortcuts);
     });
 }
 
@@ -827,6 +825,17 @@ void PrintTo(const SeedRange &range, std::ostream *out)
     *out << range.name;
 }
 
+// 3 to 5 files of a drawn year, drawn again until together they tell its
+// payments (filesTellTheirPayments).
+std::vector<StatementFile> drawTellingFiles(const AccountYear &year, std::mt19937 &random)
+{
+    const int count = 3 + below(random, 3);
+    std::vector<StatementFile> files = drawFiles(year, random, count);
+    while (!filesTellTheirPayments(year, files))
+        files = drawFiles(year, random, count);
+    return files;
+}
+
 class StatementOrders : public testing::TestWithParam<SeedRange> {};
 
 // Every order of 3 to 5 files of a drawn year stores exactly the payments
@@ -837,10 +846,7 @@ TEST_P(StatementOrders, StoreTheFilesPaymentsExactlyInEveryOrder)
     for (unsigned seed = GetParam().first; seed < GetParam().first + GetParam().count; ++seed) {
         std::mt19937 random(seed);
         const AccountYear year = drawYear(random);
-        const int count = 3 + below(random, 3);
-        std::vector<StatementFile> files = drawFiles(year, random, count);
-        while (!filesTellTheirPayments(year, files))
-            files = drawFiles(year, random, count);
+        const std::vector<StatementFile> files = drawTellingFiles(year, random);
         importEveryOrder(year, files, QStringLiteral("seed %1").arg(seed), outcome);
     }
     EXPECT_EQ(outcome.failed, 0) << report(outcome);
@@ -867,6 +873,90 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StatementOrders,
                                          SeedRange{"Seeds170To179", 170, 10},
                                          SeedRange{"Seeds180To189", 180, 10},
                                          SeedRange{"Seeds190To199", 190, 10}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// ---- the shortcuts held to pairing again -------------------------------------
+
+// A store's records with each payment named by the commit that first stored
+// it and what it was then, not by its id: two stores that keep the same
+// records name them alike, and a payment given a new id where the other
+// store keeps the earlier record shows as another.
+class NamedRecords {
+public:
+    std::vector<std::pair<QString, Stored>> after(Storage &storage, int commit)
+    {
+        std::vector<std::pair<QString, Stored>> named;
+        for (Stored &s : storedTransactions(storage)) {
+            auto [name, fresh] = m_names.try_emplace(s.id);
+            if (fresh)
+                name->second = QStringLiteral("%1 %2 %3 %4 %5")
+                                   .arg(commit)
+                                   .arg(s.date, s.description, money(s.amount))
+                                   .arg(s.occurrence);
+            s.id = 0;
+            named.emplace_back(name->second, std::move(s));
+        }
+        std::sort(named.begin(), named.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        return named;
+    }
+
+private:
+    std::map<qint64, QString> m_names;
+};
+
+class StatementShortcuts : public testing::TestWithParam<SeedRange> {};
+
+// Pairing a new file directly, or beside the one saved file near it, stores
+// after every commit what pairing the account's files again from all of them
+// stores: the same payments, dated and worded alike, under the same records
+// with the same matches, and the same rows standing for them; in every order
+// of the files.
+TEST_P(StatementShortcuts, StoreWhatPairingAgainStores)
+{
+    int taken = 0;
+    OrdersOutcome outcome;
+    for (unsigned seed = GetParam().first; seed < GetParam().first + GetParam().count; ++seed) {
+        std::mt19937 random(seed);
+        const AccountYear year = drawYear(random);
+        const std::vector<StatementFile> files = drawTellingFiles(year, random);
+        std::vector<int> order(files.size());
+        std::iota(order.begin(), order.end(), 0);
+        do {
+            ++outcome.orders;
+            Records shortcut;
+            Records again;
+            NamedRecords shortcutNames;
+            NamedRecords againNames;
+            QString problem;
+            for (std::size_t c = 0; c < order.size() && problem.isEmpty(); ++c) {
+                const StatementFile &file = files[std::size_t(order[c])];
+                const CommitCounts a = commitFile(*shortcut.storage, file, year.accountEnding);
+                const CommitCounts b = commitFile(*again.storage, file, year.accountEnding, PairingShortcuts::Refused);
+                taken += a.pairedAgain < b.pairedAgain ? 1 : 0;
+                if (std::pair(a.added, a.duplicates) != std::pair(b.added, b.duplicates))
+                    problem = QStringLiteral("commit %1 counted %2 added, %3 duplicates; paired again %4, %5")
+                                  .arg(c + 1)
+                                  .arg(a.added)
+                                  .arg(a.duplicates)
+                                  .arg(b.added)
+                                  .arg(b.duplicates);
+                else if (shortcutNames.after(*shortcut.storage, int(c)) != againNames.after(*again.storage, int(c)))
+                    problem = QStringLiteral("after commit %1 the records differ").arg(c + 1);
+            }
+            if (!problem.isEmpty() && ++outcome.failed <= failuresShown)
+                outcome.shown.append(QStringLiteral("seed %1, order %2\n  %3")
+                                         .arg(seed)
+                                         .arg(orderText(files, order), problem));
+        } while (std::next_permutation(order.begin(), order.end()));
+    }
+    EXPECT_EQ(outcome.failed, 0) << report(outcome);
+    // The drawn files take the shortcuts: a property that never met one
+    // would prove nothing.
+    EXPECT_GT(taken, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, StatementShortcuts,
+                         testing::Values(SeedRange{"Seeds0To9", 0, 10}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The generator's own truth, where no pairing is asked: each file alone

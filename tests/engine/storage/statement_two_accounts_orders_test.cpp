@@ -11,7 +11,6 @@
 // is its own files' closing plus its later rows, never the other account's.
 
 #include "plans/derived_fields.h"
-#include "storage/statement_account.h"
 #include "storage/statement_store.h"
 #include "storage/storage.h"
 
@@ -448,8 +447,7 @@ private:
         std::map<QString, StatementPeriod> periods;
         if (file.period)
             periods.emplace(file.hash, *file.period);
-        commitStatement(m_db, rows, anchors, file.ending, file.kind, savedAt, periods);
-        saveStatementAccount(m_db, rows, file.ending, accountKindText(file.kind));
+        commitStatement(m_db, rows, anchors, {file.ending, file.kind}, savedAt, periods);
     }
 
     SQLite::Database m_db;
