@@ -14,6 +14,7 @@
 #include "earlier_version_records.h"
 #include "floor_ratio_reporter.h"
 
+#include "storage/database_copy.h"
 #include "storage/storage.h"
 
 #include <QDir>
@@ -42,7 +43,8 @@ QString preparedRecords(int version)
     const QString path = dir.filePath(QStringLiteral("records-v%1.sqlite3").arg(version));
     earlier_records::createVersionOne(path);
     earlier_records::migrateUpTo(path, version);
-    earlier_records::writeHousehold(path, payments, true);
+    // Migrated all the way, the records were given their household id.
+    earlier_records::writeHousehold(path, payments, version != Storage::schemaVersion);
     prepared.emplace(version, path);
     return path;
 }
@@ -97,6 +99,26 @@ void BM_FloorCopyOfTheRecords(benchmark::State &state)
     }
 }
 
+// The parts of a migration that are no SQL of its own: the full check of
+// the records every start runs before it writes, and the check a copy
+// before a migration passes (once before it takes its name, and again when
+// the copies are pruned after the migration).
+void BM_PartCheckOnOpening(benchmark::State &state)
+{
+    const QString records = preparedRecords(Storage::schemaVersion - 1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Storage::inspect(records, true));
+}
+
+void BM_PartCheckOfACopy(benchmark::State &state)
+{
+    const QString records = preparedRecords(Storage::schemaVersion - 1);
+    for (auto _ : state) {
+        if (databaseFileProblem(records))
+            state.SkipWithError("the records did not pass the check");
+    }
+}
+
 void BM_OpenAtThisVersion(benchmark::State &state)
 {
     openRecords(state, Storage::schemaVersion);
@@ -110,6 +132,8 @@ void BM_MigrateFromVersion(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FloorCopyOfTheRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PartCheckOnOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PartCheckOfACopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OpenAtThisVersion)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_MigrateFromVersion)
     ->Arg(Storage::schemaVersion - 1)
