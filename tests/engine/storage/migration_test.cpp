@@ -8,6 +8,7 @@
 
 #include "earlier_version_records.h"
 #include "engine_process.h"
+#include "file_bytes.h"
 #include "file_call_kill.h"
 #include "folder_copy.h"
 
@@ -53,9 +54,12 @@ QString lastLogLine(const EngineProcess &engine)
     return lines.isEmpty() ? QString() : QString::fromUtf8(lines.last());
 }
 
-// The records at `path`, written as `version` left them; what went in.
-Dump householdOfVersion(const QString &path, int version)
+// The data folder `data`, made, holding records written as `version`
+// left them; what went in.
+Dump householdOfVersion(const QString &data, int version)
 {
+    EXPECT_TRUE(QDir().mkpath(data));
+    const QString path = data + "/records.sqlite3";
     createVersionOne(path);
     migrateUpTo(path, version);
     writeHousehold(path, householdPayments, version >= 3);
@@ -227,9 +231,8 @@ TEST_P(EarlierVersion, MigratesWholeWithEveryRecordAsItWentIn)
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
     const QString data = work.path() + "/data";
-    ASSERT_TRUE(QDir().mkpath(data));
     const QString records = data + "/records.sqlite3";
-    const Dump wentIn = householdOfVersion(records, version);
+    const Dump wentIn = householdOfVersion(data, version);
     ASSERT_FALSE(HasFailure());
 
     EngineProcess engine(data);
@@ -292,14 +295,6 @@ std::vector<KilledMigrationCase> killedMigrationCases()
     return cases;
 }
 
-QStringList traceOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
 // The calls of a start that are its migration's, counted from the start of
 // the process: from the first on a copy before a migration (the copy
 // begun under its temporary name) to the write of the log line that says
@@ -347,8 +342,7 @@ TEST_P(KilledMigration, BeforeAnyOfItsFileCallsLeavesTheHouseholdWhole)
     QElapsedTimer timer;
     timer.start();
     const QString prepared = work.path() + "/prepared";
-    ASSERT_TRUE(QDir().mkpath(prepared));
-    const Dump wentIn = householdOfVersion(prepared + "/records.sqlite3", c.version);
+    const Dump wentIn = householdOfVersion(prepared, c.version);
     ASSERT_FALSE(HasFailure());
 
     const QString reference = work.path() + "/reference";
@@ -362,7 +356,7 @@ TEST_P(KilledMigration, BeforeAnyOfItsFileCallsLeavesTheHouseholdWhole)
         ASSERT_TRUE(engine.start()) << lastLogLine(engine).toStdString();
         engine.kill();
     }
-    const QStringList trace = traceOf(traced);
+    const QStringList trace = QString::fromUtf8(readAll(traced)).split('\n', Qt::SkipEmptyParts);
     const std::optional<std::pair<long, long>> span = migrationCalls(trace, reference);
     ASSERT_TRUE(span) << "the trace shows no migration:\n" << trace.join('\n').toStdString();
     const auto [first, last] = *span;
