@@ -62,6 +62,8 @@ Dump householdOfVersion(const QString &data, int version)
     const QString path = data + "/records.sqlite3";
     createVersionOne(path);
     migrateUpTo(path, version);
+    // The first two versions' households without a household id, as an
+    // engine from before the ids left them: the start gives them one.
     writeHousehold(path, householdPayments, version >= 3);
     Dump wentIn = dumpOf(path);
     // Every table the version has holds records.
