@@ -229,7 +229,9 @@ StoredKeys storedKeys(const AccountPayments &now, const AccountPayments &earlier
             qint64 &top = highest[alikeOf[i]];
             top = std::max(top, occurrenceOf[i]);
         }
-        for (const auto &[key, holders] : holdersOf) {
+        for (const auto &held : holdersOf) {
+            const std::string &key = held.first;
+            const std::vector<std::size_t> &holders = held.second;
             const bool fixed = withoutFileKeys.contains(key);
             if (holders.size() < 2 && !fixed)
                 continue;
@@ -238,12 +240,12 @@ StoredKeys storedKeys(const AccountPayments &now, const AccountPayments &earlier
             // one stored under it now, else the first.
             std::optional<std::size_t> keeper;
             if (!fixed) {
-                const auto held = std::find_if(holders.begin(), holders.end(),
-                                               [&](std::size_t i) { return heldBefore(i, key); });
+                const auto heldBy = std::find_if(holders.begin(), holders.end(),
+                                                 [&](std::size_t i) { return heldBefore(i, key); });
                 const auto stored = std::find_if(holders.begin(), holders.end(), [&](std::size_t i) {
                     return now.payments[i].occurrence == occurrenceOf[i];
                 });
-                keeper = held != holders.end() ? *held : stored != holders.end() ? *stored : holders.front();
+                keeper = heldBy != holders.end() ? *heldBy : stored != holders.end() ? *stored : holders.front();
             }
             for (const std::size_t i : holders) {
                 if (keeper == i)
