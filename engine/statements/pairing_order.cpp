@@ -45,7 +45,7 @@ FilesOfCommit filesOfCommit(const std::vector<CommitRow> &rows, const std::map<Q
         FileOrder &order = file->second.order;
         if (fresh) {
             files.inOrder.push_back(row.fileHash);
-            order = {!statementDatesByPostingDay(row.fileName), row.date, row.date, row.fileHash};
+            order = fileOrder(row.fileHash, row.fileName, row.date, row.date);
         }
         file->second.accounts.insert(row.account);
         order.first = std::min(order.first, row.date);
