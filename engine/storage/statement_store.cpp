@@ -126,13 +126,17 @@ struct TextHasher {
 // share one string.
 class ReadTexts {
 public:
-    const QString &of(const char *utf8Text)
+    const QString &of(const char *utf8Text) { return entryOf(utf8Text).second; }
+
+    // The text as read, beside its conversion; both stay where they are
+    // while the texts do.
+    const std::pair<const std::string, QString> &entryOf(const char *utf8Text)
     {
         const std::string_view key(utf8Text);
         auto found = m_texts.find(key);
         if (found == m_texts.end())
             found = m_texts.emplace(std::string(key), QString::fromUtf8(key.data(), qsizetype(key.size()))).first;
-        return found->second;
+        return *found;
     }
 
 private:
@@ -1794,22 +1798,43 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
         twin.payments.reserve(rows);
         positions.reserve(rows);
     }
-    // Read in the table's order, the payments through their key's index
-    // alone, then put in keptRows' order here: sorting them in the query
-    // costs more than reading them.
-    SQLite::Statement query(db, "SELECT r.date, r.description, r.amount, r.occurrence, r.position, t.id "
-                                "FROM statement_rows r LEFT JOIN transactions t ON t.account = r.account "
-                                "AND t.date = r.date AND t.description = r.description AND t.amount = r.amount "
-                                "AND t.occurrence = r.occurrence WHERE r.file_hash = ? AND r.account = ?");
+    // The rows come in their key's order, and the account's payments of
+    // the same days are read in that order too, through their key's index
+    // alone: walking the two side by side costs one pass over each rather
+    // than a lookup for each row.
+    SQLite::Statement query(db, "SELECT date, description, amount, occurrence, position FROM statement_rows "
+                                "WHERE file_hash = ? AND account = ? ORDER BY date, description, amount, occurrence");
     query.bind(1, utf8(hash));
     query.bind(2, static_cast<int64_t>(account));
     ReadTexts texts;
+    std::vector<KeyBytes> keys;
     while (query.executeStep()) {
-        twin.rows.push_back({account, texts.of(query.getColumn(0).getText()), texts.of(query.getColumn(1).getText()),
-                             query.getColumn(2).getInt64(), query.getColumn(3).getInt64(), hash, name, originalPath,
+        const auto &date = texts.entryOf(query.getColumn(0).getText());
+        const auto &description = texts.entryOf(query.getColumn(1).getText());
+        const Pence amount = query.getColumn(2).getInt64();
+        const qint64 occurrence = query.getColumn(3).getInt64();
+        keys.push_back({account, date.first, description.first, amount, occurrence, twin.rows.size()});
+        twin.rows.push_back({account, date.second, description.second, amount, occurrence, hash, name, originalPath,
                              std::nullopt});
         positions.push_back(query.getColumn(4).getInt64());
-        twin.payments.push_back(query.getColumn(5).isNull() ? 0 : query.getColumn(5).getInt64());
+    }
+    twin.payments.assign(twin.rows.size(), 0);
+    if (!keys.empty()) {
+        if (!std::is_sorted(keys.begin(), keys.end(), keyBefore))
+            std::sort(keys.begin(), keys.end(), keyBefore);
+        SQLite::Statement saved(db, "SELECT date, description, amount, occurrence, id FROM transactions "
+                                    "WHERE account = ? AND date BETWEEN ? AND ? "
+                                    "ORDER BY date, description, amount, occurrence");
+        saved.bind(1, static_cast<int64_t>(account));
+        saved.bind(2, std::string(keys.front().date));
+        saved.bind(3, std::string(keys.back().date));
+        matchKeys(
+            saved, keys,
+            [account](SQLite::Statement &read) {
+                return KeyBytes{account, bytesOf(read.getColumn(0)), bytesOf(read.getColumn(1)),
+                                read.getColumn(2).getInt64(), read.getColumn(3).getInt64(), 0};
+            },
+            [&](const KeyBytes &key) { twin.payments[key.place] = saved.getColumn(4).getInt64(); });
     }
     twin.order.resize(twin.rows.size());
     std::iota(twin.order.begin(), twin.order.end(), 0);
