@@ -89,4 +89,17 @@ void addAnchors(SQLite::Database &db, const std::vector<CommitAnchor> &anchors)
     }
 }
 
+std::pair<QString, QString> statementFileOf(SQLite::Database &db, const QString &hash)
+{
+    SQLite::Statement file(db, "SELECT name, original_path FROM statements WHERE file_hash = ?");
+    file.bind(1, utf8(hash));
+    std::pair<QString, QString> saved;
+    if (file.executeStep()) {
+        saved.first = textOf(file.getColumn(0));
+        if (!file.getColumn(1).isNull())
+            saved.second = textOf(file.getColumn(1));
+    }
+    return saved;
+}
+
 } // namespace commit_detail

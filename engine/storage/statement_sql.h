@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace SQLite {
@@ -113,5 +114,9 @@ void matchKeys(SQLite::Statement &query, const std::vector<KeyBytes> &keys, Stor
 void upsertStatements(SQLite::Database &db, const std::map<QString, StatementSpan> &spans, const QString &savedAt);
 
 void addAnchors(SQLite::Database &db, const std::vector<CommitAnchor> &anchors);
+
+// A saved file's name and the path it was read from, as its statement
+// keeps them.
+std::pair<QString, QString> statementFileOf(SQLite::Database &db, const QString &hash);
 
 } // namespace commit_detail
