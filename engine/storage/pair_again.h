@@ -8,7 +8,6 @@
 #include "statements/commit_rows.h"
 #include "statements/pairing_order.h"
 #include "statements/statement_periods.h"
-#include "storage/statement_store.h"
 
 #include <QHash>
 #include <QString>

@@ -10,7 +10,6 @@
 #include "statements/statement_periods.h"
 #include "statements/text_hash.h"
 #include "storage/statement_sql.h"
-#include "storage/statement_store.h"
 
 #include <QHash>
 #include <QSet>
