@@ -1,7 +1,8 @@
 #pragma once
 
 // The rows and closing balances a statement commit sends, as plain values:
-// the pairing decisions take them, and storage saves them.
+// the pairing decisions take them, and storage saves them; and what the
+// commit did with them.
 
 #include "records.h"
 
@@ -26,4 +27,13 @@ struct CommitAnchor {
     QString date;
     Pence amount = 0;
     QString fileHash;
+};
+
+struct CommitCounts {
+    qint64 added = 0;
+    qint64 duplicates = 0;
+    qint64 pairedAgain = 0; // accounts whose files were all paired again
+    // Closing balances kept but not applied to their account: the commit's
+    // files print another ending than the account's own statements.
+    qint64 balancesAside = 0;
 };

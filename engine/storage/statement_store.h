@@ -22,15 +22,6 @@ namespace SQLite {
 class Database;
 }
 
-struct CommitCounts {
-    qint64 added = 0;
-    qint64 duplicates = 0;
-    qint64 pairedAgain = 0; // accounts whose files were all paired again
-    // Closing balances kept but not applied to their account: the commit's
-    // files print another ending than the account's own statements.
-    qint64 balancesAside = 0;
-};
-
 // Saves the rows that are not stored yet. A row is already stored when a
 // transaction of the same account, date, description (exactly), amount and
 // occurrence exists, from whichever file: re-imports, overlapping statements

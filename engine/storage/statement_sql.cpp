@@ -1,0 +1,105 @@
+#include "storage/statement_sql.h"
+
+#include <SQLiteCpp/Database.h>
+
+namespace commit_detail {
+
+std::string utf8(const QString &text)
+{
+    return text.toStdString();
+}
+
+QString textOf(const SQLite::Column &column)
+{
+    return QString::fromStdString(column.getString());
+}
+
+std::string batchInsertSql(const char *head, const char *values, int rowCount, const char *tail)
+{
+    std::string sql = std::string(head) + values;
+    for (int i = 1; i < rowCount; ++i)
+        sql += std::string(", ") + values;
+    return sql + tail;
+}
+
+std::string pairedInsertSql(int rowCount)
+{
+    return batchInsertSql("INSERT INTO paired_rows(account, date, description, amount, occurrence, file_hash, "
+                          "payment) VALUES ",
+                          "(?, ?, ?, ?, ?, ?, ?)", rowCount,
+                          " ON CONFLICT(account, date, description, amount, occurrence, file_hash) DO NOTHING");
+}
+
+bool keyBefore(const KeyBytes &a, const KeyBytes &b)
+{
+    if (a.account != b.account)
+        return a.account < b.account;
+    if (const int date = a.date.compare(b.date); date != 0)
+        return date < 0;
+    if (const int description = a.description.compare(b.description); description != 0)
+        return description < 0;
+    return a.amount != b.amount ? a.amount < b.amount : a.occurrence < b.occurrence;
+}
+
+std::string_view bytesOf(const SQLite::Column &column)
+{
+    const char *text = column.getText();
+    return {text, std::size_t(column.getBytes())};
+}
+
+void upsertStatements(SQLite::Database &db, const std::map<QString, StatementSpan> &spans, const QString &savedAt)
+{
+    SQLite::Statement upsert(db,
+        "INSERT INTO statements(file_hash, account, name, original_path, saved_at, first_date, last_date, rows_kept) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, 1) "
+        "ON CONFLICT(file_hash) DO UPDATE SET account = excluded.account, name = excluded.name, "
+        "original_path = excluded.original_path, saved_at = excluded.saved_at, "
+        "first_date = CASE WHEN first_date IS NULL OR excluded.first_date < first_date "
+        "THEN excluded.first_date ELSE first_date END, "
+        "last_date = CASE WHEN last_date IS NULL OR excluded.last_date > last_date "
+        "THEN excluded.last_date ELSE last_date END");
+    for (const auto &[hash, span] : spans) {
+        upsert.bind(1, utf8(hash));
+        upsert.bind(2, static_cast<int64_t>(span.account));
+        upsert.bind(3, utf8(span.name));
+        if (span.originalPath.isEmpty())
+            upsert.bind(4);
+        else
+            upsert.bind(4, utf8(span.originalPath));
+        upsert.bind(5, utf8(savedAt));
+        upsert.bind(6, utf8(span.first));
+        upsert.bind(7, utf8(span.last));
+        upsert.exec();
+        upsert.reset();
+    }
+}
+
+void addAnchors(SQLite::Database &db, const std::vector<CommitAnchor> &anchors)
+{
+    SQLite::Statement anchor(db,
+        "INSERT INTO balance_anchors(account, date, amount, file_hash) VALUES (?, ?, ?, ?) "
+        "ON CONFLICT(account, date, amount, file_hash) DO NOTHING");
+    for (const CommitAnchor &a : anchors) {
+        anchor.bind(1, static_cast<int64_t>(a.account));
+        anchor.bind(2, utf8(a.date));
+        anchor.bind(3, static_cast<int64_t>(a.amount));
+        anchor.bind(4, utf8(a.fileHash));
+        anchor.exec();
+        anchor.reset();
+    }
+}
+
+std::pair<QString, QString> statementFileOf(SQLite::Database &db, const QString &hash)
+{
+    SQLite::Statement file(db, "SELECT name, original_path FROM statements WHERE file_hash = ?");
+    file.bind(1, utf8(hash));
+    std::pair<QString, QString> saved;
+    if (file.executeStep()) {
+        saved.first = textOf(file.getColumn(0));
+        if (!file.getColumn(1).isNull())
+            saved.second = textOf(file.getColumn(1));
+    }
+    return saved;
+}
+
+} // namespace commit_detail
