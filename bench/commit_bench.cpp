@@ -246,6 +246,9 @@ void commitIntoFreshRecords(benchmark::State &state, const std::vector<const QBy
             statementCommitRoute(requestFor("statement-commit", *file), *records.context);
             malloc_trim(0);
         }
+        // The saved files' pages back in the database, as they are long
+        // before a household's next file comes.
+        records.storage->foldLogBack();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const Reply reply = statementCommitRoute(requestFor("statement-commit", body), *records.context);
@@ -272,6 +275,7 @@ void BM_StatementCommitDuplicates(benchmark::State &state)
     const double floor = bareInsertSeconds(commitRows());
     Records records;
     statementCommitRoute(requestFor("statement-commit", commitText()), *records.context);
+    records.storage->foldLogBack();
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();

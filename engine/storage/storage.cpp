@@ -640,12 +640,65 @@ Storage::Storage(const QString &path, const QString &backupsDir, const RecordsIn
         nameHousehold(*m_writer);
         tightenModes(path);
         m_generation.store(readGeneration(*m_writer));
+        // In place of SQLite's own checkpoint after each large commit, which
+        // would run inside the COMMIT and hold the reply back by as long as
+        // the write took again.
+        sqlite3_wal_hook(m_writer->getHandle(), &Storage::logWritten, this);
+        m_folder = std::thread([this] { foldLogBackWhenAsked(); });
     } catch (...) {
         throwAsOpenError();
     }
 }
 
-Storage::~Storage() = default;
+Storage::~Storage()
+{
+    {
+        std::lock_guard lock(m_foldMutex);
+        m_stopping = true;
+    }
+    m_foldWanted.notify_one();
+    if (m_folder.joinable())
+        m_folder.join();
+}
+
+int Storage::logWritten(void *storage, sqlite3 *, const char *, int frames)
+{
+    // As many pages as SQLite's own checkpoint waits for.
+    constexpr int foldFrames = 1000;
+    if (frames < foldFrames)
+        return SQLITE_OK;
+    auto *self = static_cast<Storage *>(storage);
+    {
+        std::lock_guard lock(self->m_foldMutex);
+        self->m_foldAsked = true;
+    }
+    self->m_foldWanted.notify_one();
+    return SQLITE_OK;
+}
+
+// The committed pages of the log go back into the database once the write
+// that asked for it has answered; the next write waits for this as it
+// waited for SQLite's own checkpoint. Passive, as that one is: pages a reader
+// still needs stay in the log. A kill part way leaves the log whole, and it
+// is read again on the next open.
+void Storage::foldLogBackWhenAsked()
+{
+    std::unique_lock lock(m_foldMutex);
+    for (;;) {
+        m_foldWanted.wait(lock, [this] { return m_foldAsked || m_stopping; });
+        if (m_stopping)
+            return;
+        m_foldAsked = false;
+        lock.unlock();
+        {
+            std::lock_guard write(m_writeMutex);
+            sqlite3_wal_checkpoint_v2(m_writer->getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            // The pages of the write just folded back are not read again soon.
+            sqlite3_db_release_memory(m_writer->getHandle());
+        }
+        lock.lock();
+    }
+}
 
 void Storage::createTables(SQLite::Database &db)
 {

@@ -17,13 +17,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+struct sqlite3;
 
 // Tables that are not those of the version number heading them.
 struct TablesMismatch {
@@ -49,6 +53,7 @@ struct StoredRecords {
 // Opening failures the process turns into its exit codes. DamagedIndexes:
 // the check on opening found damage in indexes alone, which the tables they
 // index can rebuild; the detail names them.
+
 class StorageOpenError : public std::runtime_error {
 public:
     enum class Kind { Failed, NewerSchema, ForeignFile, Damaged, DamagedIndexes, DiskFull, ReadOnly };
@@ -165,6 +170,8 @@ private:
     void commitWrite();
     void rollbackWrite() noexcept;
     void shrinkLogAfterFailedWrite() noexcept;
+    static int logWritten(void *storage, sqlite3 *, const char *, int frames);
+    void foldLogBackWhenAsked();
 
     QString m_path;
     std::unique_ptr<SQLite::Database> m_writer;
@@ -173,6 +180,13 @@ private:
     std::vector<std::unique_ptr<SQLite::Database>> m_readers;
     std::atomic<qint64> m_generation{0};
     qint64 m_pendingGeneration = 0;
+    // A large write's pages are folded back into the database after it is
+    // acknowledged, not inside its COMMIT (see logWritten).
+    std::mutex m_foldMutex;
+    std::condition_variable m_foldWanted;
+    bool m_foldAsked = false;
+    bool m_stopping = false;
+    std::thread m_folder;
 };
 
 template <class F>
