@@ -3,6 +3,9 @@
 
 #include "engine_process.h"
 
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
 
@@ -79,6 +82,49 @@ TEST(EngineDurability, SigkillDuringWritesLosesNoAcknowledgedWrite)
     SQLite::Statement check(db, "PRAGMA integrity_check");
     ASSERT_TRUE(check.executeStep());
     EXPECT_EQ(check.getColumn(0).getString(), "ok");
+}
+
+// A statement large enough that its pages go back into the records file
+// after the reply: killed while they do, or left to finish, the engine keeps
+// every row it acknowledged.
+TEST(EngineDurability, ALargeStatementsPagesGoBackAfterItsReplyAndSurviveAKillMeanwhile)
+{
+    constexpr int rowCount = 20'000;
+    QJsonArray rows;
+    for (int i = 0; i < rowCount; ++i)
+        rows.append(QJsonObject{{"account", 1},
+                                {"date", QDate(2024, 1, 1).addDays(i / 20).toString(Qt::ISODate)},
+                                {"description", QStringLiteral("CARD PAYMENT TO SHOP %1").arg(i % 20)},
+                                {"amount", -(100 + i)},
+                                {"occurrence", 1},
+                                {"file_hash", QString(64, QLatin1Char('d'))},
+                                {"file_name", "large.csv"},
+                                {"original_path", "/home/sam/large.csv"}});
+    const QJsonObject body{{"rows", rows}};
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed after the reply" : "left to finish");
+        EngineProcess engine;
+        ASSERT_TRUE(engine.start());
+        const QString records = engine.dataDir() + "/records.sqlite3";
+        const qint64 before = QFileInfo(records).size();
+        const HttpReply reply = engine.post("statement-commit", body);
+        ASSERT_EQ(reply.status, 200);
+        ASSERT_EQ(reply.json().value("added").toInteger(), rowCount);
+        if (killed) {
+            engine.kill();
+        } else {
+            // The pages reach the records file without another request.
+            QDeadlineTimer deadline(30'000);
+            while (QFileInfo(records).size() < before + 4'000'000 && !deadline.hasExpired())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_GE(QFileInfo(records).size(), before + 4'000'000);
+            ASSERT_EQ(engine.stop(), 0);
+        }
+        EngineProcess again(engine.dataDir());
+        ASSERT_TRUE(again.start());
+        EXPECT_EQ(again.state().json().value("transactions").toArray().size(), rowCount);
+        EXPECT_EQ(again.stop(), 0);
+    }
 }
 
 TEST(EngineDurability, EightClientsReadingAndWritingAtOnceSeeNoErrorsAndLoseNothing)
