@@ -4,6 +4,7 @@
 #include "json_text.h"
 #include "reply_decoding.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -460,6 +461,28 @@ T decodeRecord(const QJsonObject &object)
 
 struct LeftToTree {};
 
+// The reader, and the texts read so far: a text met again (a statement's
+// file hash on each of its rows, a day, a payee) shares the copy already
+// made, which saves the time and the memory of another.
+struct Pull {
+    explicit Pull(const QByteArray &body) : reader(body) {}
+
+    QString text(QByteArrayView plain)
+    {
+        // Longer texts seldom repeat, and cost more to look up.
+        constexpr qsizetype longestShared = 64;
+        if (plain.size() > longestShared)
+            return QString::fromLatin1(plain);
+        auto found = texts.constFind(plain);
+        if (found == texts.constEnd())
+            found = texts.insert(plain, QString::fromLatin1(plain));
+        return *found;
+    }
+
+    JsonPullReader reader;
+    QHash<QByteArrayView, QString> texts;
+};
+
 // The tree's rule for a value read whole: a scalar, or a value of another
 // type than the field's, which then fails. Its message is not kept: the tree
 // decoding names the fault.
@@ -476,33 +499,33 @@ void readAsTree(const QJsonValue &value, T &out)
 }
 
 template <WireRecord T>
-void pullRecord(JsonPullReader &reader, T &out);
+void pullRecord(Pull &pull, T &out);
 
 template <class T>
-void pullValue(JsonPullReader &reader, T &out)
+void pullValue(Pull &pull, T &out)
 {
     if constexpr (std::same_as<T, QString>) {
-        if (const std::optional<QByteArrayView> plain = reader.plainString()) {
-            out = QString::fromLatin1(*plain);
+        if (const std::optional<QByteArrayView> plain = pull.reader.plainString()) {
+            out = pull.text(*plain);
             return;
         }
     } else if constexpr (std::same_as<T, QStringList> || IsVector<T>::value) {
-        if (reader.beginArray()) {
+        if (pull.reader.beginArray()) {
             out.clear();
-            while (reader.nextElement()) {
+            while (pull.reader.nextElement()) {
                 typename T::value_type element{};
-                pullValue(reader, element);
+                pullValue(pull, element);
                 out.push_back(std::move(element));
             }
-            if (reader.failed())
+            if (pull.reader.failed())
                 throw LeftToTree{};
             return;
         }
     } else if constexpr (IsMap<T>::value) {
-        if (reader.beginObject()) {
+        if (pull.reader.beginObject()) {
             out.clear();
             QByteArrayView key;
-            while (reader.nextKey(key)) {
+            while (pull.reader.nextKey(key)) {
                 // The tree keeps a key's text exactly, lone surrogates
                 // included; ASCII reads back the same from the key's bytes.
                 if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
@@ -511,20 +534,20 @@ void pullValue(JsonPullReader &reader, T &out)
                 if (out.contains(name))
                     throw LeftToTree{};
                 typename T::mapped_type entry{};
-                pullValue(reader, entry);
+                pullValue(pull, entry);
                 out.insert(name, std::move(entry));
             }
-            if (reader.failed())
+            if (pull.reader.failed())
                 throw LeftToTree{};
             return;
         }
     } else if constexpr (WireRecord<T>) {
-        if (reader.nextIsObject()) {
-            pullRecord(reader, out);
+        if (pull.reader.nextIsObject()) {
+            pullRecord(pull, out);
             return;
         }
     }
-    readAsTree(reader.readValue(), out);
+    readAsTree(pull.reader.readValue(), out);
 }
 
 // A record's keys in declaration order, for finding a key's field.
@@ -549,7 +572,7 @@ const std::vector<QByteArrayView> &fieldNames()
 
 // Reads the value of the field at `target` into it.
 struct PullField {
-    JsonPullReader &reader;
+    Pull &pull;
     std::size_t target;
     std::size_t index = 0;
 
@@ -557,7 +580,7 @@ struct PullField {
     void operator()(const char *, T &field)
     {
         if (index++ == target)
-            pullValue(reader, field);
+            pullValue(pull, field);
     }
 
     template <class T>
@@ -566,17 +589,17 @@ struct PullField {
         if (index++ != target)
             return;
         // Null reads as absent; anything else as the value itself.
-        if (reader.nextIsArray() || reader.nextIsObject()) {
-            pullValue(reader, field.emplace());
+        if (pull.reader.nextIsArray() || pull.reader.nextIsObject()) {
+            pullValue(pull, field.emplace());
             return;
         }
         if constexpr (std::same_as<T, QString>) {
-            if (const std::optional<QByteArrayView> plain = reader.plainString()) {
-                field = QString::fromLatin1(*plain);
+            if (const std::optional<QByteArrayView> plain = pull.reader.plainString()) {
+                field = pull.text(*plain);
                 return;
             }
         }
-        const QJsonValue value = reader.readValue();
+        const QJsonValue value = pull.reader.readValue();
         if (!value.isNull())
             readAsTree(value, field.emplace());
     }
@@ -602,17 +625,17 @@ struct RequiredGiven {
 };
 
 template <WireRecord T>
-void pullRecord(JsonPullReader &reader, T &out)
+void pullRecord(Pull &pull, T &out)
 {
     const std::vector<QByteArrayView> &names = fieldNames<T>();
-    if (!reader.beginObject())
+    if (!pull.reader.beginObject())
         throw LeftToTree{};
     std::vector<bool> given(names.size(), false);
     // Keys come in declaration order when the engine writes them: the next
     // field is tried first.
     std::size_t expected = 0;
     QByteArrayView key;
-    while (reader.nextKey(key)) {
+    while (pull.reader.nextKey(key)) {
         std::size_t field = expected < names.size() && names[expected] == key ? expected : names.size();
         for (std::size_t i = 0; field == names.size() && i < names.size(); ++i) {
             if (names[i] == key)
@@ -620,7 +643,7 @@ void pullRecord(JsonPullReader &reader, T &out)
         }
         if (field == names.size()) {
             // An unknown key is read (the text must still be valid) and left.
-            if (reader.readValue().isUndefined())
+            if (pull.reader.readValue().isUndefined())
                 throw LeftToTree{};
             continue;
         }
@@ -628,11 +651,11 @@ void pullRecord(JsonPullReader &reader, T &out)
         if (given[field])
             throw LeftToTree{};
         given[field] = true;
-        PullField pull{reader, field};
-        Record<T>::fields(pull, out);
+        PullField reading{pull, field};
+        Record<T>::fields(reading, out);
         expected = field + 1;
     }
-    if (reader.failed())
+    if (pull.reader.failed())
         throw LeftToTree{};
     RequiredGiven required{given};
     Record<T>::fields(required, std::as_const(out));
@@ -643,14 +666,14 @@ void pullRecord(JsonPullReader &reader, T &out)
 template <WireRecord T>
 std::optional<T> pullReply(const QByteArray &body)
 {
-    JsonPullReader reader(body);
+    Pull pull(body);
     T result{};
     try {
-        pullRecord(reader, result);
+        pullRecord(pull, result);
     } catch (const LeftToTree &) {
         return std::nullopt;
     }
-    if (!reader.finished())
+    if (!pull.reader.finished())
         return std::nullopt;
     return result;
 }
