@@ -517,6 +517,33 @@ const TextCase textCases[] = {
 INSTANTIATE_TEST_SUITE_P(RecordsJson, DirectTextTest, testing::ValuesIn(textCases),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A read statement: quotes, control characters and text beyond Latin-1
+// in every kind of field, rows with and without their optional values.
+ParsedStatement readStatement()
+{
+    ParsedStatement statement;
+    ParsedRow full;
+    full.date = QStringLiteral("2026-01-31");
+    full.description = QStringLiteral("CAF\u00c9 \"ROMA\"\t\\ \u20ac5 \U0001F600");
+    full.amount = int64Min;
+    full.match = int64Max;
+    full.source = QStringLiteral("31/01/2026,CAF\u00c9");
+    full.notes = {QStringLiteral("line 4\n"), QString()};
+    statement.rows = {full, ParsedRow{}};
+    statement.text = QStringLiteral("\u0001 raw");
+    statement.opening = -1;
+    statement.closing = int64Max;
+    statement.net = int64Min;
+    statement.reconciled = true;
+    statement.notes = {QStringLiteral("Opening balance missing")};
+    statement.file_hash = QString(64, QLatin1Char('a'));
+    statement.closing_date = QStringLiteral("2026-01-31");
+    statement.account_ending = QStringLiteral("4321");
+    statement.account_kind = QStringLiteral("card");
+    statement.unread_amounts = 2;
+    return statement;
+}
+
 TEST(RecordsJson, DirectTextOfWholeRecordsMatchesTheObjectRoute)
 {
     const auto reparsed = [](const QByteArray &text) { return parseJsonObject(text, QStringLiteral("text")); };
@@ -541,25 +568,7 @@ TEST(RecordsJson, DirectTextOfWholeRecordsMatchesTheObjectRoute)
     plan.household = HouseholdSummary{};
     EXPECT_EQ(reparsed(toJsonText(plan)), toJson(plan));
 
-    // A read statement: quotes, control characters and text beyond Latin-1
-    // in every kind of field, rows with and without their optional values.
-    ParsedStatement statement;
-    ParsedRow full;
-    full.date = QStringLiteral("2026-01-31");
-    full.description = QStringLiteral("CAF\u00c9 \"ROMA\"\t\\ \u20ac5 \U0001F600");
-    full.amount = int64Min;
-    full.match = int64Max;
-    full.source = QStringLiteral("31/01/2026,CAF\u00c9");
-    full.notes = {QStringLiteral("line 4\n"), QString()};
-    statement.rows = {full, ParsedRow{}};
-    statement.text = QStringLiteral("\u0001 raw");
-    statement.opening = -1;
-    statement.closing = int64Max;
-    statement.net = int64Min;
-    statement.reconciled = true;
-    statement.notes = {QStringLiteral("Opening balance missing")};
-    statement.file_hash = QString(64, QLatin1Char('a'));
-    statement.closing_date = QStringLiteral("2026-01-31");
+    const ParsedStatement statement = readStatement();
     EXPECT_EQ(reparsed(toJsonText(statement)), toJson(statement));
     EXPECT_EQ(reparsed(toJsonText(ParsedStatement{})), toJson(ParsedStatement{}));
 }
@@ -973,31 +982,6 @@ Response responseSample()
     return Response{1, 2, QStringLiteral("f"), QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("w"), 3, 4};
 }
 
-ParsedStatement parsedSample()
-{
-    ParsedStatement statement;
-    ParsedRow full;
-    full.date = QStringLiteral("2026-01-31");
-    full.description = QString::fromUtf8("CAF\u00c9 \u20ac5");
-    full.amount = -250;
-    full.match = 3;
-    full.source = QStringLiteral("31/01/2026,CAF\u00c9");
-    full.notes = {QStringLiteral("line 4\n")};
-    statement.rows = {full, ParsedRow{}};
-    statement.text = QStringLiteral("\u0001 raw");
-    statement.opening = -1;
-    statement.closing = int64Max;
-    statement.net = int64Min;
-    statement.reconciled = true;
-    statement.notes = {QStringLiteral("Opening balance missing")};
-    statement.file_hash = QString(64, QLatin1Char('c'));
-    statement.closing_date = QStringLiteral("2026-01-31");
-    statement.account_ending = QStringLiteral("4321");
-    statement.account_kind = QStringLiteral("card");
-    statement.unread_amounts = 2;
-    return statement;
-}
-
 BeforePaydayResult paydaySample()
 {
     return BeforePaydayResult{true, 1, 2, QStringLiteral("2026-12-20"), QStringLiteral("Pay"), 3, 4, 5,
@@ -1015,7 +999,7 @@ INSTANTIATE_TEST_SUITE_P(RecordsJson, StraightDecodingTest,
                                          sample("monthPlan", monthPlanSample()), sample("emptyMonthPlan", MonthPlan{}),
                                          sample("forecast", forecastSample()), sample("discovered", discoveredSample()),
                                          sample("response", responseSample()), sample("emptyResponse", Response{}),
-                                         sample("parsedStatement", parsedSample()),
+                                         sample("parsedStatement", readStatement()),
                                          sample("beforePayday", paydaySample())),
                          [](const auto &info) { return std::string(info.param.name); });
 
