@@ -33,6 +33,7 @@
 #include "bench_statement_csv.h"
 
 #include "records_json.h"
+#include "reply_decoding.h"
 #include "statement_import.h"
 #include "store.h"
 
@@ -921,11 +922,15 @@ int main(int argc, char **argv)
             stateClock.restart();
             benchmark::DoNotOptimize(decodeReply<Snapshot>(stateBody));
             const double decodedMs = msSince(stateClock);
+            stateClock.restart();
+            benchmark::DoNotOptimize(decodeReplyThroughTree<Snapshot>(stateBody));
+            const double treeMs = msSince(stateClock);
             char figure[96];
             std::snprintf(figure, sizeof figure, "    of a refresh: the state reply (%.1f MB), built, received",
                           double(stateBody.size()) / 1e6);
             printRow(figure, receivedMs, "ms", recordsFloor, "-");
             printRow("    of a refresh: that reply decoded", decodedMs, "ms", recordsFloor, "-");
+            printRow("      the same through a tree of the whole text", treeMs, "ms", recordsFloor, "-");
         }
         printRow("longest stall of the Store's event loop, imports", importStall, "ms", std::nullopt, "<= 50 ms");
         printRow("  longest stretch of work on the Store's thread", importBusy, "ms", std::nullopt, "<= 50 ms");

@@ -2,12 +2,14 @@
 
 #include "item_fields.h"
 #include "json_text.h"
+#include "reply_decoding.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <charconv>
-
 #include <cmath>
 #include <concepts>
 #include <type_traits>
@@ -447,6 +449,235 @@ T decodeRecord(const QJsonObject &object)
     return result;
 }
 
+// ---- Decoding straight from the text ----
+//
+// The same decoding, read value by value from the text without a tree of the
+// whole: a state reply of 150,000 transactions is some 55 MB, and its tree
+// costs several times what the records themselves do. It takes only the
+// texts the tree decoding reads the same way; at anything else (a fault of
+// any kind, a repeated key, a map key beyond ASCII) it stops with a
+// LeftToTree, and decodeReply reads the text through the tree, which decides
+// and names the fault as it always has.
+
+struct LeftToTree {};
+
+// The reader, and the texts read so far: a text met again (a statement's
+// file hash on each of its rows, a day, a payee) shares the copy already
+// made, which saves the time and the memory of another.
+struct Pull {
+    explicit Pull(const QByteArray &body) : reader(body) {}
+
+    QString text(QByteArrayView plain)
+    {
+        // Longer texts seldom repeat, and cost more to look up.
+        constexpr qsizetype longestShared = 64;
+        if (plain.size() > longestShared)
+            return QString::fromLatin1(plain);
+        auto found = texts.constFind(plain);
+        if (found == texts.constEnd())
+            found = texts.insert(plain, QString::fromLatin1(plain));
+        return *found;
+    }
+
+    JsonPullReader reader;
+    QHash<QByteArrayView, QString> texts;
+};
+
+// The tree's rule for a value read whole: a scalar, or a value of another
+// type than the field's, which then fails. Its message is not kept: the tree
+// decoding names the fault.
+template <class T>
+void readAsTree(const QJsonValue &value, T &out)
+{
+    if (value.isUndefined() || value.isNull())
+        throw LeftToTree{};
+    try {
+        readValue(value, out, Where{"", "", {}});
+    } catch (const DecodeError &) {
+        throw LeftToTree{};
+    }
+}
+
+template <WireRecord T>
+void pullRecord(Pull &pull, T &out);
+
+template <class T>
+void pullValue(Pull &pull, T &out)
+{
+    if constexpr (std::same_as<T, QString>) {
+        if (const std::optional<QByteArrayView> plain = pull.reader.plainString()) {
+            out = pull.text(*plain);
+            return;
+        }
+    } else if constexpr (std::same_as<T, QStringList> || IsVector<T>::value) {
+        if (pull.reader.beginArray()) {
+            out.clear();
+            while (pull.reader.nextElement()) {
+                typename T::value_type element{};
+                pullValue(pull, element);
+                out.push_back(std::move(element));
+            }
+            if (pull.reader.failed())
+                throw LeftToTree{};
+            return;
+        }
+    } else if constexpr (IsMap<T>::value) {
+        if (pull.reader.beginObject()) {
+            out.clear();
+            QByteArrayView key;
+            while (pull.reader.nextKey(key)) {
+                // The tree keeps a key's text exactly, lone surrogates
+                // included; ASCII reads back the same from the key's bytes.
+                if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+                    throw LeftToTree{};
+                const QString name = QString::fromLatin1(key);
+                if (out.contains(name))
+                    throw LeftToTree{};
+                typename T::mapped_type entry{};
+                pullValue(pull, entry);
+                out.insert(name, std::move(entry));
+            }
+            if (pull.reader.failed())
+                throw LeftToTree{};
+            return;
+        }
+    } else if constexpr (WireRecord<T>) {
+        if (pull.reader.nextIsObject()) {
+            pullRecord(pull, out);
+            return;
+        }
+    }
+    readAsTree(pull.reader.readValue(), out);
+}
+
+// A record's keys in declaration order, for finding a key's field.
+template <WireRecord T>
+struct FieldNames {
+    std::vector<QByteArrayView> names;
+
+    FieldNames()
+    {
+        T record{};
+        auto collect = [this](const char *key, const auto &) { names.emplace_back(key); };
+        Record<T>::fields(collect, record);
+    }
+};
+
+template <WireRecord T>
+const std::vector<QByteArrayView> &fieldNames()
+{
+    static const FieldNames<T> names;
+    return names.names;
+}
+
+// Reads the value of the field at `target` into it.
+struct PullField {
+    Pull &pull;
+    std::size_t target;
+    std::size_t index = 0;
+
+    template <class T>
+    void operator()(const char *, T &field)
+    {
+        if (index++ == target)
+            pullValue(pull, field);
+    }
+
+    template <class T>
+    void operator()(const char *, std::optional<T> &field)
+    {
+        if (index++ != target)
+            return;
+        // Null reads as absent; anything else as the value itself.
+        if (pull.reader.nextIsArray() || pull.reader.nextIsObject()) {
+            pullValue(pull, field.emplace());
+            return;
+        }
+        if constexpr (std::same_as<T, QString>) {
+            if (const std::optional<QByteArrayView> plain = pull.reader.plainString()) {
+                field = pull.text(*plain);
+                return;
+            }
+        }
+        const QJsonValue value = pull.reader.readValue();
+        if (!value.isNull())
+            readAsTree(value, field.emplace());
+    }
+};
+
+// Whether every required field was given.
+struct RequiredGiven {
+    const std::vector<bool> &given;
+    std::size_t index = 0;
+    bool all = true;
+
+    template <class T>
+    void operator()(const char *, const T &)
+    {
+        all = all && given[index++];
+    }
+
+    template <class T>
+    void operator()(const char *, const std::optional<T> &)
+    {
+        ++index;
+    }
+};
+
+template <WireRecord T>
+void pullRecord(Pull &pull, T &out)
+{
+    const std::vector<QByteArrayView> &names = fieldNames<T>();
+    if (!pull.reader.beginObject())
+        throw LeftToTree{};
+    std::vector<bool> given(names.size(), false);
+    // Keys come in declaration order when the engine writes them: the next
+    // field is tried first.
+    std::size_t expected = 0;
+    QByteArrayView key;
+    while (pull.reader.nextKey(key)) {
+        std::size_t field = expected < names.size() && names[expected] == key ? expected : names.size();
+        for (std::size_t i = 0; field == names.size() && i < names.size(); ++i) {
+            if (names[i] == key)
+                field = i;
+        }
+        if (field == names.size()) {
+            // An unknown key is read (the text must still be valid) and left.
+            if (pull.reader.readValue().isUndefined())
+                throw LeftToTree{};
+            continue;
+        }
+        // The tree keeps a repeated key's last value, whatever the first was.
+        if (given[field])
+            throw LeftToTree{};
+        given[field] = true;
+        PullField reading{pull, field};
+        Record<T>::fields(reading, out);
+        expected = field + 1;
+    }
+    if (pull.reader.failed())
+        throw LeftToTree{};
+    RequiredGiven required{given};
+    Record<T>::fields(required, std::as_const(out));
+    if (!required.all)
+        throw LeftToTree{};
+}
+
+template <WireRecord T>
+std::optional<T> pullReply(const QByteArray &body)
+{
+    Pull pull(body);
+    T result{};
+    try {
+        pullRecord(pull, result);
+    } catch (const LeftToTree &) {
+        return std::nullopt;
+    }
+    if (!pull.reader.finished())
+        return std::nullopt;
+    return result;
+}
+
 // ---- Encoding ----
 
 template <WireRecord T>
@@ -707,10 +938,24 @@ QJsonObject toJson(const ParsedStatement &value) { return encodeRecord(value); }
 QJsonObject toJson(const BeforePaydayResult &value) { return encodeRecord(value); }
 
 template <class T>
-T decodeReply(const QByteArray &body)
+T decodeReplyThroughTree(const QByteArray &body)
 {
     const QString record = QLatin1String(Record<T>::name);
     return decodeRecord<T>(topLevelObject(parseBody(body, record), record));
+}
+
+template <class T>
+std::optional<T> decodeReplyStraight(const QByteArray &body)
+{
+    return pullReply<T>(body);
+}
+
+template <class T>
+T decodeReply(const QByteArray &body)
+{
+    if (std::optional<T> straight = pullReply<T>(body))
+        return std::move(*straight);
+    return decodeReplyThroughTree<T>(body);
 }
 
 template Snapshot decodeReply<Snapshot>(const QByteArray &);
@@ -720,6 +965,20 @@ template DiscoveredPlan decodeReply<DiscoveredPlan>(const QByteArray &);
 template Response decodeReply<Response>(const QByteArray &);
 template ParsedStatement decodeReply<ParsedStatement>(const QByteArray &);
 template BeforePaydayResult decodeReply<BeforePaydayResult>(const QByteArray &);
+template Snapshot decodeReplyThroughTree<Snapshot>(const QByteArray &);
+template MonthPlan decodeReplyThroughTree<MonthPlan>(const QByteArray &);
+template Forecast decodeReplyThroughTree<Forecast>(const QByteArray &);
+template DiscoveredPlan decodeReplyThroughTree<DiscoveredPlan>(const QByteArray &);
+template Response decodeReplyThroughTree<Response>(const QByteArray &);
+template ParsedStatement decodeReplyThroughTree<ParsedStatement>(const QByteArray &);
+template BeforePaydayResult decodeReplyThroughTree<BeforePaydayResult>(const QByteArray &);
+template std::optional<Snapshot> decodeReplyStraight<Snapshot>(const QByteArray &);
+template std::optional<MonthPlan> decodeReplyStraight<MonthPlan>(const QByteArray &);
+template std::optional<Forecast> decodeReplyStraight<Forecast>(const QByteArray &);
+template std::optional<DiscoveredPlan> decodeReplyStraight<DiscoveredPlan>(const QByteArray &);
+template std::optional<Response> decodeReplyStraight<Response>(const QByteArray &);
+template std::optional<ParsedStatement> decodeReplyStraight<ParsedStatement>(const QByteArray &);
+template std::optional<BeforePaydayResult> decodeReplyStraight<BeforePaydayResult>(const QByteArray &);
 
 std::optional<BeforePaydayResult> decodeBeforePaydayReply(const QByteArray &body)
 {

@@ -1,5 +1,6 @@
 #include "records_json.h"
 #include "qt_print.h"
+#include "reply_decoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -516,6 +517,33 @@ const TextCase textCases[] = {
 INSTANTIATE_TEST_SUITE_P(RecordsJson, DirectTextTest, testing::ValuesIn(textCases),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A read statement: quotes, control characters and text beyond Latin-1
+// in every kind of field, rows with and without their optional values.
+ParsedStatement readStatement()
+{
+    ParsedStatement statement;
+    ParsedRow full;
+    full.date = QStringLiteral("2026-01-31");
+    full.description = QStringLiteral("CAF\u00c9 \"ROMA\"\t\\ \u20ac5 \U0001F600");
+    full.amount = int64Min;
+    full.match = int64Max;
+    full.source = QStringLiteral("31/01/2026,CAF\u00c9");
+    full.notes = {QStringLiteral("line 4\n"), QString()};
+    statement.rows = {full, ParsedRow{}};
+    statement.text = QStringLiteral("\u0001 raw");
+    statement.opening = -1;
+    statement.closing = int64Max;
+    statement.net = int64Min;
+    statement.reconciled = true;
+    statement.notes = {QStringLiteral("Opening balance missing")};
+    statement.file_hash = QString(64, QLatin1Char('a'));
+    statement.closing_date = QStringLiteral("2026-01-31");
+    statement.account_ending = QStringLiteral("4321");
+    statement.account_kind = QStringLiteral("card");
+    statement.unread_amounts = 2;
+    return statement;
+}
+
 TEST(RecordsJson, DirectTextOfWholeRecordsMatchesTheObjectRoute)
 {
     const auto reparsed = [](const QByteArray &text) { return parseJsonObject(text, QStringLiteral("text")); };
@@ -540,25 +568,7 @@ TEST(RecordsJson, DirectTextOfWholeRecordsMatchesTheObjectRoute)
     plan.household = HouseholdSummary{};
     EXPECT_EQ(reparsed(toJsonText(plan)), toJson(plan));
 
-    // A read statement: quotes, control characters and text beyond Latin-1
-    // in every kind of field, rows with and without their optional values.
-    ParsedStatement statement;
-    ParsedRow full;
-    full.date = QStringLiteral("2026-01-31");
-    full.description = QStringLiteral("CAF\u00c9 \"ROMA\"\t\\ \u20ac5 \U0001F600");
-    full.amount = int64Min;
-    full.match = int64Max;
-    full.source = QStringLiteral("31/01/2026,CAF\u00c9");
-    full.notes = {QStringLiteral("line 4\n"), QString()};
-    statement.rows = {full, ParsedRow{}};
-    statement.text = QStringLiteral("\u0001 raw");
-    statement.opening = -1;
-    statement.closing = int64Max;
-    statement.net = int64Min;
-    statement.reconciled = true;
-    statement.notes = {QStringLiteral("Opening balance missing")};
-    statement.file_hash = QString(64, QLatin1Char('a'));
-    statement.closing_date = QStringLiteral("2026-01-31");
+    const ParsedStatement statement = readStatement();
     EXPECT_EQ(reparsed(toJsonText(statement)), toJson(statement));
     EXPECT_EQ(reparsed(toJsonText(ParsedStatement{})), toJson(ParsedStatement{}));
 }
@@ -702,6 +712,305 @@ TEST(RecordsJson, ListsKeepTheReplysOrder)
     EXPECT_EQ(plan.household, std::nullopt);
     EXPECT_EQ(plan.bills.paid, 7);
     EXPECT_EQ(plan.remaining, -1);
+}
+
+} // namespace
+
+// ---- Straight decoding agrees with the tree ----
+//
+// Every reply type's samples, and texts made from them by changing one key at
+// a time (left out, null, of each other type, a large or inexact number,
+// repeated before or after, its name escaped, an unknown key beside it) or
+// the text as a whole (cut short, followed by more, not an object): decoding
+// straight from the text must give what the tree gives, value or fault.
+
+namespace {
+
+// Which change is made to the chosen key.
+enum class Change { LeaveOut, Replace, RepeatFirst, RepeatAfter, EscapeName, UnknownBeside };
+
+struct Edit {
+    int member = -1; // counted over every object's keys, depth first; -1: none
+    Change change = Change::Replace;
+    QByteArray raw;
+};
+
+// A scalar value's text, as QJsonDocument writes it.
+QByteArray scalarText(const QJsonValue &value)
+{
+    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return inArray.mid(1, inArray.size() - 2);
+}
+
+QByteArray quoted(QByteArrayView key)
+{
+    QByteArray out;
+    appendJsonString(out, QString::fromUtf8(key));
+    return out;
+}
+
+// Copies the next value of `reader` to `out`, making `edit` when its key
+// comes; `counter` counts the keys met.
+void copyValue(JsonPullReader &reader, QByteArray &out, const Edit &edit, int &counter)
+{
+    if (reader.beginObject()) {
+        out += '{';
+        bool first = true;
+        QByteArrayView key;
+        while (reader.nextKey(key)) {
+            const QByteArray keyBytes = key.toByteArray();
+            const QByteArray name = quoted(keyBytes);
+            const bool here = counter++ == edit.member;
+            QByteArray value;
+            copyValue(reader, value, edit, counter);
+            QList<QByteArray> members;
+            if (!here) {
+                members = {name + ':' + value};
+            } else {
+                switch (edit.change) {
+                case Change::LeaveOut: break;
+                case Change::Replace: members = {name + ':' + edit.raw}; break;
+                case Change::RepeatFirst: members = {name + ':' + edit.raw, name + ':' + value}; break;
+                case Change::RepeatAfter: members = {name + ':' + value, name + ':' + edit.raw}; break;
+                case Change::EscapeName:
+                    members = {"\"\\u00" + QByteArray::number(uchar(keyBytes.at(0)), 16) + keyBytes.sliced(1) + "\":"
+                               + value};
+                    break;
+                case Change::UnknownBeside: members = {"\"zz_unknown\":" + edit.raw, name + ':' + value}; break;
+                }
+            }
+            for (const QByteArray &member : std::as_const(members)) {
+                if (!first)
+                    out += ',';
+                first = false;
+                out += member;
+            }
+        }
+        out += '}';
+    } else if (reader.beginArray()) {
+        out += '[';
+        bool first = true;
+        while (reader.nextElement()) {
+            if (!first)
+                out += ',';
+            first = false;
+            copyValue(reader, out, edit, counter);
+        }
+        out += ']';
+    } else {
+        out += scalarText(reader.readValue());
+    }
+}
+
+QByteArray edited(const QByteArray &text, const Edit &edit, int *members = nullptr)
+{
+    JsonPullReader reader(text);
+    QByteArray out;
+    int counter = 0;
+    copyValue(reader, out, edit, counter);
+    if (members)
+        *members = counter;
+    return out;
+}
+
+// Each value a key is given in turn: every JSON type, numbers QJsonDocument
+// would change or that lie outside the 64-bit range, escaped and lone
+// surrogate text.
+const char *const rawValues[] = {
+    "null", "\"x\"", "\"caf\\u00e9 \\ud800\"", "\"caf\xc3\xa9\"", "1.5", "1.0", "1e3", "-0",
+    "9223372036854775807", "-9223372036854775808", "9223372036854775808", "-9223372036854775809",
+    "9007199254740993", "9007199254740993.0", "1e400", "true", "[]", "{}", "[\"a\"]", "[1]", "{\"a\":1}",
+};
+
+// The outcome of a decoding: the value's text, or the fault's message.
+template <class T>
+std::string outcome(const std::function<T()> &decode)
+{
+    try {
+        return "value " + toJsonText(decode()).toStdString();
+    } catch (const DecodeError &error) {
+        return "fault " + error.message().toStdString();
+    }
+}
+
+// Whether the straight decoding must read this text itself: it leaves a
+// repeated key, and a map key beyond ASCII, to the tree.
+template <class T>
+void expectAgreement(const QByteArray &text, bool straightReads)
+{
+    const std::string tree = outcome<T>([&] { return decodeReplyThroughTree<T>(text); });
+    EXPECT_EQ(outcome<T>([&] { return decodeReply<T>(text); }), tree) << text.constData();
+    const std::optional<T> straight = decodeReplyStraight<T>(text);
+    if (straight)
+        EXPECT_EQ("value " + toJsonText(*straight).toStdString(), tree) << text.constData();
+    else
+        EXPECT_FALSE(straightReads && tree.starts_with("value ")) << text.constData();
+}
+
+template <class T>
+void agreeOnEveryEdit(const QByteArray &sample)
+{
+    int members = 0;
+    ASSERT_EQ(edited(sample, Edit{}, &members), sample) << "samples are written compact, as the engine writes";
+    ASSERT_TRUE(decodeReplyStraight<T>(sample).has_value());
+    expectAgreement<T>(sample, true);
+    for (int member = 0; member < members; ++member) {
+        expectAgreement<T>(edited(sample, Edit{member, Change::LeaveOut, {}}), true);
+        expectAgreement<T>(edited(sample, Edit{member, Change::EscapeName, {}}), true);
+        for (const char *raw : rawValues) {
+            expectAgreement<T>(edited(sample, Edit{member, Change::Replace, raw}), true);
+            expectAgreement<T>(edited(sample, Edit{member, Change::UnknownBeside, raw}), true);
+        }
+        for (const char *raw : {"null", "\"x\"", "1.5"}) {
+            expectAgreement<T>(edited(sample, Edit{member, Change::RepeatFirst, raw}), false);
+            expectAgreement<T>(edited(sample, Edit{member, Change::RepeatAfter, raw}), false);
+        }
+    }
+    // The text as a whole: cut short anywhere, followed by more, or white
+    // space and a byte order mark around it.
+    for (qsizetype cut = 0; cut < sample.size(); cut += 7)
+        expectAgreement<T>(sample.first(cut), true);
+    for (const char *after : {" ", " \n", ",", " {}", "x"})
+        expectAgreement<T>(sample + after, true);
+    expectAgreement<T>("\xef\xbb\xbf" + sample, true);
+    expectAgreement<T>(" \t\r\n" + sample, true);
+    for (const char *other : {"[]", "null", "1", "\"x\"", "[" "{}" "]"})
+        expectAgreement<T>(other, true);
+}
+
+struct Sample {
+    const char *name;
+    void (*check)(const QByteArray &);
+    QByteArray text;
+};
+
+class StraightDecodingTest : public testing::TestWithParam<Sample> {};
+
+TEST_P(StraightDecodingTest, AgreesWithTheTreeOnEveryEdit)
+{
+    GetParam().check(GetParam().text);
+}
+
+Snapshot snapshotSample()
+{
+    Snapshot snapshot;
+    snapshot.items = {everyField(), Item{}};
+    Transaction full;
+    full.id = 7;
+    full.date = QStringLiteral("2026-01-02");
+    full.description = QString::fromUtf8("CAF\u00c9 \"ROMA\"\t\\ \u20ac5 \U0001F600");
+    full.amount = int64Min;
+    full.account = 2;
+    full.match = int64Max;
+    full.planner = false;
+    full.file_hash = QString(64, QLatin1Char('a'));
+    snapshot.transactions = {full, Transaction{}};
+    SavedStatement statement;
+    statement.id = QStringLiteral("s-1");
+    statement.file_hash = QString(64, QLatin1Char('b'));
+    statement.name = QStringLiteral("March.csv");
+    statement.account = 2;
+    statement.transaction_count = 100000;
+    statement.start = QStringLiteral("2026-03-01");
+    statement.end = QStringLiteral("2026-03-31");
+    statement.saved_at = QStringLiteral("2026-04-01T09:00:00Z");
+    statement.original_path = QStringLiteral("/home/a/March.csv");
+    statement.account_ending = QStringLiteral("4321");
+    statement.account_kind = QStringLiteral("current");
+    snapshot.statements = std::vector<SavedStatement>{statement};
+    snapshot.today = QStringLiteral("2026-12-14");
+    snapshot.api_version = 8;
+    snapshot.product = QStringLiteral("tallowmere");
+    return snapshot;
+}
+
+MonthPlan monthPlanSample()
+{
+    MonthPlan plan;
+    HouseholdSummary household;
+    household.ready = true;
+    household.opening = -5;
+    household.income = 250000;
+    household.bills = 180000;
+    household.closing = 70000;
+    household.top_up = 0;
+    household.by = QStringLiteral("2026-12-01");
+    household.account = QStringLiteral("Bills account");
+    plan.household = household;
+    plan.month = QStringLiteral("2026-12");
+    PlanRow row;
+    row.id = 4;
+    row.kind = QStringLiteral("bill");
+    row.name = QStringLiteral("Rent");
+    row.planned = 95000;
+    row.paid = 0;
+    row.left = 95000;
+    row.day = 1;
+    row.dates = {QStringLiteral("2026-12-01")};
+    row.status = QStringLiteral("due");
+    row.scheduled = std::vector<Pence>{95000, int64Min};
+    row.unpaid = std::vector<Pence>{};
+    plan.rows = {row, PlanRow{}};
+    plan.income = Totals{1, 2, 3, 4};
+    plan.bills = Totals{5, 6, 7, 8};
+    plan.remaining = int64Max;
+    return plan;
+}
+
+Forecast forecastSample()
+{
+    Forecast forecast;
+    forecast.closing = 5;
+    forecast.safe = -1;
+    forecast.opening = 6;
+    forecast.warnings = {QStringLiteral("Low in March")};
+    forecast.points = {Point{QStringLiteral("2026-12-14"), 5}, Point{}};
+    forecast.shortfall = QStringLiteral("2027-03-01");
+    forecast.spending = {{QStringLiteral("2026-12"), 7}, {QStringLiteral("2027-01"), int64Max}};
+    return forecast;
+}
+
+DiscoveredPlan discoveredSample()
+{
+    RecurringCandidate candidate{QStringLiteral("c-1"), QStringLiteral("bill"), QStringLiteral("Water"), 3200, 15,
+                                 QStringLiteral("monthly"), QStringLiteral("2026-11-15"), 6, true};
+    return DiscoveredPlan{{candidate, RecurringCandidate{}}};
+}
+
+Response responseSample()
+{
+    return Response{1, 2, QStringLiteral("f"), QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("w"), 3, 4};
+}
+
+BeforePaydayResult paydaySample()
+{
+    return BeforePaydayResult{true, 1, 2, QStringLiteral("2026-12-20"), QStringLiteral("Pay"), 3, 4, 5,
+                              {QStringLiteral("a"), QStringLiteral("b")}};
+}
+
+template <class T>
+Sample sample(const char *name, const T &value)
+{
+    return Sample{name, &agreeOnEveryEdit<T>, toJsonText(value)};
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordsJson, StraightDecodingTest,
+                         testing::Values(sample("snapshot", snapshotSample()), sample("emptySnapshot", Snapshot{}),
+                                         sample("monthPlan", monthPlanSample()), sample("emptyMonthPlan", MonthPlan{}),
+                                         sample("forecast", forecastSample()), sample("discovered", discoveredSample()),
+                                         sample("response", responseSample()), sample("emptyResponse", Response{}),
+                                         sample("parsedStatement", readStatement()),
+                                         sample("beforePayday", paydaySample())),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Key order is the writer's choice: the straight decoding reads any order.
+TEST(RecordsJson, StraightDecodingReadsKeysInAnyOrder)
+{
+    const QByteArray reordered = toJsonBytes(toJson(snapshotSample())); // QJsonObject sorts its keys
+    ASSERT_NE(reordered, toJsonText(snapshotSample()));
+    const std::optional<Snapshot> straight = decodeReplyStraight<Snapshot>(reordered);
+    ASSERT_TRUE(straight.has_value());
+    EXPECT_EQ(toJsonText(*straight), toJsonText(snapshotSample()));
 }
 
 } // namespace
