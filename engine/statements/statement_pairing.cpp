@@ -188,7 +188,12 @@ public:
             m_rowsFirst = m_days.front().number;
             m_rowsLast = m_days.back().number;
         }
+        // Lists by saved file are made at their size: a list of a hundred
+        // thousand payments grown a step at a time is copied again and again.
+        m_perFile.assign(input.savedFiles.size(), 0);
         for (int s = 0; s < int(input.saved.size()); ++s) {
+            if (input.saved[std::size_t(s)].file >= 0)
+                ++m_perFile[std::size_t(input.saved[std::size_t(s)].file)];
             // The days around the rows are there for pairing across days
             // only: the account is judged by the days the rows span.
             const qint64 day = m_savedDay[std::size_t(s)];
@@ -455,6 +460,7 @@ private:
     void pairLikePayees()
     {
         m_keepSameDay = true;
+        m_sameDay.reserve(m_input.rows.size());
         for (const Day &day : m_days) {
             if (!day.saved.empty())
                 pairLikestFirst(day, likePayees(day));
@@ -834,8 +840,15 @@ private:
         const std::size_t files = m_input.savedFiles.size();
         if (files < 2)
             return;
-        const std::vector<std::vector<qint64>> payments = paymentsByFile();
-        const std::vector<DaysAndAmounts> printed = printedByFile();
+        // Each made the first time two files are weighed by it: most
+        // commits weigh neither.
+        std::optional<std::vector<std::vector<qint64>>> payments;
+        std::optional<std::vector<DaysAndAmounts>> printed;
+        const auto shared = [this, &payments](std::size_t x, std::size_t y) {
+            if (!payments)
+                payments = paymentsByFile();
+            return mostlyShared((*payments)[x], (*payments)[y]);
+        };
         const PairingFile &file = m_input.file;
         std::vector<char> withFile(files, 0); // shown one account with this file
         for (std::size_t f = 0; f < files; ++f) {
@@ -848,8 +861,7 @@ private:
             for (std::size_t x = 0; x < files; ++x) {
                 for (std::size_t y = 0; y < files && !m_apart[x]; ++y) {
                     if (y != x
-                        && ((m_apart[y] && mostlyShared(payments[x], payments[y]))
-                            || (withFile[y] && savedFilesApart(x, y, printed))))
+                        && ((m_apart[y] && shared(x, y)) || (withFile[y] && savedFilesApart(x, y, printed))))
                         m_apart[x] = more = 1;
                 }
             }
@@ -861,6 +873,8 @@ private:
     std::vector<std::vector<qint64>> paymentsByFile() const
     {
         std::vector<std::vector<qint64>> payments(m_input.savedFiles.size());
+        for (std::size_t f = 0; f < payments.size(); ++f)
+            payments[f].reserve(m_perFile[f]);
         for (const PairingPayment &payment : m_input.saved) {
             if (payment.file >= 0 && payment.payment != 0)
                 payments[std::size_t(payment.file)].push_back(payment.payment);
@@ -879,6 +893,10 @@ private:
     std::vector<DaysAndAmounts> printedByFile() const
     {
         std::vector<DaysAndAmounts> printed(m_input.savedFiles.size());
+        for (std::size_t f = 0; f < printed.size(); ++f) {
+            if (m_input.savedFiles[f].postingDays)
+                printed[f].reserve(m_perFile[f]);
+        }
         for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
             const int f = m_input.saved[s].file;
             if (f >= 0 && m_input.savedFiles[std::size_t(f)].postingDays)
@@ -903,7 +921,7 @@ private:
     // Two saved statements of posting days shown two accounts as this file
     // is held to one (alikeDatedFilesShowTwoAccounts): on a day both cover,
     // near this file's rows, one prints a payment the other does not.
-    bool savedFilesApart(std::size_t x, std::size_t y, const std::vector<DaysAndAmounts> &printed) const
+    bool savedFilesApart(std::size_t x, std::size_t y, std::optional<std::vector<DaysAndAmounts>> &printed) const
     {
         const PairingFile &a = m_input.savedFiles[x];
         const PairingFile &b = m_input.savedFiles[y];
@@ -914,12 +932,16 @@ private:
         const qint64 to = std::min({dayNumber(a.last), dayNumber(b.last), m_rowsLast + maxPairingDaysApart});
         if (to < from)
             return false;
+        if (!printed)
+            printed = printedByFile();
         const auto days = [from, to](const DaysAndAmounts &rows) {
             const auto byDay = [](const std::pair<qint64, Pence> &row, qint64 day) { return row.first < day; };
             const auto first = std::lower_bound(rows.begin(), rows.end(), from, byDay);
-            return DaysAndAmounts(first, std::lower_bound(first, rows.end(), to + 1, byDay));
+            return std::span<const std::pair<qint64, Pence>>(first, std::lower_bound(first, rows.end(), to + 1, byDay));
         };
-        return days(printed[x]) != days(printed[y]);
+        const auto xDays = days((*printed)[x]);
+        const auto yDays = days((*printed)[y]);
+        return !std::equal(xDays.begin(), xDays.end(), yDays.begin(), yDays.end());
     }
 
     // A balance the saved file printed for the end of a day that this
@@ -1012,15 +1034,18 @@ private:
         const qint64 to = std::min(dayNumber(file.last), dayNumber(saved.last)) - partnerReach;
         if (from > to)
             return partners;
-        const auto near = [from, to](const std::vector<DatedAmount> &byAmount) {
-            std::vector<DatedAmount> kept;
-            std::copy_if(byAmount.begin(), byAmount.end(), std::back_inserter(kept), [from, to](const DatedAmount &paid) {
-                return from - partnerReach <= paid.day && paid.day <= to + partnerReach;
-            });
-            return kept;
+        // Each list is walked in place, passing over what lies out of reach:
+        // a copy of a hundred thousand payments costs more than the walk.
+        const auto near = [from, to](const DatedAmount &paid) {
+            return from - partnerReach <= paid.day && paid.day <= to + partnerReach;
         };
-        const std::vector<DatedAmount> own = near(rowsByAmount());
-        const std::vector<DatedAmount> other = near(savedByAmount(f));
+        const auto nextNear = [&near](const std::vector<DatedAmount> &byAmount, std::size_t at) {
+            while (at < byAmount.size() && !near(byAmount[at]))
+                ++at;
+            return at;
+        };
+        const std::vector<DatedAmount> &own = rowsByAmount();
+        const std::vector<DatedAmount> &other = savedByAmount(f);
         const auto alone = [from, to](const DatedAmount &paid, qint64 &count, qint64 &without) {
             if (from <= paid.day && paid.day <= to) {
                 ++count;
@@ -1030,23 +1055,27 @@ private:
         const auto inside = [from, to](const DatedAmount &paid) { return from <= paid.day && paid.day <= to; };
         // Both sorted by amount, then day: pairing each with the earliest of
         // its amount in reach pairs as many as any choice could.
-        std::size_t o = 0;
-        std::size_t s = 0;
+        std::size_t o = nextNear(own, 0);
+        std::size_t s = nextNear(other, 0);
         while (o < own.size() && s < other.size()) {
             const DatedAmount &a = own[o];
             const DatedAmount &b = other[s];
             if (std::tie(b.amount, b.day) < std::make_tuple(a.amount, a.day - partnerReach)) {
-                alone(other[s++], partners.payments, partners.paymentsAlone);
+                alone(b, partners.payments, partners.paymentsAlone);
+                s = nextNear(other, s + 1);
             } else if (std::tie(a.amount, a.day) < std::make_tuple(b.amount, b.day - partnerReach)) {
-                alone(own[o++], partners.rows, partners.rowsAlone);
+                alone(a, partners.rows, partners.rowsAlone);
+                o = nextNear(own, o + 1);
             } else {
-                partners.rows += inside(own[o++]);
-                partners.payments += inside(other[s++]);
+                partners.rows += inside(a);
+                partners.payments += inside(b);
+                o = nextNear(own, o + 1);
+                s = nextNear(other, s + 1);
             }
         }
-        for (; o < own.size(); ++o)
+        for (; o < own.size(); o = nextNear(own, o + 1))
             alone(own[o], partners.rows, partners.rowsAlone);
-        for (; s < other.size(); ++s)
+        for (; s < other.size(); s = nextNear(other, s + 1))
             alone(other[s], partners.payments, partners.paymentsAlone);
         return partners;
     }
@@ -1070,6 +1099,8 @@ private:
     {
         if (!m_savedDays) {
             m_savedDays.emplace(m_input.savedFiles.size());
+            for (std::size_t f = 0; f < m_perFile.size(); ++f)
+                (*m_savedDays)[f].reserve(m_perFile[f]);
             for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
                 const PairingPayment &payment = m_input.saved[s];
                 if (payment.file >= 0)
@@ -1102,6 +1133,8 @@ private:
     {
         if (!m_savedByAmount) {
             m_savedByAmount.emplace(m_input.savedFiles.size());
+            for (std::size_t f = 0; f < m_perFile.size(); ++f)
+                (*m_savedByAmount)[f].reserve(m_perFile[f]);
             for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
                 const PairingPayment &payment = m_input.saved[s];
                 if (payment.file >= 0)
@@ -1151,7 +1184,13 @@ private:
         if (file.first.isEmpty() || file.last.isEmpty())
             return;
         postings();
+        // The lists below are made at the most they can hold: one grown a
+        // step at a time is copied again and again, and only what is
+        // written of them takes memory.
         std::vector<DatedSaved> open; // by amount, by day
+        open.reserve(m_input.saved.size());
+        if (!m_postingOf.empty())
+            m_spannedByAmount.reserve(m_input.saved.size());
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             if (!spanned(s))
                 continue;
@@ -1163,8 +1202,15 @@ private:
         }
         std::sort(open.begin(), open.end());
         std::sort(m_spannedByAmount.begin(), m_spannedByAmount.end());
+        std::size_t within = 0;
+        for (int r = 0; r < int(m_input.rows.size()); ++r) {
+            if (!m_saved[std::size_t(r)])
+                within += withinReach(open, m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]).size();
+        }
         std::vector<AcrossDays> like;
         std::vector<AcrossDays> unlike;
+        like.reserve(within);
+        unlike.reserve(within);
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
             if (m_saved[std::size_t(r)])
                 continue;
@@ -1682,7 +1728,7 @@ private:
         qint64 day;              // its date's Julian day
         const PairingFile &file;
         const FileDays &days;            // its file's
-        const std::optional<QDate> &use; // the day of use its text prints
+        std::optional<QDate> use;        // the day of use its text prints
     };
 
     Side rowSide(int r)
@@ -1800,31 +1846,43 @@ private:
         return bankWorkingDaysApart(QDate::fromJulianDay(from), QDate::fromJulianDay(to));
     }
 
-    // The day of use a row's or a saved payment's text prints, read once.
-    const std::optional<QDate> &rowUse(int r)
+    // The day of use a row's or a saved payment's text prints, read once
+    // and kept as the days it lies before the payment's own date (a day of
+    // use lies at most maxPairingDaysApart before it): a byte for each, where
+    // the day itself would take pages of memory for a large file.
+    static constexpr qint8 useUnread = -1;
+    static constexpr qint8 noUse = -2;
+    static constexpr qint8 useNotKept = -3; // read again each time
+
+    std::optional<QDate> rowUse(int r)
     {
-        if (m_rowUse.empty())
-            m_rowUse.resize(m_input.rows.size());
-        return dayOfUse(m_rowUse[std::size_t(r)], m_input.rows[std::size_t(r)].description, m_rowDay[std::size_t(r)]);
+        return dayOfUse(m_rowUse, m_input.rows, r, m_rowDay[std::size_t(r)]);
     }
 
-    const std::optional<QDate> &savedUse(int s)
+    std::optional<QDate> savedUse(int s)
     {
-        if (m_savedUse.empty())
-            m_savedUse.resize(m_input.saved.size());
-        return dayOfUse(m_savedUse[std::size_t(s)], m_input.saved[std::size_t(s)].description,
-                        m_savedDay[std::size_t(s)]);
+        return dayOfUse(m_savedUse, m_input.saved, s, m_savedDay[std::size_t(s)]);
     }
 
-    const std::optional<QDate> &dayOfUse(std::optional<std::optional<QDate>> &read, const QString &description,
-                                         qint64 dated)
+    template <typename Described>
+    std::optional<QDate> dayOfUse(std::vector<qint8> &kept, const std::vector<Described> &described, int index,
+                                  qint64 dated)
     {
-        if (!read) {
-            const std::vector<PrintedDay> &printed =
-                m_printedDays.get(description, [](const QString &text) { return printedDays(text); });
-            read = printedDayOfUse(printed, QDate::fromJulianDay(dated), maxPairingDaysApart);
+        if (kept.empty())
+            kept.assign(described.size(), useUnread);
+        qint8 &before = kept[std::size_t(index)];
+        if (before >= 0)
+            return QDate::fromJulianDay(dated - before);
+        if (before == noUse)
+            return std::nullopt;
+        const std::vector<PrintedDay> &printed = m_printedDays.get(
+            described[std::size_t(index)].description, [](const QString &text) { return printedDays(text); });
+        const std::optional<QDate> use = printedDayOfUse(printed, QDate::fromJulianDay(dated), maxPairingDaysApart);
+        if (before == useUnread) {
+            const qint64 days = use ? dated - use->toJulianDay() : 0;
+            before = !use ? noUse : 0 <= days && days <= std::numeric_limits<qint8>::max() ? qint8(days) : useNotKept;
         }
-        return *read;
+        return use;
     }
 
     static qint64 dayNumber(const QString &date) { return julianDayOf(date); }
@@ -1840,8 +1898,9 @@ private:
     std::vector<qint64> m_savedDay; // by saved payment: its Julian day
     FileDays m_ownDays;             // the file's
     std::vector<FileDays> m_fileDays; // by saved file
-    std::vector<std::optional<std::optional<QDate>>> m_rowUse;   // by row, once read
-    std::vector<std::optional<std::optional<QDate>>> m_savedUse; // by saved payment, once read
+    std::vector<std::size_t> m_perFile; // by saved file: its saved payments
+    std::vector<qint8> m_rowUse;   // by row, once read (dayOfUse)
+    std::vector<qint8> m_savedUse; // by saved payment, once read
     std::vector<Day> m_days; // the rows' days, in order
     qint64 m_rowsFirst = 0;  // the days the rows span, where there are rows
     qint64 m_rowsLast = 0;
