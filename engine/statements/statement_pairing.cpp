@@ -85,6 +85,13 @@ struct DatedSaved {
     }
 };
 
+// A description's payee marks, numbered in the order descriptions are first
+// weighed: the likeness table keys two payees by their numbers.
+struct Payee {
+    PayeeMarks marks;
+    quint32 number = 0;
+};
+
 // The first and last Julian days a file covers. A day not known is QDate's
 // invalid day number, below every real one, so a file whose last day is not
 // known covers no day.
@@ -175,13 +182,17 @@ public:
         m_fileDays.reserve(input.savedFiles.size());
         for (const PairingFile &file : input.savedFiles)
             m_fileDays.push_back(fileDaysOf(file));
-        // The file's days in order, each with its rows.
-        std::vector<qint64> numbers = m_rowDay;
-        std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-        m_days.resize(numbers.size());
-        for (std::size_t d = 0; d < numbers.size(); ++d)
-            m_days[d].number = numbers[d];
+        // The file's days in order, each with its rows. A file's rows come
+        // by day, mostly: they are copied to be sorted only where they do not.
+        std::vector<qint64> unsorted;
+        if (!std::is_sorted(m_rowDay.begin(), m_rowDay.end())) {
+            unsorted = m_rowDay;
+            std::sort(unsorted.begin(), unsorted.end());
+        }
+        for (const qint64 number : unsorted.empty() ? m_rowDay : unsorted) {
+            if (m_days.empty() || m_days.back().number != number)
+                m_days.push_back({number, {}, {}});
+        }
         for (int r = 0; r < int(input.rows.size()); ++r)
             m_days[std::size_t(dayIndex(m_rowDay[std::size_t(r)]))].rows.push_back(r);
         if (!m_days.empty()) {
@@ -305,84 +316,102 @@ private:
     // Whether the payment a saved row stands for is taken by a row already.
     char &taken(int saved) { return m_taken[std::size_t(m_group[std::size_t(saved)])]; }
 
-    const PayeeMarks &payeeOf(const QString &description)
+    const Payee &payeeOf(const QString &description)
     {
-        return m_payees.get(description, [](const QString &text) { return payeeMarks(text); });
+        return m_payees.get(description, [this](const QString &text) { return Payee{payeeMarks(text), m_payeeCount++}; });
     }
 
     // How alike two payees are, worked out once for each two descriptions:
     // a statement's rows name a few hundred payees, weighed again and again.
-    int likenessOf(const PayeeMarks &a, const PayeeMarks &b)
+    int likenessOf(const Payee &a, const Payee &b)
     {
-        int &likeness = m_likeness.of(&a, &b);
-        if (likeness < 0)
-            likeness = payeeLikeness(a, b);
+        if (!LikenessTable::keeps(a.number, b.number))
+            return payeeLikeness(a.marks, b.marks);
+        quint64 &entry = m_likeness.of(a.number, b.number);
+        if (const std::optional<int> kept = LikenessTable::likenessIn(entry))
+            return *kept;
+        const int likeness = payeeLikeness(a.marks, b.marks);
+        m_likeness.keep(entry, a.number, b.number, likeness);
         return likeness;
     }
 
-    // Likeness by the two payees' marks, in one table probed in place: it
-    // is looked up for every pair weighed.
+    // Likeness by the two payees' numbers, in one table probed in place: it
+    // is looked up for every pair weighed. An entry is one number holding
+    // both payees' numbers and their likeness, so that the table of a large
+    // file's pairs takes little memory; payees numbered beyond what it holds,
+    // and a likeness beyond it, are worked out each time.
     class LikenessTable {
     public:
-        // The likeness kept for the two, -1 until it is set.
-        int &of(const PayeeMarks *a, const PayeeMarks *b)
+        static bool keeps(quint32 a, quint32 b) { return a <= numberBits && b <= numberBits; }
+
+        // The entry for the two, empty (0) until kept.
+        quint64 &of(quint32 a, quint32 b)
         {
             if (2 * (m_count + 1) > m_slots.size())
                 grow();
-            std::size_t slot = place(a, b);
-            while (m_slots[slot].a && (m_slots[slot].a != a || m_slots[slot].b != b))
+            const quint64 pair = pairOf(a, b);
+            std::size_t slot = place(pair);
+            while (m_slots[slot] != 0 && (m_slots[slot] >> likenessWidth) != pair)
                 slot = (slot + 1) & (m_slots.size() - 1);
-            if (!m_slots[slot].a) {
-                m_slots[slot] = {a, b, -1};
-                ++m_count;
-            }
-            return m_slots[slot].likeness;
+            return m_slots[slot];
+        }
+
+        static std::optional<int> likenessIn(quint64 entry)
+        {
+            if (entry == 0)
+                return std::nullopt;
+            return int(entry & likenessBits) - 1;
+        }
+
+        void keep(quint64 &entry, quint32 a, quint32 b, int likeness)
+        {
+            if (likeness < 0 || quint64(likeness) >= likenessBits)
+                return;
+            entry = pairOf(a, b) << likenessWidth | quint64(likeness + 1);
+            ++m_count;
         }
 
     private:
-        struct Slot {
-            const PayeeMarks *a = nullptr;
-            const PayeeMarks *b = nullptr;
-            int likeness = -1;
-        };
+        static constexpr int likenessWidth = 16;
+        static constexpr quint64 likenessBits = (quint64(1) << likenessWidth) - 1;
+        static constexpr quint32 numberBits = (1U << 24) - 1;
 
-        std::size_t place(const PayeeMarks *a, const PayeeMarks *b) const
+        static quint64 pairOf(quint32 a, quint32 b) { return quint64(a) << 24 | b; }
+
+        std::size_t place(quint64 pair) const
         {
-            const quint64 mixed = quint64(reinterpret_cast<quintptr>(a)) * 0x9E3779B97F4A7C15ULL
-                ^ quint64(reinterpret_cast<quintptr>(b)) * 0xC2B2AE3D27D4EB4FULL;
-            return std::size_t(mixed >> 32) & (m_slots.size() - 1);
+            return std::size_t((pair * 0x9E3779B97F4A7C15ULL) >> 32) & (m_slots.size() - 1);
         }
 
         void grow()
         {
-            std::vector<Slot> old = std::move(m_slots);
-            m_slots.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
-            for (const Slot &kept : old) {
-                if (!kept.a)
+            std::vector<quint64> old = std::move(m_slots);
+            m_slots.assign(old.empty() ? 1024 : 2 * old.size(), 0);
+            for (const quint64 kept : old) {
+                if (kept == 0)
                     continue;
-                std::size_t slot = place(kept.a, kept.b);
-                while (m_slots[slot].a)
+                std::size_t slot = place(kept >> likenessWidth);
+                while (m_slots[slot] != 0)
                     slot = (slot + 1) & (m_slots.size() - 1);
                 m_slots[slot] = kept;
             }
         }
 
-        std::vector<Slot> m_slots; // a power of two of them, at most half taken
+        std::vector<quint64> m_slots; // a power of two of them, at most half taken
         std::size_t m_count = 0;
     };
 
     // A row's or a saved payment's payee, looked up once: a payment is
     // weighed against every other of its amount within reach.
-    const PayeeMarks &rowPayee(int r) { return payeeAt(m_rowPayees, m_input.rows, r); }
-    const PayeeMarks &savedPayee(int s) { return payeeAt(m_savedPayees, m_input.saved, s); }
+    const Payee &rowPayee(int r) { return payeeAt(m_rowPayees, m_input.rows, r); }
+    const Payee &savedPayee(int s) { return payeeAt(m_savedPayees, m_input.saved, s); }
 
     template <typename Described>
-    const PayeeMarks &payeeAt(std::vector<const PayeeMarks *> &known, const std::vector<Described> &described,
-                              int index)
+    const Payee &payeeAt(std::vector<const Payee *> &known, const std::vector<Described> &described, int index)
     {
         if (known.empty())
             known.resize(described.size(), nullptr);
-        const PayeeMarks *&payee = known[std::size_t(index)];
+        const Payee *&payee = known[std::size_t(index)];
         if (!payee)
             payee = &payeeOf(described[std::size_t(index)].description);
         return *payee;
@@ -592,7 +621,7 @@ private:
                 continue;
             if (!amounts)
                 amounts = byAmount(day);
-            const PayeeMarks *payee = nullptr;
+            const Payee *payee = nullptr;
             for (const auto &[amount, s] : ofAmount(*amounts, row.amount)) {
                 const int index = day.saved[std::size_t(s)];
                 if (taken(index) || m_apart[fileSlot(index)])
@@ -624,9 +653,10 @@ private:
                 const int index = day.saved[std::size_t(s)];
                 if (taken(index) || !m_oneAccount[fileSlot(index)] || datedApart(index))
                     continue;
-                const PayeeMarks &a = rowPayee(day.rows[std::size_t(r)]);
-                const PayeeMarks &b = savedPayee(index);
-                if (a.isCheque && b.isCheque && !a.cheque.isEmpty() && !b.cheque.isEmpty() && a.cheque != b.cheque)
+                const Payee &a = rowPayee(day.rows[std::size_t(r)]);
+                const Payee &b = savedPayee(index);
+                if (a.marks.isCheque && b.marks.isCheque && !a.marks.cheque.isEmpty() && !b.marks.cheque.isEmpty()
+                    && a.marks.cheque != b.marks.cheque)
                     continue;
                 pairs.push_back({likenessOf(a, b), r, s});
             }
@@ -1724,7 +1754,7 @@ private:
 
     // One side of a possible pair: a row of the file, or a saved payment.
     struct Side {
-        const PayeeMarks &payee; // of its description
+        const Payee &payee; // of its description
         qint64 day;              // its date's Julian day
         const PairingFile &file;
         const FileDays &days;            // its file's
@@ -1756,13 +1786,13 @@ private:
     // was used.
     std::optional<AcrossDays> pairable(const Side &a, const Side &b)
     {
-        const PayeeMarks &aPayee = a.payee;
-        const PayeeMarks &bPayee = b.payee;
+        const PayeeMarks &aPayee = a.payee.marks;
+        const PayeeMarks &bPayee = b.payee.marks;
         // A cheque of another number is another payment.
         if (aPayee.isCheque && bPayee.isCheque && !aPayee.cheque.isEmpty() && !bPayee.cheque.isEmpty()
             && aPayee.cheque != bPayee.cheque)
             return std::nullopt;
-        const int likeness = likenessOf(aPayee, bPayee);
+        const int likeness = likenessOf(a.payee, b.payee);
         const qint64 aDay = a.day;
         const qint64 bDay = b.day;
         // On one day, the day of use a text prints may be that day (one
@@ -1904,9 +1934,10 @@ private:
     std::vector<Day> m_days; // the rows' days, in order
     qint64 m_rowsFirst = 0;  // the days the rows span, where there are rows
     qint64 m_rowsLast = 0;
-    std::vector<const PayeeMarks *> m_rowPayees;   // by row, once looked up
-    std::vector<const PayeeMarks *> m_savedPayees; // by saved payment, once looked up
-    TextMap<PayeeMarks> m_payees;                      // by description
+    std::vector<const Payee *> m_rowPayees;   // by row, once looked up
+    std::vector<const Payee *> m_savedPayees; // by saved payment, once looked up
+    TextMap<Payee> m_payees;                  // by description
+    quint32 m_payeeCount = 0;
     LikenessTable m_likeness;
     TextMap<std::vector<PrintedDay>> m_printedDays; // by description
     std::vector<char> m_saved;         // by row
