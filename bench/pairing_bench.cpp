@@ -28,6 +28,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The engine's malloc settings, made before main as the engine makes them
+// before any thread.
+[[maybe_unused]] const bool memoryBounded = (boundMemory(), true);
+
 constexpr int rowCount = 100'000;
 constexpr int shops = 400;
 
@@ -213,11 +217,4 @@ void BM_PairFileThirdFile(benchmark::State &state)
 BENCHMARK(BM_PairFileOtherFormat)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PairFileThirdFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-int main(int argc, char **argv)
-{
-    boundMemory();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
