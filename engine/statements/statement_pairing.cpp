@@ -85,6 +85,13 @@ struct DatedSaved {
     }
 };
 
+// A description's payee marks, numbered in the order descriptions are first
+// weighed: the likeness table keys two payees by their numbers.
+struct Payee {
+    PayeeMarks marks;
+    quint32 number = 0;
+};
+
 // The first and last Julian days a file covers. A day not known is QDate's
 // invalid day number, below every real one, so a file whose last day is not
 // known covers no day.
@@ -175,20 +182,29 @@ public:
         m_fileDays.reserve(input.savedFiles.size());
         for (const PairingFile &file : input.savedFiles)
             m_fileDays.push_back(fileDaysOf(file));
-        // The file's days in order, each with its rows.
-        std::vector<qint64> numbers = m_rowDay;
-        std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-        m_days.resize(numbers.size());
-        for (std::size_t d = 0; d < numbers.size(); ++d)
-            m_days[d].number = numbers[d];
+        // The file's days in order, each with its rows. A file's rows come
+        // by day, mostly: they are copied to be sorted only where they do not.
+        std::vector<qint64> unsorted;
+        if (!std::is_sorted(m_rowDay.begin(), m_rowDay.end())) {
+            unsorted = m_rowDay;
+            std::sort(unsorted.begin(), unsorted.end());
+        }
+        for (const qint64 number : unsorted.empty() ? m_rowDay : unsorted) {
+            if (m_days.empty() || m_days.back().number != number)
+                m_days.push_back({number, {}, {}});
+        }
         for (int r = 0; r < int(input.rows.size()); ++r)
             m_days[std::size_t(dayIndex(m_rowDay[std::size_t(r)]))].rows.push_back(r);
         if (!m_days.empty()) {
             m_rowsFirst = m_days.front().number;
             m_rowsLast = m_days.back().number;
         }
+        // Lists by saved file are made at their size: a list of a hundred
+        // thousand payments grown a step at a time is copied again and again.
+        m_perFile.assign(input.savedFiles.size(), 0);
         for (int s = 0; s < int(input.saved.size()); ++s) {
+            if (input.saved[std::size_t(s)].file >= 0)
+                ++m_perFile[std::size_t(input.saved[std::size_t(s)].file)];
             // The days around the rows are there for pairing across days
             // only: the account is judged by the days the rows span.
             const qint64 day = m_savedDay[std::size_t(s)];
@@ -300,84 +316,102 @@ private:
     // Whether the payment a saved row stands for is taken by a row already.
     char &taken(int saved) { return m_taken[std::size_t(m_group[std::size_t(saved)])]; }
 
-    const PayeeMarks &payeeOf(const QString &description)
+    const Payee &payeeOf(const QString &description)
     {
-        return m_payees.get(description, [](const QString &text) { return payeeMarks(text); });
+        return m_payees.get(description, [this](const QString &text) { return Payee{payeeMarks(text), m_payeeCount++}; });
     }
 
     // How alike two payees are, worked out once for each two descriptions:
     // a statement's rows name a few hundred payees, weighed again and again.
-    int likenessOf(const PayeeMarks &a, const PayeeMarks &b)
+    int likenessOf(const Payee &a, const Payee &b)
     {
-        int &likeness = m_likeness.of(&a, &b);
-        if (likeness < 0)
-            likeness = payeeLikeness(a, b);
+        if (!LikenessTable::keeps(a.number, b.number))
+            return payeeLikeness(a.marks, b.marks);
+        quint64 &entry = m_likeness.of(a.number, b.number);
+        if (const std::optional<int> kept = LikenessTable::likenessIn(entry))
+            return *kept;
+        const int likeness = payeeLikeness(a.marks, b.marks);
+        m_likeness.keep(entry, a.number, b.number, likeness);
         return likeness;
     }
 
-    // Likeness by the two payees' marks, in one table probed in place: it
-    // is looked up for every pair weighed.
+    // Likeness by the two payees' numbers, in one table probed in place: it
+    // is looked up for every pair weighed. An entry is one number holding
+    // both payees' numbers and their likeness, so that the table of a large
+    // file's pairs takes little memory; payees numbered beyond what it holds,
+    // and a likeness beyond it, are worked out each time.
     class LikenessTable {
     public:
-        // The likeness kept for the two, -1 until it is set.
-        int &of(const PayeeMarks *a, const PayeeMarks *b)
+        static bool keeps(quint32 a, quint32 b) { return a <= numberBits && b <= numberBits; }
+
+        // The entry for the two, empty (0) until kept.
+        quint64 &of(quint32 a, quint32 b)
         {
             if (2 * (m_count + 1) > m_slots.size())
                 grow();
-            std::size_t slot = place(a, b);
-            while (m_slots[slot].a && (m_slots[slot].a != a || m_slots[slot].b != b))
+            const quint64 pair = pairOf(a, b);
+            std::size_t slot = place(pair);
+            while (m_slots[slot] != 0 && (m_slots[slot] >> likenessWidth) != pair)
                 slot = (slot + 1) & (m_slots.size() - 1);
-            if (!m_slots[slot].a) {
-                m_slots[slot] = {a, b, -1};
-                ++m_count;
-            }
-            return m_slots[slot].likeness;
+            return m_slots[slot];
+        }
+
+        static std::optional<int> likenessIn(quint64 entry)
+        {
+            if (entry == 0)
+                return std::nullopt;
+            return int(entry & likenessBits) - 1;
+        }
+
+        void keep(quint64 &entry, quint32 a, quint32 b, int likeness)
+        {
+            if (likeness < 0 || quint64(likeness) >= likenessBits)
+                return;
+            entry = pairOf(a, b) << likenessWidth | quint64(likeness + 1);
+            ++m_count;
         }
 
     private:
-        struct Slot {
-            const PayeeMarks *a = nullptr;
-            const PayeeMarks *b = nullptr;
-            int likeness = -1;
-        };
+        static constexpr int likenessWidth = 16;
+        static constexpr quint64 likenessBits = (quint64(1) << likenessWidth) - 1;
+        static constexpr quint32 numberBits = (1U << 24) - 1;
 
-        std::size_t place(const PayeeMarks *a, const PayeeMarks *b) const
+        static quint64 pairOf(quint32 a, quint32 b) { return quint64(a) << 24 | b; }
+
+        std::size_t place(quint64 pair) const
         {
-            const quint64 mixed = quint64(reinterpret_cast<quintptr>(a)) * 0x9E3779B97F4A7C15ULL
-                ^ quint64(reinterpret_cast<quintptr>(b)) * 0xC2B2AE3D27D4EB4FULL;
-            return std::size_t(mixed >> 32) & (m_slots.size() - 1);
+            return std::size_t((pair * 0x9E3779B97F4A7C15ULL) >> 32) & (m_slots.size() - 1);
         }
 
         void grow()
         {
-            std::vector<Slot> old = std::move(m_slots);
-            m_slots.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
-            for (const Slot &kept : old) {
-                if (!kept.a)
+            std::vector<quint64> old = std::move(m_slots);
+            m_slots.assign(old.empty() ? 1024 : 2 * old.size(), 0);
+            for (const quint64 kept : old) {
+                if (kept == 0)
                     continue;
-                std::size_t slot = place(kept.a, kept.b);
-                while (m_slots[slot].a)
+                std::size_t slot = place(kept >> likenessWidth);
+                while (m_slots[slot] != 0)
                     slot = (slot + 1) & (m_slots.size() - 1);
                 m_slots[slot] = kept;
             }
         }
 
-        std::vector<Slot> m_slots; // a power of two of them, at most half taken
+        std::vector<quint64> m_slots; // a power of two of them, at most half taken
         std::size_t m_count = 0;
     };
 
     // A row's or a saved payment's payee, looked up once: a payment is
     // weighed against every other of its amount within reach.
-    const PayeeMarks &rowPayee(int r) { return payeeAt(m_rowPayees, m_input.rows, r); }
-    const PayeeMarks &savedPayee(int s) { return payeeAt(m_savedPayees, m_input.saved, s); }
+    const Payee &rowPayee(int r) { return payeeAt(m_rowPayees, m_input.rows, r); }
+    const Payee &savedPayee(int s) { return payeeAt(m_savedPayees, m_input.saved, s); }
 
     template <typename Described>
-    const PayeeMarks &payeeAt(std::vector<const PayeeMarks *> &known, const std::vector<Described> &described,
-                              int index)
+    const Payee &payeeAt(std::vector<const Payee *> &known, const std::vector<Described> &described, int index)
     {
         if (known.empty())
             known.resize(described.size(), nullptr);
-        const PayeeMarks *&payee = known[std::size_t(index)];
+        const Payee *&payee = known[std::size_t(index)];
         if (!payee)
             payee = &payeeOf(described[std::size_t(index)].description);
         return *payee;
@@ -455,6 +489,7 @@ private:
     void pairLikePayees()
     {
         m_keepSameDay = true;
+        m_sameDay.reserve(m_input.rows.size());
         for (const Day &day : m_days) {
             if (!day.saved.empty())
                 pairLikestFirst(day, likePayees(day));
@@ -586,7 +621,7 @@ private:
                 continue;
             if (!amounts)
                 amounts = byAmount(day);
-            const PayeeMarks *payee = nullptr;
+            const Payee *payee = nullptr;
             for (const auto &[amount, s] : ofAmount(*amounts, row.amount)) {
                 const int index = day.saved[std::size_t(s)];
                 if (taken(index) || m_apart[fileSlot(index)])
@@ -618,9 +653,10 @@ private:
                 const int index = day.saved[std::size_t(s)];
                 if (taken(index) || !m_oneAccount[fileSlot(index)] || datedApart(index))
                     continue;
-                const PayeeMarks &a = rowPayee(day.rows[std::size_t(r)]);
-                const PayeeMarks &b = savedPayee(index);
-                if (a.isCheque && b.isCheque && !a.cheque.isEmpty() && !b.cheque.isEmpty() && a.cheque != b.cheque)
+                const Payee &a = rowPayee(day.rows[std::size_t(r)]);
+                const Payee &b = savedPayee(index);
+                if (a.marks.isCheque && b.marks.isCheque && !a.marks.cheque.isEmpty() && !b.marks.cheque.isEmpty()
+                    && a.marks.cheque != b.marks.cheque)
                     continue;
                 pairs.push_back({likenessOf(a, b), r, s});
             }
@@ -834,8 +870,15 @@ private:
         const std::size_t files = m_input.savedFiles.size();
         if (files < 2)
             return;
-        const std::vector<std::vector<qint64>> payments = paymentsByFile();
-        const std::vector<DaysAndAmounts> printed = printedByFile();
+        // Each made the first time two files are weighed by it: most
+        // commits weigh neither.
+        std::optional<std::vector<std::vector<qint64>>> payments;
+        std::optional<std::vector<DaysAndAmounts>> printed;
+        const auto shared = [this, &payments](std::size_t x, std::size_t y) {
+            if (!payments)
+                payments = paymentsByFile();
+            return mostlyShared((*payments)[x], (*payments)[y]);
+        };
         const PairingFile &file = m_input.file;
         std::vector<char> withFile(files, 0); // shown one account with this file
         for (std::size_t f = 0; f < files; ++f) {
@@ -848,8 +891,7 @@ private:
             for (std::size_t x = 0; x < files; ++x) {
                 for (std::size_t y = 0; y < files && !m_apart[x]; ++y) {
                     if (y != x
-                        && ((m_apart[y] && mostlyShared(payments[x], payments[y]))
-                            || (withFile[y] && savedFilesApart(x, y, printed))))
+                        && ((m_apart[y] && shared(x, y)) || (withFile[y] && savedFilesApart(x, y, printed))))
                         m_apart[x] = more = 1;
                 }
             }
@@ -861,6 +903,8 @@ private:
     std::vector<std::vector<qint64>> paymentsByFile() const
     {
         std::vector<std::vector<qint64>> payments(m_input.savedFiles.size());
+        for (std::size_t f = 0; f < payments.size(); ++f)
+            payments[f].reserve(m_perFile[f]);
         for (const PairingPayment &payment : m_input.saved) {
             if (payment.file >= 0 && payment.payment != 0)
                 payments[std::size_t(payment.file)].push_back(payment.payment);
@@ -879,6 +923,10 @@ private:
     std::vector<DaysAndAmounts> printedByFile() const
     {
         std::vector<DaysAndAmounts> printed(m_input.savedFiles.size());
+        for (std::size_t f = 0; f < printed.size(); ++f) {
+            if (m_input.savedFiles[f].postingDays)
+                printed[f].reserve(m_perFile[f]);
+        }
         for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
             const int f = m_input.saved[s].file;
             if (f >= 0 && m_input.savedFiles[std::size_t(f)].postingDays)
@@ -903,7 +951,7 @@ private:
     // Two saved statements of posting days shown two accounts as this file
     // is held to one (alikeDatedFilesShowTwoAccounts): on a day both cover,
     // near this file's rows, one prints a payment the other does not.
-    bool savedFilesApart(std::size_t x, std::size_t y, const std::vector<DaysAndAmounts> &printed) const
+    bool savedFilesApart(std::size_t x, std::size_t y, std::optional<std::vector<DaysAndAmounts>> &printed) const
     {
         const PairingFile &a = m_input.savedFiles[x];
         const PairingFile &b = m_input.savedFiles[y];
@@ -914,12 +962,16 @@ private:
         const qint64 to = std::min({dayNumber(a.last), dayNumber(b.last), m_rowsLast + maxPairingDaysApart});
         if (to < from)
             return false;
+        if (!printed)
+            printed = printedByFile();
         const auto days = [from, to](const DaysAndAmounts &rows) {
             const auto byDay = [](const std::pair<qint64, Pence> &row, qint64 day) { return row.first < day; };
             const auto first = std::lower_bound(rows.begin(), rows.end(), from, byDay);
-            return DaysAndAmounts(first, std::lower_bound(first, rows.end(), to + 1, byDay));
+            return std::span<const std::pair<qint64, Pence>>(first, std::lower_bound(first, rows.end(), to + 1, byDay));
         };
-        return days(printed[x]) != days(printed[y]);
+        const auto xDays = days((*printed)[x]);
+        const auto yDays = days((*printed)[y]);
+        return !std::equal(xDays.begin(), xDays.end(), yDays.begin(), yDays.end());
     }
 
     // A balance the saved file printed for the end of a day that this
@@ -1012,15 +1064,18 @@ private:
         const qint64 to = std::min(dayNumber(file.last), dayNumber(saved.last)) - partnerReach;
         if (from > to)
             return partners;
-        const auto near = [from, to](const std::vector<DatedAmount> &byAmount) {
-            std::vector<DatedAmount> kept;
-            std::copy_if(byAmount.begin(), byAmount.end(), std::back_inserter(kept), [from, to](const DatedAmount &paid) {
-                return from - partnerReach <= paid.day && paid.day <= to + partnerReach;
-            });
-            return kept;
+        // Each list is walked in place, passing over what lies out of reach:
+        // a copy of a hundred thousand payments costs more than the walk.
+        const auto near = [from, to](const DatedAmount &paid) {
+            return from - partnerReach <= paid.day && paid.day <= to + partnerReach;
         };
-        const std::vector<DatedAmount> own = near(rowsByAmount());
-        const std::vector<DatedAmount> other = near(savedByAmount(f));
+        const auto nextNear = [&near](const std::vector<DatedAmount> &byAmount, std::size_t at) {
+            while (at < byAmount.size() && !near(byAmount[at]))
+                ++at;
+            return at;
+        };
+        const std::vector<DatedAmount> &own = rowsByAmount();
+        const std::vector<DatedAmount> &other = savedByAmount(f);
         const auto alone = [from, to](const DatedAmount &paid, qint64 &count, qint64 &without) {
             if (from <= paid.day && paid.day <= to) {
                 ++count;
@@ -1030,23 +1085,27 @@ private:
         const auto inside = [from, to](const DatedAmount &paid) { return from <= paid.day && paid.day <= to; };
         // Both sorted by amount, then day: pairing each with the earliest of
         // its amount in reach pairs as many as any choice could.
-        std::size_t o = 0;
-        std::size_t s = 0;
+        std::size_t o = nextNear(own, 0);
+        std::size_t s = nextNear(other, 0);
         while (o < own.size() && s < other.size()) {
             const DatedAmount &a = own[o];
             const DatedAmount &b = other[s];
             if (std::tie(b.amount, b.day) < std::make_tuple(a.amount, a.day - partnerReach)) {
-                alone(other[s++], partners.payments, partners.paymentsAlone);
+                alone(b, partners.payments, partners.paymentsAlone);
+                s = nextNear(other, s + 1);
             } else if (std::tie(a.amount, a.day) < std::make_tuple(b.amount, b.day - partnerReach)) {
-                alone(own[o++], partners.rows, partners.rowsAlone);
+                alone(a, partners.rows, partners.rowsAlone);
+                o = nextNear(own, o + 1);
             } else {
-                partners.rows += inside(own[o++]);
-                partners.payments += inside(other[s++]);
+                partners.rows += inside(a);
+                partners.payments += inside(b);
+                o = nextNear(own, o + 1);
+                s = nextNear(other, s + 1);
             }
         }
-        for (; o < own.size(); ++o)
+        for (; o < own.size(); o = nextNear(own, o + 1))
             alone(own[o], partners.rows, partners.rowsAlone);
-        for (; s < other.size(); ++s)
+        for (; s < other.size(); s = nextNear(other, s + 1))
             alone(other[s], partners.payments, partners.paymentsAlone);
         return partners;
     }
@@ -1070,6 +1129,8 @@ private:
     {
         if (!m_savedDays) {
             m_savedDays.emplace(m_input.savedFiles.size());
+            for (std::size_t f = 0; f < m_perFile.size(); ++f)
+                (*m_savedDays)[f].reserve(m_perFile[f]);
             for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
                 const PairingPayment &payment = m_input.saved[s];
                 if (payment.file >= 0)
@@ -1102,6 +1163,8 @@ private:
     {
         if (!m_savedByAmount) {
             m_savedByAmount.emplace(m_input.savedFiles.size());
+            for (std::size_t f = 0; f < m_perFile.size(); ++f)
+                (*m_savedByAmount)[f].reserve(m_perFile[f]);
             for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
                 const PairingPayment &payment = m_input.saved[s];
                 if (payment.file >= 0)
@@ -1151,7 +1214,13 @@ private:
         if (file.first.isEmpty() || file.last.isEmpty())
             return;
         postings();
+        // The lists below are made at the most they can hold: one grown a
+        // step at a time is copied again and again, and only what is
+        // written of them takes memory.
         std::vector<DatedSaved> open; // by amount, by day
+        open.reserve(m_input.saved.size());
+        if (!m_postingOf.empty())
+            m_spannedByAmount.reserve(m_input.saved.size());
         for (int s = 0; s < int(m_input.saved.size()); ++s) {
             if (!spanned(s))
                 continue;
@@ -1163,8 +1232,15 @@ private:
         }
         std::sort(open.begin(), open.end());
         std::sort(m_spannedByAmount.begin(), m_spannedByAmount.end());
+        std::size_t within = 0;
+        for (int r = 0; r < int(m_input.rows.size()); ++r) {
+            if (!m_saved[std::size_t(r)])
+                within += withinReach(open, m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]).size();
+        }
         std::vector<AcrossDays> like;
         std::vector<AcrossDays> unlike;
+        like.reserve(within);
+        unlike.reserve(within);
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
             if (m_saved[std::size_t(r)])
                 continue;
@@ -1678,11 +1754,11 @@ private:
 
     // One side of a possible pair: a row of the file, or a saved payment.
     struct Side {
-        const PayeeMarks &payee; // of its description
+        const Payee &payee; // of its description
         qint64 day;              // its date's Julian day
         const PairingFile &file;
         const FileDays &days;            // its file's
-        const std::optional<QDate> &use; // the day of use its text prints
+        std::optional<QDate> use;        // the day of use its text prints
     };
 
     Side rowSide(int r)
@@ -1710,13 +1786,13 @@ private:
     // was used.
     std::optional<AcrossDays> pairable(const Side &a, const Side &b)
     {
-        const PayeeMarks &aPayee = a.payee;
-        const PayeeMarks &bPayee = b.payee;
+        const PayeeMarks &aPayee = a.payee.marks;
+        const PayeeMarks &bPayee = b.payee.marks;
         // A cheque of another number is another payment.
         if (aPayee.isCheque && bPayee.isCheque && !aPayee.cheque.isEmpty() && !bPayee.cheque.isEmpty()
             && aPayee.cheque != bPayee.cheque)
             return std::nullopt;
-        const int likeness = likenessOf(aPayee, bPayee);
+        const int likeness = likenessOf(a.payee, b.payee);
         const qint64 aDay = a.day;
         const qint64 bDay = b.day;
         // On one day, the day of use a text prints may be that day (one
@@ -1800,31 +1876,43 @@ private:
         return bankWorkingDaysApart(QDate::fromJulianDay(from), QDate::fromJulianDay(to));
     }
 
-    // The day of use a row's or a saved payment's text prints, read once.
-    const std::optional<QDate> &rowUse(int r)
+    // The day of use a row's or a saved payment's text prints, read once
+    // and kept as the days it lies before the payment's own date (a day of
+    // use lies at most maxPairingDaysApart before it): a byte for each, where
+    // the day itself would take pages of memory for a large file.
+    static constexpr qint8 useUnread = -1;
+    static constexpr qint8 noUse = -2;
+    static constexpr qint8 useNotKept = -3; // read again each time
+
+    std::optional<QDate> rowUse(int r)
     {
-        if (m_rowUse.empty())
-            m_rowUse.resize(m_input.rows.size());
-        return dayOfUse(m_rowUse[std::size_t(r)], m_input.rows[std::size_t(r)].description, m_rowDay[std::size_t(r)]);
+        return dayOfUse(m_rowUse, m_input.rows, r, m_rowDay[std::size_t(r)]);
     }
 
-    const std::optional<QDate> &savedUse(int s)
+    std::optional<QDate> savedUse(int s)
     {
-        if (m_savedUse.empty())
-            m_savedUse.resize(m_input.saved.size());
-        return dayOfUse(m_savedUse[std::size_t(s)], m_input.saved[std::size_t(s)].description,
-                        m_savedDay[std::size_t(s)]);
+        return dayOfUse(m_savedUse, m_input.saved, s, m_savedDay[std::size_t(s)]);
     }
 
-    const std::optional<QDate> &dayOfUse(std::optional<std::optional<QDate>> &read, const QString &description,
-                                         qint64 dated)
+    template <typename Described>
+    std::optional<QDate> dayOfUse(std::vector<qint8> &kept, const std::vector<Described> &described, int index,
+                                  qint64 dated)
     {
-        if (!read) {
-            const std::vector<PrintedDay> &printed =
-                m_printedDays.get(description, [](const QString &text) { return printedDays(text); });
-            read = printedDayOfUse(printed, QDate::fromJulianDay(dated), maxPairingDaysApart);
+        if (kept.empty())
+            kept.assign(described.size(), useUnread);
+        qint8 &before = kept[std::size_t(index)];
+        if (before >= 0)
+            return QDate::fromJulianDay(dated - before);
+        if (before == noUse)
+            return std::nullopt;
+        const std::vector<PrintedDay> &printed = m_printedDays.get(
+            described[std::size_t(index)].description, [](const QString &text) { return printedDays(text); });
+        const std::optional<QDate> use = printedDayOfUse(printed, QDate::fromJulianDay(dated), maxPairingDaysApart);
+        if (before == useUnread) {
+            const qint64 days = use ? dated - use->toJulianDay() : 0;
+            before = !use ? noUse : 0 <= days && days <= std::numeric_limits<qint8>::max() ? qint8(days) : useNotKept;
         }
-        return *read;
+        return use;
     }
 
     static qint64 dayNumber(const QString &date) { return julianDayOf(date); }
@@ -1840,14 +1928,16 @@ private:
     std::vector<qint64> m_savedDay; // by saved payment: its Julian day
     FileDays m_ownDays;             // the file's
     std::vector<FileDays> m_fileDays; // by saved file
-    std::vector<std::optional<std::optional<QDate>>> m_rowUse;   // by row, once read
-    std::vector<std::optional<std::optional<QDate>>> m_savedUse; // by saved payment, once read
+    std::vector<std::size_t> m_perFile; // by saved file: its saved payments
+    std::vector<qint8> m_rowUse;   // by row, once read (dayOfUse)
+    std::vector<qint8> m_savedUse; // by saved payment, once read
     std::vector<Day> m_days; // the rows' days, in order
     qint64 m_rowsFirst = 0;  // the days the rows span, where there are rows
     qint64 m_rowsLast = 0;
-    std::vector<const PayeeMarks *> m_rowPayees;   // by row, once looked up
-    std::vector<const PayeeMarks *> m_savedPayees; // by saved payment, once looked up
-    TextMap<PayeeMarks> m_payees;                      // by description
+    std::vector<const Payee *> m_rowPayees;   // by row, once looked up
+    std::vector<const Payee *> m_savedPayees; // by saved payment, once looked up
+    TextMap<Payee> m_payees;                  // by description
+    quint32 m_payeeCount = 0;
     LikenessTable m_likeness;
     TextMap<std::vector<PrintedDay>> m_printedDays; // by description
     std::vector<char> m_saved;         // by row
