@@ -38,7 +38,6 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
         count.executeStep();
         const auto rows = std::size_t(count.getColumn(0).getInt64());
         twin.rows.reserve(rows);
-        twin.payments.reserve(rows);
         positions.reserve(rows);
     }
     // The rows come in their key's order, and the account's payments of

@@ -690,12 +690,9 @@ void Storage::foldLogBackWhenAsked()
             return;
         m_foldAsked = false;
         lock.unlock();
-        {
-            std::lock_guard write(m_writeMutex);
-            sqlite3_wal_checkpoint_v2(m_writer->getHandle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            // The pages of the write just folded back are not read again soon.
-            sqlite3_db_release_memory(m_writer->getHandle());
-        }
+        foldLogBack();
+        // The pages of the write just folded back are not read again soon.
+        releaseCacheMemory();
         lock.lock();
     }
 }

@@ -53,7 +53,6 @@ struct StoredRecords {
 // Opening failures the process turns into its exit codes. DamagedIndexes:
 // the check on opening found damage in indexes alone, which the tables they
 // index can rebuild; the detail names them.
-
 class StorageOpenError : public std::runtime_error {
 public:
     enum class Kind { Failed, NewerSchema, ForeignFile, Damaged, DamagedIndexes, DiskFull, ReadOnly };

@@ -663,21 +663,6 @@ void pullRecord(Pull &pull, T &out)
         throw LeftToTree{};
 }
 
-template <WireRecord T>
-std::optional<T> pullReply(const QByteArray &body)
-{
-    Pull pull(body);
-    T result{};
-    try {
-        pullRecord(pull, result);
-    } catch (const LeftToTree &) {
-        return std::nullopt;
-    }
-    if (!pull.reader.finished())
-        return std::nullopt;
-    return result;
-}
-
 // ---- Encoding ----
 
 template <WireRecord T>
@@ -947,13 +932,22 @@ T decodeReplyThroughTree(const QByteArray &body)
 template <class T>
 std::optional<T> decodeReplyStraight(const QByteArray &body)
 {
-    return pullReply<T>(body);
+    Pull pull(body);
+    T result{};
+    try {
+        pullRecord(pull, result);
+    } catch (const LeftToTree &) {
+        return std::nullopt;
+    }
+    if (!pull.reader.finished())
+        return std::nullopt;
+    return result;
 }
 
 template <class T>
 T decodeReply(const QByteArray &body)
 {
-    if (std::optional<T> straight = pullReply<T>(body))
+    if (std::optional<T> straight = decodeReplyStraight<T>(body))
         return std::move(*straight);
     return decodeReplyThroughTree<T>(body);
 }
