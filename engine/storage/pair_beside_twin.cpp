@@ -227,6 +227,10 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
     }
     if (!first.saveInPlaceOf(saving, days))
         return giveUp();
+    // Nothing below gives up, so the savepoint ends here: while it is open
+    // every page changed is kept aside in memory, and each many-row INSERT
+    // would walk all of that again when it ends.
+    db.exec("RELEASE beside_twin");
     twinSaver.standBeside(standing);
     std::vector<int> alone;
     for (const int index : newPayments) {
@@ -234,7 +238,6 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
             alone.push_back(index);
     }
     first.saveAsNew(alone);
-    db.exec("RELEASE beside_twin");
     CommitCounts counts;
     counts.added = first.counts().added;
     counts.duplicates = qint64(newRows.size()) - counts.added;

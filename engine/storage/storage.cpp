@@ -128,6 +128,11 @@ void configure(SQLite::Database &db)
     // would be spilled to the log and read back before the commit. The cache
     // only grows as far as a write needs.
     db.exec("PRAGMA cache_size=-32768");
+    // Each many-row INSERT keeps the pages it changes in a statement journal
+    // until it ends, in case it fails half-way. Kept in a file, a commit of
+    // 100,000 rows wrote the same few pages there over and over; they live
+    // only as long as the write, so memory is where they belong.
+    db.exec("PRAGMA temp_store=MEMORY");
 }
 
 qint64 pragmaInteger(SQLite::Database &db, const char *sql)
