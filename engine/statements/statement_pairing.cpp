@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <span>
 #include <tuple>
@@ -171,10 +172,11 @@ private:
 
 class Pairing {
 public:
-    explicit Pairing(const PairingInput &input)
-        : m_input(input), m_rowDay(daysOf(input.rows)), m_savedDay(daysOf(input.saved)),
+    // `payments`: the input's saved payments, in the order they are weighed.
+    Pairing(const PairingInput &input, const std::vector<PairingPayment> &payments)
+        : m_input(input), m_payments(payments), m_rowDay(daysOf(input.rows)), m_savedDay(daysOf(payments)),
           m_ownDays(fileDaysOf(input.file)), m_saved(input.rows.size(), 0),
-          m_partner(input.rows.size(), newPayment), m_group(input.saved.size(), 0),
+          m_partner(input.rows.size(), newPayment), m_group(payments.size(), 0),
           m_pairedOf(input.savedFiles.size() + 1, 0), m_countOf(input.savedFiles.size() + 1, 0),
           m_apart(input.savedFiles.size() + 1, 0), m_partners(input.savedFiles.size())
     {
@@ -202,9 +204,9 @@ public:
         // Lists by saved file are made at their size: a list of a hundred
         // thousand payments grown a step at a time is copied again and again.
         m_perFile.assign(input.savedFiles.size(), 0);
-        for (int s = 0; s < int(input.saved.size()); ++s) {
-            if (input.saved[std::size_t(s)].file >= 0)
-                ++m_perFile[std::size_t(input.saved[std::size_t(s)].file)];
+        for (int s = 0; s < int(payments.size()); ++s) {
+            if (payments[std::size_t(s)].file >= 0)
+                ++m_perFile[std::size_t(payments[std::size_t(s)].file)];
             // The days around the rows are there for pairing across days
             // only: the account is judged by the days the rows span.
             const qint64 day = m_savedDay[std::size_t(s)];
@@ -274,18 +276,18 @@ private:
         // a table by id then numbers them without hashing each.
         qint64 low = std::numeric_limits<qint64>::max();
         qint64 high = std::numeric_limits<qint64>::min();
-        for (const PairingPayment &payment : m_input.saved) {
+        for (const PairingPayment &payment : m_payments) {
             if (payment.payment != 0) {
                 low = std::min(low, payment.payment);
                 high = std::max(high, payment.payment);
             }
         }
-        const bool close = low <= high && quint64(high - low) < 4 * quint64(m_input.saved.size()) + 1024;
+        const bool close = low <= high && quint64(high - low) < 4 * quint64(m_payments.size()) + 1024;
         std::vector<int> byId(close ? std::size_t(high - low + 1) : 0, -1);
         std::unordered_map<qint64, int> byPayment;
         int count = 0;
-        for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
-            const qint64 payment = m_input.saved[s].payment;
+        for (std::size_t s = 0; s < m_payments.size(); ++s) {
+            const qint64 payment = m_payments[s].payment;
             if (payment == 0) {
                 m_group[s] = count++;
                 continue;
@@ -309,7 +311,7 @@ private:
     // Saved payments of an unknown file count as one file of their own.
     std::size_t fileSlot(int saved) const
     {
-        const int file = m_input.saved[std::size_t(saved)].file;
+        const int file = m_payments[std::size_t(saved)].file;
         return file < 0 ? m_input.savedFiles.size() : std::size_t(file);
     }
 
@@ -404,7 +406,7 @@ private:
     // A row's or a saved payment's payee, looked up once: a payment is
     // weighed against every other of its amount within reach.
     const Payee &rowPayee(int r) { return payeeAt(m_rowPayees, m_input.rows, r); }
-    const Payee &savedPayee(int s) { return payeeAt(m_savedPayees, m_input.saved, s); }
+    const Payee &savedPayee(int s) { return payeeAt(m_savedPayees, m_payments, s); }
 
     template <typename Described>
     const Payee &payeeAt(std::vector<const Payee *> &known, const std::vector<Described> &described, int index)
@@ -476,7 +478,7 @@ private:
             m_saved[std::size_t(r)] = 1;
             m_partner[std::size_t(r)] = savedWithoutPartner;
             for (int s : day.saved) {
-                const PairingPayment &payment = m_input.saved[std::size_t(s)];
+                const PairingPayment &payment = m_payments[std::size_t(s)];
                 if (!taken(s) && !m_apart[fileSlot(s)] && payment.amount == row.amount
                     && payment.description == row.description) {
                     take(r, s);
@@ -592,7 +594,7 @@ private:
         std::vector<std::pair<Pence, int>> amounts;
         amounts.reserve(day.saved.size());
         for (int s = 0; s < int(day.saved.size()); ++s)
-            amounts.emplace_back(m_input.saved[std::size_t(day.saved[std::size_t(s)])].amount, s);
+            amounts.emplace_back(m_payments[std::size_t(day.saved[std::size_t(s)])].amount, s);
         std::sort(amounts.begin(), amounts.end());
         return amounts;
     }
@@ -726,10 +728,10 @@ private:
                     || beforeDay + 1 < dayNumber(a.first))
                     continue;
                 Pence moved = 0;
-                for (int s = 0; s < int(m_input.saved.size()); ++s) {
+                for (int s = 0; s < int(m_payments.size()); ++s) {
                     const qint64 day = m_savedDay[std::size_t(s)];
                     if (fileSlot(s) == later && beforeDay < day && day <= closingDay)
-                        moved += m_input.saved[std::size_t(s)].amount;
+                        moved += m_payments[std::size_t(s)].amount;
                 }
                 if (closing.balance - moved == before.balance)
                     return true;
@@ -771,8 +773,8 @@ private:
         std::vector<char> used(m_input.rows.size(), 0);
         qint64 near = 0;
         qint64 nearOutside = 0;
-        for (int s = 0; s < int(m_input.saved.size()); ++s) {
-            const PairingPayment &payment = m_input.saved[std::size_t(s)];
+        for (int s = 0; s < int(m_payments.size()); ++s) {
+            const PairingPayment &payment = m_payments[std::size_t(s)];
             if (fileSlot(s) != slot)
                 continue;
             if (taken(s)) {
@@ -905,7 +907,7 @@ private:
         std::vector<std::vector<qint64>> payments(m_input.savedFiles.size());
         for (std::size_t f = 0; f < payments.size(); ++f)
             payments[f].reserve(m_perFile[f]);
-        for (const PairingPayment &payment : m_input.saved) {
+        for (const PairingPayment &payment : m_payments) {
             if (payment.file >= 0 && payment.payment != 0)
                 payments[std::size_t(payment.file)].push_back(payment.payment);
         }
@@ -927,10 +929,10 @@ private:
             if (m_input.savedFiles[f].postingDays)
                 printed[f].reserve(m_perFile[f]);
         }
-        for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
-            const int f = m_input.saved[s].file;
+        for (std::size_t s = 0; s < m_payments.size(); ++s) {
+            const int f = m_payments[s].file;
             if (f >= 0 && m_input.savedFiles[std::size_t(f)].postingDays)
-                printed[std::size_t(f)].emplace_back(m_savedDay[s], m_input.saved[s].amount);
+                printed[std::size_t(f)].emplace_back(m_savedDay[s], m_payments[s].amount);
         }
         for (DaysAndAmounts &rows : printed)
             std::sort(rows.begin(), rows.end());
@@ -1131,8 +1133,8 @@ private:
             m_savedDays.emplace(m_input.savedFiles.size());
             for (std::size_t f = 0; f < m_perFile.size(); ++f)
                 (*m_savedDays)[f].reserve(m_perFile[f]);
-            for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
-                const PairingPayment &payment = m_input.saved[s];
+            for (std::size_t s = 0; s < m_payments.size(); ++s) {
+                const PairingPayment &payment = m_payments[s];
                 if (payment.file >= 0)
                     (*m_savedDays)[std::size_t(payment.file)].push_back({payment.amount, m_savedDay[s]});
             }
@@ -1165,8 +1167,8 @@ private:
             m_savedByAmount.emplace(m_input.savedFiles.size());
             for (std::size_t f = 0; f < m_perFile.size(); ++f)
                 (*m_savedByAmount)[f].reserve(m_perFile[f]);
-            for (std::size_t s = 0; s < m_input.saved.size(); ++s) {
-                const PairingPayment &payment = m_input.saved[s];
+            for (std::size_t s = 0; s < m_payments.size(); ++s) {
+                const PairingPayment &payment = m_payments[s];
                 if (payment.file >= 0)
                     (*m_savedByAmount)[std::size_t(payment.file)].push_back({payment.amount, m_savedDay[s]});
             }
@@ -1218,13 +1220,13 @@ private:
         // step at a time is copied again and again, and only what is
         // written of them takes memory.
         std::vector<DatedSaved> open; // by amount, by day
-        open.reserve(m_input.saved.size());
+        open.reserve(m_payments.size());
         if (!m_postingOf.empty())
-            m_spannedByAmount.reserve(m_input.saved.size());
-        for (int s = 0; s < int(m_input.saved.size()); ++s) {
+            m_spannedByAmount.reserve(m_payments.size());
+        for (int s = 0; s < int(m_payments.size()); ++s) {
             if (!spanned(s))
                 continue;
-            const DatedSaved dated{m_input.saved[std::size_t(s)].amount, m_savedDay[std::size_t(s)], s};
+            const DatedSaved dated{m_payments[std::size_t(s)].amount, m_savedDay[std::size_t(s)], s};
             if (!taken(s))
                 open.push_back(dated);
             if (!m_postingOf.empty())
@@ -1274,7 +1276,7 @@ private:
     // The file a saved payment of a known file came from.
     const PairingFile &fileOf(int s) const
     {
-        return m_input.savedFiles[std::size_t(m_input.saved[std::size_t(s)].file)];
+        return m_input.savedFiles[std::size_t(m_payments[std::size_t(s)].file)];
     }
 
     // Whether the days of a saved payment's known file are known. A posting
@@ -1288,7 +1290,7 @@ private:
     // Whether a saved payment's file is of this account with its days known.
     bool spanned(int s) const
     {
-        const int f = m_input.saved[std::size_t(s)].file;
+        const int f = m_payments[std::size_t(s)].file;
         return f >= 0 && m_oneAccount[std::size_t(f)] && daysKnown(s);
     }
 
@@ -1663,7 +1665,7 @@ private:
         const Side side = savedSide(posting);
         std::vector<AcrossDays> pairs;
         for (const DatedSaved &dated :
-             withinReach(m_spannedByAmount, m_input.saved[std::size_t(posting)].amount, m_savedDay[std::size_t(posting)])) {
+             withinReach(m_spannedByAmount, m_payments[std::size_t(posting)].amount, m_savedDay[std::size_t(posting)])) {
             const int s = dated.saved;
             if (fileOf(s).postingDays)
                 continue;
@@ -1695,8 +1697,8 @@ private:
         m_postingRow.assign(m_taken.size(), -1);
         m_postingMovedTo.assign(m_taken.size(), -1);
         m_postingMembers.assign(m_taken.size(), {});
-        for (int s = 0; s < int(m_input.saved.size()); ++s) {
-            const int f = m_input.saved[std::size_t(s)].file;
+        for (int s = 0; s < int(m_payments.size()); ++s) {
+            const int f = m_payments[std::size_t(s)].file;
             if (f < 0 || !m_input.savedFiles[std::size_t(f)].postingDays)
                 continue;
             const std::size_t group = std::size_t(m_group[std::size_t(s)]);
@@ -1720,7 +1722,7 @@ private:
             if (s < 0)
                 continue;
             const std::size_t group = std::size_t(m_group[std::size_t(s)]);
-            const int f = m_input.saved[std::size_t(s)].file;
+            const int f = m_payments[std::size_t(s)].file;
             if (f < 0 || !m_input.savedFiles[std::size_t(f)].postingDays || m_postingOf[group] != int(group))
                 continue;
             m_riders[group].push_back(r);
@@ -1891,7 +1893,7 @@ private:
 
     std::optional<QDate> savedUse(int s)
     {
-        return dayOfUse(m_savedUse, m_input.saved, s, m_savedDay[std::size_t(s)]);
+        return dayOfUse(m_savedUse, m_payments, s, m_savedDay[std::size_t(s)]);
     }
 
     template <typename Described>
@@ -1920,10 +1922,11 @@ private:
     // The days a saved payment's known file covers.
     const FileDays &fileDaysOf(int s) const
     {
-        return m_fileDays[std::size_t(m_input.saved[std::size_t(s)].file)];
+        return m_fileDays[std::size_t(m_payments[std::size_t(s)].file)];
     }
 
     const PairingInput &m_input;
+    const std::vector<PairingPayment> &m_payments; // the saved payments weighed, by their places here
     std::vector<qint64> m_rowDay;   // by row: its Julian day
     std::vector<qint64> m_savedDay; // by saved payment: its Julian day
     FileDays m_ownDays;             // the file's
@@ -1968,6 +1971,70 @@ private:
     std::optional<RunningSums> m_sums; // worked out only when balances are compared
 };
 
+// The places of the saved payments in the order they are weighed: as they
+// come, but where one file prints several alike (a day's two coffees of
+// one price), those take their places in their repeat numbers' order.
+// Where every other choice is equal, the pairing takes the payments in the
+// order they come, and their order in the list is that of their records,
+// which pairing the account's files again gives otherwise than saving them
+// one by one did: in their repeat numbers' order the one rule holds both
+// ways, the first of a file's rows alike (as its rows come) standing beside
+// the same payment of the other file as the first of its payments alike.
+// Empty where they come so already. The payments come by day, and alike
+// ones lie among those of one day.
+std::vector<int> inRepeatOrder(const std::vector<PairingPayment> &saved)
+{
+    std::vector<int> order;
+    std::vector<int> day;
+    for (std::size_t first = 0; first < saved.size();) {
+        std::size_t last = first + 1;
+        while (last < saved.size() && saved[last].date == saved[first].date)
+            ++last;
+        if (last - first > 1) {
+            day.resize(last - first);
+            std::iota(day.begin(), day.end(), int(first));
+            const auto alike = [&](int a, int b) {
+                const PairingPayment &x = saved[std::size_t(a)];
+                const PairingPayment &y = saved[std::size_t(b)];
+                return x.amount == y.amount && x.file == y.file && x.description == y.description;
+            };
+            std::sort(day.begin(), day.end(), [&](int a, int b) {
+                const PairingPayment &x = saved[std::size_t(a)];
+                const PairingPayment &y = saved[std::size_t(b)];
+                if (x.amount != y.amount)
+                    return x.amount < y.amount;
+                if (x.file != y.file)
+                    return x.file < y.file;
+                const int text = x.description.compare(y.description);
+                return text != 0 ? text < 0 : a < b;
+            });
+            for (auto from = day.begin(); from != day.end();) {
+                auto to = std::next(from);
+                while (to != day.end() && alike(*from, *to))
+                    ++to;
+                const auto byRepeat = [&](int a, int b) {
+                    return saved[std::size_t(a)].occurrence < saved[std::size_t(b)].occurrence;
+                };
+                if (!std::is_sorted(from, to, byRepeat)) {
+                    if (order.empty()) {
+                        order.resize(saved.size());
+                        std::iota(order.begin(), order.end(), 0);
+                    }
+                    // The group's places, ascending as sorted, take its
+                    // payments by repeat number.
+                    std::vector<int> payments(from, to);
+                    std::stable_sort(payments.begin(), payments.end(), byRepeat);
+                    for (std::size_t k = 0; k < payments.size(); ++k)
+                        order[std::size_t(*std::next(from, std::ptrdiff_t(k)))] = payments[k];
+                }
+                from = to;
+            }
+        }
+        first = last;
+    }
+    return order;
+}
+
 } // namespace
 
 bool filesOfTwoAccounts(const PairingFile &a, const PairingFile &b)
@@ -1987,7 +2054,24 @@ PairingResult pairFile(const PairingInput &input)
         }
         return {std::move(partners), {}};
     }
-    return Pairing(input).run();
+    const std::vector<int> order = inRepeatOrder(input.saved);
+    if (order.empty())
+        return Pairing(input, input.saved).run();
+    std::vector<PairingPayment> payments;
+    payments.reserve(input.saved.size());
+    for (const int s : order)
+        payments.push_back(input.saved[std::size_t(s)]);
+    PairingResult result = Pairing(input, payments).run();
+    for (int &partner : result.partners) {
+        if (partner >= 0)
+            partner = order[std::size_t(partner)];
+    }
+    for (PairingMove &move : result.moves) {
+        for (int &s : move.saved)
+            s = order[std::size_t(s)];
+        move.to = order[std::size_t(move.to)];
+    }
+    return result;
 }
 
 std::vector<int> pairedPayments(const PairingInput &input)

@@ -138,7 +138,9 @@ struct PairingInput {
     PairingFile file;             // that file
     // The account's payments saved from other files on the days from
     // maxPairingDaysApart days before the file's first row to as many after
-    // its last, in the order they were saved.
+    // its last, in the order they were saved, by day. Those one file prints
+    // alike (day, text and amount) are weighed in their repeat numbers'
+    // order, whatever order they come in.
     std::vector<PairingPayment> saved;
     std::vector<PairingFile> savedFiles;
     // The file's own payments an earlier import of it saved on those days,

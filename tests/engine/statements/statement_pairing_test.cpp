@@ -1119,6 +1119,109 @@ TEST(PairingOverBankHolidays, ChristmasEveToTheMondayAfterIsOnePayment)
     EXPECT_EQ(alreadySavedRows(input), (std::vector<char>{1, 0}));
 }
 
+// A payment of a file printing several alike (one day, text and amount),
+// with its repeat number and record.
+struct AlikeCase {
+    const char *date;
+    const char *description;
+    Pence amount;
+    qint64 occurrence;
+    qint64 payment; // its record; 0 for a row of the file being paired
+};
+
+struct RepeatOrderCase {
+    const char *name;
+    bool postingDays; // the file paired is the statement; else its export
+    std::vector<AlikeCase> saved; // as the other file saved them, in the order they come
+    std::vector<AlikeCase> rows;
+    // Each row's partner, as its day and repeat number ("2025-12-03 #1").
+    std::vector<std::string> partners;
+};
+
+void PrintTo(const RepeatOrderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// December 2025 of one account: its statement of posting days, and its
+// export by day of use. Boots used on Sunday 30 November and Monday 1
+// December is posted twice on Wednesday 3 December, printed alike; two
+// coffees bought on Saturday 6 December are posted alike on Monday 8.
+const PairingFile decemberStatement = {QStringLiteral("5678"), AccountKind::Unknown, {}, QStringLiteral("2025-12-01"),
+                                       QStringLiteral("2025-12-31"), true};
+const PairingFile decemberExport = {QStringLiteral("5678"), AccountKind::Unknown, {}, QStringLiteral("2025-11-12"),
+                                    QStringLiteral("2025-12-21"), false};
+
+const RepeatOrderCase repeatOrderCases[] = {
+    {"ExportBesideAlikePostingsInRepeatOrder",
+     false,
+     {{"2025-12-03", "BOOTS 1130 Card purchase", -1249, 1, 134},
+      {"2025-12-03", "BOOTS 1130 Card purchase", -1249, 2, 132}},
+     {{"2025-11-30", "Boots", -1249, 1, 0}, {"2025-12-01", "Boots", -1249, 1, 0}},
+     {"2025-12-03 #2", "2025-12-03 #1"}},
+    // Pairing the files again keeps each posting's earlier record, whose
+    // ids need not follow the repeat numbers: the nearer day of use still
+    // takes the first.
+    {"ExportBesideAlikePostingsWhoseRecordsComeOtherwise",
+     false,
+     {{"2025-12-03", "BOOTS 1130 Card purchase", -1249, 2, 132},
+      {"2025-12-03", "BOOTS 1130 Card purchase", -1249, 1, 134}},
+     {{"2025-11-30", "Boots", -1249, 1, 0}, {"2025-12-01", "Boots", -1249, 1, 0}},
+     {"2025-12-03 #2", "2025-12-03 #1"}},
+    // The statement saved after its export: its first posting of the two
+    // takes the nearer day of use, as above.
+    {"AlikePostingsBesideTheExport",
+     true,
+     {{"2025-11-30", "Boots", -1249, 1, 120}, {"2025-12-01", "Boots", -1249, 1, 121}},
+     {{"2025-12-03", "BOOTS 1130 Card purchase", -1249, 1, 0},
+      {"2025-12-03", "BOOTS 1130 Card purchase", -1249, 2, 0}},
+     {"2025-12-01 #1", "2025-11-30 #1"}},
+    // Alike in both files: the first of each file's stand together.
+    {"AlikeUsesBesideAlikePostingsWhoseRecordsComeOtherwise",
+     false,
+     {{"2025-12-08", "MORFA CAFE Card purchase", -460, 2, 140},
+      {"2025-12-08", "MORFA CAFE Card purchase", -460, 1, 141}},
+     {{"2025-12-06", "Morfa Cafe", -460, 1, 0}, {"2025-12-06", "Morfa Cafe", -460, 2, 0}},
+     {"2025-12-08 #1", "2025-12-08 #2"}},
+    {"AlikePostingsBesideAlikeUsesWhoseRecordsComeOtherwise",
+     true,
+     {{"2025-12-06", "Morfa Cafe", -460, 2, 140}, {"2025-12-06", "Morfa Cafe", -460, 1, 141}},
+     {{"2025-12-08", "MORFA CAFE Card purchase", -460, 1, 0},
+      {"2025-12-08", "MORFA CAFE Card purchase", -460, 2, 0}},
+     {"2025-12-06 #1", "2025-12-06 #2"}},
+};
+
+class PairingInRepeatOrder : public testing::TestWithParam<RepeatOrderCase> {};
+
+// Where nothing else tells which of a file's payments printed alike a row
+// stands for, the first by repeat number goes with the other file's best
+// row, whatever order their records come in: the account's files paired
+// one by one and paired again from all of them keep the same partners.
+TEST_P(PairingInRepeatOrder, AlikePaymentsPairByRepeatNumberNotByRecord)
+{
+    const RepeatOrderCase &c = GetParam();
+    PairingInput input;
+    input.file = c.postingDays ? decemberStatement : decemberExport;
+    input.savedFiles.push_back(c.postingDays ? decemberExport : decemberStatement);
+    for (const AlikeCase &saved : c.saved)
+        input.saved.push_back({QString::fromLatin1(saved.date), QString::fromLatin1(saved.description), saved.amount,
+                               0, saved.payment, saved.occurrence, true});
+    for (const AlikeCase &row : c.rows)
+        input.rows.push_back({QString::fromLatin1(row.date), QString::fromLatin1(row.description), row.amount});
+    std::vector<std::string> partners;
+    for (const int s : pairedPayments(input)) {
+        if (s < 0) {
+            partners.push_back("none");
+            continue;
+        }
+        const PairingPayment &saved = input.saved.at(std::size_t(s));
+        partners.push_back(saved.date.toStdString() + " #" + std::to_string(saved.occurrence));
+    }
+    EXPECT_EQ(partners, c.partners);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PairingInRepeatOrder, testing::ValuesIn(repeatOrderCases),
+                         [](const testing::TestParamInfo<RepeatOrderCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Cases, PairingOfTwoAccounts, testing::ValuesIn(accountsCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Seeds, PairingOfGeneratedAccounts,

@@ -956,7 +956,8 @@ TEST_P(StatementShortcuts, StoreWhatPairingAgainStores)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StatementShortcuts,
-                         testing::Values(SeedRange{"Seeds0To9", 0, 10}),
+                         testing::Values(SeedRange{"Seeds0To9", 0, 10}, SeedRange{"Seeds10To19", 10, 10},
+                                         SeedRange{"Seeds20To29", 20, 10}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The generator's own truth, where no pairing is asked: each file alone
