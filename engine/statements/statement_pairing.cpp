@@ -1985,50 +1985,67 @@ private:
 std::vector<int> inRepeatOrder(const std::vector<PairingPayment> &saved)
 {
     std::vector<int> order;
-    std::vector<int> day;
+    // A day's payments by amount and file first, in a small list of their
+    // own: a day holds few of one amount, and their texts are compared
+    // only there.
+    struct Place {
+        Pence amount;
+        int file;
+        int saved;
+    };
+    std::vector<Place> day;
+    std::vector<int> alike;
+    const auto byRepeat = [&](int a, int b) {
+        return saved[std::size_t(a)].occurrence < saved[std::size_t(b)].occurrence;
+    };
     for (std::size_t first = 0; first < saved.size();) {
         std::size_t last = first + 1;
         while (last < saved.size() && saved[last].date == saved[first].date)
             ++last;
-        if (last - first > 1) {
-            day.resize(last - first);
-            std::iota(day.begin(), day.end(), int(first));
-            const auto alike = [&](int a, int b) {
-                const PairingPayment &x = saved[std::size_t(a)];
-                const PairingPayment &y = saved[std::size_t(b)];
-                return x.amount == y.amount && x.file == y.file && x.description == y.description;
-            };
-            std::sort(day.begin(), day.end(), [&](int a, int b) {
-                const PairingPayment &x = saved[std::size_t(a)];
-                const PairingPayment &y = saved[std::size_t(b)];
-                if (x.amount != y.amount)
-                    return x.amount < y.amount;
-                if (x.file != y.file)
-                    return x.file < y.file;
-                const int text = x.description.compare(y.description);
-                return text != 0 ? text < 0 : a < b;
-            });
-            for (auto from = day.begin(); from != day.end();) {
-                auto to = std::next(from);
-                while (to != day.end() && alike(*from, *to))
-                    ++to;
-                const auto byRepeat = [&](int a, int b) {
-                    return saved[std::size_t(a)].occurrence < saved[std::size_t(b)].occurrence;
+        // Payments alike come out of order only where one of a later
+        // repeat number comes first: most days hold none.
+        if (std::none_of(saved.begin() + std::ptrdiff_t(first), saved.begin() + std::ptrdiff_t(last),
+                         [](const PairingPayment &p) { return p.occurrence > 1; })) {
+            first = last;
+            continue;
+        }
+        day.clear();
+        for (std::size_t s = first; s < last; ++s)
+            day.push_back({saved[s].amount, saved[s].file, int(s)});
+        std::sort(day.begin(), day.end(), [](const Place &a, const Place &b) {
+            return std::tie(a.amount, a.file, a.saved) < std::tie(b.amount, b.file, b.saved);
+        });
+        for (auto from = day.begin(); from != day.end();) {
+            auto to = std::next(from);
+            while (to != day.end() && to->amount == from->amount && to->file == from->file)
+                ++to;
+            // Of one amount and file: those of one text too, each such
+            // group's places (ascending) taking its payments by repeat
+            // number.
+            for (auto text = from; std::distance(from, to) > 1 && text != to; ++text) {
+                const QString &description = saved[std::size_t(text->saved)].description;
+                const auto sameText = [&](const Place &p) {
+                    return saved[std::size_t(p.saved)].description == description;
                 };
-                if (!std::is_sorted(from, to, byRepeat)) {
-                    if (order.empty()) {
-                        order.resize(saved.size());
-                        std::iota(order.begin(), order.end(), 0);
-                    }
-                    // The group's places, ascending as sorted, take its
-                    // payments by repeat number.
-                    std::vector<int> payments(from, to);
-                    std::stable_sort(payments.begin(), payments.end(), byRepeat);
-                    for (std::size_t k = 0; k < payments.size(); ++k)
-                        order[std::size_t(*std::next(from, std::ptrdiff_t(k)))] = payments[k];
+                if (std::any_of(from, text, sameText))
+                    continue; // its group is done
+                alike.clear();
+                for (auto other = text; other != to; ++other) {
+                    if (sameText(*other))
+                        alike.push_back(other->saved);
                 }
-                from = to;
+                if (alike.size() < 2 || std::is_sorted(alike.begin(), alike.end(), byRepeat))
+                    continue;
+                if (order.empty()) {
+                    order.resize(saved.size());
+                    std::iota(order.begin(), order.end(), 0);
+                }
+                std::vector<int> payments = alike;
+                std::stable_sort(payments.begin(), payments.end(), byRepeat);
+                for (std::size_t k = 0; k < alike.size(); ++k)
+                    order[std::size_t(alike[k])] = payments[k];
             }
+            from = to;
         }
         first = last;
     }
