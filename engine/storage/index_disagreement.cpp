@@ -43,9 +43,10 @@ constexpr KnownIndex knownIndexes[] = {
     {"sqlite_autoindex_statements_1", "statements", {"file_hash"}, "1"},
     {"sqlite_autoindex_balance_anchors_1", "balance_anchors", {"account", "date", "amount", "file_hash"}, "1"},
     {"sqlite_autoindex_paired_rows_1", "paired_rows", {"account", "date", "description", "amount", "occurrence",
-                                                       "file_hash"}, "1"},
-    {"sqlite_autoindex_statement_rows_1", "statement_rows", {"file_hash", "account", "date", "description", "amount",
+                                                       "file"}, "1"},
+    {"sqlite_autoindex_statement_rows_1", "statement_rows", {"file", "account", "date", "description", "amount",
                                                              "occurrence"}, "1"},
+    {"sqlite_autoindex_statement_files_1", "statement_files", {"file_hash"}, "1"},
 };
 
 const KnownIndex *knownIndex(const QString &name)

@@ -30,10 +30,14 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
 {
     const auto [name, originalPath] = statementFileOf(db, hash);
     TwinRows twin;
+    // A file never numbered kept none of its rows.
+    const std::optional<qint64> file = FileNumbers(db).numberIfAny(utf8(hash));
+    if (!file)
+        return twin;
     std::vector<qint64> positions;
     {
-        SQLite::Statement count(db, "SELECT count(*) FROM statement_rows WHERE file_hash = ? AND account = ?");
-        count.bind(1, utf8(hash));
+        SQLite::Statement count(db, "SELECT count(*) FROM statement_rows WHERE file = ? AND account = ?");
+        count.bind(1, static_cast<int64_t>(*file));
         count.bind(2, static_cast<int64_t>(account));
         count.executeStep();
         const auto rows = std::size_t(count.getColumn(0).getInt64());
@@ -45,8 +49,8 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
     // alone: walking the two side by side costs one pass over each rather
     // than a lookup for each row.
     SQLite::Statement query(db, "SELECT date, description, amount, occurrence, position FROM statement_rows "
-                                "WHERE file_hash = ? AND account = ? ORDER BY date, description, amount, occurrence");
-    query.bind(1, utf8(hash));
+                                "WHERE file = ? AND account = ? ORDER BY date, description, amount, occurrence");
+    query.bind(1, static_cast<int64_t>(*file));
     query.bind(2, static_cast<int64_t>(account));
     ReadTexts texts;
     std::vector<KeyBytes> keys;

@@ -46,12 +46,12 @@ RowSaver::RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, con
       m_fullBatch(db, insertSql(insertBatchRows)),
       m_span(db, "SELECT date, description, amount, file_hash, id, occurrence FROM transactions "
                  "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
-      m_pairedSpan(db, "SELECT date, description, amount, file_hash, payment, occurrence FROM paired_rows "
+      m_pairedSpan(db, "SELECT date, description, amount, file, payment, occurrence FROM paired_rows "
                        "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date"),
       m_movePaired(db, "INSERT OR REPLACE INTO paired_rows(account, date, description, amount, occurrence, "
-                       "file_hash, payment) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       "file, payment) VALUES (?, ?, ?, ?, ?, ?, ?)"),
       m_pairedBefore(db, "SELECT 1 FROM paired_rows WHERE account = ? AND date = ? AND description = ? "
-                         "AND amount = ? AND occurrence = ? AND file_hash = ?"),
+                         "AND amount = ? AND occurrence = ? AND file = ?"),
       m_fullPairedBatch(db, pairedInsertSql(insertBatchRows)),
       m_takeKey(db, "UPDATE OR IGNORE transactions SET description = ?, occurrence = ?, file_hash = ?, "
                     "payee_key = ?, date = ? WHERE id = ?"),
@@ -63,8 +63,8 @@ RowSaver::RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, con
       m_statementDays(db, "SELECT first_date, last_date, name FROM statements WHERE file_hash = ?"),
       m_rowsUpTo(db, "SELECT coalesce((SELECT rows_kept FROM statements WHERE file_hash = ?1), 1), "
                      "(SELECT coalesce(sum(amount), 0) FROM statement_rows "
-                     "WHERE file_hash = ?1 AND account = ?2 AND date <= ?3)"),
-      m_duplicate(rows.size(), 0), m_keyTaken(rows.size(), 0)
+                     "WHERE file = ?4 AND account = ?2 AND date <= ?3)"),
+      m_numbers(db), m_duplicate(rows.size(), 0), m_keyTaken(rows.size(), 0)
 {
     m_batch.reserve(insertBatchRows);
     for (const CommitRow &row : rows)
@@ -371,12 +371,16 @@ bool RowSaver::pairedBefore(const CommitRow &row, const std::string &date, const
     }
     if (!known->second)
         return false;
+    // A file never numbered stood no row beside a payment.
+    const std::optional<qint64> file = m_numbers.numberIfAny(textFor(row.fileHash));
+    if (!file)
+        return false;
     m_pairedBefore.bind(1, static_cast<int64_t>(row.account));
     m_pairedBefore.bindNoCopy(2, date);
     m_pairedBefore.bindNoCopy(3, description.utf8);
     m_pairedBefore.bind(4, static_cast<int64_t>(row.amount));
     m_pairedBefore.bind(5, static_cast<int64_t>(row.occurrence));
-    m_pairedBefore.bindNoCopy(6, textFor(row.fileHash));
+    m_pairedBefore.bind(6, static_cast<int64_t>(*file));
     const bool paired = m_pairedBefore.executeStep();
     m_pairedBefore.reset();
     return paired;
@@ -556,7 +560,8 @@ bool RowSaver::rowsKept(const std::string &hash)
 bool RowSaver::saveInPlaceOfLater(qint64 account, const CommitRow &row, qint64 payment, const std::vector<char> &after)
 {
     SQLite::Statement saved(m_db, "SELECT t.date, t.description, t.amount, t.occurrence, t.file_hash "
-                                  "FROM transactions t JOIN statement_rows r ON r.file_hash = t.file_hash "
+                                  "FROM transactions t JOIN statement_files f ON f.file_hash = t.file_hash "
+                                  "JOIN statement_rows r ON r.file = f.id "
                                   "AND r.account = t.account AND r.date = t.date AND r.description = t.description "
                                   "AND r.amount = t.amount AND r.occurrence = t.occurrence WHERE t.id = ?");
     saved.bind(1, static_cast<int64_t>(payment));
@@ -579,7 +584,7 @@ bool RowSaver::saveInPlaceOfLater(qint64 account, const CommitRow &row, qint64 p
     m_movePaired.bind(3, description);
     m_movePaired.bind(4, static_cast<int64_t>(amount));
     m_movePaired.bind(5, static_cast<int64_t>(occurrence));
-    m_movePaired.bind(6, savedHash);
+    m_movePaired.bind(6, static_cast<int64_t>(m_numbers.numberOf(savedHash)));
     m_movePaired.bind(7, static_cast<int64_t>(payment));
     m_movePaired.exec();
     m_movePaired.reset();
@@ -615,15 +620,16 @@ void RowSaver::addPairedRows(PairingInput &input, qint64 account, const AccountR
     std::vector<PairingPayment> paired;
     // As the payments: each day and file converted once.
     QString date;
-    std::string pairedHash;
+    const std::optional<qint64> ownNumber = m_numbers.numberIfAny(ownHash);
+    qint64 pairedNumber = 0;
     int pairedFile = -1;
     while (m_pairedSpan.executeStep()) {
-        const char *hash = m_pairedSpan.getColumn(3).getText();
-        if (ownHash == hash)
+        const qint64 number = m_pairedSpan.getColumn(3).getInt64();
+        if (number == ownNumber)
             continue;
-        if (pairedFile < 0 || pairedHash != hash) {
-            pairedHash = hash;
-            pairedFile = fileIndex(input, account, QString::fromUtf8(hash));
+        if (pairedFile < 0 || pairedNumber != number) {
+            pairedNumber = number;
+            pairedFile = fileIndex(input, account, QString::fromStdString(m_numbers.hashOf(number)));
         }
         const SQLite::Column dateColumn = m_pairedSpan.getColumn(0);
         if (date.isNull() || date != QLatin1String(dateColumn.getText()))
@@ -661,7 +667,7 @@ void RowSaver::movePaired(qint64 account, const PairingInput &input, const Pairi
         m_movePaired.bind(3, utf8(row.description));
         m_movePaired.bind(4, static_cast<int64_t>(row.amount));
         m_movePaired.bind(5, static_cast<int64_t>(row.savedIt ? -row.occurrence : row.occurrence));
-        m_movePaired.bind(6, m_savedHashes[std::size_t(row.file)]);
+        m_movePaired.bind(6, static_cast<int64_t>(m_numbers.numberOf(m_savedHashes[std::size_t(row.file)])));
         m_movePaired.bind(7, static_cast<int64_t>(payment));
         m_movePaired.exec();
         m_movePaired.reset();
@@ -692,7 +698,8 @@ void RowSaver::dropMovedRows(PairingInput &input, const std::vector<PairingPayme
 // batches, as new rows are.
 void RowSaver::keepPaired(const CommitRow &row, const std::string &fileHash, qint64 payment)
 {
-    m_pairedBatch.push_back({&row, &textFor(row.date), &descriptionFor(row.description).utf8, &fileHash, payment});
+    m_pairedBatch.push_back(
+        {&row, &textFor(row.date), &descriptionFor(row.description).utf8, m_numbers.numberOf(fileHash), payment});
     if (m_pairedBatch.size() == std::size_t(insertBatchRows))
         insertPaired();
 }
@@ -712,7 +719,7 @@ void RowSaver::insertPaired()
         insert.bindNoCopy(column++, *paired.description);
         insert.bind(column++, static_cast<int64_t>(paired.row->amount));
         insert.bind(column++, static_cast<int64_t>(paired.row->occurrence));
-        insert.bindNoCopy(column++, *paired.fileHash);
+        insert.bind(column++, static_cast<int64_t>(paired.file));
         insert.bind(column++, static_cast<int64_t>(paired.payment));
     }
     insert.exec();
@@ -782,6 +789,10 @@ void RowSaver::addOpening(PairingFile &facts, qint64 account, const QString &has
     m_rowsUpTo.bind(1, utf8(hash));
     m_rowsUpTo.bind(2, static_cast<int64_t>(account));
     m_rowsUpTo.bind(3, utf8(closing.date));
+    if (const std::optional<qint64> file = m_numbers.numberIfAny(utf8(hash)))
+        m_rowsUpTo.bind(4, static_cast<int64_t>(*file));
+    else
+        m_rowsUpTo.bind(4);
     const bool kept = m_rowsUpTo.executeStep() && m_rowsUpTo.getColumn(0).getInt64() != 0;
     const Pence printed = kept ? m_rowsUpTo.getColumn(1).getInt64() : 0;
     m_rowsUpTo.reset();

@@ -40,7 +40,7 @@ struct PairedRow {
     const CommitRow *row;
     const std::string *date;
     const std::string *description;
-    const std::string *fileHash;
+    qint64 file; // its number
     qint64 payment;
 };
 
@@ -215,6 +215,7 @@ private:
     // statement yet, and its rows were kept before it is paired), and the
     // sum of those it printed up to a day.
     SQLite::Statement m_rowsUpTo;
+    FileNumbers m_numbers;
     QSet<QString> m_committedFiles;
     std::unordered_map<QString, FileAccount, QStringHasher> m_accounts; // by file hash
     std::unordered_map<QString, bool, QStringHasher> m_filesSavedBefore; // by file hash

@@ -105,9 +105,44 @@ void addStatementRows(SQLite::Database &db)
     db.exec("ALTER TABLE statements ADD COLUMN rows_kept INTEGER NOT NULL DEFAULT 0");
 }
 
+// Version 6: a statement's file is numbered once, and its kept rows and the
+// rows standing beside payments name it by that small number: the 64
+// characters of its hash made up most of every row of theirs, and of every
+// page a large commit writes. The number is the engine's own and never
+// leaves it; a file keeps it for good. The file column refers to no table:
+// the numbers are given in one place, and a check of each row would cost a
+// lookup for each of a large commit's rows.
+void numberStatementFiles(SQLite::Database &db)
+{
+    db.exec("CREATE TABLE statement_files(id INTEGER PRIMARY KEY, file_hash TEXT NOT NULL UNIQUE) STRICT");
+    // Numbered in the order of their hashes, the rows are copied in the
+    // order of their new keys, each at the end of its table.
+    db.exec("INSERT INTO statement_files(file_hash) SELECT file_hash FROM statement_rows "
+            "UNION SELECT file_hash FROM paired_rows ORDER BY 1");
+    db.exec("CREATE TABLE numbered_statement_rows(file INTEGER NOT NULL, account INTEGER NOT NULL REFERENCES items, "
+            "date TEXT NOT NULL, description TEXT NOT NULL, amount INTEGER NOT NULL, occurrence INTEGER NOT NULL, "
+            "position INTEGER NOT NULL, "
+            "PRIMARY KEY (file, account, date, description, amount, occurrence)) STRICT, WITHOUT ROWID");
+    db.exec("INSERT INTO numbered_statement_rows SELECT f.id, r.account, r.date, r.description, r.amount, "
+            "r.occurrence, r.position FROM statement_rows r JOIN statement_files f ON f.file_hash = r.file_hash");
+    db.exec("DROP TABLE statement_rows");
+    db.exec("ALTER TABLE numbered_statement_rows RENAME TO statement_rows");
+    db.exec("CREATE TABLE numbered_paired_rows(account INTEGER NOT NULL REFERENCES items, date TEXT NOT NULL, "
+            "description TEXT NOT NULL, amount INTEGER NOT NULL, occurrence INTEGER NOT NULL, file INTEGER NOT NULL, "
+            "payment INTEGER NOT NULL REFERENCES transactions, "
+            "PRIMARY KEY (account, date, description, amount, occurrence, file)) STRICT, WITHOUT ROWID");
+    db.exec("INSERT INTO numbered_paired_rows SELECT p.account, p.date, p.description, p.amount, p.occurrence, "
+            "f.id, p.payment FROM paired_rows p JOIN statement_files f ON f.file_hash = p.file_hash");
+    db.exec("DROP TABLE paired_rows");
+    db.exec("ALTER TABLE numbered_paired_rows RENAME TO paired_rows");
+}
+
 // Version 1 is the first schema, created whole; each later one is a step.
-constexpr Migration migrations[] = {
-    {1, addStatementAccountEnding}, {2, addStatementAccountKind}, {3, addPairedRows}, {4, addStatementRows}};
+constexpr Migration migrations[] = {{1, addStatementAccountEnding},
+                                    {2, addStatementAccountKind},
+                                    {3, addPairedRows},
+                                    {4, addStatementRows},
+                                    {5, numberStatementFiles}};
 
 constexpr int preMigrationCopiesKept = 2;
 
@@ -805,11 +840,17 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
     // A stored transaction's own row that stands for another payment now
     // (its repeat number negated) is counted once, as the row it saved. A
     // text is kept only where it may name an account's number.
-    SQLite::Statement paired(db, "SELECT file_hash, date, payment, "
+    // The rows name their file by its number: the few files are read once.
+    QHash<qint64, QString> fileHashes;
+    SQLite::Statement files(db, "SELECT id, file_hash FROM statement_files");
+    while (files.executeStep())
+        fileHashes.insert(files.getColumn(0).getInt64(), sharedText(files.getColumn(1)));
+    SQLite::Statement paired(db, "SELECT file, date, payment, "
                                  "CASE WHEN description GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' "
                                  "THEN description END FROM paired_rows WHERE occurrence > 0");
     while (paired.executeStep()) {
-        PairedRow row{sharedText(paired.getColumn(0)), sharedText(paired.getColumn(1)), paired.getColumn(2).getInt64()};
+        PairedRow row{fileHashes.value(paired.getColumn(0).getInt64()), sharedText(paired.getColumn(1)),
+                      paired.getColumn(2).getInt64()};
         row.description = optionalText(paired.getColumn(3)).value_or(QString());
         records.household.pairedRows.push_back(std::move(row));
     }

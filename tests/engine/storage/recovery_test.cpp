@@ -1111,14 +1111,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedVersionCase{"versionZero", [](const QString &records) { ASSERT_TRUE(setVersionBytes(records, 0)); },
                            "its version number is 0, yet it holds tables"},
         DamagedVersionCase{"versionOne", [](const QString &records) { ASSERT_TRUE(setVersionBytes(records, 1)); },
-                           "its version number says 1 but its tables are at 5"},
+                           "its version number says 1 but its tables are at 6"},
         // The current version number over tables no version had.
         DamagedVersionCase{"currentVersionLackingAColumn",
                            [](const QString &records) {
                                SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
                                db.exec("ALTER TABLE statements DROP COLUMN account_ending");
                            },
-                           "its version number says 5 but its tables are not that version's: statements lacks the "
+                           "its version number says 6 but its tables are not that version's: statements lacks the "
                            "column account_ending"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -1131,6 +1131,7 @@ TEST(Recovery, ASoundMigrationKeepsItsCopyAndTheNewestEarlierOne)
     const QString data = engine.dataDir();
     {
         SQLite::Database db(QString(data + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE statement_files");
         db.exec("DROP TABLE statement_rows");
         db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
         db.exec("DROP TABLE paired_rows");
@@ -1727,6 +1728,7 @@ void fillHousehold(const EngineProcess &engine, char hash)
 void makeVersionOne(const QString &records)
 {
     SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
+    db.exec("DROP TABLE statement_files");
     db.exec("DROP TABLE statement_rows");
     db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
     db.exec("DROP TABLE paired_rows");
@@ -1810,7 +1812,7 @@ TEST_P(StoppedPreMigrationCopy, IsSweptAndCostsNoSoundCopy)
     const QString logged = QString::fromUtf8(engine.log());
     for (const QString &name : partials)
         EXPECT_TRUE(logged.contains("removed backups/" + name)) << logged.toStdString();
-    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 5; the copy taken before is backups/"
+    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 6; the copy taken before is backups/"
                                 + copies.last()))
         << logged.toStdString();
 }
@@ -1822,7 +1824,7 @@ INSTANTIATE_TEST_SUITE_P(Migration, StoppedPreMigrationCopy,
                          [](const auto &info) { return std::string(info.param.name); });
 
 enum class BackupGiven {
-    versionOneOverVersionFiveTables,
+    versionOneOverTheCurrentTables,
     versionTwoOverVersionOneTables,
     currentVersionLackingAColumn,
     newestSavesInItsJournal,
@@ -1873,7 +1875,7 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
     QJsonObject restored = atBackup;
     EngineProcess other(elsewhere.path());
     switch (c.given) {
-    case BackupGiven::versionOneOverVersionFiveTables:
+    case BackupGiven::versionOneOverTheCurrentTables:
         ASSERT_TRUE(QFile::copy(backup, from));
         ASSERT_TRUE(setVersionBytes(from, 1));
         break;
@@ -1963,13 +1965,13 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
 INSTANTIATE_TEST_SUITE_P(
     Restore, CheckedRestore,
     ::testing::Values(
-        CheckedRestoreCase{"versionOneOverVersionFiveTables", BackupGiven::versionOneOverVersionFiveTables,
-                           recordsDamagedExit, "its version number says 1, but its tables are those of version 5"},
+        CheckedRestoreCase{"versionOneOverTheCurrentTables", BackupGiven::versionOneOverTheCurrentTables,
+                           recordsDamagedExit, "its version number says 1, but its tables are those of version 6"},
         CheckedRestoreCase{"versionTwoOverVersionOneTables", BackupGiven::versionTwoOverVersionOneTables,
                            recordsDamagedExit, "its version number says 2, but its tables are those of version 1"},
         CheckedRestoreCase{"currentVersionLackingAColumn", BackupGiven::currentVersionLackingAColumn,
                            recordsDamagedExit,
-                           "The backup file is damaged: its version number says 5, but its tables do not match that "
+                           "The backup file is damaged: its version number says 6, but its tables do not match that "
                            "version. Choose another backup. Nothing was changed."},
         CheckedRestoreCase{"newestSavesInItsJournal", BackupGiven::newestSavesInItsJournal, 0,
                            "with the recent changes in its journal records.sqlite3-wal"},

@@ -93,6 +93,7 @@ TEST(StatementAccount, StatementsSavedBeforeTheUpgradeStillRead)
     {
         // The version-1 layout of the statements table.
         SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE statement_files");
         db.exec("DROP TABLE statement_rows");
         db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
         db.exec("DROP TABLE paired_rows");
@@ -155,6 +156,7 @@ TEST(StatementAccount, StatementsSavedBeforeKindsWereKeptStillRead)
     {
         // The version-2 layout of the statements table.
         SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("DROP TABLE statement_files");
         db.exec("DROP TABLE statement_rows");
         db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
         db.exec("DROP TABLE paired_rows");

@@ -75,17 +75,41 @@ inline QStringList tablesOf(SQLite::Database &db)
     return tables;
 }
 
-// Every row of every table, every column.
+// Tables whose rows name their file by its number in statement_files (from
+// version 6), where earlier versions named it by its hash.
+inline bool namesFileByNumber(const QString &table)
+{
+    return table == QLatin1String("statement_rows") || table == QLatin1String("paired_rows");
+}
+
+// Every row of every table, every column; a file's number read as the hash
+// it stands for (a number no file has stays as it is, and shows as a
+// difference), so records of every version compare.
 inline Dump dumpOf(SQLite::Database &db)
 {
     Dump dump;
-    for (const QString &table : tablesOf(db)) {
+    const QStringList tables = tablesOf(db);
+    std::map<QString, QString> hashOfNumber;
+    if (tables.contains(QStringLiteral("statement_files"))) {
+        SQLite::Statement files(db, "SELECT id, file_hash FROM statement_files");
+        while (files.executeStep())
+            hashOfNumber.emplace(valueText(files.getColumn(0)), valueText(files.getColumn(1)));
+    }
+    for (const QString &table : tables) {
+        if (table == QLatin1String("statement_files"))
+            continue;
         TableRows &rows = dump[table];
         SQLite::Statement query(db, QString(QStringLiteral("SELECT * FROM ") + quotedName(table)).toStdString());
         while (query.executeStep()) {
             Row row;
             for (int i = 0; i < query.getColumnCount(); ++i)
                 row.emplace(QString::fromUtf8(query.getColumnName(i)), valueText(query.getColumn(i)));
+            if (const auto file = row.find(QStringLiteral("file")); namesFileByNumber(table) && file != row.end()) {
+                if (const auto hash = hashOfNumber.find(file->second); hash != hashOfNumber.end()) {
+                    row.erase(file);
+                    row.emplace(QStringLiteral("file_hash"), hash->second);
+                }
+            }
             rows.push_back(std::move(row));
         }
         std::sort(rows.begin(), rows.end());
@@ -107,11 +131,16 @@ inline Dump expectedDump(const Dump &wentIn, SQLite::Database &db)
 {
     Dump expected = wentIn;
     for (const QString &table : tablesOf(db)) {
+        // Read through the numbers it holds (dumpOf).
+        if (table == QLatin1String("statement_files"))
+            continue;
         TableRows &rows = expected[table];
         SQLite::Statement columns(db, "SELECT name, dflt_value FROM pragma_table_info(?)");
         columns.bind(1, table.toStdString());
         while (columns.executeStep()) {
-            const QString name = QString::fromStdString(columns.getColumn(0).getString());
+            QString name = QString::fromStdString(columns.getColumn(0).getString());
+            if (namesFileByNumber(table) && name == QLatin1String("file"))
+                name = QStringLiteral("file_hash");
             QString value = QStringLiteral("null");
             if (!columns.getColumn(1).isNull()) {
                 SQLite::Statement evaluated(db, "SELECT " + columns.getColumn(1).getString());
@@ -312,7 +341,8 @@ struct Payee {
 // deleted bill, and a bill keeping a key a newer application wrote), the
 // Bills account's export and PDF statement of the same days (the
 // statement's rows paired with the export's payments, some under the
-// repeat number of a row that stands for another now), a card statement
+// repeat number of a row that stands for another now; a few of the
+// export's rows stand beside payments saved by hand), a card statement
 // and a saver's, payments matched and not, a few saved by no file, and
 // balance anchors. `householdId`: whether the records name their household
 // (an earlier engine wrote none).
@@ -383,9 +413,14 @@ inline void writeHousehold(const QString &path, int transactions, bool household
     TableWriter rows(db, "transactions",
                      {"id", "account", "date", "description", "amount", "occurrence", "match", "file_hash", "payee_key"});
     TableWriter paired(db, "paired_rows",
-                       {"account", "date", "description", "amount", "occurrence", "file_hash", "payment"});
+                       {"account", "date", "description", "amount", "occurrence", "file_hash", "file", "payment"});
     TableWriter kept(db, "statement_rows",
-                     {"file_hash", "account", "date", "description", "amount", "occurrence", "position"});
+                     {"file_hash", "file", "account", "date", "description", "amount", "occurrence", "position"});
+    // From version 6 the kept and standing rows name their file by a number.
+    TableWriter numbered(db, "statement_files", {"id", "file_hash"});
+    numbered.add({qint64(1), statementFile});
+    numbered.add({qint64(2), exportFile});
+    const auto numberOf = [&](const QString &hash) { return Value(qint64(hash == statementFile ? 1 : 2)); };
     std::map<QString, std::pair<QString, QString>> spans;
     const auto widen = [&spans](const QString &file, const QString &date) {
         auto [span, fresh] = spans.try_emplace(file, date, date);
@@ -411,18 +446,28 @@ inline void writeHousehold(const QString &path, int transactions, bool household
                   QString(payee.key)});
         if (const QString *hash = std::get_if<QString>(&file))
             widen(*hash, date);
+        if (noFile && dayIndex % 2 == 0) {
+            // The export prints, in words of its own, a payment saved by
+            // hand before it came: its row stands beside the payment.
+            paired.add({account, date, QString(payee.statement), qint64(amount), occurrence, exportFile,
+                        numberOf(exportFile), qint64(i + 1)});
+            kept.add({exportFile, numberOf(exportFile), account, date, QString(payee.statement), qint64(amount),
+                      occurrence, exportPosition++});
+        }
         if (file != Value(exportFile))
             continue;
-        kept.add({exportFile, account, date, QString(payee.printed), qint64(amount), occurrence, exportPosition++});
+        kept.add({exportFile, numberOf(exportFile), account, date, QString(payee.printed), qint64(amount), occurrence,
+                  exportPosition++});
         if (dayIndex % 5 != 0)
             continue;
         // The statement prints some payments a day earlier than the export.
         const QString printedOn = dayIndex % 10 == 0 && dayIndex > 0 ? firstDay.addDays(dayIndex - 1).toString(Qt::ISODate)
                                                                      : date;
         const qint64 repeat = dayIndex % 25 == 0 ? -occurrence : occurrence;
-        paired.add({account, printedOn, QString(payee.statement), qint64(amount), repeat, statementFile, qint64(i + 1)});
-        kept.add({statementFile, account, printedOn, QString(payee.statement), qint64(amount), occurrence,
-                  statementPosition++});
+        paired.add({account, printedOn, QString(payee.statement), qint64(amount), repeat, statementFile,
+                    numberOf(statementFile), qint64(i + 1)});
+        kept.add({statementFile, numberOf(statementFile), account, printedOn, QString(payee.statement), qint64(amount),
+                  occurrence, statementPosition++});
         widen(statementFile, printedOn);
     }
 
