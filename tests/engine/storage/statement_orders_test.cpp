@@ -1211,9 +1211,11 @@ TEST(StatementOrdersGenerator, FilesSavedBeforeTheirRowsWereKeptArePairedAsSaved
         const std::vector<StatementFile> files = exportAndStatementOfAMonth(year);
         Records records;
         commitFile(*records.storage, files[0], year.accountEnding);
-        // As an earlier version left it.
+        // As an earlier version left it: no row kept, so the file has no
+        // number either.
         records.storage->write([](SQLite::Database &db) {
             db.exec("DELETE FROM statement_rows");
+            db.exec("DELETE FROM statement_files");
             db.exec("UPDATE statements SET rows_kept = 0");
             return 0;
         });
