@@ -33,13 +33,13 @@ AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
 {
     AccountPayments read;
     FileNumbers numbers(db);
-    SQLite::Statement payments(db, "SELECT id, date, description, amount, occurrence, file_hash, payee_key, match "
-                                   "FROM transactions WHERE account = ? AND file_hash IS NOT NULL");
+    SQLite::Statement payments(db, "SELECT id, date, description, amount, occurrence, file, payee_key, match "
+                                   "FROM transactions WHERE account = ? AND file IS NOT NULL");
     payments.bind(1, static_cast<int64_t>(account));
     while (payments.executeStep()) {
         StoredPayment p{payments.getColumn(0).getInt64(), payments.getColumn(1).getString(),
                         payments.getColumn(2).getString(), payments.getColumn(3).getInt64(),
-                        payments.getColumn(4).getInt64(), payments.getColumn(5).getString(),
+                        payments.getColumn(4).getInt64(), numbers.hashOf(payments.getColumn(5).getInt64()),
                         payments.getColumn(6).getString(),
                         payments.getColumn(7).isNull() ? std::nullopt
                                                        : std::optional<qint64>(payments.getColumn(7).getInt64()),
@@ -65,9 +65,9 @@ AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
     // account's payment held) is known by the row that saved it: the row
     // of its file, day, text and amount that nothing else stands for.
     std::unordered_set<qint64> renumbered;
-    SQLite::Statement unprinted(db, "SELECT t.id FROM transactions t WHERE t.account = ? AND t.file_hash IS NOT NULL "
-                                    "AND NOT EXISTS (SELECT 1 FROM statement_files f JOIN statement_rows r "
-                                    "ON r.file = f.id WHERE f.file_hash = t.file_hash AND r.account = t.account "
+    SQLite::Statement unprinted(db, "SELECT t.id FROM transactions t WHERE t.account = ? AND t.file IS NOT NULL "
+                                    "AND NOT EXISTS (SELECT 1 FROM statement_rows r "
+                                    "WHERE r.file = t.file AND r.account = t.account "
                                     "AND r.date = t.date AND r.description = t.description "
                                     "AND r.amount = t.amount AND r.occurrence = t.occurrence)");
     unprinted.bind(1, static_cast<int64_t>(account));
@@ -127,7 +127,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
     std::vector<StoredPayment> withoutFile;
     {
         SQLite::Statement others(db, "SELECT date, description, amount, occurrence FROM transactions "
-                                     "WHERE account = ? AND file_hash IS NULL");
+                                     "WHERE account = ? AND file IS NULL");
         others.bind(1, static_cast<int64_t>(account));
         while (others.executeStep()) {
             StoredPayment other;
@@ -186,9 +186,10 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
             unsave.bind(int(j + 1), static_cast<int64_t>(now.payments[rewritten[first + j]].id));
         unsave.exec();
     });
+    FileNumbers numbers(db);
     inBatches(rewritten.size(), insertBatchRows, [&](std::size_t first, std::size_t n) {
         SQLite::Statement save(db, batchInsertSql("INSERT INTO transactions(id, account, date, description, amount, "
-                                                  "occurrence, match, file_hash, payee_key) VALUES ",
+                                                  "occurrence, match, file, payee_key) VALUES ",
                                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?)", int(n), ""));
         int column = 1;
         for (std::size_t j = 0; j < n; ++j) {
@@ -207,7 +208,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
                 save.bind(column++, static_cast<int64_t>(*match));
             else
                 save.bind(column++);
-            save.bindNoCopy(column++, k.fileHash);
+            save.bind(column++, static_cast<int64_t>(numbers.numberOf(k.fileHash)));
             save.bindNoCopy(column++, k.payeeKey);
         }
         save.exec();
@@ -222,7 +223,6 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
         qint64 file; // its number
         qint64 payment;
     };
-    FileNumbers numbers(db);
     std::vector<Standing> standing;
     standing.reserve(now.standing.size() + count);
     const auto standFor = [&](const std::string &date, const std::string &description, Pence amount,
@@ -314,7 +314,7 @@ CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::v
     SQLite::Statement unpair(db, "DELETE FROM paired_rows WHERE account = ?");
     unpair.bind(1, static_cast<int64_t>(account));
     unpair.exec();
-    SQLite::Statement unsave(db, "DELETE FROM transactions WHERE account = ? AND file_hash IS NOT NULL");
+    SQLite::Statement unsave(db, "DELETE FROM transactions WHERE account = ? AND file IS NOT NULL");
     unsave.bind(1, static_cast<int64_t>(account));
     unsave.exec();
 

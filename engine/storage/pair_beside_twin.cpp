@@ -102,12 +102,16 @@ WayOfPairing storedWayOfPairing(SQLite::Database &db, qint64 account, const Acco
     if (way.way != WayOfPairing::Beside)
         return way;
     SQLite::Statement others(db, "SELECT EXISTS (SELECT 1 FROM transactions WHERE account = ?1 AND date BETWEEN ?2 "
-                                 "AND ?3 AND (file_hash IS NULL OR file_hash <> ?4)) OR EXISTS (SELECT 1 FROM "
+                                 "AND ?3 AND (file IS NULL OR file IS NOT ?4)) OR EXISTS (SELECT 1 FROM "
                                  "paired_rows WHERE account = ?1 AND date BETWEEN ?2 AND ?3)");
     others.bind(1, static_cast<int64_t>(account));
     others.bind(2, utf8(way.quietFrom));
     others.bind(3, utf8(way.quietTo));
-    others.bind(4, utf8(way.twin.hash));
+    // A twin never numbered saved nothing: every saved payment is another's.
+    if (const std::optional<qint64> twin = FileNumbers(db).numberIfAny(utf8(way.twin.hash)))
+        others.bind(4, static_cast<int64_t>(*twin));
+    else
+        others.bind(4);
     others.executeStep();
     if (others.getColumn(0).getInt64() != 0)
         way.way = WayOfPairing::Again;

@@ -160,7 +160,7 @@ private:
     void storedTogether(qint64 account, const std::vector<int> &file, const std::vector<std::size_t> &places,
                         std::vector<Holder> &holders);
     Holder holderOf(qint64 id, const CommitRow &row);
-    Holder holderIn(const SQLite::Column &hash, const CommitRow &row);
+    Holder holderIn(const SQLite::Column &file, const CommitRow &row);
     Holder storedBy(const CommitRow &row, const std::string &date, const DescriptionText &description);
     bool pairedBefore(const CommitRow &row, const std::string &date, const DescriptionText &description);
     const FileAccount &accountOf(const QString &hash);

@@ -39,7 +39,7 @@ std::optional<QString> ownEndingSaved(SQLite::Database &db, qint64 account)
     // those it paired with a payment another file had saved; a payment
     // several files print counts once.
     SQLite::Statement query(db, "SELECT s.file_hash, s.account_ending, s.account_kind, "
-                                "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash) "
+                                "(SELECT count(*) FROM transactions t WHERE t.file = f.id) "
                                 "+ coalesce(p.rows, 0) "
                                 "FROM statements s LEFT JOIN statement_files f ON f.file_hash = s.file_hash "
                                 "LEFT JOIN (SELECT file, count(*) AS rows FROM paired_rows "
@@ -59,15 +59,15 @@ std::optional<QString> ownEndingSaved(SQLite::Database &db, qint64 account)
     }
     // The payments several files print: the file that saved each and those
     // paired with it.
-    SQLite::Statement shared(db, "SELECT p.payment, t.file_hash, p.file FROM paired_rows p "
+    SQLite::Statement shared(db, "SELECT p.payment, t.file, p.file FROM paired_rows p "
                                  "JOIN transactions t ON t.id = p.payment "
-                                 "WHERE p.account = ? AND p.occurrence > 0 AND t.file_hash IS NOT NULL");
+                                 "WHERE p.account = ? AND p.occurrence > 0 AND t.file IS NOT NULL");
     shared.bind(1, static_cast<int64_t>(account));
     commit_detail::FileNumbers numbers(db);
     FilesOfPayment printedBy;
     while (shared.executeStep()) {
         std::vector<QString> &files = printedBy[shared.getColumn(0).getInt64()];
-        for (const QString &file : {QString::fromStdString(shared.getColumn(1).getString()),
+        for (const QString &file : {QString::fromStdString(numbers.hashOf(shared.getColumn(1).getInt64())),
                                     QString::fromStdString(numbers.hashOf(shared.getColumn(2).getInt64()))}) {
             if (std::find(files.begin(), files.end(), file) == files.end())
                 files.push_back(file);

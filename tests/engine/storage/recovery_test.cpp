@@ -3,6 +3,7 @@
 // full disk, a read-only folder or file, leftovers of an interrupted backup;
 // the restore command; and text kept exactly.
 
+#include "earlier_version_records.h"
 #include "engine_process.h"
 #include "json_text.h"
 #include "small_disk.h"
@@ -757,8 +758,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The table and the unique row index hold the date as well.
         DamagedRowCase{"aDateInTheAccountIndex", "tx_account", "2025-", 9, true},
-        // Every hash the transactions name is a saved statement's.
-        DamagedRowCase{"aStatementHashInTheHashIndex", "tx_hash", "cccc", 0, true},
+        // Every file the transactions name is a saved statement's. An entry
+        // of the file index is (file 1: serial type 9, no body; its rowid):
+        // the file's type byte becomes 8, the number 0.
+        DamagedRowCase{"aFileNumberInTheFileIndex", "tx_file", "\x04\x03\x09\x01", 2, true},
         // Only the table and this index hold a description or an amount.
         DamagedRowCase{"aDescriptionInTheUniqueRowIndex", "sqlite_autoindex_transactions_1", "NUMBER ", 7, false},
         DamagedRowCase{"anAmountInTheUniqueRowIndex", "sqlite_autoindex_transactions_1", " LONDON", 7, false},
@@ -766,7 +769,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedRowCase{"anAmountInATransaction", "transactions", " LONDON", 7, false},
         DamagedRowCase{"aDateInATransaction", "transactions", "2025-", 9, false},
         DamagedRowCase{"aDescriptionInATransaction", "transactions", "NUMBER ", 7, false},
-        DamagedRowCase{"aStatementHashInATransaction", "transactions", "cccc", 0, false},
+        // The file is a payment's last column: its type byte (file 1: 9)
+        // ends the record's header, just before the date opens its body.
+        DamagedRowCase{"aFileNumberInATransaction", "transactions", "\t2025-", 0, false},
         // A saved statement's hash is held by one index alone.
         DamagedRowCase{"theHashOfASavedStatement", "statements", "cccc", 0, false}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -1131,6 +1136,7 @@ TEST(Recovery, ASoundMigrationKeepsItsCopyAndTheNewestEarlierOne)
     const QString data = engine.dataDir();
     {
         SQLite::Database db(QString(data + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        earlier_records::namePaymentFilesByHash(db);
         db.exec("DROP TABLE statement_files");
         db.exec("DROP TABLE statement_rows");
         db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
@@ -1496,18 +1502,18 @@ TEST_P(RefusedStart, ChangesNothing)
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), ::geteuid() + 1, ::getegid()), 0);
         break;
     case StartFault::tableShortOfItsIndex: {
-        // The table loses rows its statement-hash index still holds: two
+        // The table loses rows its statement-file index still holds: two
         // other indexes count right, so it looked like damage in one index.
         foldJournal(path);
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
-        const std::string index = db.execAndGet("SELECT sql FROM sqlite_schema WHERE name = 'tx_hash'").getString();
-        const int root = db.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'tx_hash'").getInt();
+        const std::string index = db.execAndGet("SELECT sql FROM sqlite_schema WHERE name = 'tx_file'").getString();
+        const int root = db.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'tx_file'").getInt();
         db.exec("PRAGMA writable_schema = ON");
-        db.exec("DELETE FROM sqlite_schema WHERE name = 'tx_hash'");
+        db.exec("DELETE FROM sqlite_schema WHERE name = 'tx_file'");
         db.exec("PRAGMA writable_schema = RESET");
         db.exec("DELETE FROM transactions WHERE id > 590");
         db.exec("PRAGMA writable_schema = ON");
-        SQLite::Statement insert(db, "INSERT INTO sqlite_schema VALUES ('index', 'tx_hash', 'transactions', ?, ?)");
+        SQLite::Statement insert(db, "INSERT INTO sqlite_schema VALUES ('index', 'tx_file', 'transactions', ?, ?)");
         insert.bind(1, root);
         insert.bind(2, index);
         insert.exec();
@@ -1728,6 +1734,7 @@ void fillHousehold(const EngineProcess &engine, char hash)
 void makeVersionOne(const QString &records)
 {
     SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
+    earlier_records::namePaymentFilesByHash(db);
     db.exec("DROP TABLE statement_files");
     db.exec("DROP TABLE statement_rows");
     db.exec("ALTER TABLE statements DROP COLUMN rows_kept");

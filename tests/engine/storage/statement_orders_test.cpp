@@ -530,8 +530,9 @@ std::vector<Stored> storedTransactions(Storage &storage)
 {
     return storage.read([](SQLite::Database &db) {
         std::vector<Stored> out;
-        SQLite::Statement query(db, "SELECT id, account, date, description, amount, occurrence, match, file_hash, "
-                                    "payee_key FROM transactions ORDER BY id");
+        SQLite::Statement query(db, "SELECT t.id, t.account, t.date, t.description, t.amount, t.occurrence, "
+                                    "t.match, f.file_hash, t.payee_key FROM transactions t "
+                                    "LEFT JOIN statement_files f ON f.id = t.file ORDER BY t.id");
         const auto text = [](const SQLite::Column &column) { return QString::fromStdString(column.getString()); };
         while (query.executeStep()) {
             Stored row{query.getColumn(0).getInt64(), query.getColumn(1).getInt64(), text(query.getColumn(2)),
@@ -1211,11 +1212,10 @@ TEST(StatementOrdersGenerator, FilesSavedBeforeTheirRowsWereKeptArePairedAsSaved
         const std::vector<StatementFile> files = exportAndStatementOfAMonth(year);
         Records records;
         commitFile(*records.storage, files[0], year.accountEnding);
-        // As an earlier version left it: no row kept, so the file has no
-        // number either.
+        // As an earlier version left it: no row kept (its payments, brought
+        // up, name the file by a number all the same).
         records.storage->write([](SQLite::Database &db) {
             db.exec("DELETE FROM statement_rows");
-            db.exec("DELETE FROM statement_files");
             db.exec("UPDATE statements SET rows_kept = 0");
             return 0;
         });

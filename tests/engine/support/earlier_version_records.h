@@ -79,7 +79,8 @@ inline QStringList tablesOf(SQLite::Database &db)
 // version 6), where earlier versions named it by its hash.
 inline bool namesFileByNumber(const QString &table)
 {
-    return table == QLatin1String("statement_rows") || table == QLatin1String("paired_rows");
+    return table == QLatin1String("statement_rows") || table == QLatin1String("paired_rows")
+        || table == QLatin1String("transactions");
 }
 
 // Every row of every table, every column; a file's number read as the hash
@@ -105,10 +106,12 @@ inline Dump dumpOf(SQLite::Database &db)
             for (int i = 0; i < query.getColumnCount(); ++i)
                 row.emplace(QString::fromUtf8(query.getColumnName(i)), valueText(query.getColumn(i)));
             if (const auto file = row.find(QStringLiteral("file")); namesFileByNumber(table) && file != row.end()) {
-                if (const auto hash = hashOfNumber.find(file->second); hash != hashOfNumber.end()) {
-                    row.erase(file);
-                    row.emplace(QStringLiteral("file_hash"), hash->second);
-                }
+                // A payment saved by hand names no file, as before.
+                QString hash = file->second;
+                if (const auto numbered = hashOfNumber.find(hash); numbered != hashOfNumber.end())
+                    hash = numbered->second;
+                row.erase(file);
+                row.emplace(QStringLiteral("file_hash"), hash);
             }
             rows.push_back(std::move(row));
         }
@@ -194,6 +197,27 @@ inline QString firstDifference(const Dump &found, const Dump &expected)
 }
 
 // ---- Earlier versions' tables ------------------------------------------------
+
+// Before version 6 a payment named its file by its hash, in the column
+// between its match and its payee key: the table is built again so, each
+// payment's number read back as its hash. For tests that bring a current
+// records file back to an earlier version by hand; statement_files must
+// still be there.
+inline void namePaymentFilesByHash(SQLite::Database &db)
+{
+    db.exec("CREATE TABLE transactions_by_hash(id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "account INTEGER NOT NULL REFERENCES items, date TEXT NOT NULL, description TEXT NOT NULL, "
+            "amount INTEGER NOT NULL, occurrence INTEGER NOT NULL, match INTEGER REFERENCES items, file_hash TEXT, "
+            "payee_key TEXT NOT NULL, UNIQUE (account, date, description, amount, occurrence)) STRICT");
+    db.exec("INSERT INTO transactions_by_hash SELECT t.id, t.account, t.date, t.description, t.amount, "
+            "t.occurrence, t.match, f.file_hash, t.payee_key FROM transactions t "
+            "LEFT JOIN statement_files f ON f.id = t.file");
+    db.exec("DROP TABLE transactions");
+    db.exec("ALTER TABLE transactions_by_hash RENAME TO transactions");
+    db.exec("CREATE INDEX tx_match ON transactions(match, date) WHERE match IS NOT NULL");
+    db.exec("CREATE INDEX tx_account ON transactions(account, date)");
+    db.exec("CREATE INDEX tx_hash ON transactions(file_hash)");
+}
 
 // What the stopping authorizer refuses: any ALTER TABLE while building
 // version 1 (it altered none, and the first migration step adds a column),
@@ -411,16 +435,25 @@ inline void writeHousehold(const QString &path, int transactions, bool household
     const QDate firstDay(2024, 1, 1);
 
     TableWriter rows(db, "transactions",
-                     {"id", "account", "date", "description", "amount", "occurrence", "match", "file_hash", "payee_key"});
+                     {"id", "account", "date", "description", "amount", "occurrence", "match", "file_hash", "file",
+                      "payee_key"});
     TableWriter paired(db, "paired_rows",
                        {"account", "date", "description", "amount", "occurrence", "file_hash", "file", "payment"});
     TableWriter kept(db, "statement_rows",
                      {"file_hash", "file", "account", "date", "description", "amount", "occurrence", "position"});
-    // From version 6 the kept and standing rows name their file by a number.
+    // From version 6 payments and the kept and standing rows name their file
+    // by a number.
     TableWriter numbered(db, "statement_files", {"id", "file_hash"});
-    numbered.add({qint64(1), statementFile});
-    numbered.add({qint64(2), exportFile});
-    const auto numberOf = [&](const QString &hash) { return Value(qint64(hash == statementFile ? 1 : 2)); };
+    const QString numberedFiles[] = {statementFile, exportFile, cardFile, saverFile};
+    for (qint64 number = 1; number <= qint64(std::size(numberedFiles)); ++number)
+        numbered.add({number, numberedFiles[number - 1]});
+    const auto numberOf = [&](const Value &file) {
+        const QString *hash = std::get_if<QString>(&file);
+        if (!hash)
+            return Value();
+        return Value(qint64(std::find(std::begin(numberedFiles), std::end(numberedFiles), *hash)
+                            - std::begin(numberedFiles) + 1));
+    };
     std::map<QString, std::pair<QString, QString>> spans;
     const auto widen = [&spans](const QString &file, const QString &date) {
         auto [span, fresh] = spans.try_emplace(file, date, date);
@@ -443,7 +476,7 @@ inline void writeHousehold(const QString &path, int transactions, bool household
         const Value match = payee.bill && dayIndex % 4 != 3 ? Value(*payee.bill) : Value();
         const qint64 account = saver ? 2 : 1;
         rows.add({qint64(i + 1), account, date, QString(payee.printed), qint64(amount), occurrence, match, file,
-                  QString(payee.key)});
+                  numberOf(file), QString(payee.key)});
         if (const QString *hash = std::get_if<QString>(&file))
             widen(*hash, date);
         if (noFile && dayIndex % 2 == 0) {
