@@ -153,7 +153,7 @@ void bareReadFloor(benchmark::State &state)
         std::size_t bytes = records().storage->read([](SQLite::Database &db) {
             std::size_t total = 0;
             for (const char *sql : {"SELECT id, kind, doc, statement_keys FROM items",
-                                    "SELECT id, date, description, amount, account, match, file_hash FROM transactions",
+                                    "SELECT id, date, description, amount, account, match, file FROM transactions",
                                     "SELECT id, account, date, amount, file_hash FROM balance_anchors",
                                     "SELECT * FROM statements"}) {
                 SQLite::Statement query(db, sql);

@@ -39,13 +39,14 @@ constexpr KnownIndex knownIndexes[] = {
     {"sqlite_autoindex_transactions_1", "transactions", {"account", "date", "description", "amount", "occurrence"}, "1"},
     {"tx_match", "transactions", {"match", "date"}, "match IS NOT NULL"},
     {"tx_account", "transactions", {"account", "date"}, "1"},
-    {"tx_hash", "transactions", {"file_hash"}, "1"},
+    {"tx_file", "transactions", {"file"}, "1"},
     {"sqlite_autoindex_statements_1", "statements", {"file_hash"}, "1"},
     {"sqlite_autoindex_balance_anchors_1", "balance_anchors", {"account", "date", "amount", "file_hash"}, "1"},
     {"sqlite_autoindex_paired_rows_1", "paired_rows", {"account", "date", "description", "amount", "occurrence",
-                                                       "file_hash"}, "1"},
-    {"sqlite_autoindex_statement_rows_1", "statement_rows", {"file_hash", "account", "date", "description", "amount",
+                                                       "file"}, "1"},
+    {"sqlite_autoindex_statement_rows_1", "statement_rows", {"file", "account", "date", "description", "amount",
                                                              "occurrence"}, "1"},
+    {"sqlite_autoindex_statement_files_1", "statement_files", {"file_hash"}, "1"},
 };
 
 const KnownIndex *knownIndex(const QString &name)
@@ -90,13 +91,14 @@ bool rowBelongsIn(SQLite::Database &db, const KnownIndex &index, qint64 row)
     return query.executeStep();
 }
 
-// A transaction's statement hash is copied by one index only, but every
-// committed hash is also a saved statement's: a damaged hash in the row names
-// no statement.
-bool statementHashOfRowIsSaved(SQLite::Database &db, qint64 row)
+// A transaction's file number is copied by one index only, but every
+// committed file is numbered and a saved statement's: a damaged number in the
+// row names no such file.
+bool statementFileOfRowIsSaved(SQLite::Database &db, qint64 row)
 {
     SQLite::Statement query(db, "SELECT 1 FROM transactions NOT INDEXED WHERE rowid = ? "
-                                "AND file_hash IN (SELECT file_hash FROM statements NOT INDEXED)");
+                                "AND file IN (SELECT f.id FROM statement_files f NOT INDEXED "
+                                "JOIN statements s NOT INDEXED ON s.file_hash = f.file_hash)");
     query.bind(1, static_cast<int64_t>(row));
     return query.executeStep();
 }
@@ -181,8 +183,8 @@ std::optional<QStringList> indexesHoldingDisagreements(SQLite::Database &db, con
                         continue;
                     agreed = rowBelongsIn(db, witness, entry.row);
                 }
-                if (!agreed && std::string_view(index.table) == "transactions" && std::string_view(column) == "file_hash")
-                    agreed = statementHashOfRowIsSaved(db, entry.row);
+                if (!agreed && std::string_view(index.table) == "transactions" && std::string_view(column) == "file")
+                    agreed = statementFileOfRowIsSaved(db, entry.row);
                 if (!agreed)
                     return std::nullopt;
             }

@@ -32,13 +32,14 @@ void inBatches(std::size_t count, std::size_t size, Batch batch)
 AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
 {
     AccountPayments read;
-    SQLite::Statement payments(db, "SELECT id, date, description, amount, occurrence, file_hash, payee_key, match "
-                                   "FROM transactions WHERE account = ? AND file_hash IS NOT NULL");
+    FileNumbers numbers(db);
+    SQLite::Statement payments(db, "SELECT id, date, description, amount, occurrence, file, payee_key, match "
+                                   "FROM transactions WHERE account = ? AND file IS NOT NULL");
     payments.bind(1, static_cast<int64_t>(account));
     while (payments.executeStep()) {
         StoredPayment p{payments.getColumn(0).getInt64(), payments.getColumn(1).getString(),
                         payments.getColumn(2).getString(), payments.getColumn(3).getInt64(),
-                        payments.getColumn(4).getInt64(), payments.getColumn(5).getString(),
+                        payments.getColumn(4).getInt64(), numbers.hashOf(payments.getColumn(5).getInt64()),
                         payments.getColumn(6).getString(),
                         payments.getColumn(7).isNull() ? std::nullopt
                                                        : std::optional<qint64>(payments.getColumn(7).getInt64()),
@@ -47,13 +48,14 @@ AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
         p.rowOccurrence = p.occurrence;
         read.payments.push_back(std::move(p));
     }
-    SQLite::Statement standing(db, "SELECT date, description, amount, occurrence, file_hash, payment "
+    SQLite::Statement standing(db, "SELECT date, description, amount, occurrence, file, payment "
                                    "FROM paired_rows WHERE account = ?");
     standing.bind(1, static_cast<int64_t>(account));
     while (standing.executeStep()) {
         const qint64 occurrence = standing.getColumn(3).getInt64();
         StandingRow r{standing.getColumn(0).getString(), standing.getColumn(1).getString(),
-                      standing.getColumn(2).getInt64(), std::abs(occurrence), standing.getColumn(4).getString(),
+                      standing.getColumn(2).getInt64(), std::abs(occurrence),
+                      numbers.hashOf(standing.getColumn(4).getInt64()),
                       standing.getColumn(5).getInt64(),
                       occurrence < 0, {}};
         r.row = rowKey(r.fileHash, r.date, r.description, r.amount, r.occurrence);
@@ -63,9 +65,10 @@ AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
     // account's payment held) is known by the row that saved it: the row
     // of its file, day, text and amount that nothing else stands for.
     std::unordered_set<qint64> renumbered;
-    SQLite::Statement unprinted(db, "SELECT t.id FROM transactions t WHERE t.account = ? AND t.file_hash IS NOT NULL "
-                                    "AND NOT EXISTS (SELECT 1 FROM statement_rows r WHERE r.file_hash = t.file_hash "
-                                    "AND r.account = t.account AND r.date = t.date AND r.description = t.description "
+    SQLite::Statement unprinted(db, "SELECT t.id FROM transactions t WHERE t.account = ? AND t.file IS NOT NULL "
+                                    "AND NOT EXISTS (SELECT 1 FROM statement_rows r "
+                                    "WHERE r.file = t.file AND r.account = t.account "
+                                    "AND r.date = t.date AND r.description = t.description "
                                     "AND r.amount = t.amount AND r.occurrence = t.occurrence)");
     unprinted.bind(1, static_cast<int64_t>(account));
     while (unprinted.executeStep())
@@ -79,12 +82,16 @@ AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
     }
     for (const StandingRow &r : read.standing)
         used.insert(r.row);
-    SQLite::Statement printed(db, "SELECT occurrence FROM statement_rows WHERE file_hash = ? AND account = ? "
+    SQLite::Statement printed(db, "SELECT occurrence FROM statement_rows WHERE file = ? AND account = ? "
                                   "AND date = ? AND description = ? AND amount = ? ORDER BY occurrence");
     for (StoredPayment &p : read.payments) {
         if (!renumbered.contains(p.id))
             continue;
-        printed.bind(1, p.fileHash);
+        // A file never numbered kept none of its rows.
+        const std::optional<qint64> file = numbers.numberIfAny(p.fileHash);
+        if (!file)
+            continue;
+        printed.bind(1, static_cast<int64_t>(*file));
         printed.bind(2, static_cast<int64_t>(account));
         printed.bind(3, p.date);
         printed.bind(4, p.description);
@@ -120,7 +127,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
     std::vector<StoredPayment> withoutFile;
     {
         SQLite::Statement others(db, "SELECT date, description, amount, occurrence FROM transactions "
-                                     "WHERE account = ? AND file_hash IS NULL");
+                                     "WHERE account = ? AND file IS NULL");
         others.bind(1, static_cast<int64_t>(account));
         while (others.executeStep()) {
             StoredPayment other;
@@ -179,9 +186,10 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
             unsave.bind(int(j + 1), static_cast<int64_t>(now.payments[rewritten[first + j]].id));
         unsave.exec();
     });
+    FileNumbers numbers(db);
     inBatches(rewritten.size(), insertBatchRows, [&](std::size_t first, std::size_t n) {
         SQLite::Statement save(db, batchInsertSql("INSERT INTO transactions(id, account, date, description, amount, "
-                                                  "occurrence, match, file_hash, payee_key) VALUES ",
+                                                  "occurrence, match, file, payee_key) VALUES ",
                                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?)", int(n), ""));
         int column = 1;
         for (std::size_t j = 0; j < n; ++j) {
@@ -200,7 +208,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
                 save.bind(column++, static_cast<int64_t>(*match));
             else
                 save.bind(column++);
-            save.bindNoCopy(column++, k.fileHash);
+            save.bind(column++, static_cast<int64_t>(numbers.numberOf(k.fileHash)));
             save.bindNoCopy(column++, k.payeeKey);
         }
         save.exec();
@@ -212,7 +220,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
         const std::string *description;
         Pence amount;
         qint64 occurrence;
-        const std::string *fileHash;
+        qint64 file; // its number
         qint64 payment;
     };
     std::vector<Standing> standing;
@@ -223,7 +231,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
         if (keyOf[group]->row == row)
             return; // the row saves its payment
         standing.push_back({&date, &description, amount, savingRows.contains(row) ? -occurrence : occurrence,
-                            &fileHash, finalId.at(now.payments[group].id)});
+                            numbers.numberOf(fileHash), finalId.at(now.payments[group].id)});
     };
     std::unordered_set<std::string> standingRows;
     for (const StandingRow &r : now.standing) {
@@ -245,7 +253,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
             stand.bindNoCopy(column++, *r.description);
             stand.bind(column++, static_cast<int64_t>(r.amount));
             stand.bind(column++, static_cast<int64_t>(r.occurrence));
-            stand.bindNoCopy(column++, *r.fileHash);
+            stand.bind(column++, static_cast<int64_t>(r.file));
             stand.bind(column++, static_cast<int64_t>(r.payment));
         }
         stand.exec();
@@ -264,11 +272,15 @@ qint64 paymentsOf(SQLite::Database &db, qint64 account)
 std::vector<CommitRow> keptRows(SQLite::Database &db, qint64 account, const QString &hash)
 {
     const auto [name, originalPath] = statementFileOf(db, hash);
-    SQLite::Statement query(db, "SELECT date, description, amount, occurrence FROM statement_rows "
-                                "WHERE file_hash = ? AND account = ? ORDER BY position, date, description");
-    query.bind(1, utf8(hash));
-    query.bind(2, static_cast<int64_t>(account));
     std::vector<CommitRow> rows;
+    // A file never numbered kept none of its rows.
+    const std::optional<qint64> file = FileNumbers(db).numberIfAny(utf8(hash));
+    if (!file)
+        return rows;
+    SQLite::Statement query(db, "SELECT date, description, amount, occurrence FROM statement_rows "
+                                "WHERE file = ? AND account = ? ORDER BY position, date, description");
+    query.bind(1, static_cast<int64_t>(*file));
+    query.bind(2, static_cast<int64_t>(account));
     while (query.executeStep())
         rows.push_back({account, textOf(query.getColumn(0)), textOf(query.getColumn(1)), query.getColumn(2).getInt64(),
                         query.getColumn(3).getInt64(), hash, name, originalPath, std::nullopt});
@@ -302,7 +314,7 @@ CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::v
     SQLite::Statement unpair(db, "DELETE FROM paired_rows WHERE account = ?");
     unpair.bind(1, static_cast<int64_t>(account));
     unpair.exec();
-    SQLite::Statement unsave(db, "DELETE FROM transactions WHERE account = ? AND file_hash IS NOT NULL");
+    SQLite::Statement unsave(db, "DELETE FROM transactions WHERE account = ? AND file IS NOT NULL");
     unsave.bind(1, static_cast<int64_t>(account));
     unsave.exec();
 

@@ -30,10 +30,14 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
 {
     const auto [name, originalPath] = statementFileOf(db, hash);
     TwinRows twin;
+    // A file never numbered kept none of its rows.
+    const std::optional<qint64> file = FileNumbers(db).numberIfAny(utf8(hash));
+    if (!file)
+        return twin;
     std::vector<qint64> positions;
     {
-        SQLite::Statement count(db, "SELECT count(*) FROM statement_rows WHERE file_hash = ? AND account = ?");
-        count.bind(1, utf8(hash));
+        SQLite::Statement count(db, "SELECT count(*) FROM statement_rows WHERE file = ? AND account = ?");
+        count.bind(1, static_cast<int64_t>(*file));
         count.bind(2, static_cast<int64_t>(account));
         count.executeStep();
         const auto rows = std::size_t(count.getColumn(0).getInt64());
@@ -45,8 +49,8 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
     // alone: walking the two side by side costs one pass over each rather
     // than a lookup for each row.
     SQLite::Statement query(db, "SELECT date, description, amount, occurrence, position FROM statement_rows "
-                                "WHERE file_hash = ? AND account = ? ORDER BY date, description, amount, occurrence");
-    query.bind(1, utf8(hash));
+                                "WHERE file = ? AND account = ? ORDER BY date, description, amount, occurrence");
+    query.bind(1, static_cast<int64_t>(*file));
     query.bind(2, static_cast<int64_t>(account));
     ReadTexts texts;
     std::vector<KeyBytes> keys;
@@ -98,12 +102,16 @@ WayOfPairing storedWayOfPairing(SQLite::Database &db, qint64 account, const Acco
     if (way.way != WayOfPairing::Beside)
         return way;
     SQLite::Statement others(db, "SELECT EXISTS (SELECT 1 FROM transactions WHERE account = ?1 AND date BETWEEN ?2 "
-                                 "AND ?3 AND (file_hash IS NULL OR file_hash <> ?4)) OR EXISTS (SELECT 1 FROM "
+                                 "AND ?3 AND (file IS NULL OR file IS NOT ?4)) OR EXISTS (SELECT 1 FROM "
                                  "paired_rows WHERE account = ?1 AND date BETWEEN ?2 AND ?3)");
     others.bind(1, static_cast<int64_t>(account));
     others.bind(2, utf8(way.quietFrom));
     others.bind(3, utf8(way.quietTo));
-    others.bind(4, utf8(way.twin.hash));
+    // A twin never numbered saved nothing: every saved payment is another's.
+    if (const std::optional<qint64> twin = FileNumbers(db).numberIfAny(utf8(way.twin.hash)))
+        others.bind(4, static_cast<int64_t>(*twin));
+    else
+        others.bind(4);
     others.executeStep();
     if (others.getColumn(0).getInt64() != 0)
         way.way = WayOfPairing::Again;

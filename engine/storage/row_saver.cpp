@@ -18,7 +18,7 @@ namespace {
 std::string insertSql(int rowCount)
 {
     return batchInsertSql("INSERT INTO transactions(id, account, date, description, amount, occurrence, match, "
-                          "file_hash, payee_key) VALUES ",
+                          "file, payee_key) VALUES ",
                           "(?, ?, ?, ?, ?, ?, ?, ?, ?)", rowCount,
                           " ON CONFLICT(account, date, description, amount, occurrence) DO NOTHING");
 }
@@ -38,24 +38,24 @@ RowSaver::RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, con
                    const std::map<QString, StatementPeriod> &periods, EarlierPayments *earlier)
     : m_db(db), m_rows(rows), m_anchors(anchors), m_accountEnding(std::move(accountEnding)), m_kind(kind),
       m_matchable(std::move(matchable)), m_periods(periods), m_earlier(earlier),
-      m_stored(db, "SELECT file_hash FROM transactions WHERE account = ? AND date = ? AND description = ? "
+      m_stored(db, "SELECT file FROM transactions WHERE account = ? AND date = ? AND description = ? "
                    "AND amount = ? AND occurrence = ?"),
-      m_fileOfPayment(db, "SELECT file_hash FROM transactions WHERE id = ?"),
+      m_fileOfPayment(db, "SELECT file FROM transactions WHERE id = ?"),
       m_lastOccurrence(db, "SELECT max(occurrence) FROM transactions WHERE account = ? AND date = ? "
                            "AND description = ? AND amount = ?"),
       m_fullBatch(db, insertSql(insertBatchRows)),
-      m_span(db, "SELECT date, description, amount, file_hash, id, occurrence FROM transactions "
+      m_span(db, "SELECT date, description, amount, file, id, occurrence FROM transactions "
                  "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date, id"),
-      m_pairedSpan(db, "SELECT date, description, amount, file_hash, payment, occurrence FROM paired_rows "
+      m_pairedSpan(db, "SELECT date, description, amount, file, payment, occurrence FROM paired_rows "
                        "WHERE account = ? AND date BETWEEN ? AND ? ORDER BY date"),
       m_movePaired(db, "INSERT OR REPLACE INTO paired_rows(account, date, description, amount, occurrence, "
-                       "file_hash, payment) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                       "file, payment) VALUES (?, ?, ?, ?, ?, ?, ?)"),
       m_pairedBefore(db, "SELECT 1 FROM paired_rows WHERE account = ? AND date = ? AND description = ? "
-                         "AND amount = ? AND occurrence = ? AND file_hash = ?"),
+                         "AND amount = ? AND occurrence = ? AND file = ?"),
       m_fullPairedBatch(db, pairedInsertSql(insertBatchRows)),
-      m_takeKey(db, "UPDATE OR IGNORE transactions SET description = ?, occurrence = ?, file_hash = ?, "
+      m_takeKey(db, "UPDATE OR IGNORE transactions SET description = ?, occurrence = ?, file = ?, "
                     "payee_key = ?, date = ? WHERE id = ?"),
-      m_takeKeyOfDay(db, "UPDATE OR IGNORE transactions SET description = ?, occurrence = ?, file_hash = ?, "
+      m_takeKeyOfDay(db, "UPDATE OR IGNORE transactions SET description = ?, occurrence = ?, file = ?, "
                          "payee_key = ? WHERE id = ? AND date = ?"),
       m_takeMatch(db, "UPDATE transactions SET match = ? WHERE id = ? AND match IS NULL"),
       m_ending(db, "SELECT account_ending, account_kind FROM statements WHERE file_hash = ?"),
@@ -63,8 +63,8 @@ RowSaver::RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, con
       m_statementDays(db, "SELECT first_date, last_date, name FROM statements WHERE file_hash = ?"),
       m_rowsUpTo(db, "SELECT coalesce((SELECT rows_kept FROM statements WHERE file_hash = ?1), 1), "
                      "(SELECT coalesce(sum(amount), 0) FROM statement_rows "
-                     "WHERE file_hash = ?1 AND account = ?2 AND date <= ?3)"),
-      m_duplicate(rows.size(), 0), m_keyTaken(rows.size(), 0)
+                     "WHERE file = ?4 AND account = ?2 AND date <= ?3)"),
+      m_numbers(db), m_duplicate(rows.size(), 0), m_keyTaken(rows.size(), 0)
 {
     m_batch.reserve(insertBatchRows);
     for (const CommitRow &row : rows)
@@ -203,7 +203,7 @@ bool RowSaver::takeKey(const CommitRow &row, qint64 payment, bool sameDay)
     SQLite::Statement &take = sameDay ? m_takeKeyOfDay : m_takeKey;
     take.bindNoCopy(1, description.utf8);
     take.bind(2, static_cast<int64_t>(row.occurrence));
-    take.bindNoCopy(3, textFor(row.fileHash));
+    take.bind(3, static_cast<int64_t>(m_numbers.numberOf(textFor(row.fileHash))));
     take.bindNoCopy(4, *description.payeeKey);
     if (sameDay) {
         take.bind(5, static_cast<int64_t>(payment));
@@ -329,17 +329,20 @@ RowSaver::Holder RowSaver::holderOf(qint64 id, const CommitRow &row)
     return holder;
 }
 
-// A stored payment's file, read from its column.
-RowSaver::Holder RowSaver::holderIn(const SQLite::Column &hash, const CommitRow &row)
+// A stored payment's file, read from its column (the file's number).
+RowSaver::Holder RowSaver::holderIn(const SQLite::Column &file, const CommitRow &row)
 {
     Holder holder;
-    // A re-import meets its own hash: compared as bytes, nothing converted.
-    if (hash.isNull())
+    if (file.isNull()) {
         holder.emplace();
-    else if (textFor(row.fileHash) == hash.getText())
+        return holder;
+    }
+    // A re-import meets its own hash: compared as bytes, nothing converted.
+    const std::string &hash = m_numbers.hashOf(file.getInt64());
+    if (textFor(row.fileHash) == hash)
         holder.emplace(row.fileHash);
     else
-        holder.emplace(textOf(hash));
+        holder.emplace(QString::fromStdString(hash));
     return holder;
 }
 
@@ -371,12 +374,16 @@ bool RowSaver::pairedBefore(const CommitRow &row, const std::string &date, const
     }
     if (!known->second)
         return false;
+    // A file never numbered stood no row beside a payment.
+    const std::optional<qint64> file = m_numbers.numberIfAny(textFor(row.fileHash));
+    if (!file)
+        return false;
     m_pairedBefore.bind(1, static_cast<int64_t>(row.account));
     m_pairedBefore.bindNoCopy(2, date);
     m_pairedBefore.bindNoCopy(3, description.utf8);
     m_pairedBefore.bind(4, static_cast<int64_t>(row.amount));
     m_pairedBefore.bind(5, static_cast<int64_t>(row.occurrence));
-    m_pairedBefore.bindNoCopy(6, textFor(row.fileHash));
+    m_pairedBefore.bind(6, static_cast<int64_t>(*file));
     const bool paired = m_pairedBefore.executeStep();
     m_pairedBefore.reset();
     return paired;
@@ -451,7 +458,8 @@ void RowSaver::pairAccount(qint64 account, const AccountRows &rows, const QStrin
     // The payments come by day and mostly from a few files: each day and
     // file is converted once.
     QString date;
-    std::string savedHash;
+    const std::optional<qint64> ownNumber = m_numbers.numberIfAny(ownHash);
+    qint64 savedNumber = 0;
     int savedFile = -1;
     // Another format of the same days saves about as many payments.
     input.saved.reserve(rows.rows.size());
@@ -459,21 +467,21 @@ void RowSaver::pairAccount(qint64 account, const AccountRows &rows, const QStrin
     m_span.bind(2, utf8(dayApart(rows.first, -maxPairingDaysApart)));
     m_span.bind(3, utf8(dayApart(rows.last, maxPairingDaysApart)));
     while (m_span.executeStep()) {
-        const SQLite::Column hashColumn = m_span.getColumn(3);
+        const SQLite::Column fileColumn = m_span.getColumn(3);
         int file = -1;
         bool own = false;
-        if (!hashColumn.isNull()) {
-            const char *text = hashColumn.getText();
-            own = ownHash == text;
+        if (!fileColumn.isNull()) {
+            const qint64 number = fileColumn.getInt64();
+            own = number == ownNumber;
             // This file's own rows, saved by an earlier import of it,
             // matter only where another file holds a row's key.
             if (own && !rows.keyTaken && !rows.keyElsewhere)
                 continue;
             if (own) {
                 // Kept apart below.
-            } else if (savedFile < 0 || savedHash != text) {
-                savedHash = text;
-                savedFile = fileIndex(input, account, QString::fromStdString(savedHash));
+            } else if (savedFile < 0 || savedNumber != number) {
+                savedNumber = number;
+                savedFile = fileIndex(input, account, QString::fromStdString(m_numbers.hashOf(number)));
             }
             file = savedFile;
         }
@@ -555,14 +563,15 @@ bool RowSaver::rowsKept(const std::string &hash)
 // that row then stands for it.
 bool RowSaver::saveInPlaceOfLater(qint64 account, const CommitRow &row, qint64 payment, const std::vector<char> &after)
 {
-    SQLite::Statement saved(m_db, "SELECT t.date, t.description, t.amount, t.occurrence, t.file_hash "
-                                  "FROM transactions t JOIN statement_rows r ON r.file_hash = t.file_hash "
+    SQLite::Statement saved(m_db, "SELECT t.date, t.description, t.amount, t.occurrence, t.file "
+                                  "FROM transactions t JOIN statement_rows r ON r.file = t.file "
                                   "AND r.account = t.account AND r.date = t.date AND r.description = t.description "
                                   "AND r.amount = t.amount AND r.occurrence = t.occurrence WHERE t.id = ?");
     saved.bind(1, static_cast<int64_t>(payment));
     if (!saved.executeStep())
         return false;
-    const std::string savedHash = saved.getColumn(4).getString();
+    const qint64 savedNumber = saved.getColumn(4).getInt64();
+    const std::string savedHash = m_numbers.hashOf(savedNumber);
     const auto file = std::find(m_savedHashes.begin(), m_savedHashes.end(), savedHash);
     if (file == m_savedHashes.end() || !after[std::size_t(file - m_savedHashes.begin())])
         return false;
@@ -579,7 +588,7 @@ bool RowSaver::saveInPlaceOfLater(qint64 account, const CommitRow &row, qint64 p
     m_movePaired.bind(3, description);
     m_movePaired.bind(4, static_cast<int64_t>(amount));
     m_movePaired.bind(5, static_cast<int64_t>(occurrence));
-    m_movePaired.bind(6, savedHash);
+    m_movePaired.bind(6, static_cast<int64_t>(savedNumber));
     m_movePaired.bind(7, static_cast<int64_t>(payment));
     m_movePaired.exec();
     m_movePaired.reset();
@@ -615,15 +624,16 @@ void RowSaver::addPairedRows(PairingInput &input, qint64 account, const AccountR
     std::vector<PairingPayment> paired;
     // As the payments: each day and file converted once.
     QString date;
-    std::string pairedHash;
+    const std::optional<qint64> ownNumber = m_numbers.numberIfAny(ownHash);
+    qint64 pairedNumber = 0;
     int pairedFile = -1;
     while (m_pairedSpan.executeStep()) {
-        const char *hash = m_pairedSpan.getColumn(3).getText();
-        if (ownHash == hash)
+        const qint64 number = m_pairedSpan.getColumn(3).getInt64();
+        if (number == ownNumber)
             continue;
-        if (pairedFile < 0 || pairedHash != hash) {
-            pairedHash = hash;
-            pairedFile = fileIndex(input, account, QString::fromUtf8(hash));
+        if (pairedFile < 0 || pairedNumber != number) {
+            pairedNumber = number;
+            pairedFile = fileIndex(input, account, QString::fromStdString(m_numbers.hashOf(number)));
         }
         const SQLite::Column dateColumn = m_pairedSpan.getColumn(0);
         if (date.isNull() || date != QLatin1String(dateColumn.getText()))
@@ -661,7 +671,7 @@ void RowSaver::movePaired(qint64 account, const PairingInput &input, const Pairi
         m_movePaired.bind(3, utf8(row.description));
         m_movePaired.bind(4, static_cast<int64_t>(row.amount));
         m_movePaired.bind(5, static_cast<int64_t>(row.savedIt ? -row.occurrence : row.occurrence));
-        m_movePaired.bind(6, m_savedHashes[std::size_t(row.file)]);
+        m_movePaired.bind(6, static_cast<int64_t>(m_numbers.numberOf(m_savedHashes[std::size_t(row.file)])));
         m_movePaired.bind(7, static_cast<int64_t>(payment));
         m_movePaired.exec();
         m_movePaired.reset();
@@ -692,7 +702,8 @@ void RowSaver::dropMovedRows(PairingInput &input, const std::vector<PairingPayme
 // batches, as new rows are.
 void RowSaver::keepPaired(const CommitRow &row, const std::string &fileHash, qint64 payment)
 {
-    m_pairedBatch.push_back({&row, &textFor(row.date), &descriptionFor(row.description).utf8, &fileHash, payment});
+    m_pairedBatch.push_back(
+        {&row, &textFor(row.date), &descriptionFor(row.description).utf8, m_numbers.numberOf(fileHash), payment});
     if (m_pairedBatch.size() == std::size_t(insertBatchRows))
         insertPaired();
 }
@@ -712,7 +723,7 @@ void RowSaver::insertPaired()
         insert.bindNoCopy(column++, *paired.description);
         insert.bind(column++, static_cast<int64_t>(paired.row->amount));
         insert.bind(column++, static_cast<int64_t>(paired.row->occurrence));
-        insert.bindNoCopy(column++, *paired.fileHash);
+        insert.bind(column++, static_cast<int64_t>(paired.file));
         insert.bind(column++, static_cast<int64_t>(paired.payment));
     }
     insert.exec();
@@ -782,6 +793,10 @@ void RowSaver::addOpening(PairingFile &facts, qint64 account, const QString &has
     m_rowsUpTo.bind(1, utf8(hash));
     m_rowsUpTo.bind(2, static_cast<int64_t>(account));
     m_rowsUpTo.bind(3, utf8(closing.date));
+    if (const std::optional<qint64> file = m_numbers.numberIfAny(utf8(hash)))
+        m_rowsUpTo.bind(4, static_cast<int64_t>(*file));
+    else
+        m_rowsUpTo.bind(4);
     const bool kept = m_rowsUpTo.executeStep() && m_rowsUpTo.getColumn(0).getInt64() != 0;
     const Pence printed = kept ? m_rowsUpTo.getColumn(1).getInt64() : 0;
     m_rowsUpTo.reset();
@@ -908,7 +923,7 @@ int RowSaver::bindNewRow(SQLite::Statement &insert, int column, const NewRow &pe
         insert.bind(column++, static_cast<int64_t>(*row.match));
     else
         insert.bind(column++);
-    insert.bindNoCopy(column++, *pending.fileHash);
+    insert.bind(column++, static_cast<int64_t>(m_numbers.numberOf(*pending.fileHash)));
     insert.bindNoCopy(column++, *pending.description->payeeKey);
     return column;
 }

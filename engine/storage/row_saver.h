@@ -40,7 +40,7 @@ struct PairedRow {
     const CommitRow *row;
     const std::string *date;
     const std::string *description;
-    const std::string *fileHash;
+    qint64 file; // its number
     qint64 payment;
 };
 
@@ -160,7 +160,7 @@ private:
     void storedTogether(qint64 account, const std::vector<int> &file, const std::vector<std::size_t> &places,
                         std::vector<Holder> &holders);
     Holder holderOf(qint64 id, const CommitRow &row);
-    Holder holderIn(const SQLite::Column &hash, const CommitRow &row);
+    Holder holderIn(const SQLite::Column &file, const CommitRow &row);
     Holder storedBy(const CommitRow &row, const std::string &date, const DescriptionText &description);
     bool pairedBefore(const CommitRow &row, const std::string &date, const DescriptionText &description);
     const FileAccount &accountOf(const QString &hash);
@@ -215,6 +215,7 @@ private:
     // statement yet, and its rows were kept before it is paired), and the
     // sum of those it printed up to a day.
     SQLite::Statement m_rowsUpTo;
+    FileNumbers m_numbers;
     QSet<QString> m_committedFiles;
     std::unordered_map<QString, FileAccount, QStringHasher> m_accounts; // by file hash
     std::unordered_map<QString, bool, QStringHasher> m_filesSavedBefore; // by file hash

@@ -1,6 +1,7 @@
 #include "storage/statement_account.h"
 
 #include "plans/own_account_anchors.h"
+#include "storage/statement_sql.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -38,10 +39,11 @@ std::optional<QString> ownEndingSaved(SQLite::Database &db, qint64 account)
     // those it paired with a payment another file had saved; a payment
     // several files print counts once.
     SQLite::Statement query(db, "SELECT s.file_hash, s.account_ending, s.account_kind, "
-                                "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash) "
+                                "(SELECT count(*) FROM transactions t WHERE t.file = f.id) "
                                 "+ coalesce(p.rows, 0) "
-                                "FROM statements s LEFT JOIN (SELECT file_hash, count(*) AS rows FROM paired_rows "
-                                "WHERE account = ?1 AND occurrence > 0 GROUP BY file_hash) p ON p.file_hash = s.file_hash "
+                                "FROM statements s LEFT JOIN statement_files f ON f.file_hash = s.file_hash "
+                                "LEFT JOIN (SELECT file, count(*) AS rows FROM paired_rows "
+                                "WHERE account = ?1 AND occurrence > 0 GROUP BY file) p ON p.file = f.id "
                                 "WHERE s.account = ?1 AND s.account_ending IS NOT NULL");
     query.bind(1, static_cast<int64_t>(account));
     std::vector<SavedStatement> statements;
@@ -57,15 +59,16 @@ std::optional<QString> ownEndingSaved(SQLite::Database &db, qint64 account)
     }
     // The payments several files print: the file that saved each and those
     // paired with it.
-    SQLite::Statement shared(db, "SELECT p.payment, t.file_hash, p.file_hash FROM paired_rows p "
+    SQLite::Statement shared(db, "SELECT p.payment, t.file, p.file FROM paired_rows p "
                                  "JOIN transactions t ON t.id = p.payment "
-                                 "WHERE p.account = ? AND p.occurrence > 0 AND t.file_hash IS NOT NULL");
+                                 "WHERE p.account = ? AND p.occurrence > 0 AND t.file IS NOT NULL");
     shared.bind(1, static_cast<int64_t>(account));
+    commit_detail::FileNumbers numbers(db);
     FilesOfPayment printedBy;
     while (shared.executeStep()) {
         std::vector<QString> &files = printedBy[shared.getColumn(0).getInt64()];
-        for (int column : {1, 2}) {
-            const QString file = QString::fromStdString(shared.getColumn(column).getString());
+        for (const QString &file : {QString::fromStdString(numbers.hashOf(shared.getColumn(1).getInt64())),
+                                    QString::fromStdString(numbers.hashOf(shared.getColumn(2).getInt64()))}) {
             if (std::find(files.begin(), files.end(), file) == files.end())
                 files.push_back(file);
         }

@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <stdexcept>
+
 namespace commit_detail {
 
 std::string utf8(const QString &text)
@@ -24,10 +26,51 @@ std::string batchInsertSql(const char *head, const char *values, int rowCount, c
 
 std::string pairedInsertSql(int rowCount)
 {
-    return batchInsertSql("INSERT INTO paired_rows(account, date, description, amount, occurrence, file_hash, "
+    return batchInsertSql("INSERT INTO paired_rows(account, date, description, amount, occurrence, file, "
                           "payment) VALUES ",
                           "(?, ?, ?, ?, ?, ?, ?)", rowCount,
-                          " ON CONFLICT(account, date, description, amount, occurrence, file_hash) DO NOTHING");
+                          " ON CONFLICT(account, date, description, amount, occurrence, file) DO NOTHING");
+}
+
+std::optional<qint64> FileNumbers::numberIfAny(std::string_view hash)
+{
+    if (m_last && m_last->first == hash)
+        return m_last->second;
+    auto found = m_numbers.find(hash);
+    if (found == m_numbers.end()) {
+        SQLite::Statement query(m_db, "SELECT id FROM statement_files WHERE file_hash = ?");
+        query.bind(1, std::string(hash));
+        // A file without a number is asked for again: a write may number it.
+        if (!query.executeStep())
+            return std::nullopt;
+        found = m_numbers.emplace(std::string(hash), query.getColumn(0).getInt64()).first;
+    }
+    m_last = &*found;
+    return found->second;
+}
+
+qint64 FileNumbers::numberOf(std::string_view hash)
+{
+    if (const std::optional<qint64> number = numberIfAny(hash))
+        return *number;
+    SQLite::Statement insert(m_db, "INSERT INTO statement_files(file_hash) VALUES (?)");
+    insert.bind(1, std::string(hash));
+    insert.exec();
+    m_last = &*m_numbers.emplace(std::string(hash), m_db.getLastInsertRowid()).first;
+    return m_last->second;
+}
+
+const std::string &FileNumbers::hashOf(qint64 number)
+{
+    auto found = m_hashes.find(number);
+    if (found == m_hashes.end()) {
+        SQLite::Statement query(m_db, "SELECT file_hash FROM statement_files WHERE id = ?");
+        query.bind(1, static_cast<int64_t>(number));
+        if (!query.executeStep())
+            throw std::runtime_error("a statement's row names a file that is not numbered");
+        found = m_hashes.emplace(number, query.getColumn(0).getString()).first;
+    }
+    return found->second;
 }
 
 bool keyBefore(const KeyBytes &a, const KeyBytes &b)

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -70,6 +71,30 @@ public:
 
 private:
     std::unordered_map<std::string, QString, TextHasher, std::equal_to<>> m_texts;
+};
+
+// The numbers files are known by in the kept rows and the standing rows
+// (statement_files): a file is numbered the first time a write keeps one
+// of its rows or stands one beside a payment, and keeps its number. Each
+// is read once while this lives, which must end with the write: a number
+// given in a write that is given up is gone with it.
+class FileNumbers {
+public:
+    explicit FileNumbers(SQLite::Database &db) : m_db(db) {}
+
+    // The file's number, given now where it has none.
+    qint64 numberOf(std::string_view hash);
+    // The file's number, where it has one.
+    std::optional<qint64> numberIfAny(std::string_view hash);
+    // The hash of the file numbered `number`.
+    const std::string &hashOf(qint64 number);
+
+private:
+    SQLite::Database &m_db;
+    std::unordered_map<std::string, qint64, TextHasher, std::equal_to<>> m_numbers;
+    std::unordered_map<qint64, std::string> m_hashes;
+    // Rows come file by file: the last file asked for is answered first.
+    const std::pair<const std::string, qint64> *m_last = nullptr;
 };
 
 struct StatementSpan {

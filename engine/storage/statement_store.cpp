@@ -150,7 +150,7 @@ FilesOfCommit filesOfCommit(SQLite::Database &db, const std::vector<CommitRow> &
 // read rather than a lookup for each of its rows.
 template <typename TextFor>
 std::vector<char> rowsKeptBefore(SQLite::Database &db, const std::vector<CommitRow> &rows, const FilesOfCommit &files,
-                                 TextFor &textFor)
+                                 TextFor &textFor, FileNumbers &numbers)
 {
     std::vector<char> kept(rows.size(), 0);
     std::map<QString, std::vector<std::size_t>> again; // by file: its rows
@@ -160,8 +160,12 @@ std::vector<char> rowsKeptBefore(SQLite::Database &db, const std::vector<CommitR
             again[rows[index].fileHash].push_back(index);
     }
     SQLite::Statement read(db, "SELECT account, date, description, amount, occurrence FROM statement_rows "
-                               "WHERE file_hash = ? ORDER BY account, date, description, amount, occurrence");
+                               "WHERE file = ? ORDER BY account, date, description, amount, occurrence");
     for (const auto &[hash, indexes] : again) {
+        // A file never numbered kept none of its rows.
+        const std::optional<qint64> number = numbers.numberIfAny(textFor(hash));
+        if (!number)
+            continue;
         std::vector<KeyBytes> keys;
         keys.reserve(indexes.size());
         for (const std::size_t index : indexes) {
@@ -169,7 +173,7 @@ std::vector<char> rowsKeptBefore(SQLite::Database &db, const std::vector<CommitR
             keys.push_back({row.account, textFor(row.date), textFor(row.description), row.amount, row.occurrence, index});
         }
         std::sort(keys.begin(), keys.end(), keyBefore);
-        read.bindNoCopy(1, textFor(hash));
+        read.bind(1, static_cast<int64_t>(*number));
         matchKeys(
             read, keys,
             [](SQLite::Statement &query) {
@@ -187,12 +191,13 @@ std::vector<char> rowsKeptBefore(SQLite::Database &db, const std::vector<CommitR
 void keepRows(SQLite::Database &db, const std::vector<CommitRow> &rows, const FilesOfCommit &files)
 {
     const auto sql = [](int count) {
-        return batchInsertSql("INSERT INTO statement_rows(file_hash, account, date, description, amount, occurrence, "
+        return batchInsertSql("INSERT INTO statement_rows(file, account, date, description, amount, occurrence, "
                               "position) VALUES ",
                               "(?, ?, ?, ?, ?, ?, ?)", count, " ON CONFLICT DO NOTHING");
     };
     SQLite::Statement full(db, sql(insertBatchRows));
-    std::vector<std::size_t> batch;
+    FileNumbers numbers(db);
+    std::vector<std::pair<std::size_t, qint64>> batch; // (row, its file's number)
     batch.reserve(insertBatchRows);
     // Hashes, days and descriptions repeat: each is converted once, and
     // bound where it stays (node-based maps keep their entries in place).
@@ -209,9 +214,9 @@ void keepRows(SQLite::Database &db, const std::vector<CommitRow> &rows, const Fi
         std::optional<SQLite::Statement> tail;
         SQLite::Statement &keep = batch.size() == std::size_t(insertBatchRows) ? full : tail.emplace(db, sql(int(batch.size())));
         int column = 1;
-        for (const std::size_t index : batch) {
+        for (const auto &[index, file] : batch) {
             const CommitRow &row = rows[index];
-            keep.bindNoCopy(column++, textFor(row.fileHash));
+            keep.bind(column++, static_cast<int64_t>(file));
             keep.bind(column++, static_cast<int64_t>(row.account));
             keep.bindNoCopy(column++, textFor(row.date));
             keep.bindNoCopy(column++, textFor(row.description));
@@ -223,12 +228,12 @@ void keepRows(SQLite::Database &db, const std::vector<CommitRow> &rows, const Fi
         keep.reset();
         batch.clear();
     };
-    const std::vector<char> kept = rowsKeptBefore(db, rows, files, textFor);
+    const std::vector<char> kept = rowsKeptBefore(db, rows, files, textFor, numbers);
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const CommitRow &row = rows[index];
         if (!files.byHash.at(row.fileHash).rowsKept || kept[index])
             continue;
-        batch.push_back(index);
+        batch.emplace_back(index, numbers.numberOf(textFor(row.fileHash)));
         if (batch.size() == std::size_t(insertBatchRows))
             insert();
     }
@@ -246,8 +251,8 @@ std::optional<std::vector<FileOrder>> savedFilesOf(SQLite::Database &db, qint64 
         return std::nullopt;
     SQLite::Statement query(db, "SELECT s.file_hash, s.name, s.first_date, s.last_date FROM statements s "
                                 "WHERE s.rows_kept = 1 AND s.first_date IS NOT NULL AND s.last_date IS NOT NULL "
-                                "AND EXISTS (SELECT 1 FROM statement_rows r WHERE r.file_hash = s.file_hash "
-                                "AND r.account = ?)");
+                                "AND EXISTS (SELECT 1 FROM statement_files f JOIN statement_rows r ON r.file = f.id "
+                                "WHERE f.file_hash = s.file_hash AND r.account = ?)");
     query.bind(1, static_cast<int64_t>(account));
     std::vector<FileOrder> files;
     while (query.executeStep())

@@ -105,9 +105,54 @@ void addStatementRows(SQLite::Database &db)
     db.exec("ALTER TABLE statements ADD COLUMN rows_kept INTEGER NOT NULL DEFAULT 0");
 }
 
+// Version 6: a statement's file is numbered once, and its payments, its kept
+// rows and the rows standing beside payments name it by that small number: the 64
+// characters of its hash made up most of every row of theirs, and of every
+// page a large commit writes. The number is the engine's own and never
+// leaves it; a file keeps it for good. The file column refers to no table:
+// the numbers are given in one place, and a check of each row would cost a
+// lookup for each of a large commit's rows.
+void numberStatementFiles(SQLite::Database &db)
+{
+    db.exec("CREATE TABLE statement_files(id INTEGER PRIMARY KEY, file_hash TEXT NOT NULL UNIQUE) STRICT");
+    // Numbered in the order of their hashes, the rows are copied in the
+    // order of their new keys, each at the end of its table.
+    db.exec("INSERT INTO statement_files(file_hash) SELECT file_hash FROM statement_rows "
+            "UNION SELECT file_hash FROM paired_rows "
+            "UNION SELECT file_hash FROM transactions WHERE file_hash IS NOT NULL ORDER BY 1");
+    db.exec("CREATE TABLE numbered_statement_rows(file INTEGER NOT NULL, account INTEGER NOT NULL REFERENCES items, "
+            "date TEXT NOT NULL, description TEXT NOT NULL, amount INTEGER NOT NULL, occurrence INTEGER NOT NULL, "
+            "position INTEGER NOT NULL, "
+            "PRIMARY KEY (file, account, date, description, amount, occurrence)) STRICT, WITHOUT ROWID");
+    db.exec("INSERT INTO numbered_statement_rows SELECT f.id, r.account, r.date, r.description, r.amount, "
+            "r.occurrence, r.position FROM statement_rows r JOIN statement_files f ON f.file_hash = r.file_hash");
+    db.exec("DROP TABLE statement_rows");
+    db.exec("ALTER TABLE numbered_statement_rows RENAME TO statement_rows");
+    db.exec("CREATE TABLE numbered_paired_rows(account INTEGER NOT NULL REFERENCES items, date TEXT NOT NULL, "
+            "description TEXT NOT NULL, amount INTEGER NOT NULL, occurrence INTEGER NOT NULL, file INTEGER NOT NULL, "
+            "payment INTEGER NOT NULL REFERENCES transactions, "
+            "PRIMARY KEY (account, date, description, amount, occurrence, file)) STRICT, WITHOUT ROWID");
+    db.exec("INSERT INTO numbered_paired_rows SELECT p.account, p.date, p.description, p.amount, p.occurrence, "
+            "f.id, p.payment FROM paired_rows p JOIN statement_files f ON f.file_hash = p.file_hash");
+    db.exec("DROP TABLE paired_rows");
+    db.exec("ALTER TABLE numbered_paired_rows RENAME TO paired_rows");
+    // A payment names its file by number too: each commit rewrote the hash
+    // of as many payments as it paired, and an entry of its index with it.
+    // A payment saved by hand has no file.
+    db.exec("ALTER TABLE transactions ADD COLUMN file INTEGER");
+    db.exec("UPDATE transactions SET file = (SELECT f.id FROM statement_files f "
+            "WHERE f.file_hash = transactions.file_hash) WHERE file_hash IS NOT NULL");
+    db.exec("DROP INDEX tx_hash");
+    db.exec("ALTER TABLE transactions DROP COLUMN file_hash");
+    db.exec("CREATE INDEX tx_file ON transactions(file)");
+}
+
 // Version 1 is the first schema, created whole; each later one is a step.
-constexpr Migration migrations[] = {
-    {1, addStatementAccountEnding}, {2, addStatementAccountKind}, {3, addPairedRows}, {4, addStatementRows}};
+constexpr Migration migrations[] = {{1, addStatementAccountEnding},
+                                    {2, addStatementAccountKind},
+                                    {3, addPairedRows},
+                                    {4, addStatementRows},
+                                    {5, numberStatementFiles}};
 
 constexpr int preMigrationCopiesKept = 2;
 
@@ -773,7 +818,13 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         shared.insert(QByteArrayView(*sharedKeys.back()), text);
         return text;
     };
-    SQLite::Statement transactions(db, "SELECT id, date, description, amount, account, match, file_hash "
+    // Payments and the rows beside them name their file by its number: the
+    // few files are read once.
+    QHash<qint64, QString> fileHashes;
+    SQLite::Statement files(db, "SELECT id, file_hash FROM statement_files");
+    while (files.executeStep())
+        fileHashes.insert(files.getColumn(0).getInt64(), sharedText(files.getColumn(1)));
+    SQLite::Statement transactions(db, "SELECT id, date, description, amount, account, match, file "
                                        "FROM transactions ORDER BY date, id");
     while (transactions.executeStep()) {
         Transaction transaction;
@@ -786,8 +837,11 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         transaction.account = transactions.getColumn(4).getInt64();
         if (!transactions.getColumn(5).isNull())
             transaction.match = transactions.getColumn(5).getInt64();
-        if (!transactions.getColumn(6).isNull())
-            transaction.file_hash = sharedText(transactions.getColumn(6));
+        if (!transactions.getColumn(6).isNull()) {
+            const auto file = fileHashes.constFind(transactions.getColumn(6).getInt64());
+            if (file != fileHashes.constEnd())
+                transaction.file_hash = *file;
+        }
         records.household.transactions.push_back(std::move(transaction));
     }
 
@@ -805,18 +859,20 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
     // A stored transaction's own row that stands for another payment now
     // (its repeat number negated) is counted once, as the row it saved. A
     // text is kept only where it may name an account's number.
-    SQLite::Statement paired(db, "SELECT file_hash, date, payment, "
+    SQLite::Statement paired(db, "SELECT file, date, payment, "
                                  "CASE WHEN description GLOB '*[0-9][0-9][0-9][0-9][0-9][0-9][0-9]*' "
                                  "THEN description END FROM paired_rows WHERE occurrence > 0");
     while (paired.executeStep()) {
-        PairedRow row{sharedText(paired.getColumn(0)), sharedText(paired.getColumn(1)), paired.getColumn(2).getInt64()};
+        PairedRow row{fileHashes.value(paired.getColumn(0).getInt64()), sharedText(paired.getColumn(1)),
+                      paired.getColumn(2).getInt64()};
         row.description = optionalText(paired.getColumn(3)).value_or(QString());
         records.household.pairedRows.push_back(std::move(row));
     }
 
     SQLite::Statement statements(db, "SELECT s.file_hash, s.account, s.name, s.original_path, s.saved_at, "
                                      "s.first_date, s.last_date, "
-                                     "(SELECT count(*) FROM transactions t WHERE t.file_hash = s.file_hash), "
+                                     "(SELECT count(*) FROM transactions t "
+                                     "WHERE t.file = (SELECT f.id FROM statement_files f WHERE f.file_hash = s.file_hash)), "
                                      "s.account_ending, s.account_kind "
                                      "FROM statements s ORDER BY s.saved_at DESC, s.file_hash");
     while (statements.executeStep()) {

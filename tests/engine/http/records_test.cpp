@@ -274,8 +274,10 @@ TEST_F(EngineRecords, BalanceEchoNeverTurnsAStatementBalanceIntoAManualOne)
         const std::string hash(64, 'c');
         db.exec("INSERT INTO balance_anchors(account, date, amount, file_hash) VALUES (1, '2026-11-01', 100000, '"
                 + hash + "')");
+        db.exec("INSERT INTO statement_files(file_hash) VALUES ('" + hash + "')");
         SQLite::Statement insert(db, "INSERT INTO transactions(account, date, description, amount, occurrence, "
-                                     "file_hash, payee_key) VALUES (1, '2026-11-03', ?, -25000, 1, ?, 'SHOP')");
+                                     "file, payee_key) VALUES (1, '2026-11-03', ?, -25000, 1, "
+                                     "(SELECT id FROM statement_files WHERE file_hash = ?), 'SHOP')");
         // Text that needs escaping in JSON, and a pound sign.
         insert.bind(1, "CARD \"SHOP\" \\ £5\n\x01");
         insert.bind(2, hash);

@@ -86,10 +86,11 @@ TEST(EngineDurability, SigkillDuringWritesLosesNoAcknowledgedWrite)
 
 // A statement large enough that its pages go back into the records file
 // after the reply: killed while they do, or left to finish, the engine keeps
-// every row it acknowledged.
+// every row it acknowledged. Its rows must fill more than the 1,000 pages of
+// log that ask for the fold.
 TEST(EngineDurability, ALargeStatementsPagesGoBackAfterItsReplyAndSurviveAKillMeanwhile)
 {
-    constexpr int rowCount = 20'000;
+    constexpr int rowCount = 40'000;
     QJsonArray rows;
     for (int i = 0; i < rowCount; ++i)
         rows.append(QJsonObject{{"account", 1},

@@ -25,8 +25,11 @@ public:
         storage.write([](SQLite::Database &db) {
             db.exec("INSERT INTO statements(file_hash, account, name, saved_at) "
                     "VALUES ('" + std::string(64, 'a') + "', 1, 'statement.csv', '2026-01-05T10:00:00Z')");
+            db.exec("INSERT INTO statement_files(file_hash) VALUES ('" + std::string(64, 'a') + "'), ('"
+                    + std::string(64, 'b') + "')");
             SQLite::Statement row(db, "INSERT INTO transactions(id, account, date, description, amount, occurrence, "
-                                      "match, file_hash, payee_key) VALUES (?, 1, '2026-01-05', ?, -1000, 1, ?, ?, 'x')");
+                                      "match, file, payee_key) VALUES (?, 1, '2026-01-05', ?, -1000, 1, ?, "
+                                      "(SELECT id FROM statement_files WHERE file_hash = ?), 'x')");
             for (int id = 1; id <= 4; ++id) {
                 row.bind(1, id);
                 row.bind(2, "CARD PAYMENT " + std::to_string(id));
@@ -78,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Account and date are held by the unique row index as well.
         DisagreementCase{"anAccountIndexEntry", {"row 2 missing from index tx_account"}, {}, QStringList{"tx_account"}},
-        // The row's hash is a saved statement's.
-        DisagreementCase{"aHashIndexEntry", {"row 2 missing from index tx_hash"}, {}, QStringList{"tx_hash"}},
-        // Row 4's hash names no saved statement: the row may be the damaged one.
-        DisagreementCase{"aHashIndexEntryOfAnUnknownHash", {"row 4 missing from index tx_hash"}, {}, std::nullopt},
+        // The row's file is a saved statement's.
+        DisagreementCase{"aFileIndexEntry", {"row 2 missing from index tx_file"}, {}, QStringList{"tx_file"}},
+        // Row 4's file names no saved statement: the row may be the damaged one.
+        DisagreementCase{"aFileIndexEntryOfAnUnknownFile", {"row 4 missing from index tx_file"}, {}, std::nullopt},
         // The description is held by the table and this index alone.
         DisagreementCase{"aUniqueRowIndexEntry", {"row 2 missing from index sqlite_autoindex_transactions_1"}, {},
                          std::nullopt},
@@ -104,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                          QStringList{"tx_account"}},
         // Every index holding all rows miscounts: the table lost or gained one.
         DisagreementCase{"everyIndexMiscounted",
-                         {"wrong # of entries in index tx_account", "wrong # of entries in index tx_hash",
+                         {"wrong # of entries in index tx_account", "wrong # of entries in index tx_file",
                           "wrong # of entries in index sqlite_autoindex_transactions_1"},
                          {},
                          std::nullopt},
@@ -117,11 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IndexDisagreement, FindingsOtherThanDisagreementsAreKeptApart)
 {
     const IntegrityFindings split = splitIntegrityFindings(
-        {"row 12 missing from index tx_hash", "non-unique entry in index tx_account",
+        {"row 12 missing from index tx_file", "non-unique entry in index tx_account",
          "NULL value in transactions.date", "Page 7 is never used"});
     ASSERT_EQ(split.missingEntries.size(), 1u);
     EXPECT_EQ(split.missingEntries.front().row, 12);
-    EXPECT_EQ(split.missingEntries.front().index, "tx_hash");
+    EXPECT_EQ(split.missingEntries.front().index, "tx_file");
     EXPECT_EQ(split.miscountedIndexes, QStringList{"tx_account"});
     EXPECT_EQ(split.other, (QStringList{"NULL value in transactions.date", "Page 7 is never used"}));
 }

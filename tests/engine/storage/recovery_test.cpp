@@ -3,6 +3,7 @@
 // full disk, a read-only folder or file, leftovers of an interrupted backup;
 // the restore command; and text kept exactly.
 
+#include "earlier_version_records.h"
 #include "engine_process.h"
 #include "json_text.h"
 #include "small_disk.h"
@@ -757,8 +758,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The table and the unique row index hold the date as well.
         DamagedRowCase{"aDateInTheAccountIndex", "tx_account", "2025-", 9, true},
-        // Every hash the transactions name is a saved statement's.
-        DamagedRowCase{"aStatementHashInTheHashIndex", "tx_hash", "cccc", 0, true},
+        // Every file the transactions name is a saved statement's. An entry
+        // of the file index is (file 1: serial type 9, no body; its rowid):
+        // the file's type byte becomes 8, the number 0.
+        DamagedRowCase{"aFileNumberInTheFileIndex", "tx_file", "\x04\x03\x09\x01", 2, true},
         // Only the table and this index hold a description or an amount.
         DamagedRowCase{"aDescriptionInTheUniqueRowIndex", "sqlite_autoindex_transactions_1", "NUMBER ", 7, false},
         DamagedRowCase{"anAmountInTheUniqueRowIndex", "sqlite_autoindex_transactions_1", " LONDON", 7, false},
@@ -766,7 +769,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedRowCase{"anAmountInATransaction", "transactions", " LONDON", 7, false},
         DamagedRowCase{"aDateInATransaction", "transactions", "2025-", 9, false},
         DamagedRowCase{"aDescriptionInATransaction", "transactions", "NUMBER ", 7, false},
-        DamagedRowCase{"aStatementHashInATransaction", "transactions", "cccc", 0, false},
+        // The file is a payment's last column: its type byte (file 1: 9)
+        // ends the record's header, just before the date opens its body.
+        DamagedRowCase{"aFileNumberInATransaction", "transactions", "\t2025-", 0, false},
         // A saved statement's hash is held by one index alone.
         DamagedRowCase{"theHashOfASavedStatement", "statements", "cccc", 0, false}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -1111,14 +1116,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedVersionCase{"versionZero", [](const QString &records) { ASSERT_TRUE(setVersionBytes(records, 0)); },
                            "its version number is 0, yet it holds tables"},
         DamagedVersionCase{"versionOne", [](const QString &records) { ASSERT_TRUE(setVersionBytes(records, 1)); },
-                           "its version number says 1 but its tables are at 5"},
+                           "its version number says 1 but its tables are at 6"},
         // The current version number over tables no version had.
         DamagedVersionCase{"currentVersionLackingAColumn",
                            [](const QString &records) {
                                SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
                                db.exec("ALTER TABLE statements DROP COLUMN account_ending");
                            },
-                           "its version number says 5 but its tables are not that version's: statements lacks the "
+                           "its version number says 6 but its tables are not that version's: statements lacks the "
                            "column account_ending"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -1131,6 +1136,8 @@ TEST(Recovery, ASoundMigrationKeepsItsCopyAndTheNewestEarlierOne)
     const QString data = engine.dataDir();
     {
         SQLite::Database db(QString(data + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        earlier_records::namePaymentFilesByHash(db);
+        db.exec("DROP TABLE statement_files");
         db.exec("DROP TABLE statement_rows");
         db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
         db.exec("DROP TABLE paired_rows");
@@ -1495,18 +1502,18 @@ TEST_P(RefusedStart, ChangesNothing)
         ASSERT_EQ(::chown(QFile::encodeName(path).constData(), ::geteuid() + 1, ::getegid()), 0);
         break;
     case StartFault::tableShortOfItsIndex: {
-        // The table loses rows its statement-hash index still holds: two
+        // The table loses rows its statement-file index still holds: two
         // other indexes count right, so it looked like damage in one index.
         foldJournal(path);
         SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE);
-        const std::string index = db.execAndGet("SELECT sql FROM sqlite_schema WHERE name = 'tx_hash'").getString();
-        const int root = db.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'tx_hash'").getInt();
+        const std::string index = db.execAndGet("SELECT sql FROM sqlite_schema WHERE name = 'tx_file'").getString();
+        const int root = db.execAndGet("SELECT rootpage FROM sqlite_schema WHERE name = 'tx_file'").getInt();
         db.exec("PRAGMA writable_schema = ON");
-        db.exec("DELETE FROM sqlite_schema WHERE name = 'tx_hash'");
+        db.exec("DELETE FROM sqlite_schema WHERE name = 'tx_file'");
         db.exec("PRAGMA writable_schema = RESET");
         db.exec("DELETE FROM transactions WHERE id > 590");
         db.exec("PRAGMA writable_schema = ON");
-        SQLite::Statement insert(db, "INSERT INTO sqlite_schema VALUES ('index', 'tx_hash', 'transactions', ?, ?)");
+        SQLite::Statement insert(db, "INSERT INTO sqlite_schema VALUES ('index', 'tx_file', 'transactions', ?, ?)");
         insert.bind(1, root);
         insert.bind(2, index);
         insert.exec();
@@ -1727,6 +1734,8 @@ void fillHousehold(const EngineProcess &engine, char hash)
 void makeVersionOne(const QString &records)
 {
     SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
+    earlier_records::namePaymentFilesByHash(db);
+    db.exec("DROP TABLE statement_files");
     db.exec("DROP TABLE statement_rows");
     db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
     db.exec("DROP TABLE paired_rows");
@@ -1810,7 +1819,7 @@ TEST_P(StoppedPreMigrationCopy, IsSweptAndCostsNoSoundCopy)
     const QString logged = QString::fromUtf8(engine.log());
     for (const QString &name : partials)
         EXPECT_TRUE(logged.contains("removed backups/" + name)) << logged.toStdString();
-    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 5; the copy taken before is backups/"
+    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 6; the copy taken before is backups/"
                                 + copies.last()))
         << logged.toStdString();
 }
@@ -1822,7 +1831,7 @@ INSTANTIATE_TEST_SUITE_P(Migration, StoppedPreMigrationCopy,
                          [](const auto &info) { return std::string(info.param.name); });
 
 enum class BackupGiven {
-    versionOneOverVersionFiveTables,
+    versionOneOverTheCurrentTables,
     versionTwoOverVersionOneTables,
     currentVersionLackingAColumn,
     newestSavesInItsJournal,
@@ -1873,7 +1882,7 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
     QJsonObject restored = atBackup;
     EngineProcess other(elsewhere.path());
     switch (c.given) {
-    case BackupGiven::versionOneOverVersionFiveTables:
+    case BackupGiven::versionOneOverTheCurrentTables:
         ASSERT_TRUE(QFile::copy(backup, from));
         ASSERT_TRUE(setVersionBytes(from, 1));
         break;
@@ -1963,13 +1972,13 @@ TEST_P(CheckedRestore, RestoresAllTheBackupHoldsOrNothing)
 INSTANTIATE_TEST_SUITE_P(
     Restore, CheckedRestore,
     ::testing::Values(
-        CheckedRestoreCase{"versionOneOverVersionFiveTables", BackupGiven::versionOneOverVersionFiveTables,
-                           recordsDamagedExit, "its version number says 1, but its tables are those of version 5"},
+        CheckedRestoreCase{"versionOneOverTheCurrentTables", BackupGiven::versionOneOverTheCurrentTables,
+                           recordsDamagedExit, "its version number says 1, but its tables are those of version 6"},
         CheckedRestoreCase{"versionTwoOverVersionOneTables", BackupGiven::versionTwoOverVersionOneTables,
                            recordsDamagedExit, "its version number says 2, but its tables are those of version 1"},
         CheckedRestoreCase{"currentVersionLackingAColumn", BackupGiven::currentVersionLackingAColumn,
                            recordsDamagedExit,
-                           "The backup file is damaged: its version number says 5, but its tables do not match that "
+                           "The backup file is damaged: its version number says 6, but its tables do not match that "
                            "version. Choose another backup. Nothing was changed."},
         CheckedRestoreCase{"newestSavesInItsJournal", BackupGiven::newestSavesInItsJournal, 0,
                            "with the recent changes in its journal records.sqlite3-wal"},

@@ -3,6 +3,7 @@
 // printed none, refused when it is not four digits, and statements saved
 // before the engine kept it still read after the upgrade.
 
+#include "earlier_version_records.h"
 #include "engine_process.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -93,6 +94,8 @@ TEST(StatementAccount, StatementsSavedBeforeTheUpgradeStillRead)
     {
         // The version-1 layout of the statements table.
         SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        earlier_records::namePaymentFilesByHash(db);
+        db.exec("DROP TABLE statement_files");
         db.exec("DROP TABLE statement_rows");
         db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
         db.exec("DROP TABLE paired_rows");
@@ -155,6 +158,8 @@ TEST(StatementAccount, StatementsSavedBeforeKindsWereKeptStillRead)
     {
         // The version-2 layout of the statements table.
         SQLite::Database db(QString(engine.dataDir() + "/records.sqlite3").toStdString(), SQLite::OPEN_READWRITE);
+        earlier_records::namePaymentFilesByHash(db);
+        db.exec("DROP TABLE statement_files");
         db.exec("DROP TABLE statement_rows");
         db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
         db.exec("DROP TABLE paired_rows");

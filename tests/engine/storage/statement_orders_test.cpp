@@ -530,8 +530,9 @@ std::vector<Stored> storedTransactions(Storage &storage)
 {
     return storage.read([](SQLite::Database &db) {
         std::vector<Stored> out;
-        SQLite::Statement query(db, "SELECT id, account, date, description, amount, occurrence, match, file_hash, "
-                                    "payee_key FROM transactions ORDER BY id");
+        SQLite::Statement query(db, "SELECT t.id, t.account, t.date, t.description, t.amount, t.occurrence, "
+                                    "t.match, f.file_hash, t.payee_key FROM transactions t "
+                                    "LEFT JOIN statement_files f ON f.id = t.file ORDER BY t.id");
         const auto text = [](const SQLite::Column &column) { return QString::fromStdString(column.getString()); };
         while (query.executeStep()) {
             Stored row{query.getColumn(0).getInt64(), query.getColumn(1).getInt64(), text(query.getColumn(2)),
@@ -546,7 +547,8 @@ std::vector<Stored> storedTransactions(Storage &storage)
         for (std::size_t i = 0; i < out.size(); ++i)
             byId[out[i].id] = i;
         std::set<std::tuple<QString, QString, QString, qint64>> moved; // rows that saved a payment and stand for another
-        SQLite::Statement paired(db, "SELECT file_hash, date, description, payment, occurrence FROM paired_rows");
+        SQLite::Statement paired(db, "SELECT f.file_hash, p.date, p.description, p.payment, p.occurrence "
+                                     "FROM paired_rows p JOIN statement_files f ON f.id = p.file");
         while (paired.executeStep()) {
             out[byId.at(paired.getColumn(3).getInt64())].rows.push_back(
                 {text(paired.getColumn(0)), text(paired.getColumn(1)), text(paired.getColumn(2))});
@@ -1211,7 +1213,8 @@ TEST(StatementOrdersGenerator, FilesSavedBeforeTheirRowsWereKeptArePairedAsSaved
         const std::vector<StatementFile> files = exportAndStatementOfAMonth(year);
         Records records;
         commitFile(*records.storage, files[0], year.accountEnding);
-        // As an earlier version left it.
+        // As an earlier version left it: no row kept (its payments, brought
+        // up, name the file by a number all the same).
         records.storage->write([](SQLite::Database &db) {
             db.exec("DELETE FROM statement_rows");
             db.exec("UPDATE statements SET rows_kept = 0");
@@ -1229,7 +1232,8 @@ TEST(StatementOrdersGenerator, FilesSavedBeforeTheirRowsWereKeptArePairedAsSaved
                       std::tie(saved.date, saved.description, saved.fileHash, saved.match));
         }
         const auto kept = records.storage->read([&](SQLite::Database &db) {
-            SQLite::Statement query(db, "SELECT rows_kept, (SELECT count(*) FROM statement_rows WHERE file_hash = ?1) "
+            SQLite::Statement query(db, "SELECT rows_kept, (SELECT count(*) FROM statement_rows r "
+                                        "JOIN statement_files f ON f.id = r.file WHERE f.file_hash = ?1) "
                                         "FROM statements WHERE file_hash = ?1");
             query.bind(1, files[1].hash.toStdString());
             query.executeStep();
@@ -1246,8 +1250,9 @@ TEST(StatementOrdersGenerator, AFileImportedAgainKeepsTheRowsItLacked)
 {
     const auto keptRows = [](Storage &storage, const QString &hash) {
         return storage.read([&](SQLite::Database &db) {
-            SQLite::Statement query(db, "SELECT account, date, description, amount, occurrence, position "
-                                        "FROM statement_rows WHERE file_hash = ? ORDER BY position");
+            SQLite::Statement query(db, "SELECT r.account, r.date, r.description, r.amount, r.occurrence, r.position "
+                                        "FROM statement_rows r JOIN statement_files f ON f.id = r.file "
+                                        "WHERE f.file_hash = ? ORDER BY r.position");
             query.bind(1, hash.toStdString());
             std::vector<std::tuple<qint64, std::string, std::string, qint64, qint64, qint64>> kept;
             while (query.executeStep())

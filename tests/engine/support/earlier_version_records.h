@@ -75,17 +75,44 @@ inline QStringList tablesOf(SQLite::Database &db)
     return tables;
 }
 
-// Every row of every table, every column.
+// Tables whose rows name their file by its number in statement_files (from
+// version 6), where earlier versions named it by its hash.
+inline bool namesFileByNumber(const QString &table)
+{
+    return table == QLatin1String("statement_rows") || table == QLatin1String("paired_rows")
+        || table == QLatin1String("transactions");
+}
+
+// Every row of every table, every column; a file's number read as the hash
+// it stands for (a number no file has stays as it is, and shows as a
+// difference), so records of every version compare.
 inline Dump dumpOf(SQLite::Database &db)
 {
     Dump dump;
-    for (const QString &table : tablesOf(db)) {
+    const QStringList tables = tablesOf(db);
+    std::map<QString, QString> hashOfNumber;
+    if (tables.contains(QStringLiteral("statement_files"))) {
+        SQLite::Statement files(db, "SELECT id, file_hash FROM statement_files");
+        while (files.executeStep())
+            hashOfNumber.emplace(valueText(files.getColumn(0)), valueText(files.getColumn(1)));
+    }
+    for (const QString &table : tables) {
+        if (table == QLatin1String("statement_files"))
+            continue;
         TableRows &rows = dump[table];
         SQLite::Statement query(db, QString(QStringLiteral("SELECT * FROM ") + quotedName(table)).toStdString());
         while (query.executeStep()) {
             Row row;
             for (int i = 0; i < query.getColumnCount(); ++i)
                 row.emplace(QString::fromUtf8(query.getColumnName(i)), valueText(query.getColumn(i)));
+            if (const auto file = row.find(QStringLiteral("file")); namesFileByNumber(table) && file != row.end()) {
+                // A payment saved by hand names no file, as before.
+                QString hash = file->second;
+                if (const auto numbered = hashOfNumber.find(hash); numbered != hashOfNumber.end())
+                    hash = numbered->second;
+                row.erase(file);
+                row.emplace(QStringLiteral("file_hash"), hash);
+            }
             rows.push_back(std::move(row));
         }
         std::sort(rows.begin(), rows.end());
@@ -107,11 +134,16 @@ inline Dump expectedDump(const Dump &wentIn, SQLite::Database &db)
 {
     Dump expected = wentIn;
     for (const QString &table : tablesOf(db)) {
+        // Read through the numbers it holds (dumpOf).
+        if (table == QLatin1String("statement_files"))
+            continue;
         TableRows &rows = expected[table];
         SQLite::Statement columns(db, "SELECT name, dflt_value FROM pragma_table_info(?)");
         columns.bind(1, table.toStdString());
         while (columns.executeStep()) {
-            const QString name = QString::fromStdString(columns.getColumn(0).getString());
+            QString name = QString::fromStdString(columns.getColumn(0).getString());
+            if (namesFileByNumber(table) && name == QLatin1String("file"))
+                name = QStringLiteral("file_hash");
             QString value = QStringLiteral("null");
             if (!columns.getColumn(1).isNull()) {
                 SQLite::Statement evaluated(db, "SELECT " + columns.getColumn(1).getString());
@@ -165,6 +197,27 @@ inline QString firstDifference(const Dump &found, const Dump &expected)
 }
 
 // ---- Earlier versions' tables ------------------------------------------------
+
+// Before version 6 a payment named its file by its hash, in the column
+// between its match and its payee key: the table is built again so, each
+// payment's number read back as its hash. For tests that bring a current
+// records file back to an earlier version by hand; statement_files must
+// still be there.
+inline void namePaymentFilesByHash(SQLite::Database &db)
+{
+    db.exec("CREATE TABLE transactions_by_hash(id INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "account INTEGER NOT NULL REFERENCES items, date TEXT NOT NULL, description TEXT NOT NULL, "
+            "amount INTEGER NOT NULL, occurrence INTEGER NOT NULL, match INTEGER REFERENCES items, file_hash TEXT, "
+            "payee_key TEXT NOT NULL, UNIQUE (account, date, description, amount, occurrence)) STRICT");
+    db.exec("INSERT INTO transactions_by_hash SELECT t.id, t.account, t.date, t.description, t.amount, "
+            "t.occurrence, t.match, f.file_hash, t.payee_key FROM transactions t "
+            "LEFT JOIN statement_files f ON f.id = t.file");
+    db.exec("DROP TABLE transactions");
+    db.exec("ALTER TABLE transactions_by_hash RENAME TO transactions");
+    db.exec("CREATE INDEX tx_match ON transactions(match, date) WHERE match IS NOT NULL");
+    db.exec("CREATE INDEX tx_account ON transactions(account, date)");
+    db.exec("CREATE INDEX tx_hash ON transactions(file_hash)");
+}
 
 // What the stopping authorizer refuses: any ALTER TABLE while building
 // version 1 (it altered none, and the first migration step adds a column),
@@ -312,7 +365,8 @@ struct Payee {
 // deleted bill, and a bill keeping a key a newer application wrote), the
 // Bills account's export and PDF statement of the same days (the
 // statement's rows paired with the export's payments, some under the
-// repeat number of a row that stands for another now), a card statement
+// repeat number of a row that stands for another now; a few of the
+// export's rows stand beside payments saved by hand), a card statement
 // and a saver's, payments matched and not, a few saved by no file, and
 // balance anchors. `householdId`: whether the records name their household
 // (an earlier engine wrote none).
@@ -381,11 +435,25 @@ inline void writeHousehold(const QString &path, int transactions, bool household
     const QDate firstDay(2024, 1, 1);
 
     TableWriter rows(db, "transactions",
-                     {"id", "account", "date", "description", "amount", "occurrence", "match", "file_hash", "payee_key"});
+                     {"id", "account", "date", "description", "amount", "occurrence", "match", "file_hash", "file",
+                      "payee_key"});
     TableWriter paired(db, "paired_rows",
-                       {"account", "date", "description", "amount", "occurrence", "file_hash", "payment"});
+                       {"account", "date", "description", "amount", "occurrence", "file_hash", "file", "payment"});
     TableWriter kept(db, "statement_rows",
-                     {"file_hash", "account", "date", "description", "amount", "occurrence", "position"});
+                     {"file_hash", "file", "account", "date", "description", "amount", "occurrence", "position"});
+    // From version 6 payments and the kept and standing rows name their file
+    // by a number.
+    TableWriter numbered(db, "statement_files", {"id", "file_hash"});
+    const QString numberedFiles[] = {statementFile, exportFile, cardFile, saverFile};
+    for (qint64 number = 1; number <= qint64(std::size(numberedFiles)); ++number)
+        numbered.add({number, numberedFiles[number - 1]});
+    const auto numberOf = [&](const Value &file) {
+        const QString *hash = std::get_if<QString>(&file);
+        if (!hash)
+            return Value();
+        return Value(qint64(std::find(std::begin(numberedFiles), std::end(numberedFiles), *hash)
+                            - std::begin(numberedFiles) + 1));
+    };
     std::map<QString, std::pair<QString, QString>> spans;
     const auto widen = [&spans](const QString &file, const QString &date) {
         auto [span, fresh] = spans.try_emplace(file, date, date);
@@ -408,21 +476,31 @@ inline void writeHousehold(const QString &path, int transactions, bool household
         const Value match = payee.bill && dayIndex % 4 != 3 ? Value(*payee.bill) : Value();
         const qint64 account = saver ? 2 : 1;
         rows.add({qint64(i + 1), account, date, QString(payee.printed), qint64(amount), occurrence, match, file,
-                  QString(payee.key)});
+                  numberOf(file), QString(payee.key)});
         if (const QString *hash = std::get_if<QString>(&file))
             widen(*hash, date);
+        if (noFile && dayIndex % 2 == 0) {
+            // The export prints, in words of its own, a payment saved by
+            // hand before it came: its row stands beside the payment.
+            paired.add({account, date, QString(payee.statement), qint64(amount), occurrence, exportFile,
+                        numberOf(exportFile), qint64(i + 1)});
+            kept.add({exportFile, numberOf(exportFile), account, date, QString(payee.statement), qint64(amount),
+                      occurrence, exportPosition++});
+        }
         if (file != Value(exportFile))
             continue;
-        kept.add({exportFile, account, date, QString(payee.printed), qint64(amount), occurrence, exportPosition++});
+        kept.add({exportFile, numberOf(exportFile), account, date, QString(payee.printed), qint64(amount), occurrence,
+                  exportPosition++});
         if (dayIndex % 5 != 0)
             continue;
         // The statement prints some payments a day earlier than the export.
         const QString printedOn = dayIndex % 10 == 0 && dayIndex > 0 ? firstDay.addDays(dayIndex - 1).toString(Qt::ISODate)
                                                                      : date;
         const qint64 repeat = dayIndex % 25 == 0 ? -occurrence : occurrence;
-        paired.add({account, printedOn, QString(payee.statement), qint64(amount), repeat, statementFile, qint64(i + 1)});
-        kept.add({statementFile, account, printedOn, QString(payee.statement), qint64(amount), occurrence,
-                  statementPosition++});
+        paired.add({account, printedOn, QString(payee.statement), qint64(amount), repeat, statementFile,
+                    numberOf(statementFile), qint64(i + 1)});
+        kept.add({statementFile, numberOf(statementFile), account, printedOn, QString(payee.statement), qint64(amount),
+                  occurrence, statementPosition++});
         widen(statementFile, printedOn);
     }
 
