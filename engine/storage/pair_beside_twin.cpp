@@ -35,6 +35,7 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
     if (!file)
         return twin;
     std::vector<qint64> positions;
+    std::vector<KeyBytes> keys;
     {
         SQLite::Statement count(db, "SELECT count(*) FROM statement_rows WHERE file = ? AND account = ?");
         count.bind(1, static_cast<int64_t>(*file));
@@ -43,6 +44,7 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
         const auto rows = std::size_t(count.getColumn(0).getInt64());
         twin.rows.reserve(rows);
         positions.reserve(rows);
+        keys.reserve(rows);
     }
     // The rows come in their key's order, and the account's payments of
     // the same days are read in that order too, through their key's index
@@ -53,7 +55,6 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
     query.bind(1, static_cast<int64_t>(*file));
     query.bind(2, static_cast<int64_t>(account));
     ReadTexts texts;
-    std::vector<KeyBytes> keys;
     while (query.executeStep()) {
         const auto &date = texts.entryOf(query.getColumn(0).getText());
         const auto &description = texts.entryOf(query.getColumn(1).getText());
