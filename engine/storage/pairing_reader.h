@@ -4,7 +4,8 @@
 // records: the payments other files saved on the days the rows span, and
 // on the days just before and after, where a payment dated across the
 // file's edge may lie; the rows standing beside them; and what each of
-// those files says of itself. Internal to the storage folder.
+// those files says of itself. The rows are then paired with them.
+// Internal to the storage folder.
 
 #include "statements/statement_pairing.h"
 #include "statements/statement_periods.h"

@@ -43,15 +43,15 @@ struct AccountRows {
 // never reads what other files saved.
 class RowLookup {
 public:
-    // Whether a row's key is stored: the file that saved it, or none for a
-    // payment saved without a file.
-    using Holder = std::optional<std::optional<QString>>;
-
     RowLookup(RowSaveState &state, FileFacts &files);
 
     std::map<qint64, AccountRows> lookUpRows(const std::vector<int> &file);
 
 private:
+    // Whether a row's key is stored: the file that saved it, or none for a
+    // payment saved without a file.
+    using Holder = std::optional<std::optional<QString>>;
+
     std::vector<Holder> holdersOf(const std::vector<int> &file);
     static constexpr std::size_t keysReadTogether = 256;
     void storedTogether(qint64 account, const std::vector<int> &file, const std::vector<std::size_t> &places,

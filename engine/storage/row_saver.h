@@ -41,6 +41,9 @@ public:
     RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, const std::vector<CommitAnchor> &anchors,
              std::optional<QString> accountEnding, AccountKind kind, QHash<qint64, bool> matchable,
              const std::map<QString, StatementPeriod> &periods, EarlierPayments *earlier = nullptr);
+    // Its parts refer to the state they share, which stays where it is.
+    RowSaver(const RowSaver &) = delete;
+    RowSaver &operator=(const RowSaver &) = delete;
 
     void saveFile(const std::vector<int> &file);
 
