@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -122,6 +123,224 @@ struct AcrossDays {
     friend bool operator==(const AcrossDays &, const AcrossDays &) = default;
 };
 
+// Whether pair `a` is weighed before `b`: a printed day of use, then pairs no
+// printed day denies, then the likest payees, then the fewest working days
+// apart; among equals, rows and saved payments in their order.
+bool betterFirst(const AcrossDays &a, const AcrossDays &b)
+{
+    return std::tie(b.printedDay, b.agrees, b.likeness, a.apart, a.daysApart, a.row, a.saved)
+        < std::tie(a.printedDay, a.agrees, a.likeness, b.apart, b.daysApart, b.row, b.saved);
+}
+
+// The order of betterFirst as two numbers, the better pair's smaller, from
+// which the pair is read back whole. A likeness is at most a few hundred,
+// and two payments a pair holds lie at most a few weeks apart, so each fits
+// its bits (a pair read back otherwise is kept whole).
+using BestFirstKey = std::pair<quint64, quint64>;
+constexpr quint64 keyLikenessBits = 0xFFFF;
+constexpr quint64 keyApartBits = 0xFFFFF;
+
+BestFirstKey bestFirstKey(const AcrossDays &pair)
+{
+    const auto bounded = [](int value, quint64 bits) { return std::min(quint64(std::max(value, 0)), bits); };
+    // Signed places keep their order as unsigned with the sign bit flipped.
+    const auto place = [](int value) { return quint64(quint32(value) ^ 0x80000000U); };
+    return {quint64(!pair.printedDay) << 63 | quint64(!pair.agrees) << 62
+                | (keyLikenessBits - bounded(pair.likeness, keyLikenessBits)) << 40
+                | bounded(pair.apart, keyApartBits) << 20 | bounded(pair.daysApart, keyApartBits),
+            place(pair.row) << 32 | place(pair.saved)};
+}
+
+AcrossDays pairOfKey(const BestFirstKey &key)
+{
+    const auto place = [](quint64 bits) { return int(quint32(bits) ^ 0x80000000U); };
+    return {(key.first >> 63) == 0,
+            ((key.first >> 62) & 1) == 0,
+            int(keyLikenessBits - ((key.first >> 40) & keyLikenessBits)),
+            int((key.first >> 20) & keyApartBits),
+            int(key.first & keyApartBits),
+            place(key.second >> 32),
+            place(key.second)};
+}
+
+// Pairs across days, to be weighed best first. A large file's pairs run to
+// hundreds of thousands, and every page of a fresh list costs a page fault:
+// each is kept as its key, little more than half the pair, and read back
+// from it; once one does not fit its key, all are kept whole.
+class AcrossDaysList {
+public:
+    void reserve(std::size_t count) { m_keys.reserve(count); }
+    bool empty() const { return size() == 0; }
+    std::size_t size() const { return m_whole ? m_pairs.size() : m_keys.size(); }
+    AcrossDays operator[](std::size_t p) const { return m_whole ? m_pairs[p] : pairOfKey(m_keys[p]); }
+
+    void push_back(const AcrossDays &pair)
+    {
+        if (!m_whole) {
+            const BestFirstKey key = bestFirstKey(pair);
+            if (pairOfKey(key) == pair) {
+                m_keys.push_back(key);
+                return;
+            }
+            m_pairs = whole();
+            m_keys = {};
+            m_whole = true;
+        }
+        m_pairs.push_back(pair);
+    }
+
+    template <typename Drop>
+    void eraseIf(Drop drop)
+    {
+        if (m_whole)
+            std::erase_if(m_pairs, drop);
+        else
+            std::erase_if(m_keys, [&drop](const BestFirstKey &key) { return drop(pairOfKey(key)); });
+    }
+
+    void sortBestFirst()
+    {
+        if (m_whole)
+            std::sort(m_pairs.begin(), m_pairs.end(), betterFirst);
+        else
+            std::sort(m_keys.begin(), m_keys.end());
+    }
+
+    // The pairs whole, in their order.
+    std::vector<AcrossDays> whole() const
+    {
+        if (m_whole)
+            return m_pairs;
+        std::vector<AcrossDays> pairs;
+        pairs.reserve(m_keys.size());
+        for (const BestFirstKey &key : m_keys)
+            pairs.push_back(pairOfKey(key));
+        return pairs;
+    }
+
+private:
+    bool m_whole = false;
+    std::vector<BestFirstKey> m_keys;
+    std::vector<AcrossDays> m_pairs;
+};
+
+// The saved payments still open, by amount, then day, then place, to find
+// those of a row's amount within a posting's reach. Where the amounts, days
+// and places the payments span fit one number together, as a statement's
+// do, each payment is that number: a list a third the size, read in fewer
+// places by each search.
+class OpenByAmount {
+public:
+    // The payments `open` tells, of amounts and days within those given.
+    template <typename Open>
+    OpenByAmount(const std::vector<PairingPayment> &payments, const std::vector<qint64> &days, Open open,
+                 std::pair<Pence, Pence> amounts, std::pair<qint64, qint64> dayRange)
+        : m_amountLow(amounts.first), m_dayLow(dayRange.first), m_dayHigh(dayRange.second)
+    {
+        const auto bits = [](quint64 span) { return int(std::bit_width(span)); };
+        const int amountBits = bits(quint64(amounts.second) - quint64(amounts.first));
+        m_dayBits = bits(quint64(dayRange.second) - quint64(dayRange.first));
+        m_placeBits = bits(quint64(payments.size()));
+        // Days well inside qint64's range keep every reach below from
+        // overflowing.
+        m_packed = amountBits + m_dayBits + m_placeBits <= 63 && amounts.first <= amounts.second
+            && std::numeric_limits<qint64>::min() / 2 < dayRange.first
+            && dayRange.second < std::numeric_limits<qint64>::max() / 2;
+        if (m_packed) {
+            m_amountHigh = amounts.second;
+            m_keys.reserve(payments.size());
+            for (int s = 0; s < int(payments.size()); ++s) {
+                if (open(s))
+                    m_keys.push_back(key(quint64(payments[std::size_t(s)].amount) - quint64(m_amountLow),
+                                         quint64(days[std::size_t(s)] - m_dayLow))
+                                     + quint64(s));
+            }
+            std::sort(m_keys.begin(), m_keys.end());
+            return;
+        }
+        m_whole.reserve(payments.size());
+        for (int s = 0; s < int(payments.size()); ++s) {
+            if (open(s))
+                m_whole.push_back({payments[std::size_t(s)].amount, days[std::size_t(s)], s});
+        }
+        std::sort(m_whole.begin(), m_whole.end());
+    }
+
+    // The places in the list of the payments of `amount` within a posting's
+    // reach of `day`: [first, last).
+    struct Reach {
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+
+    Reach withinReach(Pence amount, qint64 day) const
+    {
+        if (!m_packed) {
+            const auto first =
+                std::lower_bound(m_whole.begin(), m_whole.end(), DatedSaved{amount, day - maxPairingDaysApart, -1});
+            return {std::size_t(first - m_whole.begin()), reachEnd(std::size_t(first - m_whole.begin()), amount, day)};
+        }
+        if (!reaches(amount, day))
+            return {};
+        const quint64 low = key(quint64(amount) - quint64(m_amountLow),
+                                quint64(std::max(day - maxPairingDaysApart, m_dayLow) - m_dayLow));
+        const auto first = std::size_t(std::lower_bound(m_keys.begin(), m_keys.end(), low) - m_keys.begin());
+        return {first, reachEnd(first, amount, day)};
+    }
+
+    // The end of the reach withinReach found starting at `first`.
+    std::size_t reachEnd(std::size_t first, Pence amount, qint64 day) const
+    {
+        if (!m_packed) {
+            return std::size_t(std::lower_bound(m_whole.begin() + std::ptrdiff_t(first), m_whole.end(),
+                                                DatedSaved{amount, day + maxPairingDaysApart + 1, -1})
+                               - m_whole.begin());
+        }
+        if (!reaches(amount, day))
+            return first;
+        // A reach holds a few payments: they are passed one by one.
+        const quint64 end = key(quint64(amount) - quint64(m_amountLow),
+                                quint64(std::min(day + maxPairingDaysApart, m_dayHigh) - m_dayLow + 1));
+        std::size_t last = first;
+        while (last < m_keys.size() && m_keys[last] < end)
+            ++last;
+        return last;
+    }
+
+    // The saved payment at a place in the list.
+    int saved(std::size_t at) const
+    {
+        return m_packed ? int(m_keys[at] & ((quint64(1) << m_placeBits) - 1)) : m_whole[at].saved;
+    }
+
+private:
+    // An amount's and a day's offsets from the lowest, at place 0. The
+    // offsets fit their bits; a day one past the last may carry into the
+    // amount's, the first key of the next amount.
+    quint64 key(quint64 amount, quint64 day) const
+    {
+        return (amount << (m_dayBits + m_placeBits)) + (day << m_placeBits);
+    }
+
+    // Whether any payment of the list may lie within reach: its amount and
+    // days are among the payments'.
+    bool reaches(Pence amount, qint64 day) const
+    {
+        return m_amountLow <= amount && amount <= m_amountHigh && m_dayLow - maxPairingDaysApart <= day
+            && day <= m_dayHigh + maxPairingDaysApart;
+    }
+
+    bool m_packed = false;
+    Pence m_amountLow = 0;
+    Pence m_amountHigh = 0;
+    qint64 m_dayLow = 0;
+    qint64 m_dayHigh = 0;
+    int m_dayBits = 0;
+    int m_placeBits = 0;
+    std::vector<quint64> m_keys;     // packed
+    std::vector<DatedSaved> m_whole; // otherwise
+};
+
 // A group that holds no posting of the account's statements, and one whose
 // postings are dated apart.
 constexpr int noPosting = -1;
@@ -207,6 +426,10 @@ public:
         for (int s = 0; s < int(payments.size()); ++s) {
             if (payments[std::size_t(s)].file >= 0)
                 ++m_perFile[std::size_t(payments[std::size_t(s)].file)];
+            m_savedAmounts.first = std::min(m_savedAmounts.first, payments[std::size_t(s)].amount);
+            m_savedAmounts.second = std::max(m_savedAmounts.second, payments[std::size_t(s)].amount);
+            m_savedDayRange.first = std::min(m_savedDayRange.first, m_savedDay[std::size_t(s)]);
+            m_savedDayRange.second = std::max(m_savedDayRange.second, m_savedDay[std::size_t(s)]);
             // The days around the rows are there for pairing across days
             // only: the account is judged by the days the rows span.
             const qint64 day = m_savedDay[std::size_t(s)];
@@ -530,60 +753,15 @@ private:
         m_sameDay.clear();
     }
 
-    // The best pairs first: a printed day of use, then pairs no printed day
-    // denies, then the likest payees, then the fewest working days apart;
-    // each row and payment pairs once.
+    // The best pairs first (betterFirst); each row and payment pairs once.
     static void sortBestFirst(std::vector<AcrossDays> &pairs)
     {
-        // Sorted as keys of two numbers, each pair read back from its key:
-        // a statement's pairs run to hundreds of thousands.
-        std::vector<std::pair<quint64, quint64>> keys;
-        keys.reserve(pairs.size());
-        for (const AcrossDays &pair : pairs) {
-            keys.push_back(bestFirstKey(pair));
-            if (pairOfKey(keys.back()) != pair) {
-                std::sort(pairs.begin(), pairs.end(), [](const AcrossDays &a, const AcrossDays &b) {
-                    return std::tie(b.printedDay, b.agrees, b.likeness, a.apart, a.daysApart, a.row, a.saved)
-                        < std::tie(a.printedDay, a.agrees, a.likeness, b.apart, b.daysApart, b.row, b.saved);
-                });
-                return;
-            }
-        }
-        std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-            return a.first != b.first ? a.first < b.first : a.second < b.second;
-        });
-        for (std::size_t p = 0; p < keys.size(); ++p)
-            pairs[p] = pairOfKey(keys[p]);
-    }
-
-    // The order of sortBestFirst as two numbers, the better pair's smaller,
-    // from which the pair is read back whole. A likeness is at most a few
-    // hundred, and two payments a pair holds lie at most a few weeks apart,
-    // so each fits its bits (sortBestFirst checks).
-    static constexpr quint64 likenessBits = 0xFFFF;
-    static constexpr quint64 apartBits = 0xFFFFF;
-
-    static std::pair<quint64, quint64> bestFirstKey(const AcrossDays &pair)
-    {
-        const auto bounded = [](int value, quint64 bits) { return std::min(quint64(std::max(value, 0)), bits); };
-        // Signed places keep their order as unsigned with the sign bit flipped.
-        const auto place = [](int value) { return quint64(quint32(value) ^ 0x80000000U); };
-        return {quint64(!pair.printedDay) << 63 | quint64(!pair.agrees) << 62
-                    | (likenessBits - bounded(pair.likeness, likenessBits)) << 40
-                    | bounded(pair.apart, apartBits) << 20 | bounded(pair.daysApart, apartBits),
-                place(pair.row) << 32 | place(pair.saved)};
-    }
-
-    static AcrossDays pairOfKey(const std::pair<quint64, quint64> &key)
-    {
-        const auto place = [](quint64 bits) { return int(quint32(bits) ^ 0x80000000U); };
-        return {(key.first >> 63) == 0,
-                ((key.first >> 62) & 1) == 0,
-                int(likenessBits - ((key.first >> 40) & likenessBits)),
-                int((key.first >> 20) & apartBits),
-                int(key.first & apartBits),
-                place(key.second >> 32),
-                place(key.second)};
+        AcrossDaysList list;
+        list.reserve(pairs.size());
+        for (const AcrossDays &pair : pairs)
+            list.push_back(pair);
+        list.sortBestFirst();
+        pairs = list.whole();
     }
 
     // The day's saved payments (their places in the day's list) by amount,
@@ -1219,58 +1397,42 @@ private:
         // The lists below are made at the most they can hold: one grown a
         // step at a time is copied again and again, and only what is
         // written of them takes memory.
-        std::vector<DatedSaved> open; // by amount, by day
-        open.reserve(m_payments.size());
         if (!m_postingOf.empty())
-            m_spannedByAmount.reserve(m_payments.size());
-        for (int s = 0; s < int(m_payments.size()); ++s) {
-            if (!spanned(s))
-                continue;
-            const DatedSaved dated{m_payments[std::size_t(s)].amount, m_savedDay[std::size_t(s)], s};
-            if (!taken(s))
-                open.push_back(dated);
-            if (!m_postingOf.empty())
-                m_spannedByAmount.push_back(dated);
-        }
-        std::sort(open.begin(), open.end());
-        std::sort(m_spannedByAmount.begin(), m_spannedByAmount.end());
+            m_spannedByAmount.emplace(m_payments, m_savedDay, [this](int s) { return spanned(s); }, m_savedAmounts,
+                                      m_savedDayRange);
+        const OpenByAmount open(
+            m_payments, m_savedDay, [this](int s) { return spanned(s) && !taken(s); }, m_savedAmounts, m_savedDayRange);
+        // Each open row's first payment within reach, found once.
+        std::vector<quint32> firstWithin(m_input.rows.size(), 0);
         std::size_t within = 0;
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
-            if (!m_saved[std::size_t(r)])
-                within += withinReach(open, m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]).size();
+            if (m_saved[std::size_t(r)])
+                continue;
+            const OpenByAmount::Reach reach = open.withinReach(m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]);
+            firstWithin[std::size_t(r)] = quint32(reach.first);
+            within += reach.last - reach.first;
         }
-        std::vector<AcrossDays> like;
-        std::vector<AcrossDays> unlike;
+        AcrossDaysList like;
+        AcrossDaysList unlike;
         like.reserve(within);
         unlike.reserve(within);
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
             if (m_saved[std::size_t(r)])
                 continue;
-            for (const DatedSaved &dated :
-                 withinReach(open, m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)])) {
-                if (const std::optional<AcrossDays> pair = acrossDays(r, dated.saved))
+            const std::size_t last =
+                open.reachEnd(firstWithin[std::size_t(r)], m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]);
+            for (std::size_t at = firstWithin[std::size_t(r)]; at < last; ++at) {
+                if (const std::optional<AcrossDays> pair = acrossDays(r, open.saved(at)))
                     (pair->likeness > 0 ? like : unlike).push_back(*pair);
             }
         }
         matchBestFirst(like);
-        std::erase_if(unlike, [this](const AcrossDays &pair) {
+        unlike.eraseIf([this](const AcrossDays &pair) {
             return m_saved[std::size_t(pair.row)] || taken(pair.saved)
                 || !oneMustHoldTheOther(pair.row, pair.saved);
         });
         matchBestFirst(unlike);
         retakeRidden();
-    }
-
-    // The saved payments of `amount` within a posting's reach of `day`, of
-    // a list sorted by amount, then day, then place: a file's hundred
-    // thousand payments are sorted once rather than kept in a list for each
-    // amount.
-    static std::span<const DatedSaved> withinReach(const std::vector<DatedSaved> &byAmount, Pence amount, qint64 day)
-    {
-        const auto first = std::lower_bound(byAmount.begin(), byAmount.end(),
-                                            DatedSaved{amount, day - maxPairingDaysApart, -1});
-        const auto last = std::lower_bound(first, byAmount.end(), DatedSaved{amount, day + maxPairingDaysApart + 1, -1});
-        return {first, last};
     }
 
     // The file a saved payment of a known file came from.
@@ -1330,14 +1492,14 @@ private:
     // export must hold: one posted after the export's last day may have
     // been used after it too, and stands alone rather than shift the
     // postings before it.
-    void matchBestFirst(std::vector<AcrossDays> &pairs)
+    void matchBestFirst(AcrossDaysList &list)
     {
-        if (pairs.empty())
+        if (list.empty())
             return;
-        sortBestFirst(pairs);
+        list.sortBestFirst();
         std::vector<int> chosen(m_taken.size(), -1); // by group: the pair that took it here
-        for (std::size_t p = 0; p < pairs.size(); ++p) {
-            const AcrossDays &pair = pairs[p];
+        for (std::size_t p = 0; p < list.size(); ++p) {
+            const AcrossDays pair = list[p];
             const std::size_t group = std::size_t(m_group[std::size_t(pair.saved)]);
             if (!m_saved[std::size_t(pair.row)] && !m_taken[group] && !postedOtherwise(group, rowDay(pair.row))) {
                 take(pair.row, pair.saved);
@@ -1346,10 +1508,14 @@ private:
         }
         // Where every row and every payment found its pair there is no
         // chain to look for.
-        if (std::all_of(pairs.begin(), pairs.end(), [this](const AcrossDays &pair) {
-                return m_saved[std::size_t(pair.row)] != 0 && m_taken[std::size_t(m_group[std::size_t(pair.saved)])] != 0;
-            }))
+        bool allPaired = true;
+        for (std::size_t p = 0; p < list.size() && allPaired; ++p) {
+            const AcrossDays pair = list[p];
+            allPaired = m_saved[std::size_t(pair.row)] != 0 && m_taken[std::size_t(m_group[std::size_t(pair.saved)])] != 0;
+        }
+        if (allPaired)
             return;
+        std::vector<AcrossDays> pairs = list.whole();
         Chains chains{pairs, {}, chosen, std::vector<int>(m_taken.size(), -1)};
         for (std::size_t p = 0; p < pairs.size(); ++p)
             chains.pairsOf[pairs[p].row].push_back(int(p));
@@ -1664,9 +1830,10 @@ private:
         const int posting = m_postingRow[std::size_t(-1 - row)];
         const Side side = savedSide(posting);
         std::vector<AcrossDays> pairs;
-        for (const DatedSaved &dated :
-             withinReach(m_spannedByAmount, m_payments[std::size_t(posting)].amount, m_savedDay[std::size_t(posting)])) {
-            const int s = dated.saved;
+        const OpenByAmount::Reach reach =
+            m_spannedByAmount->withinReach(m_payments[std::size_t(posting)].amount, m_savedDay[std::size_t(posting)]);
+        for (std::size_t at = reach.first; at < reach.last; ++at) {
+            const int s = m_spannedByAmount->saved(at);
             if (fileOf(s).postingDays)
                 continue;
             std::optional<AcrossDays> pair = pairable(side, savedSide(s));
@@ -1932,6 +2099,9 @@ private:
     FileDays m_ownDays;             // the file's
     std::vector<FileDays> m_fileDays; // by saved file
     std::vector<std::size_t> m_perFile; // by saved file: its saved payments
+    // The lowest and highest of the saved payments' amounts and days.
+    std::pair<Pence, Pence> m_savedAmounts{std::numeric_limits<Pence>::max(), std::numeric_limits<Pence>::min()};
+    std::pair<qint64, qint64> m_savedDayRange{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
     std::vector<qint8> m_rowUse;   // by row, once read (dayOfUse)
     std::vector<qint8> m_savedUse; // by saved payment, once read
     std::vector<Day> m_days; // the rows' days, in order
@@ -1955,7 +2125,7 @@ private:
     std::vector<int> m_postingMovedTo;
     std::vector<std::vector<int>> m_postingMembers;
     std::vector<std::vector<int>> m_riders; // this file's rows that are the group's posting again
-    std::vector<DatedSaved> m_spannedByAmount; // saved payments of spanned files, sorted
+    std::optional<OpenByAmount> m_spannedByAmount; // saved payments of spanned files
     std::vector<std::pair<int, int>> m_sameDay; // (row, saved) paired by a like payee on their day
     bool m_keepSameDay = false;
     std::vector<qint64> m_pairedOf;    // by file slot: payments paired by their payee or exactly
