@@ -341,6 +341,10 @@ private:
     std::vector<DatedSaved> m_whole; // otherwise
 };
 
+// A row of the file paired with a saved payment of its day by a like payee
+// (Pairing::m_saved), weighed again once the account is decided.
+constexpr char pairedOnItsDay = 2;
+
 // A group that holds no posting of the account's statements, and one whose
 // postings are dated apart.
 constexpr int noPosting = -1;
@@ -543,7 +547,11 @@ private:
 
     const Payee &payeeOf(const QString &description)
     {
-        return m_payees.get(description, [this](const QString &text) { return Payee{payeeMarks(text), m_payeeCount++}; });
+        const Payee &payee = m_payees.get(
+            description, [this](const QString &text) { return Payee{payeeMarks(text), quint32(m_payeesByNumber.size())}; });
+        if (payee.number == m_payeesByNumber.size())
+            m_payeesByNumber.push_back(&payee);
+        return payee;
     }
 
     // How alike two payees are, worked out once for each two descriptions:
@@ -627,28 +635,29 @@ private:
     };
 
     // A row's or a saved payment's payee, looked up once: a payment is
-    // weighed against every other of its amount within reach.
+    // weighed against every other of its amount within reach. Each is kept
+    // as its payee's number, half the memory of a pointer to it.
     const Payee &rowPayee(int r) { return payeeAt(m_rowPayees, m_input.rows, r); }
     const Payee &savedPayee(int s) { return payeeAt(m_savedPayees, m_payments, s); }
 
     template <typename Described>
-    const Payee &payeeAt(std::vector<const Payee *> &known, const std::vector<Described> &described, int index)
+    const Payee &payeeAt(std::vector<quint32> &known, const std::vector<Described> &described, int index)
     {
         if (known.empty())
-            known.resize(described.size(), nullptr);
-        const Payee *&payee = known[std::size_t(index)];
-        if (!payee)
-            payee = &payeeOf(described[std::size_t(index)].description);
-        return *payee;
+            known.resize(described.size(), 0);
+        quint32 &number = known[std::size_t(index)]; // 0 until looked up, else the number + 1
+        if (number != 0)
+            return *m_payeesByNumber[number - 1];
+        const Payee &payee = payeeOf(described[std::size_t(index)].description);
+        number = payee.number + 1;
+        return payee;
     }
 
     void take(int row, int saved)
     {
-        m_saved[std::size_t(row)] = 1;
+        m_saved[std::size_t(row)] = m_keepSameDay ? pairedOnItsDay : 1;
         m_partner[std::size_t(row)] = saved;
         taken(saved) = 1;
-        if (m_keepSameDay)
-            m_sameDay.emplace_back(row, saved);
         if (!m_deciding)
             return;
         ++m_pairedOf[fileSlot(saved)];
@@ -714,7 +723,6 @@ private:
     void pairLikePayees()
     {
         m_keepSameDay = true;
-        m_sameDay.reserve(m_input.rows.size());
         for (const Day &day : m_days) {
             if (!day.saved.empty())
                 pairLikestFirst(day, likePayees(day));
@@ -742,15 +750,18 @@ private:
     void releaseDatedApart()
     {
         const PairingFile &file = m_input.file;
-        for (const auto &[row, saved] : m_sameDay) {
+        for (std::size_t row = 0; row < m_saved.size(); ++row) {
+            if (m_saved[row] != pairedOnItsDay)
+                continue;
+            m_saved[row] = 1;
+            const int saved = m_partner[row];
             if (file.first.isEmpty() || file.last.isEmpty() || !spanned(saved)
                 || (file.postingDays && fileOf(saved).postingDays))
                 continue;
-            m_saved[std::size_t(row)] = 0;
-            m_partner[std::size_t(row)] = newPayment;
+            m_saved[row] = 0;
+            m_partner[row] = newPayment;
             taken(saved) = 0;
         }
-        m_sameDay.clear();
     }
 
     // The best pairs first (betterFirst); each row and payment pairs once.
@@ -2107,13 +2118,15 @@ private:
     std::vector<Day> m_days; // the rows' days, in order
     qint64 m_rowsFirst = 0;  // the days the rows span, where there are rows
     qint64 m_rowsLast = 0;
-    std::vector<const Payee *> m_rowPayees;   // by row, once looked up
-    std::vector<const Payee *> m_savedPayees; // by saved payment, once looked up
+    std::vector<quint32> m_rowPayees;   // by row, once looked up (payeeAt)
+    std::vector<quint32> m_savedPayees; // by saved payment, once looked up
+    std::vector<const Payee *> m_payeesByNumber;
     TextMap<Payee> m_payees;                  // by description
-    quint32 m_payeeCount = 0;
     LikenessTable m_likeness;
     TextMap<std::vector<PrintedDay>> m_printedDays; // by description
-    std::vector<char> m_saved;         // by row
+    // By row: whether it stands for a payment already saved, and
+    // pairedOnItsDay for one a like payee paired on its day, until released.
+    std::vector<char> m_saved;
     std::vector<int> m_partner;        // by row: what it stands for (pairedPayments)
     std::vector<int> m_group;          // by saved payment: the payment its rows share
     std::vector<char> m_taken;         // by group
@@ -2126,8 +2139,7 @@ private:
     std::vector<std::vector<int>> m_postingMembers;
     std::vector<std::vector<int>> m_riders; // this file's rows that are the group's posting again
     std::optional<OpenByAmount> m_spannedByAmount; // saved payments of spanned files
-    std::vector<std::pair<int, int>> m_sameDay; // (row, saved) paired by a like payee on their day
-    bool m_keepSameDay = false;
+    bool m_keepSameDay = false; // rows are paired by a like payee on their day
     std::vector<qint64> m_pairedOf;    // by file slot: payments paired by their payee or exactly
     std::vector<qint64> m_countOf;     // by file slot: payments in the span of the file's rows
     std::vector<char> m_apart;         // by file slot: shown to be another account
