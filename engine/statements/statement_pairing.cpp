@@ -165,18 +165,64 @@ AcrossDays pairOfKey(const BestFirstKey &key)
 
 // Pairs across days, to be weighed best first. A large file's pairs run to
 // hundreds of thousands, and every page of a fresh list costs a page fault:
-// each is kept as its key, little more than half the pair, and read back
-// from it; once one does not fit its key, all are kept whole.
+// each is kept as its key and read back from it. Where the file's rows and
+// saved payments are few enough to be numbered in the bits left beside a
+// likeness and a few days apart, as a statement's are, a key is one number;
+// else two (bestFirstKey); once a pair fits neither, all are kept whole.
 class AcrossDaysList {
 public:
-    void reserve(std::size_t count) { m_keys.reserve(count); }
+    // `rows` and `payments`: how many rows and saved payments the pairs name.
+    AcrossDaysList(std::size_t rows, std::size_t payments)
+        : m_rowBits(int(std::bit_width(rows))), m_savedBits(int(std::bit_width(payments)))
+    {
+        if (narrowFixedBits + m_rowBits + m_savedBits > 64)
+            m_form = Form::Wide;
+    }
+
+    void reserve(std::size_t count) { m_form == Form::Narrow ? m_narrow.reserve(count) : m_keys.reserve(count); }
     bool empty() const { return size() == 0; }
-    std::size_t size() const { return m_whole ? m_pairs.size() : m_keys.size(); }
-    AcrossDays operator[](std::size_t p) const { return m_whole ? m_pairs[p] : pairOfKey(m_keys[p]); }
+
+    std::size_t size() const
+    {
+        switch (m_form) {
+        case Form::Narrow:
+            return m_narrow.size();
+        case Form::Wide:
+            return m_keys.size();
+        case Form::Whole:
+            break;
+        }
+        return m_pairs.size();
+    }
+
+    AcrossDays operator[](std::size_t p) const
+    {
+        switch (m_form) {
+        case Form::Narrow:
+            return pairOfNarrow(m_narrow[p]);
+        case Form::Wide:
+            return pairOfKey(m_keys[p]);
+        case Form::Whole:
+            break;
+        }
+        return m_pairs[p];
+    }
 
     void push_back(const AcrossDays &pair)
     {
-        if (!m_whole) {
+        if (m_form == Form::Narrow) {
+            if (const std::optional<quint64> key = narrowKey(pair)) {
+                m_narrow.push_back(*key);
+                return;
+            }
+            // Every pair a narrow key holds fits two numbers.
+            m_keys.reserve(m_narrow.capacity());
+            for (const quint64 key : m_narrow)
+                m_keys.push_back(bestFirstKey(pairOfNarrow(key)));
+            m_narrow = {};
+            m_form = Form::Wide;
+        }
+        if (m_form == Form::Wide) {
             const BestFirstKey key = bestFirstKey(pair);
             if (pairOfKey(key) == pair) {
                 m_keys.push_back(key);
@@ -184,7 +230,7 @@ public:
             }
             m_pairs = whole();
             m_keys = {};
-            m_whole = true;
+            m_form = Form::Whole;
         }
         m_pairs.push_back(pair);
     }
@@ -192,34 +238,95 @@ public:
     template <typename Drop>
     void eraseIf(Drop drop)
     {
-        if (m_whole)
-            std::erase_if(m_pairs, drop);
-        else
+        switch (m_form) {
+        case Form::Narrow:
+            std::erase_if(m_narrow, [&](quint64 key) { return drop(pairOfNarrow(key)); });
+            break;
+        case Form::Wide:
             std::erase_if(m_keys, [&drop](const BestFirstKey &key) { return drop(pairOfKey(key)); });
+            break;
+        case Form::Whole:
+            std::erase_if(m_pairs, drop);
+            break;
+        }
     }
 
     void sortBestFirst()
     {
-        if (m_whole)
-            std::sort(m_pairs.begin(), m_pairs.end(), betterFirst);
-        else
+        switch (m_form) {
+        case Form::Narrow:
+            std::sort(m_narrow.begin(), m_narrow.end());
+            break;
+        case Form::Wide:
             std::sort(m_keys.begin(), m_keys.end());
+            break;
+        case Form::Whole:
+            std::sort(m_pairs.begin(), m_pairs.end(), betterFirst);
+            break;
+        }
     }
 
     // The pairs whole, in their order.
     std::vector<AcrossDays> whole() const
     {
-        if (m_whole)
+        if (m_form == Form::Whole)
             return m_pairs;
         std::vector<AcrossDays> pairs;
-        pairs.reserve(m_keys.size());
-        for (const BestFirstKey &key : m_keys)
-            pairs.push_back(pairOfKey(key));
+        pairs.reserve(size());
+        for (std::size_t p = 0; p < size(); ++p)
+            pairs.push_back((*this)[p]);
         return pairs;
     }
 
 private:
-    bool m_whole = false;
+    enum class Form { Narrow, Wide, Whole };
+
+    // One number in betterFirst's order, from the top: no printed day of
+    // use, no agreement, the likeness short of its most, the working days
+    // and the days apart, the row and the saved payment.
+    static constexpr int likenessWidth = 16;
+    static constexpr int apartWidth = 4;
+    static constexpr int daysApartWidth = 5;
+    static constexpr int narrowFixedBits = 2 + likenessWidth + apartWidth + daysApartWidth;
+
+    static bool fits(int value, int width) { return 0 <= value && quint64(value) < (quint64(1) << width); }
+    static quint64 field(quint64 key, int shift, int width) { return (key >> shift) & ((quint64(1) << width) - 1); }
+
+    std::optional<quint64> narrowKey(const AcrossDays &pair) const
+    {
+        if (!fits(pair.likeness, likenessWidth) || !fits(pair.apart, apartWidth)
+            || !fits(pair.daysApart, daysApartWidth) || !fits(pair.row, m_rowBits) || !fits(pair.saved, m_savedBits))
+            return std::nullopt;
+        quint64 key = quint64(!pair.printedDay);
+        key = key << 1 | quint64(!pair.agrees);
+        key = key << likenessWidth | ((quint64(1) << likenessWidth) - 1 - quint64(pair.likeness));
+        key = key << apartWidth | quint64(pair.apart);
+        key = key << daysApartWidth | quint64(pair.daysApart);
+        key = key << m_rowBits | quint64(pair.row);
+        return key << m_savedBits | quint64(pair.saved);
+    }
+
+    AcrossDays pairOfNarrow(quint64 key) const
+    {
+        int shift = m_savedBits;
+        const int saved = int(field(key, 0, m_savedBits));
+        const int row = int(field(key, shift, m_rowBits));
+        shift += m_rowBits;
+        const int daysApart = int(field(key, shift, daysApartWidth));
+        shift += daysApartWidth;
+        const int apart = int(field(key, shift, apartWidth));
+        shift += apartWidth;
+        const int likeness = int((quint64(1) << likenessWidth) - 1 - field(key, shift, likenessWidth));
+        shift += likenessWidth;
+        const bool agrees = field(key, shift, 1) == 0;
+        const bool printedDay = field(key, shift + 1, 1) == 0;
+        return {printedDay, agrees, likeness, apart, daysApart, row, saved};
+    }
+
+    int m_rowBits;
+    int m_savedBits;
+    Form m_form = Form::Narrow;
+    std::vector<quint64> m_narrow;
     std::vector<BestFirstKey> m_keys;
     std::vector<AcrossDays> m_pairs;
 };
@@ -767,7 +874,7 @@ private:
     // The best pairs first (betterFirst); each row and payment pairs once.
     static void sortBestFirst(std::vector<AcrossDays> &pairs)
     {
-        AcrossDaysList list;
+        AcrossDaysList list(0, 0); // its rows (moving postings) number below 0
         list.reserve(pairs.size());
         for (const AcrossDays &pair : pairs)
             list.push_back(pair);
@@ -1423,8 +1530,8 @@ private:
             firstWithin[std::size_t(r)] = quint32(reach.first);
             within += reach.last - reach.first;
         }
-        AcrossDaysList like;
-        AcrossDaysList unlike;
+        AcrossDaysList like(m_input.rows.size(), m_payments.size());
+        AcrossDaysList unlike(m_input.rows.size(), m_payments.size());
         like.reserve(within);
         unlike.reserve(within);
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
