@@ -363,6 +363,9 @@ public:
                                      + quint64(s));
             }
             std::sort(m_keys.begin(), m_keys.end());
+            m_sample.reserve(m_keys.size() / sampleStep + 1);
+            for (std::size_t at = 0; at < m_keys.size(); at += sampleStep)
+                m_sample.push_back(m_keys[at]);
             return;
         }
         m_whole.reserve(payments.size());
@@ -391,7 +394,14 @@ public:
             return {};
         const quint64 low = key(quint64(amount) - quint64(m_amountLow),
                                 quint64(std::max(day - maxPairingDaysApart, m_dayLow) - m_dayLow));
-        const auto first = std::size_t(std::lower_bound(m_keys.begin(), m_keys.end(), low) - m_keys.begin());
+        // The sample narrows the search to one run of keys between two of
+        // it: only those few are read of the whole list.
+        const auto sampled = std::size_t(std::lower_bound(m_sample.begin(), m_sample.end(), low) - m_sample.begin());
+        const std::size_t from = sampled == 0 ? 0 : (sampled - 1) * sampleStep + 1;
+        const std::size_t to = std::min(sampled * sampleStep, m_keys.size());
+        const auto first = std::size_t(
+            std::lower_bound(m_keys.begin() + std::ptrdiff_t(from), m_keys.begin() + std::ptrdiff_t(to), low)
+            - m_keys.begin());
         return {first, reachEnd(first, amount, day)};
     }
 
@@ -445,6 +455,10 @@ private:
     int m_dayBits = 0;
     int m_placeBits = 0;
     std::vector<quint64> m_keys;     // packed
+    // Every sampleStep-th key, small enough to stay in the cache while the
+    // list is searched row by row.
+    static constexpr std::size_t sampleStep = 64;
+    std::vector<quint64> m_sample;
     std::vector<DatedSaved> m_whole; // otherwise
 };
 
