@@ -668,11 +668,50 @@ private:
 
     const Payee &payeeOf(const QString &description)
     {
-        const Payee &payee = m_payees.get(
-            description, [this](const QString &text) { return Payee{payeeMarks(text), quint32(m_payeesByNumber.size())}; });
-        if (payee.number == m_payeesByNumber.size())
-            m_payeesByNumber.push_back(&payee);
-        return payee;
+        KnownText &known = knownText(description);
+        if (!known.payee) {
+            const Payee &payee = m_payees.get(description, [this](const QString &text) {
+                return Payee{payeeMarks(text), quint32(m_payeesByNumber.size())};
+            });
+            if (payee.number == m_payeesByNumber.size())
+                m_payeesByNumber.push_back(&payee);
+            known.payee = &payee;
+        }
+        return *known.payee;
+    }
+
+    // The days of use a description prints.
+    const std::vector<PrintedDay> &printedDaysOf(const QString &description)
+    {
+        KnownText &known = knownText(description);
+        if (!known.printed)
+            known.printed = &m_printedDays.get(description, [](const QString &text) { return printedDays(text); });
+        return *known.printed;
+    }
+
+    // A text looked up lately, by where its characters lie, with what the
+    // maps by text gave for it. A large file's hundred thousand rows and
+    // payments name a few hundred descriptions, each shared by the rows that
+    // print it, and a slot of this small table is found without hashing the
+    // text or walking a map's buckets. The maps keep every text it holds.
+    struct KnownText {
+        const QChar *data = nullptr;
+        qsizetype size = -1;
+        const Payee *payee = nullptr;
+        const std::vector<PrintedDay> *printed = nullptr;
+    };
+    static constexpr int knownTextBits = 10;
+
+    KnownText &knownText(const QString &text)
+    {
+        if (m_knownTexts.empty())
+            m_knownTexts.resize(std::size_t(1) << knownTextBits);
+        const auto slot =
+            std::size_t((quint64(quintptr(text.constData())) * 0x9E3779B97F4A7C15ULL) >> (64 - knownTextBits));
+        KnownText &known = m_knownTexts[slot];
+        if (known.data != text.constData() || known.size != text.size())
+            known = {text.constData(), text.size(), nullptr, nullptr};
+        return known;
     }
 
     // How alike two payees are, worked out once for each two descriptions:
@@ -2206,8 +2245,7 @@ private:
             return QDate::fromJulianDay(dated - before);
         if (before == noUse)
             return std::nullopt;
-        const std::vector<PrintedDay> &printed = m_printedDays.get(
-            described[std::size_t(index)].description, [](const QString &text) { return printedDays(text); });
+        const std::vector<PrintedDay> &printed = printedDaysOf(described[std::size_t(index)].description);
         const std::optional<QDate> use = printedDayOfUse(printed, QDate::fromJulianDay(dated), maxPairingDaysApart);
         if (before == useUnread) {
             const qint64 days = use ? dated - use->toJulianDay() : 0;
@@ -2245,6 +2283,7 @@ private:
     TextMap<Payee> m_payees;                  // by description
     LikenessTable m_likeness;
     TextMap<std::vector<PrintedDay>> m_printedDays; // by description
+    std::vector<KnownText> m_knownTexts;
     // By row: whether it stands for a payment already saved, and
     // pairedOnItsDay for one a like payee paired on its day, until released.
     std::vector<char> m_saved;
