@@ -1579,7 +1579,8 @@ private:
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
             if (m_saved[std::size_t(r)])
                 continue;
-            const OpenByAmount::Reach reach = open.withinReach(m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]);
+            const OpenByAmount::Reach reach =
+                open.withinReach(m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]);
             firstWithin[std::size_t(r)] = quint32(reach.first);
             within += reach.last - reach.first;
         }
@@ -1590,9 +1591,10 @@ private:
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
             if (m_saved[std::size_t(r)])
                 continue;
+            const std::size_t first = firstWithin[std::size_t(r)];
             const std::size_t last =
-                open.reachEnd(firstWithin[std::size_t(r)], m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]);
-            for (std::size_t at = firstWithin[std::size_t(r)]; at < last; ++at) {
+                open.reachEnd(first, m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]);
+            for (std::size_t at = first; at < last; ++at) {
                 if (const std::optional<AcrossDays> pair = acrossDays(r, open.saved(at)))
                     (pair->likeness > 0 ? like : unlike).push_back(*pair);
             }
@@ -1682,7 +1684,8 @@ private:
         bool allPaired = true;
         for (std::size_t p = 0; p < list.size() && allPaired; ++p) {
             const AcrossDays pair = list[p];
-            allPaired = m_saved[std::size_t(pair.row)] != 0 && m_taken[std::size_t(m_group[std::size_t(pair.saved)])] != 0;
+            allPaired =
+                m_saved[std::size_t(pair.row)] != 0 && m_taken[std::size_t(m_group[std::size_t(pair.saved)])] != 0;
         }
         if (allPaired)
             return;
