@@ -65,11 +65,11 @@ struct Partners {
 };
 
 // One day of the file: its Julian day, its rows and the saved payments of
-// that day.
+// that day, each in their order.
 struct Day {
     qint64 number = 0;
-    std::vector<int> rows;
-    std::vector<int> saved;
+    std::span<const int> rows;
+    std::span<const int> saved;
 };
 
 // A saved payment's amount and Julian day, in a list sorted by both to find
@@ -539,8 +539,6 @@ public:
             if (m_days.empty() || m_days.back().number != number)
                 m_days.push_back({number, {}, {}});
         }
-        for (int r = 0; r < int(input.rows.size()); ++r)
-            m_days[std::size_t(dayIndex(m_rowDay[std::size_t(r)]))].rows.push_back(r);
         if (!m_days.empty()) {
             m_rowsFirst = m_days.front().number;
             m_rowsLast = m_days.back().number;
@@ -560,10 +558,8 @@ public:
             const qint64 day = m_savedDay[std::size_t(s)];
             if (!m_days.empty() && m_rowsFirst <= day && day <= m_rowsLast)
                 ++m_countOf[fileSlot(s)];
-            const int d = dayIndex(day);
-            if (d >= 0)
-                m_days[std::size_t(d)].saved.push_back(s);
         }
+        placeByDay();
     }
 
     PairingResult run()
@@ -646,6 +642,50 @@ private:
             m_group[s] = group;
         }
         m_taken.assign(std::size_t(count), 0);
+    }
+
+    // Each day's rows and saved payments, each in one list of all days' in
+    // the days' order, counted first and then placed: a hundred thousand
+    // rows in a list of their own for each day grow them a step at a time.
+    void placeByDay()
+    {
+        std::vector<std::size_t> rowsFrom(m_days.size() + 1, 0);
+        std::vector<std::size_t> savedFrom(m_days.size() + 1, 0);
+        int hint = 0;
+        for (const qint64 day : m_rowDay)
+            ++rowsFrom[std::size_t(dayIndex(day, hint)) + 1];
+        for (const qint64 day : m_savedDay) {
+            if (const int d = dayIndex(day, hint); d >= 0)
+                ++savedFrom[std::size_t(d) + 1];
+        }
+        std::partial_sum(rowsFrom.begin(), rowsFrom.end(), rowsFrom.begin());
+        std::partial_sum(savedFrom.begin(), savedFrom.end(), savedFrom.begin());
+        m_dayRows.resize(rowsFrom.back());
+        m_daySaved.resize(savedFrom.back());
+        std::vector<std::size_t> rowAt(rowsFrom.begin(), rowsFrom.end() - 1);
+        std::vector<std::size_t> savedAt(savedFrom.begin(), savedFrom.end() - 1);
+        for (int r = 0; r < int(m_rowDay.size()); ++r)
+            m_dayRows[rowAt[std::size_t(dayIndex(m_rowDay[std::size_t(r)], hint))]++] = r;
+        for (int s = 0; s < int(m_savedDay.size()); ++s) {
+            if (const int d = dayIndex(m_savedDay[std::size_t(s)], hint); d >= 0)
+                m_daySaved[savedAt[std::size_t(d)]++] = s;
+        }
+        for (std::size_t d = 0; d < m_days.size(); ++d) {
+            m_days[d].rows = std::span<const int>(m_dayRows).subspan(rowsFrom[d], rowsFrom[d + 1] - rowsFrom[d]);
+            m_days[d].saved = std::span<const int>(m_daySaved).subspan(savedFrom[d], savedFrom[d + 1] - savedFrom[d]);
+        }
+    }
+
+    // dayIndex, trying first the day found last (`hint`): rows and saved
+    // payments come by day.
+    int dayIndex(qint64 day, int &hint) const
+    {
+        if (hint < int(m_days.size()) && m_days[std::size_t(hint)].number == day)
+            return hint;
+        const int found = dayIndex(day);
+        if (found >= 0)
+            hint = found;
+        return found;
     }
 
     // The place among m_days of a day of the rows; -1 for another day.
@@ -2278,6 +2318,8 @@ private:
     std::vector<qint8> m_rowUse;   // by row, once read (dayOfUse)
     std::vector<qint8> m_savedUse; // by saved payment, once read
     std::vector<Day> m_days; // the rows' days, in order
+    std::vector<int> m_dayRows;  // the rows of each day in turn (Day::rows)
+    std::vector<int> m_daySaved; // the saved payments of each day in turn (Day::saved)
     qint64 m_rowsFirst = 0;  // the days the rows span, where there are rows
     qint64 m_rowsLast = 0;
     std::vector<quint32> m_rowPayees;   // by row, once looked up (payeeAt)
