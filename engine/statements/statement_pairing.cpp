@@ -72,6 +72,84 @@ struct Day {
     std::span<const int> saved;
 };
 
+// The Julian day of each row or saved payment. A date a file prints fits
+// four bytes, half of QDate's day number, and a large file's pairing reads
+// them again and again: each is kept so, a day not known (QDate's invalid
+// number) as the lowest of them, unless one does not fit, when all are kept
+// whole.
+class JulianDays {
+public:
+    // They come by day: each day is read once.
+    template <typename Dated>
+    explicit JulianDays(const std::vector<Dated> &dated)
+    {
+        m_short.reserve(dated.size());
+        const QString *last = nullptr;
+        qint64 lastDay = 0;
+        for (const Dated &entry : dated) {
+            if (!last || *last != entry.date) {
+                last = &entry.date;
+                lastDay = julianDayOf(entry.date);
+            }
+            push(lastDay);
+        }
+    }
+
+    std::size_t size() const { return m_whole ? m_days.size() : m_short.size(); }
+
+    qint64 operator[](std::size_t at) const
+    {
+        if (m_whole)
+            return m_days[at];
+        return m_short[at] == unknown ? std::numeric_limits<qint64>::min() : qint64(m_short[at]);
+    }
+
+    // All of them, in their order.
+    std::vector<qint64> all() const
+    {
+        std::vector<qint64> days;
+        days.reserve(size());
+        for (std::size_t at = 0; at < size(); ++at)
+            days.push_back((*this)[at]);
+        return days;
+    }
+
+    bool sorted() const
+    {
+        for (std::size_t at = 1; at < size(); ++at) {
+            if ((*this)[at] < (*this)[at - 1])
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr qint32 unknown = std::numeric_limits<qint32>::min();
+
+    void push(qint64 day)
+    {
+        if (!m_whole) {
+            if (day == std::numeric_limits<qint64>::min()) {
+                m_short.push_back(unknown);
+                return;
+            }
+            if (unknown < day && day <= std::numeric_limits<qint32>::max()) {
+                m_short.push_back(qint32(day));
+                return;
+            }
+            m_days = all();
+            m_days.reserve(m_short.capacity());
+            m_short = {};
+            m_whole = true;
+        }
+        m_days.push_back(day);
+    }
+
+    bool m_whole = false;
+    std::vector<qint32> m_short;
+    std::vector<qint64> m_days; // whole
+};
+
 // A saved payment's amount and Julian day, in a list sorted by both to find
 // those of a row's amount within a posting's reach.
 struct DatedSaved {
@@ -340,7 +418,7 @@ class OpenByAmount {
 public:
     // The payments `open` tells, of amounts and days within those given.
     template <typename Open>
-    OpenByAmount(const std::vector<PairingPayment> &payments, const std::vector<qint64> &days, Open open,
+    OpenByAmount(const std::vector<PairingPayment> &payments, const JulianDays &days, Open open,
                  std::pair<Pence, Pence> amounts, std::pair<qint64, qint64> dayRange)
         : m_amountLow(amounts.first), m_dayLow(dayRange.first), m_dayHigh(dayRange.second)
     {
@@ -476,7 +554,7 @@ constexpr int mixedPostings = -2;
 class RunningSums {
 public:
     // `days`: each row's Julian day.
-    RunningSums(const std::vector<PairingRow> &rows, const std::vector<qint64> &days)
+    RunningSums(const std::vector<PairingRow> &rows, const JulianDays &days)
     {
         std::vector<std::pair<qint64, Pence>> dated;
         dated.reserve(rows.size());
@@ -518,7 +596,7 @@ class Pairing {
 public:
     // `payments`: the input's saved payments, in the order they are weighed.
     Pairing(const PairingInput &input, const std::vector<PairingPayment> &payments)
-        : m_input(input), m_payments(payments), m_rowDay(daysOf(input.rows)), m_savedDay(daysOf(payments)),
+        : m_input(input), m_payments(payments), m_rowDay(input.rows), m_savedDay(payments),
           m_ownDays(fileDaysOf(input.file)), m_saved(input.rows.size(), 0),
           m_partner(input.rows.size(), newPayment), m_group(payments.size(), 0),
           m_pairedOf(input.savedFiles.size() + 1, 0), m_countOf(input.savedFiles.size() + 1, 0),
@@ -531,11 +609,13 @@ public:
         // The file's days in order, each with its rows. A file's rows come
         // by day, mostly: they are copied to be sorted only where they do not.
         std::vector<qint64> unsorted;
-        if (!std::is_sorted(m_rowDay.begin(), m_rowDay.end())) {
-            unsorted = m_rowDay;
+        const bool sorted = m_rowDay.sorted();
+        if (!sorted) {
+            unsorted = m_rowDay.all();
             std::sort(unsorted.begin(), unsorted.end());
         }
-        for (const qint64 number : unsorted.empty() ? m_rowDay : unsorted) {
+        for (std::size_t r = 0; r < m_rowDay.size(); ++r) {
+            const qint64 number = sorted ? m_rowDay[r] : unsorted[r];
             if (m_days.empty() || m_days.back().number != number)
                 m_days.push_back({number, {}, {}});
         }
@@ -588,25 +668,6 @@ public:
     }
 
 private:
-    // The Julian day of each row or saved payment. They come by day: each
-    // day is read once.
-    template <typename Dated>
-    static std::vector<qint64> daysOf(const std::vector<Dated> &dated)
-    {
-        std::vector<qint64> days;
-        days.reserve(dated.size());
-        const QString *last = nullptr;
-        qint64 lastDay = 0;
-        for (const Dated &entry : dated) {
-            if (!last || *last != entry.date) {
-                last = &entry.date;
-                lastDay = julianDayOf(entry.date);
-            }
-            days.push_back(lastDay);
-        }
-        return days;
-    }
-
     static FileDays fileDaysOf(const PairingFile &file)
     {
         return {julianDayOf(file.first), julianDayOf(file.last)};
@@ -652,10 +713,10 @@ private:
         std::vector<std::size_t> rowsFrom(m_days.size() + 1, 0);
         std::vector<std::size_t> savedFrom(m_days.size() + 1, 0);
         int hint = 0;
-        for (const qint64 day : m_rowDay)
-            ++rowsFrom[std::size_t(dayIndex(day, hint)) + 1];
-        for (const qint64 day : m_savedDay) {
-            if (const int d = dayIndex(day, hint); d >= 0)
+        for (std::size_t r = 0; r < m_rowDay.size(); ++r)
+            ++rowsFrom[std::size_t(dayIndex(m_rowDay[r], hint)) + 1];
+        for (std::size_t s = 0; s < m_savedDay.size(); ++s) {
+            if (const int d = dayIndex(m_savedDay[s], hint); d >= 0)
                 ++savedFrom[std::size_t(d) + 1];
         }
         std::partial_sum(rowsFrom.begin(), rowsFrom.end(), rowsFrom.begin());
@@ -2307,8 +2368,8 @@ private:
 
     const PairingInput &m_input;
     const std::vector<PairingPayment> &m_payments; // the saved payments weighed, by their places here
-    std::vector<qint64> m_rowDay;   // by row: its Julian day
-    std::vector<qint64> m_savedDay; // by saved payment: its Julian day
+    JulianDays m_rowDay;   // by row: its Julian day
+    JulianDays m_savedDay; // by saved payment: its Julian day
     FileDays m_ownDays;             // the file's
     std::vector<FileDays> m_fileDays; // by saved file
     std::vector<std::size_t> m_perFile; // by saved file: its saved payments
