@@ -409,8 +409,9 @@ private:
     std::vector<AcrossDays> m_pairs;
 };
 
-// The saved payments still open, by amount, then day, then place, to find
-// those of a row's amount within a posting's reach. Where the amounts, days
+// Saved payments (those still open, or all of the account's files) by
+// amount, then day, then place, to find those of a row's or a posting's
+// amount within a posting's reach. Where the amounts, days
 // and places the payments span fit one number together, as a statement's
 // do, each payment is that number: a list a third the size, read in fewer
 // places by each search.
