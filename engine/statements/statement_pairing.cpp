@@ -9,6 +9,7 @@
 #include <QDate>
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <iterator>
 #include <limits>
@@ -64,11 +65,89 @@ struct Partners {
 };
 
 // One day of the file: its Julian day, its rows and the saved payments of
-// that day.
+// that day, each in their order.
 struct Day {
     qint64 number = 0;
-    std::vector<int> rows;
-    std::vector<int> saved;
+    std::span<const int> rows;
+    std::span<const int> saved;
+};
+
+// The Julian day of each row or saved payment. A date a file prints fits
+// four bytes, half of QDate's day number, and a large file's pairing reads
+// them again and again: each is kept so, a day not known (QDate's invalid
+// number) as the lowest of them, unless one does not fit, when all are kept
+// whole.
+class JulianDays {
+public:
+    // They come by day: each day is read once.
+    template <typename Dated>
+    explicit JulianDays(const std::vector<Dated> &dated)
+    {
+        m_short.reserve(dated.size());
+        const QString *last = nullptr;
+        qint64 lastDay = 0;
+        for (const Dated &entry : dated) {
+            if (!last || *last != entry.date) {
+                last = &entry.date;
+                lastDay = julianDayOf(entry.date);
+            }
+            push(lastDay);
+        }
+    }
+
+    std::size_t size() const { return m_whole ? m_days.size() : m_short.size(); }
+
+    qint64 operator[](std::size_t at) const
+    {
+        if (m_whole)
+            return m_days[at];
+        return m_short[at] == unknown ? std::numeric_limits<qint64>::min() : qint64(m_short[at]);
+    }
+
+    // All of them, in their order.
+    std::vector<qint64> all() const
+    {
+        std::vector<qint64> days;
+        days.reserve(size());
+        for (std::size_t at = 0; at < size(); ++at)
+            days.push_back((*this)[at]);
+        return days;
+    }
+
+    bool sorted() const
+    {
+        for (std::size_t at = 1; at < size(); ++at) {
+            if ((*this)[at] < (*this)[at - 1])
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static constexpr qint32 unknown = std::numeric_limits<qint32>::min();
+
+    void push(qint64 day)
+    {
+        if (!m_whole) {
+            if (day == std::numeric_limits<qint64>::min()) {
+                m_short.push_back(unknown);
+                return;
+            }
+            if (unknown < day && day <= std::numeric_limits<qint32>::max()) {
+                m_short.push_back(qint32(day));
+                return;
+            }
+            m_days = all();
+            m_days.reserve(m_short.capacity());
+            m_short = {};
+            m_whole = true;
+        }
+        m_days.push_back(day);
+    }
+
+    bool m_whole = false;
+    std::vector<qint32> m_short;
+    std::vector<qint64> m_days; // whole
 };
 
 // A saved payment's amount and Julian day, in a list sorted by both to find
@@ -122,6 +201,350 @@ struct AcrossDays {
     friend bool operator==(const AcrossDays &, const AcrossDays &) = default;
 };
 
+// Whether pair `a` is weighed before `b`: a printed day of use, then pairs no
+// printed day denies, then the likest payees, then the fewest working days
+// apart; among equals, rows and saved payments in their order.
+bool betterFirst(const AcrossDays &a, const AcrossDays &b)
+{
+    return std::tie(b.printedDay, b.agrees, b.likeness, a.apart, a.daysApart, a.row, a.saved)
+        < std::tie(a.printedDay, a.agrees, a.likeness, b.apart, b.daysApart, b.row, b.saved);
+}
+
+// The order of betterFirst as two numbers, the better pair's smaller, from
+// which the pair is read back whole. A likeness is at most a few hundred,
+// and two payments a pair holds lie at most a few weeks apart, so each fits
+// its bits (a pair read back otherwise is kept whole).
+using BestFirstKey = std::pair<quint64, quint64>;
+constexpr quint64 keyLikenessBits = 0xFFFF;
+constexpr quint64 keyApartBits = 0xFFFFF;
+
+BestFirstKey bestFirstKey(const AcrossDays &pair)
+{
+    const auto bounded = [](int value, quint64 bits) { return std::min(quint64(std::max(value, 0)), bits); };
+    // Signed places keep their order as unsigned with the sign bit flipped.
+    const auto place = [](int value) { return quint64(quint32(value) ^ 0x80000000U); };
+    return {quint64(!pair.printedDay) << 63 | quint64(!pair.agrees) << 62
+                | (keyLikenessBits - bounded(pair.likeness, keyLikenessBits)) << 40
+                | bounded(pair.apart, keyApartBits) << 20 | bounded(pair.daysApart, keyApartBits),
+            place(pair.row) << 32 | place(pair.saved)};
+}
+
+AcrossDays pairOfKey(const BestFirstKey &key)
+{
+    const auto place = [](quint64 bits) { return int(quint32(bits) ^ 0x80000000U); };
+    return {(key.first >> 63) == 0,
+            ((key.first >> 62) & 1) == 0,
+            int(keyLikenessBits - ((key.first >> 40) & keyLikenessBits)),
+            int((key.first >> 20) & keyApartBits),
+            int(key.first & keyApartBits),
+            place(key.second >> 32),
+            place(key.second)};
+}
+
+// Pairs across days, to be weighed best first. A large file's pairs run to
+// hundreds of thousands, and every page of a fresh list costs a page fault:
+// each is kept as its key and read back from it. Where the file's rows and
+// saved payments are few enough to be numbered in the bits left beside a
+// likeness and a few days apart, as a statement's are, a key is one number;
+// else two (bestFirstKey); once a pair fits neither, all are kept whole.
+class AcrossDaysList {
+public:
+    // `rows` and `payments`: how many rows and saved payments the pairs name.
+    AcrossDaysList(std::size_t rows, std::size_t payments)
+        : m_rowBits(int(std::bit_width(rows))), m_savedBits(int(std::bit_width(payments)))
+    {
+        if (narrowFixedBits + m_rowBits + m_savedBits > 64)
+            m_form = Form::Wide;
+    }
+
+    void reserve(std::size_t count) { m_form == Form::Narrow ? m_narrow.reserve(count) : m_keys.reserve(count); }
+    bool empty() const { return size() == 0; }
+
+    std::size_t size() const
+    {
+        switch (m_form) {
+        case Form::Narrow:
+            return m_narrow.size();
+        case Form::Wide:
+            return m_keys.size();
+        case Form::Whole:
+            break;
+        }
+        return m_pairs.size();
+    }
+
+    AcrossDays operator[](std::size_t p) const
+    {
+        switch (m_form) {
+        case Form::Narrow:
+            return pairOfNarrow(m_narrow[p]);
+        case Form::Wide:
+            return pairOfKey(m_keys[p]);
+        case Form::Whole:
+            break;
+        }
+        return m_pairs[p];
+    }
+
+    void push_back(const AcrossDays &pair)
+    {
+        if (m_form == Form::Narrow) {
+            if (const std::optional<quint64> key = narrowKey(pair)) {
+                m_narrow.push_back(*key);
+                return;
+            }
+            // Every pair a narrow key holds fits two numbers.
+            m_keys.reserve(m_narrow.capacity());
+            for (const quint64 key : m_narrow)
+                m_keys.push_back(bestFirstKey(pairOfNarrow(key)));
+            m_narrow = {};
+            m_form = Form::Wide;
+        }
+        if (m_form == Form::Wide) {
+            const BestFirstKey key = bestFirstKey(pair);
+            if (pairOfKey(key) == pair) {
+                m_keys.push_back(key);
+                return;
+            }
+            m_pairs = whole();
+            m_keys = {};
+            m_form = Form::Whole;
+        }
+        m_pairs.push_back(pair);
+    }
+
+    template <typename Drop>
+    void eraseIf(Drop drop)
+    {
+        switch (m_form) {
+        case Form::Narrow:
+            std::erase_if(m_narrow, [&](quint64 key) { return drop(pairOfNarrow(key)); });
+            break;
+        case Form::Wide:
+            std::erase_if(m_keys, [&drop](const BestFirstKey &key) { return drop(pairOfKey(key)); });
+            break;
+        case Form::Whole:
+            std::erase_if(m_pairs, drop);
+            break;
+        }
+    }
+
+    void sortBestFirst()
+    {
+        switch (m_form) {
+        case Form::Narrow:
+            std::sort(m_narrow.begin(), m_narrow.end());
+            break;
+        case Form::Wide:
+            std::sort(m_keys.begin(), m_keys.end());
+            break;
+        case Form::Whole:
+            std::sort(m_pairs.begin(), m_pairs.end(), betterFirst);
+            break;
+        }
+    }
+
+    // The pairs whole, in their order.
+    std::vector<AcrossDays> whole() const
+    {
+        if (m_form == Form::Whole)
+            return m_pairs;
+        std::vector<AcrossDays> pairs;
+        pairs.reserve(size());
+        for (std::size_t p = 0; p < size(); ++p)
+            pairs.push_back((*this)[p]);
+        return pairs;
+    }
+
+private:
+    enum class Form { Narrow, Wide, Whole };
+
+    // One number in betterFirst's order, from the top: no printed day of
+    // use, no agreement, the likeness short of its most, the working days
+    // and the days apart, the row and the saved payment.
+    static constexpr int likenessWidth = 16;
+    static constexpr int apartWidth = 4;
+    static constexpr int daysApartWidth = 5;
+    static constexpr int narrowFixedBits = 2 + likenessWidth + apartWidth + daysApartWidth;
+
+    static bool fits(int value, int width) { return 0 <= value && quint64(value) < (quint64(1) << width); }
+    static quint64 field(quint64 key, int shift, int width) { return (key >> shift) & ((quint64(1) << width) - 1); }
+
+    std::optional<quint64> narrowKey(const AcrossDays &pair) const
+    {
+        if (!fits(pair.likeness, likenessWidth) || !fits(pair.apart, apartWidth)
+            || !fits(pair.daysApart, daysApartWidth) || !fits(pair.row, m_rowBits) || !fits(pair.saved, m_savedBits))
+            return std::nullopt;
+        quint64 key = quint64(!pair.printedDay);
+        key = key << 1 | quint64(!pair.agrees);
+        key = key << likenessWidth | ((quint64(1) << likenessWidth) - 1 - quint64(pair.likeness));
+        key = key << apartWidth | quint64(pair.apart);
+        key = key << daysApartWidth | quint64(pair.daysApart);
+        key = key << m_rowBits | quint64(pair.row);
+        return key << m_savedBits | quint64(pair.saved);
+    }
+
+    AcrossDays pairOfNarrow(quint64 key) const
+    {
+        int shift = m_savedBits;
+        const int saved = int(field(key, 0, m_savedBits));
+        const int row = int(field(key, shift, m_rowBits));
+        shift += m_rowBits;
+        const int daysApart = int(field(key, shift, daysApartWidth));
+        shift += daysApartWidth;
+        const int apart = int(field(key, shift, apartWidth));
+        shift += apartWidth;
+        const int likeness = int((quint64(1) << likenessWidth) - 1 - field(key, shift, likenessWidth));
+        shift += likenessWidth;
+        const bool agrees = field(key, shift, 1) == 0;
+        const bool printedDay = field(key, shift + 1, 1) == 0;
+        return {printedDay, agrees, likeness, apart, daysApart, row, saved};
+    }
+
+    int m_rowBits;
+    int m_savedBits;
+    Form m_form = Form::Narrow;
+    std::vector<quint64> m_narrow;
+    std::vector<BestFirstKey> m_keys;
+    std::vector<AcrossDays> m_pairs;
+};
+
+// Saved payments (those still open, or all of the account's files) by
+// amount, then day, then place, to find those of a row's or a posting's
+// amount within a posting's reach. Where the amounts, days
+// and places the payments span fit one number together, as a statement's
+// do, each payment is that number: a list a third the size, read in fewer
+// places by each search.
+class OpenByAmount {
+public:
+    // The payments `open` tells, of amounts and days within those given.
+    template <typename Open>
+    OpenByAmount(const std::vector<PairingPayment> &payments, const JulianDays &days, Open open,
+                 std::pair<Pence, Pence> amounts, std::pair<qint64, qint64> dayRange)
+        : m_amountLow(amounts.first), m_dayLow(dayRange.first), m_dayHigh(dayRange.second)
+    {
+        const auto bits = [](quint64 span) { return int(std::bit_width(span)); };
+        const int amountBits = bits(quint64(amounts.second) - quint64(amounts.first));
+        m_dayBits = bits(quint64(dayRange.second) - quint64(dayRange.first));
+        m_placeBits = bits(quint64(payments.size()));
+        // Days well inside qint64's range keep every reach below from
+        // overflowing.
+        m_packed = amountBits + m_dayBits + m_placeBits <= 63 && amounts.first <= amounts.second
+            && std::numeric_limits<qint64>::min() / 2 < dayRange.first
+            && dayRange.second < std::numeric_limits<qint64>::max() / 2;
+        if (m_packed) {
+            m_amountHigh = amounts.second;
+            m_keys.reserve(payments.size());
+            for (int s = 0; s < int(payments.size()); ++s) {
+                if (open(s))
+                    m_keys.push_back(key(quint64(payments[std::size_t(s)].amount) - quint64(m_amountLow),
+                                         quint64(days[std::size_t(s)] - m_dayLow))
+                                     + quint64(s));
+            }
+            std::sort(m_keys.begin(), m_keys.end());
+            m_sample.reserve(m_keys.size() / sampleStep + 1);
+            for (std::size_t at = 0; at < m_keys.size(); at += sampleStep)
+                m_sample.push_back(m_keys[at]);
+            return;
+        }
+        m_whole.reserve(payments.size());
+        for (int s = 0; s < int(payments.size()); ++s) {
+            if (open(s))
+                m_whole.push_back({payments[std::size_t(s)].amount, days[std::size_t(s)], s});
+        }
+        std::sort(m_whole.begin(), m_whole.end());
+    }
+
+    // The places in the list of the payments of `amount` within a posting's
+    // reach of `day`: [first, last).
+    struct Reach {
+        std::size_t first = 0;
+        std::size_t last = 0;
+    };
+
+    Reach withinReach(Pence amount, qint64 day) const
+    {
+        if (!m_packed) {
+            const auto first =
+                std::lower_bound(m_whole.begin(), m_whole.end(), DatedSaved{amount, day - maxPairingDaysApart, -1});
+            return {std::size_t(first - m_whole.begin()), reachEnd(std::size_t(first - m_whole.begin()), amount, day)};
+        }
+        if (!reaches(amount, day))
+            return {};
+        const quint64 low = key(quint64(amount) - quint64(m_amountLow),
+                                quint64(std::max(day - maxPairingDaysApart, m_dayLow) - m_dayLow));
+        // The sample narrows the search to one run of keys between two of
+        // it: only those few are read of the whole list.
+        const auto sampled = std::size_t(std::lower_bound(m_sample.begin(), m_sample.end(), low) - m_sample.begin());
+        const std::size_t from = sampled == 0 ? 0 : (sampled - 1) * sampleStep + 1;
+        const std::size_t to = std::min(sampled * sampleStep, m_keys.size());
+        const auto first = std::size_t(
+            std::lower_bound(m_keys.begin() + std::ptrdiff_t(from), m_keys.begin() + std::ptrdiff_t(to), low)
+            - m_keys.begin());
+        return {first, reachEnd(first, amount, day)};
+    }
+
+    // The end of the reach withinReach found starting at `first`.
+    std::size_t reachEnd(std::size_t first, Pence amount, qint64 day) const
+    {
+        if (!m_packed) {
+            return std::size_t(std::lower_bound(m_whole.begin() + std::ptrdiff_t(first), m_whole.end(),
+                                                DatedSaved{amount, day + maxPairingDaysApart + 1, -1})
+                               - m_whole.begin());
+        }
+        if (!reaches(amount, day))
+            return first;
+        // A reach holds a few payments: they are passed one by one.
+        const quint64 end = key(quint64(amount) - quint64(m_amountLow),
+                                quint64(std::min(day + maxPairingDaysApart, m_dayHigh) - m_dayLow + 1));
+        std::size_t last = first;
+        while (last < m_keys.size() && m_keys[last] < end)
+            ++last;
+        return last;
+    }
+
+    // The saved payment at a place in the list.
+    int saved(std::size_t at) const
+    {
+        return m_packed ? int(m_keys[at] & ((quint64(1) << m_placeBits) - 1)) : m_whole[at].saved;
+    }
+
+private:
+    // An amount's and a day's offsets from the lowest, at place 0. The
+    // offsets fit their bits; a day one past the last may carry into the
+    // amount's, the first key of the next amount.
+    quint64 key(quint64 amount, quint64 day) const
+    {
+        return (amount << (m_dayBits + m_placeBits)) + (day << m_placeBits);
+    }
+
+    // Whether any payment of the list may lie within reach: its amount and
+    // days are among the payments'.
+    bool reaches(Pence amount, qint64 day) const
+    {
+        return m_amountLow <= amount && amount <= m_amountHigh && m_dayLow - maxPairingDaysApart <= day
+            && day <= m_dayHigh + maxPairingDaysApart;
+    }
+
+    bool m_packed = false;
+    Pence m_amountLow = 0;
+    Pence m_amountHigh = 0;
+    qint64 m_dayLow = 0;
+    qint64 m_dayHigh = 0;
+    int m_dayBits = 0;
+    int m_placeBits = 0;
+    std::vector<quint64> m_keys;     // packed
+    // Every sampleStep-th key, small enough to stay in the cache while the
+    // list is searched row by row.
+    static constexpr std::size_t sampleStep = 64;
+    std::vector<quint64> m_sample;
+    std::vector<DatedSaved> m_whole; // otherwise
+};
+
+// A row of the file paired with a saved payment of its day by a like payee
+// (Pairing::m_saved), weighed again once the account is decided.
+constexpr char pairedOnItsDay = 2;
+
 // A group that holds no posting of the account's statements, and one whose
 // postings are dated apart.
 constexpr int noPosting = -1;
@@ -132,7 +555,7 @@ constexpr int mixedPostings = -2;
 class RunningSums {
 public:
     // `days`: each row's Julian day.
-    RunningSums(const std::vector<PairingRow> &rows, const std::vector<qint64> &days)
+    RunningSums(const std::vector<PairingRow> &rows, const JulianDays &days)
     {
         std::vector<std::pair<qint64, Pence>> dated;
         dated.reserve(rows.size());
@@ -174,7 +597,7 @@ class Pairing {
 public:
     // `payments`: the input's saved payments, in the order they are weighed.
     Pairing(const PairingInput &input, const std::vector<PairingPayment> &payments)
-        : m_input(input), m_payments(payments), m_rowDay(daysOf(input.rows)), m_savedDay(daysOf(payments)),
+        : m_input(input), m_payments(payments), m_rowDay(input.rows), m_savedDay(payments),
           m_ownDays(fileDaysOf(input.file)), m_saved(input.rows.size(), 0),
           m_partner(input.rows.size(), newPayment), m_group(payments.size(), 0),
           m_pairedOf(input.savedFiles.size() + 1, 0), m_countOf(input.savedFiles.size() + 1, 0),
@@ -187,16 +610,16 @@ public:
         // The file's days in order, each with its rows. A file's rows come
         // by day, mostly: they are copied to be sorted only where they do not.
         std::vector<qint64> unsorted;
-        if (!std::is_sorted(m_rowDay.begin(), m_rowDay.end())) {
-            unsorted = m_rowDay;
+        const bool sorted = m_rowDay.sorted();
+        if (!sorted) {
+            unsorted = m_rowDay.all();
             std::sort(unsorted.begin(), unsorted.end());
         }
-        for (const qint64 number : unsorted.empty() ? m_rowDay : unsorted) {
+        for (std::size_t r = 0; r < m_rowDay.size(); ++r) {
+            const qint64 number = sorted ? m_rowDay[r] : unsorted[r];
             if (m_days.empty() || m_days.back().number != number)
                 m_days.push_back({number, {}, {}});
         }
-        for (int r = 0; r < int(input.rows.size()); ++r)
-            m_days[std::size_t(dayIndex(m_rowDay[std::size_t(r)]))].rows.push_back(r);
         if (!m_days.empty()) {
             m_rowsFirst = m_days.front().number;
             m_rowsLast = m_days.back().number;
@@ -207,15 +630,17 @@ public:
         for (int s = 0; s < int(payments.size()); ++s) {
             if (payments[std::size_t(s)].file >= 0)
                 ++m_perFile[std::size_t(payments[std::size_t(s)].file)];
+            m_savedAmounts.first = std::min(m_savedAmounts.first, payments[std::size_t(s)].amount);
+            m_savedAmounts.second = std::max(m_savedAmounts.second, payments[std::size_t(s)].amount);
+            m_savedDayRange.first = std::min(m_savedDayRange.first, m_savedDay[std::size_t(s)]);
+            m_savedDayRange.second = std::max(m_savedDayRange.second, m_savedDay[std::size_t(s)]);
             // The days around the rows are there for pairing across days
             // only: the account is judged by the days the rows span.
             const qint64 day = m_savedDay[std::size_t(s)];
             if (!m_days.empty() && m_rowsFirst <= day && day <= m_rowsLast)
                 ++m_countOf[fileSlot(s)];
-            const int d = dayIndex(day);
-            if (d >= 0)
-                m_days[std::size_t(d)].saved.push_back(s);
         }
+        placeByDay();
     }
 
     PairingResult run()
@@ -244,25 +669,6 @@ public:
     }
 
 private:
-    // The Julian day of each row or saved payment. They come by day: each
-    // day is read once.
-    template <typename Dated>
-    static std::vector<qint64> daysOf(const std::vector<Dated> &dated)
-    {
-        std::vector<qint64> days;
-        days.reserve(dated.size());
-        const QString *last = nullptr;
-        qint64 lastDay = 0;
-        for (const Dated &entry : dated) {
-            if (!last || *last != entry.date) {
-                last = &entry.date;
-                lastDay = julianDayOf(entry.date);
-            }
-            days.push_back(lastDay);
-        }
-        return days;
-    }
-
     static FileDays fileDaysOf(const PairingFile &file)
     {
         return {julianDayOf(file.first), julianDayOf(file.last)};
@@ -300,6 +706,50 @@ private:
         m_taken.assign(std::size_t(count), 0);
     }
 
+    // Each day's rows and saved payments, each in one list of all days' in
+    // the days' order, counted first and then placed: a hundred thousand
+    // rows in a list of their own for each day grow them a step at a time.
+    void placeByDay()
+    {
+        std::vector<std::size_t> rowsFrom(m_days.size() + 1, 0);
+        std::vector<std::size_t> savedFrom(m_days.size() + 1, 0);
+        int hint = 0;
+        for (std::size_t r = 0; r < m_rowDay.size(); ++r)
+            ++rowsFrom[std::size_t(dayIndex(m_rowDay[r], hint)) + 1];
+        for (std::size_t s = 0; s < m_savedDay.size(); ++s) {
+            if (const int d = dayIndex(m_savedDay[s], hint); d >= 0)
+                ++savedFrom[std::size_t(d) + 1];
+        }
+        std::partial_sum(rowsFrom.begin(), rowsFrom.end(), rowsFrom.begin());
+        std::partial_sum(savedFrom.begin(), savedFrom.end(), savedFrom.begin());
+        m_dayRows.resize(rowsFrom.back());
+        m_daySaved.resize(savedFrom.back());
+        std::vector<std::size_t> rowAt(rowsFrom.begin(), rowsFrom.end() - 1);
+        std::vector<std::size_t> savedAt(savedFrom.begin(), savedFrom.end() - 1);
+        for (int r = 0; r < int(m_rowDay.size()); ++r)
+            m_dayRows[rowAt[std::size_t(dayIndex(m_rowDay[std::size_t(r)], hint))]++] = r;
+        for (int s = 0; s < int(m_savedDay.size()); ++s) {
+            if (const int d = dayIndex(m_savedDay[std::size_t(s)], hint); d >= 0)
+                m_daySaved[savedAt[std::size_t(d)]++] = s;
+        }
+        for (std::size_t d = 0; d < m_days.size(); ++d) {
+            m_days[d].rows = std::span<const int>(m_dayRows).subspan(rowsFrom[d], rowsFrom[d + 1] - rowsFrom[d]);
+            m_days[d].saved = std::span<const int>(m_daySaved).subspan(savedFrom[d], savedFrom[d + 1] - savedFrom[d]);
+        }
+    }
+
+    // dayIndex, trying first the day found last (`hint`): rows and saved
+    // payments come by day.
+    int dayIndex(qint64 day, int &hint) const
+    {
+        if (hint < int(m_days.size()) && m_days[std::size_t(hint)].number == day)
+            return hint;
+        const int found = dayIndex(day);
+        if (found >= 0)
+            hint = found;
+        return found;
+    }
+
     // The place among m_days of a day of the rows; -1 for another day.
     int dayIndex(qint64 day) const
     {
@@ -320,7 +770,50 @@ private:
 
     const Payee &payeeOf(const QString &description)
     {
-        return m_payees.get(description, [this](const QString &text) { return Payee{payeeMarks(text), m_payeeCount++}; });
+        KnownText &known = knownText(description);
+        if (!known.payee) {
+            const Payee &payee = m_payees.get(description, [this](const QString &text) {
+                return Payee{payeeMarks(text), quint32(m_payeesByNumber.size())};
+            });
+            if (payee.number == m_payeesByNumber.size())
+                m_payeesByNumber.push_back(&payee);
+            known.payee = &payee;
+        }
+        return *known.payee;
+    }
+
+    // The days of use a description prints.
+    const std::vector<PrintedDay> &printedDaysOf(const QString &description)
+    {
+        KnownText &known = knownText(description);
+        if (!known.printed)
+            known.printed = &m_printedDays.get(description, [](const QString &text) { return printedDays(text); });
+        return *known.printed;
+    }
+
+    // A text looked up lately, by where its characters lie, with what the
+    // maps by text gave for it. A large file's hundred thousand rows and
+    // payments name a few hundred descriptions, each shared by the rows that
+    // print it, and a slot of this small table is found without hashing the
+    // text or walking a map's buckets. The maps keep every text it holds.
+    struct KnownText {
+        const QChar *data = nullptr;
+        qsizetype size = -1;
+        const Payee *payee = nullptr;
+        const std::vector<PrintedDay> *printed = nullptr;
+    };
+    static constexpr int knownTextBits = 10;
+
+    KnownText &knownText(const QString &text)
+    {
+        if (m_knownTexts.empty())
+            m_knownTexts.resize(std::size_t(1) << knownTextBits);
+        const auto slot =
+            std::size_t((quint64(quintptr(text.constData())) * 0x9E3779B97F4A7C15ULL) >> (64 - knownTextBits));
+        KnownText &known = m_knownTexts[slot];
+        if (known.data != text.constData() || known.size != text.size())
+            known = {text.constData(), text.size(), nullptr, nullptr};
+        return known;
     }
 
     // How alike two payees are, worked out once for each two descriptions:
@@ -404,28 +897,29 @@ private:
     };
 
     // A row's or a saved payment's payee, looked up once: a payment is
-    // weighed against every other of its amount within reach.
+    // weighed against every other of its amount within reach. Each is kept
+    // as its payee's number, half the memory of a pointer to it.
     const Payee &rowPayee(int r) { return payeeAt(m_rowPayees, m_input.rows, r); }
     const Payee &savedPayee(int s) { return payeeAt(m_savedPayees, m_payments, s); }
 
     template <typename Described>
-    const Payee &payeeAt(std::vector<const Payee *> &known, const std::vector<Described> &described, int index)
+    const Payee &payeeAt(std::vector<quint32> &known, const std::vector<Described> &described, int index)
     {
         if (known.empty())
-            known.resize(described.size(), nullptr);
-        const Payee *&payee = known[std::size_t(index)];
-        if (!payee)
-            payee = &payeeOf(described[std::size_t(index)].description);
-        return *payee;
+            known.resize(described.size(), 0);
+        quint32 &number = known[std::size_t(index)]; // 0 until looked up, else the number + 1
+        if (number != 0)
+            return *m_payeesByNumber[number - 1];
+        const Payee &payee = payeeOf(described[std::size_t(index)].description);
+        number = payee.number + 1;
+        return payee;
     }
 
     void take(int row, int saved)
     {
-        m_saved[std::size_t(row)] = 1;
+        m_saved[std::size_t(row)] = m_keepSameDay ? pairedOnItsDay : 1;
         m_partner[std::size_t(row)] = saved;
         taken(saved) = 1;
-        if (m_keepSameDay)
-            m_sameDay.emplace_back(row, saved);
         if (!m_deciding)
             return;
         ++m_pairedOf[fileSlot(saved)];
@@ -491,7 +985,6 @@ private:
     void pairLikePayees()
     {
         m_keepSameDay = true;
-        m_sameDay.reserve(m_input.rows.size());
         for (const Day &day : m_days) {
             if (!day.saved.empty())
                 pairLikestFirst(day, likePayees(day));
@@ -519,71 +1012,29 @@ private:
     void releaseDatedApart()
     {
         const PairingFile &file = m_input.file;
-        for (const auto &[row, saved] : m_sameDay) {
+        for (std::size_t row = 0; row < m_saved.size(); ++row) {
+            if (m_saved[row] != pairedOnItsDay)
+                continue;
+            m_saved[row] = 1;
+            const int saved = m_partner[row];
             if (file.first.isEmpty() || file.last.isEmpty() || !spanned(saved)
                 || (file.postingDays && fileOf(saved).postingDays))
                 continue;
-            m_saved[std::size_t(row)] = 0;
-            m_partner[std::size_t(row)] = newPayment;
+            m_saved[row] = 0;
+            m_partner[row] = newPayment;
             taken(saved) = 0;
         }
-        m_sameDay.clear();
     }
 
-    // The best pairs first: a printed day of use, then pairs no printed day
-    // denies, then the likest payees, then the fewest working days apart;
-    // each row and payment pairs once.
+    // The best pairs first (betterFirst); each row and payment pairs once.
     static void sortBestFirst(std::vector<AcrossDays> &pairs)
     {
-        // Sorted as keys of two numbers, each pair read back from its key:
-        // a statement's pairs run to hundreds of thousands.
-        std::vector<std::pair<quint64, quint64>> keys;
-        keys.reserve(pairs.size());
-        for (const AcrossDays &pair : pairs) {
-            keys.push_back(bestFirstKey(pair));
-            if (pairOfKey(keys.back()) != pair) {
-                std::sort(pairs.begin(), pairs.end(), [](const AcrossDays &a, const AcrossDays &b) {
-                    return std::tie(b.printedDay, b.agrees, b.likeness, a.apart, a.daysApart, a.row, a.saved)
-                        < std::tie(a.printedDay, a.agrees, a.likeness, b.apart, b.daysApart, b.row, b.saved);
-                });
-                return;
-            }
-        }
-        std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) {
-            return a.first != b.first ? a.first < b.first : a.second < b.second;
-        });
-        for (std::size_t p = 0; p < keys.size(); ++p)
-            pairs[p] = pairOfKey(keys[p]);
-    }
-
-    // The order of sortBestFirst as two numbers, the better pair's smaller,
-    // from which the pair is read back whole. A likeness is at most a few
-    // hundred, and two payments a pair holds lie at most a few weeks apart,
-    // so each fits its bits (sortBestFirst checks).
-    static constexpr quint64 likenessBits = 0xFFFF;
-    static constexpr quint64 apartBits = 0xFFFFF;
-
-    static std::pair<quint64, quint64> bestFirstKey(const AcrossDays &pair)
-    {
-        const auto bounded = [](int value, quint64 bits) { return std::min(quint64(std::max(value, 0)), bits); };
-        // Signed places keep their order as unsigned with the sign bit flipped.
-        const auto place = [](int value) { return quint64(quint32(value) ^ 0x80000000U); };
-        return {quint64(!pair.printedDay) << 63 | quint64(!pair.agrees) << 62
-                    | (likenessBits - bounded(pair.likeness, likenessBits)) << 40
-                    | bounded(pair.apart, apartBits) << 20 | bounded(pair.daysApart, apartBits),
-                place(pair.row) << 32 | place(pair.saved)};
-    }
-
-    static AcrossDays pairOfKey(const std::pair<quint64, quint64> &key)
-    {
-        const auto place = [](quint64 bits) { return int(quint32(bits) ^ 0x80000000U); };
-        return {(key.first >> 63) == 0,
-                ((key.first >> 62) & 1) == 0,
-                int(likenessBits - ((key.first >> 40) & likenessBits)),
-                int((key.first >> 20) & apartBits),
-                int(key.first & apartBits),
-                place(key.second >> 32),
-                place(key.second)};
+        AcrossDaysList list(0, 0); // its rows (moving postings) number below 0
+        list.reserve(pairs.size());
+        for (const AcrossDays &pair : pairs)
+            list.push_back(pair);
+        list.sortBestFirst();
+        pairs = list.whole();
     }
 
     // The day's saved payments (their places in the day's list) by amount,
@@ -1219,58 +1670,44 @@ private:
         // The lists below are made at the most they can hold: one grown a
         // step at a time is copied again and again, and only what is
         // written of them takes memory.
-        std::vector<DatedSaved> open; // by amount, by day
-        open.reserve(m_payments.size());
         if (!m_postingOf.empty())
-            m_spannedByAmount.reserve(m_payments.size());
-        for (int s = 0; s < int(m_payments.size()); ++s) {
-            if (!spanned(s))
-                continue;
-            const DatedSaved dated{m_payments[std::size_t(s)].amount, m_savedDay[std::size_t(s)], s};
-            if (!taken(s))
-                open.push_back(dated);
-            if (!m_postingOf.empty())
-                m_spannedByAmount.push_back(dated);
-        }
-        std::sort(open.begin(), open.end());
-        std::sort(m_spannedByAmount.begin(), m_spannedByAmount.end());
+            m_spannedByAmount.emplace(m_payments, m_savedDay, [this](int s) { return spanned(s); }, m_savedAmounts,
+                                      m_savedDayRange);
+        const OpenByAmount open(
+            m_payments, m_savedDay, [this](int s) { return spanned(s) && !taken(s); }, m_savedAmounts, m_savedDayRange);
+        // Each open row's first payment within reach, found once.
+        std::vector<quint32> firstWithin(m_input.rows.size(), 0);
         std::size_t within = 0;
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
-            if (!m_saved[std::size_t(r)])
-                within += withinReach(open, m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]).size();
+            if (m_saved[std::size_t(r)])
+                continue;
+            const OpenByAmount::Reach reach =
+                open.withinReach(m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]);
+            firstWithin[std::size_t(r)] = quint32(reach.first);
+            within += reach.last - reach.first;
         }
-        std::vector<AcrossDays> like;
-        std::vector<AcrossDays> unlike;
+        AcrossDaysList like(m_input.rows.size(), m_payments.size());
+        AcrossDaysList unlike(m_input.rows.size(), m_payments.size());
         like.reserve(within);
         unlike.reserve(within);
         for (int r = 0; r < int(m_input.rows.size()); ++r) {
             if (m_saved[std::size_t(r)])
                 continue;
-            for (const DatedSaved &dated :
-                 withinReach(open, m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)])) {
-                if (const std::optional<AcrossDays> pair = acrossDays(r, dated.saved))
+            const std::size_t first = firstWithin[std::size_t(r)];
+            const std::size_t last =
+                open.reachEnd(first, m_input.rows[std::size_t(r)].amount, m_rowDay[std::size_t(r)]);
+            for (std::size_t at = first; at < last; ++at) {
+                if (const std::optional<AcrossDays> pair = acrossDays(r, open.saved(at)))
                     (pair->likeness > 0 ? like : unlike).push_back(*pair);
             }
         }
         matchBestFirst(like);
-        std::erase_if(unlike, [this](const AcrossDays &pair) {
+        unlike.eraseIf([this](const AcrossDays &pair) {
             return m_saved[std::size_t(pair.row)] || taken(pair.saved)
                 || !oneMustHoldTheOther(pair.row, pair.saved);
         });
         matchBestFirst(unlike);
         retakeRidden();
-    }
-
-    // The saved payments of `amount` within a posting's reach of `day`, of
-    // a list sorted by amount, then day, then place: a file's hundred
-    // thousand payments are sorted once rather than kept in a list for each
-    // amount.
-    static std::span<const DatedSaved> withinReach(const std::vector<DatedSaved> &byAmount, Pence amount, qint64 day)
-    {
-        const auto first = std::lower_bound(byAmount.begin(), byAmount.end(),
-                                            DatedSaved{amount, day - maxPairingDaysApart, -1});
-        const auto last = std::lower_bound(first, byAmount.end(), DatedSaved{amount, day + maxPairingDaysApart + 1, -1});
-        return {first, last};
     }
 
     // The file a saved payment of a known file came from.
@@ -1330,14 +1767,14 @@ private:
     // export must hold: one posted after the export's last day may have
     // been used after it too, and stands alone rather than shift the
     // postings before it.
-    void matchBestFirst(std::vector<AcrossDays> &pairs)
+    void matchBestFirst(AcrossDaysList &list)
     {
-        if (pairs.empty())
+        if (list.empty())
             return;
-        sortBestFirst(pairs);
+        list.sortBestFirst();
         std::vector<int> chosen(m_taken.size(), -1); // by group: the pair that took it here
-        for (std::size_t p = 0; p < pairs.size(); ++p) {
-            const AcrossDays &pair = pairs[p];
+        for (std::size_t p = 0; p < list.size(); ++p) {
+            const AcrossDays pair = list[p];
             const std::size_t group = std::size_t(m_group[std::size_t(pair.saved)]);
             if (!m_saved[std::size_t(pair.row)] && !m_taken[group] && !postedOtherwise(group, rowDay(pair.row))) {
                 take(pair.row, pair.saved);
@@ -1346,10 +1783,15 @@ private:
         }
         // Where every row and every payment found its pair there is no
         // chain to look for.
-        if (std::all_of(pairs.begin(), pairs.end(), [this](const AcrossDays &pair) {
-                return m_saved[std::size_t(pair.row)] != 0 && m_taken[std::size_t(m_group[std::size_t(pair.saved)])] != 0;
-            }))
+        bool allPaired = true;
+        for (std::size_t p = 0; p < list.size() && allPaired; ++p) {
+            const AcrossDays pair = list[p];
+            allPaired =
+                m_saved[std::size_t(pair.row)] != 0 && m_taken[std::size_t(m_group[std::size_t(pair.saved)])] != 0;
+        }
+        if (allPaired)
             return;
+        std::vector<AcrossDays> pairs = list.whole();
         Chains chains{pairs, {}, chosen, std::vector<int>(m_taken.size(), -1)};
         for (std::size_t p = 0; p < pairs.size(); ++p)
             chains.pairsOf[pairs[p].row].push_back(int(p));
@@ -1664,9 +2106,10 @@ private:
         const int posting = m_postingRow[std::size_t(-1 - row)];
         const Side side = savedSide(posting);
         std::vector<AcrossDays> pairs;
-        for (const DatedSaved &dated :
-             withinReach(m_spannedByAmount, m_payments[std::size_t(posting)].amount, m_savedDay[std::size_t(posting)])) {
-            const int s = dated.saved;
+        const OpenByAmount::Reach reach =
+            m_spannedByAmount->withinReach(m_payments[std::size_t(posting)].amount, m_savedDay[std::size_t(posting)]);
+        for (std::size_t at = reach.first; at < reach.last; ++at) {
+            const int s = m_spannedByAmount->saved(at);
             if (fileOf(s).postingDays)
                 continue;
             std::optional<AcrossDays> pair = pairable(side, savedSide(s));
@@ -1907,8 +2350,7 @@ private:
             return QDate::fromJulianDay(dated - before);
         if (before == noUse)
             return std::nullopt;
-        const std::vector<PrintedDay> &printed = m_printedDays.get(
-            described[std::size_t(index)].description, [](const QString &text) { return printedDays(text); });
+        const std::vector<PrintedDay> &printed = printedDaysOf(described[std::size_t(index)].description);
         const std::optional<QDate> use = printedDayOfUse(printed, QDate::fromJulianDay(dated), maxPairingDaysApart);
         if (before == useUnread) {
             const qint64 days = use ? dated - use->toJulianDay() : 0;
@@ -1927,23 +2369,31 @@ private:
 
     const PairingInput &m_input;
     const std::vector<PairingPayment> &m_payments; // the saved payments weighed, by their places here
-    std::vector<qint64> m_rowDay;   // by row: its Julian day
-    std::vector<qint64> m_savedDay; // by saved payment: its Julian day
+    JulianDays m_rowDay;   // by row: its Julian day
+    JulianDays m_savedDay; // by saved payment: its Julian day
     FileDays m_ownDays;             // the file's
     std::vector<FileDays> m_fileDays; // by saved file
     std::vector<std::size_t> m_perFile; // by saved file: its saved payments
+    // The lowest and highest of the saved payments' amounts and days.
+    std::pair<Pence, Pence> m_savedAmounts{std::numeric_limits<Pence>::max(), std::numeric_limits<Pence>::min()};
+    std::pair<qint64, qint64> m_savedDayRange{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()};
     std::vector<qint8> m_rowUse;   // by row, once read (dayOfUse)
     std::vector<qint8> m_savedUse; // by saved payment, once read
     std::vector<Day> m_days; // the rows' days, in order
+    std::vector<int> m_dayRows;  // the rows of each day in turn (Day::rows)
+    std::vector<int> m_daySaved; // the saved payments of each day in turn (Day::saved)
     qint64 m_rowsFirst = 0;  // the days the rows span, where there are rows
     qint64 m_rowsLast = 0;
-    std::vector<const Payee *> m_rowPayees;   // by row, once looked up
-    std::vector<const Payee *> m_savedPayees; // by saved payment, once looked up
+    std::vector<quint32> m_rowPayees;   // by row, once looked up (payeeAt)
+    std::vector<quint32> m_savedPayees; // by saved payment, once looked up
+    std::vector<const Payee *> m_payeesByNumber;
     TextMap<Payee> m_payees;                  // by description
-    quint32 m_payeeCount = 0;
     LikenessTable m_likeness;
     TextMap<std::vector<PrintedDay>> m_printedDays; // by description
-    std::vector<char> m_saved;         // by row
+    std::vector<KnownText> m_knownTexts;
+    // By row: whether it stands for a payment already saved, and
+    // pairedOnItsDay for one a like payee paired on its day, until released.
+    std::vector<char> m_saved;
     std::vector<int> m_partner;        // by row: what it stands for (pairedPayments)
     std::vector<int> m_group;          // by saved payment: the payment its rows share
     std::vector<char> m_taken;         // by group
@@ -1955,9 +2405,8 @@ private:
     std::vector<int> m_postingMovedTo;
     std::vector<std::vector<int>> m_postingMembers;
     std::vector<std::vector<int>> m_riders; // this file's rows that are the group's posting again
-    std::vector<DatedSaved> m_spannedByAmount; // saved payments of spanned files, sorted
-    std::vector<std::pair<int, int>> m_sameDay; // (row, saved) paired by a like payee on their day
-    bool m_keepSameDay = false;
+    std::optional<OpenByAmount> m_spannedByAmount; // saved payments of spanned files
+    bool m_keepSameDay = false; // rows are paired by a like payee on their day
     std::vector<qint64> m_pairedOf;    // by file slot: payments paired by their payee or exactly
     std::vector<qint64> m_countOf;     // by file slot: payments in the span of the file's rows
     std::vector<char> m_apart;         // by file slot: shown to be another account

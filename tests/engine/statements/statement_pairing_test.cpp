@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -1055,6 +1056,52 @@ TEST_P(PairingOfGeneratedAccounts, OneAccountsFilesPairAndTwoAccountsStayApart)
     EXPECT_EQ(savedCount(alreadySavedRows(input(joint, true, sole, false))), 0);
     EXPECT_EQ(savedCount(alreadySavedRows(input(joint, false, sole, true))), 0);
     EXPECT_EQ(savedCount(alreadySavedRows(input(joint, true, sole, true))), 0);
+}
+
+// A file may print amounts too far apart for one number to hold a
+// payment's amount, day and place together (pennies beside a transfer of
+// quintillions): its payments still pair across days as beside everyday
+// amounts, each row with the same saved payment, either file saved first.
+TEST(PairingOfFarApartAmounts, EveryRowKeepsItsPartnerBesideAFarAmount)
+{
+    for (quint32 seed = 1; seed <= 6; ++seed) {
+        const std::vector<GeneratedPayment> account = generatedAccount(
+            seed, {"BOOTS 1130", "TESCO STORES 3297", "GREGGS", "WHSMITH LEEDS", "ARGOS"}, "OCTOPUS ENERGY", -10'400);
+        for (const bool rowsPdf : {false, true}) {
+            const auto input = [&](std::optional<Pence> far) {
+                PairingInput in;
+                in.file.first = QStringLiteral("2026-09-01");
+                in.file.last = QStringLiteral("2026-09-30");
+                in.file.postingDays = rowsPdf;
+                in.savedFiles = {in.file};
+                in.savedFiles[0].postingDays = !rowsPdf;
+                std::vector<GeneratedPayment> byDay = account;
+                std::stable_sort(byDay.begin(), byDay.end(), [rowsPdf](const auto &a, const auto &b) {
+                    return (rowsPdf ? a.used : a.posted) < (rowsPdf ? b.used : b.posted);
+                });
+                for (const GeneratedPayment &p : byDay)
+                    in.saved.push_back({rowsPdf ? p.used : p.posted, rowsPdf ? p.csv : p.pdf, p.amount, 0});
+                for (const GeneratedPayment &p : account)
+                    in.rows.push_back({rowsPdf ? p.posted : p.used, rowsPdf ? p.pdf : p.csv, p.amount});
+                if (far) {
+                    in.saved.push_back({QStringLiteral("2026-09-30"), QStringLiteral("ESCROW TRANSFER"), *far, 0});
+                    in.rows.push_back({QStringLiteral("2026-09-30"), QStringLiteral("ESCROW TRANSFER"), *far});
+                }
+                return in;
+            };
+            const std::vector<int> everyday = pairedPayments(input(std::nullopt));
+            SCOPED_TRACE(testing::Message() << "seed " << seed
+                                            << (rowsPdf ? ", the statement's rows" : ", the export's rows"));
+            EXPECT_EQ(std::count(everyday.begin(), everyday.end(), newPayment), 0);
+            for (const Pence far : {Pence(4'000'000'000'000'000'000), -Pence(4'000'000'000'000'000'000)}) {
+                const PairingInput withFar = input(far);
+                const std::vector<int> partners = pairedPayments(withFar);
+                ASSERT_EQ(partners.size(), everyday.size() + 1);
+                EXPECT_EQ(std::vector<int>(partners.begin(), partners.end() - 1), everyday) << "beside " << far;
+                EXPECT_EQ(partners.back(), int(withFar.saved.size()) - 1) << "beside " << far;
+            }
+        }
+    }
 }
 
 // A card payment posted 0 to 4 working days after its day of use, the day of
