@@ -2,6 +2,7 @@
 
 #include "statements/account_evidence.h"
 #include "statements/pairing_order.h"
+#include "storage/kept_rows.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -126,6 +127,12 @@ void FileFacts::addOpening(PairingFile &facts, qint64 account, const QString &ha
     const DayBalance closing = *std::max_element(
         facts.balances.begin(), facts.balances.end(),
         [](const DayBalance &a, const DayBalance &b) { return a.date < b.date; });
+    if (m_state.kept) {
+        if (const std::optional<Pence> printed = m_state.kept->pendingUpTo(hash, account, closing.date)) {
+            facts.balances.push_back({dayApart(facts.first, -1), closing.balance - *printed});
+            return;
+        }
+    }
     m_rowsUpTo.bind(1, utf8(hash));
     m_rowsUpTo.bind(2, static_cast<int64_t>(account));
     m_rowsUpTo.bind(3, utf8(closing.date));

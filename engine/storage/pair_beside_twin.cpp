@@ -1,5 +1,6 @@
 #include "storage/pair_beside_twin.h"
 
+#include "storage/kept_rows.h"
 #include "storage/row_saver.h"
 #include "storage/statement_account.h"
 #include "storage/statement_sql.h"
@@ -18,12 +19,14 @@ namespace commit_detail {
 namespace {
 
 // A saved file's kept rows of the account, in the order keptRows gives
-// them (`order`, indexes into `rows`), each with the payment of its key (0
-// where none holds it).
+// them (`order`, indexes into `rows`), and once read (twinPayments), each
+// with the payment of its key (0 where none holds it).
 struct TwinRows {
     std::vector<CommitRow> rows;
     std::vector<qint64> payments;
     std::vector<int> order;
+    std::vector<KeyBytes> keys; // the rows' keys, in their order
+    ReadTexts texts;            // what the keys' texts lie in
 };
 
 TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
@@ -35,7 +38,7 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
     if (!file)
         return twin;
     std::vector<qint64> positions;
-    std::vector<KeyBytes> keys;
+    std::vector<KeyBytes> &keys = twin.keys;
     {
         SQLite::Statement count(db, "SELECT count(*) FROM statement_rows WHERE file = ? AND account = ?");
         count.bind(1, static_cast<int64_t>(*file));
@@ -46,15 +49,11 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
         positions.reserve(rows);
         keys.reserve(rows);
     }
-    // The rows come in their key's order, and the account's payments of
-    // the same days are read in that order too, through their key's index
-    // alone: walking the two side by side costs one pass over each rather
-    // than a lookup for each row.
     SQLite::Statement query(db, "SELECT date, description, amount, occurrence, position FROM statement_rows "
                                 "WHERE file = ? AND account = ? ORDER BY date, description, amount, occurrence");
     query.bind(1, static_cast<int64_t>(*file));
     query.bind(2, static_cast<int64_t>(account));
-    ReadTexts texts;
+    ReadTexts &texts = twin.texts;
     while (query.executeStep()) {
         const auto &date = texts.entryOf(query.getColumn(0).getText());
         const auto &description = texts.entryOf(query.getColumn(1).getText());
@@ -65,6 +64,25 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
                              std::nullopt});
         positions.push_back(query.getColumn(4).getInt64());
     }
+    twin.order.resize(twin.rows.size());
+    std::iota(twin.order.begin(), twin.order.end(), 0);
+    std::sort(twin.order.begin(), twin.order.end(), [&](int a, int b) {
+        if (positions[std::size_t(a)] != positions[std::size_t(b)])
+            return positions[std::size_t(a)] < positions[std::size_t(b)];
+        const CommitRow &x = twin.rows[std::size_t(a)];
+        const CommitRow &y = twin.rows[std::size_t(b)];
+        return std::pair(x.date.toUtf8(), x.description.toUtf8()) < std::pair(y.date.toUtf8(), y.description.toUtf8());
+    });
+    return twin;
+}
+
+// The payment that holds each of the twin's keys. The rows come in their
+// key's order, and the account's payments of the same days are read in that
+// order too, through their key's index alone: walking the two side by side
+// costs one pass over each rather than a lookup for each row.
+void readTwinPayments(SQLite::Database &db, qint64 account, TwinRows &twin)
+{
+    std::vector<KeyBytes> &keys = twin.keys;
     twin.payments.assign(twin.rows.size(), 0);
     if (!keys.empty()) {
         if (!std::is_sorted(keys.begin(), keys.end(), keyBefore))
@@ -83,16 +101,6 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
             },
             [&](const KeyBytes &key) { twin.payments[key.place] = saved.getColumn(4).getInt64(); });
     }
-    twin.order.resize(twin.rows.size());
-    std::iota(twin.order.begin(), twin.order.end(), 0);
-    std::sort(twin.order.begin(), twin.order.end(), [&](int a, int b) {
-        if (positions[std::size_t(a)] != positions[std::size_t(b)])
-            return positions[std::size_t(a)] < positions[std::size_t(b)];
-        const CommitRow &x = twin.rows[std::size_t(a)];
-        const CommitRow &y = twin.rows[std::size_t(b)];
-        return std::pair(x.date.toUtf8(), x.description.toUtf8()) < std::pair(y.date.toUtf8(), y.description.toUtf8());
-    });
-    return twin;
 }
 
 } // namespace
@@ -124,7 +132,8 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
                                               const std::vector<CommitAnchor> &anchors,
                                               const CommitAccount &commitAccount,
                                               const QHash<qint64, bool> &matchable, const QString &savedAt,
-                                              const std::map<QString, StatementPeriod> &periods)
+                                              const std::map<QString, StatementPeriod> &periods,
+                                              RowsKeptBesidePairing &kept)
 {
     // The commit's rows of the account: most commits send no other's, and
     // then are not copied.
@@ -140,9 +149,10 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
     std::map<QString, StatementPeriod> period;
     if (const auto printed = periods.find(way.file.hash); printed != periods.end())
         period.insert(*printed);
-    // The twin's rows as it sent them, each with the payment it saved.
-    const TwinRows twin = twinRowsOf(db, account, way.twin.hash);
-    if (twin.rows.empty() || std::find(twin.payments.begin(), twin.payments.end(), 0) != twin.payments.end())
+    // The twin's rows as it sent them; the payment each saved is read while
+    // they are paired.
+    TwinRows twin = twinRowsOf(db, account, way.twin.hash);
+    if (twin.rows.empty())
         return std::nullopt;
     // The new file's rows as its payments, once for each key; a row whose
     // key a twin's payment holds takes another way.
@@ -190,9 +200,13 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
     }
 
     db.exec("SAVEPOINT beside_twin");
-    const auto giveUp = [&db] {
+    // Rows kept within the savepoint go with it.
+    const bool keptBefore = !kept.pending();
+    const auto giveUp = [&db, &kept, keptBefore] {
         db.exec("ROLLBACK TO beside_twin");
         db.exec("RELEASE beside_twin");
+        if (!keptBefore)
+            kept.forgetKept();
         return std::nullopt;
     };
     // The new file's statement, as pairing it first keeps it, before the
@@ -208,9 +222,14 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
     const std::map<QString, StatementPeriod> twinPeriod{{way.twin.hash, StatementPeriod{way.twin.first, way.twin.last}}};
     const std::vector<CommitAnchor> noAnchors;
     RowSaver twinSaver(db, twin.rows, noAnchors, std::nullopt, AccountKind::Unknown, matchable, twinPeriod);
+    twinSaver.keepRowsBesidePairing(kept);
+    kept.besideNextPairing([&] { readTwinPayments(db, account, twin); });
     const std::optional<std::vector<int>> partners =
         twinSaver.pairBeside(twin.order, newRows, newPayments, way.file.hash);
-    if (!partners)
+    // Whatever no pairing was there to wait for.
+    kept.doNow();
+    // A twin's row whose key no payment holds is a payment saved otherwise.
+    if (!partners || std::find(twin.payments.begin(), twin.payments.end(), 0) != twin.payments.end())
         return giveUp();
     // Each pair: the new row, first in the pairing order, saves the payment
     // the twin's row saved, which keeps its id and the household's match (a

@@ -23,6 +23,8 @@ class Database;
 
 namespace commit_detail {
 
+class RowsKeptBesidePairing;
+
 // How the account's new file is paired (wayOfPairing), once the days the
 // twin shares with it are found to hold nothing else of the account.
 WayOfPairing storedWayOfPairing(SQLite::Database &db, qint64 account, const AccountFiles &files);
@@ -40,6 +42,7 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
                                               const std::vector<CommitAnchor> &anchors,
                                               const CommitAccount &commitAccount,
                                               const QHash<qint64, bool> &matchable, const QString &savedAt,
-                                              const std::map<QString, StatementPeriod> &periods);
+                                              const std::map<QString, StatementPeriod> &periods,
+                                              RowsKeptBesidePairing &kept);
 
 } // namespace commit_detail

@@ -1,6 +1,7 @@
 #include "storage/pairing_reader.h"
 
 #include "statements/pairing_order.h"
+#include "storage/kept_rows.h"
 
 #include <SQLiteCpp/Column.h>
 
@@ -170,6 +171,8 @@ PairingResult PairingReader::pair(AccountPairing &pairing, qint64 account, const
         input.rows.push_back(
             {row.date, row.description, row.amount, m_state.duplicate[index] != 0, keyFile(pairing, index)});
     }
+    if (m_state.kept)
+        return m_state.kept->whilePairing([&input] { return pairFile(input); });
     return pairFile(input);
 }
 

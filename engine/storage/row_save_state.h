@@ -21,6 +21,8 @@ class Database;
 
 namespace commit_detail {
 
+class RowsKeptBesidePairing;
+
 // A distinct description of the commit, converted once; its payee key is
 // worked out the first time a row of it is new.
 struct DescriptionText {
@@ -48,6 +50,8 @@ struct RowSaveState {
     std::vector<char> duplicate; // by row index: already saved, exactly or as a pair
     std::vector<char> keyTaken;  // by row index: its key is another account's payment
     std::unordered_map<int, QString> keyHolders; // by row index: the other file holding its key
+    // The commit's kept rows, where they are kept while a pairing runs.
+    RowsKeptBesidePairing *kept = nullptr;
 };
 
 } // namespace commit_detail

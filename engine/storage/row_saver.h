@@ -72,6 +72,10 @@ public:
     std::optional<std::vector<int>> pairBeside(const std::vector<int> &file, const std::vector<CommitRow> &earlier,
                                                const std::vector<int> &earlierRows, const QString &earlierHash);
 
+    // The commit's kept rows, kept while this saver's first pairing runs
+    // where they wait, and read in the meantime from the rows in hand.
+    void keepRowsBesidePairing(RowsKeptBesidePairing &kept) { m_state.kept = &kept; }
+
     const std::map<QString, StatementSpan> &spans() const { return m_files.spans(); }
     CommitCounts counts() const { return m_writer.counts(); }
 

@@ -1,6 +1,7 @@
 #include "storage/row_writer.h"
 
 #include "statements/earlier_records.h"
+#include "storage/kept_rows.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -234,6 +235,8 @@ bool RowWriter::takeKey(const CommitRow &row, qint64 payment, bool sameDay)
 bool RowWriter::saveInPlaceOfLater(qint64 account, const CommitRow &row, qint64 payment,
                                    const std::vector<std::string> &savedHashes, const std::vector<char> &after)
 {
+    if (m_state.kept)
+        m_state.kept->keepNow();
     SQLite::Statement saved(m_state.db, "SELECT t.date, t.description, t.amount, t.occurrence, t.file "
                                         "FROM transactions t JOIN statement_rows r ON r.file = t.file "
                                         "AND r.account = t.account AND r.date = t.date "

@@ -6,6 +6,7 @@
 #include "statements/pairing_order.h"
 #include "statements/text_hash.h"
 #include "storage/item_document.h"
+#include "storage/kept_rows.h"
 #include "storage/pair_again.h"
 #include "storage/pair_beside_twin.h"
 #include "storage/request_error.h"
@@ -144,102 +145,6 @@ FilesOfCommit filesOfCommit(SQLite::Database &db, const std::vector<CommitRow> &
     return files;
 }
 
-// Which rows of the commit a file saved before keeps already, by index:
-// the file's kept rows are read in the order of their key, beside the
-// commit's rows of it sorted alike. A file imported again then costs one
-// read rather than a lookup for each of its rows.
-template <typename TextFor>
-std::vector<char> rowsKeptBefore(SQLite::Database &db, const std::vector<CommitRow> &rows, const FilesOfCommit &files,
-                                 TextFor &textFor, FileNumbers &numbers)
-{
-    std::vector<char> kept(rows.size(), 0);
-    std::map<QString, std::vector<std::size_t>> again; // by file: its rows
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const CommitFile &file = files.byHash.at(rows[index].fileHash);
-        if (file.saved && file.rowsKept)
-            again[rows[index].fileHash].push_back(index);
-    }
-    SQLite::Statement read(db, "SELECT account, date, description, amount, occurrence FROM statement_rows "
-                               "WHERE file = ? ORDER BY account, date, description, amount, occurrence");
-    for (const auto &[hash, indexes] : again) {
-        // A file never numbered kept none of its rows.
-        const std::optional<qint64> number = numbers.numberIfAny(textFor(hash));
-        if (!number)
-            continue;
-        std::vector<KeyBytes> keys;
-        keys.reserve(indexes.size());
-        for (const std::size_t index : indexes) {
-            const CommitRow &row = rows[index];
-            keys.push_back({row.account, textFor(row.date), textFor(row.description), row.amount, row.occurrence, index});
-        }
-        std::sort(keys.begin(), keys.end(), keyBefore);
-        read.bind(1, static_cast<int64_t>(*number));
-        matchKeys(
-            read, keys,
-            [](SQLite::Statement &query) {
-                return KeyBytes{query.getColumn(0).getInt64(), bytesOf(query.getColumn(1)), bytesOf(query.getColumn(2)),
-                                query.getColumn(3).getInt64(), query.getColumn(4).getInt64(), 0};
-            },
-            [&kept](const KeyBytes &key) { kept[key.place] = 1; });
-        read.reset();
-    }
-    return kept;
-}
-
-// Every row a file prints, as sent: all of a new file's, and of a file whose
-// rows are kept any it lacks (a row an earlier commit of it left out).
-void keepRows(SQLite::Database &db, const std::vector<CommitRow> &rows, const FilesOfCommit &files)
-{
-    const auto sql = [](int count) {
-        return batchInsertSql("INSERT INTO statement_rows(file, account, date, description, amount, occurrence, "
-                              "position) VALUES ",
-                              "(?, ?, ?, ?, ?, ?, ?)", count, " ON CONFLICT DO NOTHING");
-    };
-    SQLite::Statement full(db, sql(insertBatchRows));
-    FileNumbers numbers(db);
-    std::vector<std::pair<std::size_t, qint64>> batch; // (row, its file's number)
-    batch.reserve(insertBatchRows);
-    // Hashes, days and descriptions repeat: each is converted once, and
-    // bound where it stays (node-based maps keep their entries in place).
-    std::unordered_map<QString, std::string, QStringHasher> texts;
-    const auto textFor = [&texts](const QString &text) -> const std::string & {
-        auto found = texts.find(text);
-        if (found == texts.end())
-            found = texts.emplace(text, utf8(text)).first;
-        return found->second;
-    };
-    const auto insert = [&] {
-        if (batch.empty())
-            return;
-        std::optional<SQLite::Statement> tail;
-        SQLite::Statement &keep = batch.size() == std::size_t(insertBatchRows) ? full : tail.emplace(db, sql(int(batch.size())));
-        int column = 1;
-        for (const auto &[index, file] : batch) {
-            const CommitRow &row = rows[index];
-            keep.bind(column++, static_cast<int64_t>(file));
-            keep.bind(column++, static_cast<int64_t>(row.account));
-            keep.bindNoCopy(column++, textFor(row.date));
-            keep.bindNoCopy(column++, textFor(row.description));
-            keep.bind(column++, static_cast<int64_t>(row.amount));
-            keep.bind(column++, static_cast<int64_t>(row.occurrence));
-            keep.bind(column++, static_cast<int64_t>(index));
-        }
-        keep.exec();
-        keep.reset();
-        batch.clear();
-    };
-    const std::vector<char> kept = rowsKeptBefore(db, rows, files, textFor, numbers);
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const CommitRow &row = rows[index];
-        if (!files.byHash.at(row.fileHash).rowsKept || kept[index])
-            continue;
-        batch.emplace_back(index, numbers.numberOf(textFor(row.fileHash)));
-        if (batch.size() == std::size_t(insertBatchRows))
-            insert();
-    }
-    insert();
-}
-
 // The account's saved files whose rows it kept, in the order they pair;
 // empty when a file of the account was saved before rows were kept, and
 // its files cannot be paired again.
@@ -313,7 +218,7 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     QHash<qint64, bool> matchable = matchableTargets(db, rows);
     requireAccounts(db, rows, anchors);
     const FilesOfCommit files = filesOfCommit(db, rows, periods);
-    keepRows(db, rows, files);
+    RowsKeptBesidePairing kept(db, rows, files);
     // The accounts paired otherwise than with the rest of the commit: beside
     // a twin, or all their files again (also where pairing beside its twin
     // gives up).
@@ -342,6 +247,7 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     CommitCounts counts;
     if (!direct->empty() || !directAnchors->empty()) {
         RowSaver saver(db, *direct, *directAnchors, account.ending, account.kind, matchable, periods);
+        saver.keepRowsBesidePairing(kept);
         for (const std::vector<int> &file : rowsByFile(*direct))
             saver.saveFile(file);
         upsertStatements(db, saver.spans(), savedAt);
@@ -350,13 +256,15 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     }
     for (const auto &[accountId, way] : beside) {
         const std::optional<CommitCounts> paired =
-            pairBesideItsTwin(db, accountId, way, rows, anchors, account, matchable, savedAt, periods);
+            pairBesideItsTwin(db, accountId, way, rows, anchors, account, matchable, savedAt, periods, kept);
         if (!paired)
             continue;
         again.erase(accountId);
         counts.added += paired->added;
         counts.duplicates += paired->duplicates;
     }
+    // Pairing again reads every kept row of the account's files.
+    kept.doNow();
     for (const auto &[accountId, accountFiles] : again) {
         ++counts.pairedAgain;
         const CommitCounts paired = pairAccountAgain(db, accountId, accountFiles.saved, rows, anchors, files, account,

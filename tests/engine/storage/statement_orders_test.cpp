@@ -745,6 +745,40 @@ std::vector<std::tuple<QString, QString, Pence>> storedDaysAndTexts(const std::v
     return days;
 }
 
+// The rows the files keep, each as its file sent it and where: (file,
+// account, day, text, amount, repeat number, place in the file), sorted.
+using KeptRow = std::tuple<QString, qint64, QString, QString, Pence, qint64, qint64>;
+
+std::vector<KeptRow> keptRows(Storage &storage)
+{
+    return storage.read([](SQLite::Database &db) {
+        std::vector<KeptRow> kept;
+        SQLite::Statement query(db, "SELECT f.file_hash, r.account, r.date, r.description, r.amount, r.occurrence, "
+                                    "r.position FROM statement_rows r JOIN statement_files f ON f.id = r.file");
+        const auto text = [](const SQLite::Column &column) { return QString::fromStdString(column.getString()); };
+        while (query.executeStep())
+            kept.emplace_back(text(query.getColumn(0)), query.getColumn(1).getInt64(), text(query.getColumn(2)),
+                              text(query.getColumn(3)), query.getColumn(4).getInt64(), query.getColumn(5).getInt64(),
+                              query.getColumn(6).getInt64());
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    });
+}
+
+std::vector<KeptRow> rowsSent(const std::vector<StatementFile> &files)
+{
+    std::vector<KeptRow> sent;
+    for (const StatementFile &file : files) {
+        for (std::size_t place = 0; place < file.commitRows.size(); ++place) {
+            const CommitRow &row = file.commitRows[place];
+            sent.emplace_back(file.hash, row.account, row.date, row.description, row.amount, row.occurrence,
+                              qint64(place));
+        }
+    }
+    std::sort(sent.begin(), sent.end());
+    return sent;
+}
+
 // Commits the files in the order given, then each again; what went wrong,
 // or nothing. `days` gives the days and texts stored by the first order
 // tried, and takes this order's where it has none.
@@ -769,6 +803,8 @@ QString importInOrder(const AccountYear &year, const std::vector<StatementFile> 
     }
     if (storedTransactions(*records.storage) != stored)
         problems += QStringLiteral("\n  importing the files again changed the stored transactions");
+    if (keptRows(*records.storage) != rowsSent(files))
+        problems += QStringLiteral("\n  the rows kept are not every row each file sent");
     return problems;
 }
 
