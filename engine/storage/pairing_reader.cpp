@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Column.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -41,8 +42,11 @@ void PairingReader::addPayments(AccountPairing &pairing, qint64 account, const A
     const std::optional<qint64> ownNumber = m_state.numbers.numberIfAny(ownHash);
     qint64 savedNumber = 0;
     int savedFile = -1;
-    // Another format of the same days saves about as many payments.
-    input.saved.reserve(rows.rows.size());
+    // Another format of the same days saves about as many payments, and
+    // the rows a third file stands beside them come after them here
+    // (addPairedRows): room is made for both at once. Only what is written
+    // of it takes memory.
+    input.saved.reserve(2 * rows.rows.size());
     m_span.bind(1, static_cast<int64_t>(account));
     m_span.bind(2, utf8(dayApart(rows.first, -maxPairingDaysApart)));
     m_span.bind(3, utf8(dayApart(rows.last, maxPairingDaysApart)));
@@ -117,14 +121,20 @@ void PairingReader::addPairedRows(AccountPairing &pairing, qint64 account, const
     if (paired.empty())
         return;
     dropMovedRows(input, paired);
-    // Kept by day, as the payments that saved rows came.
-    std::vector<PairingPayment> saved;
-    saved.reserve(input.saved.size() + paired.size());
-    std::merge(std::make_move_iterator(input.saved.begin()), std::make_move_iterator(input.saved.end()),
-               std::make_move_iterator(paired.begin()), std::make_move_iterator(paired.end()),
-               std::back_inserter(saved),
-               [](const PairingPayment &a, const PairingPayment &b) { return a.date < b.date; });
-    input.saved = std::move(saved);
+    // Kept by day, as the payments that saved rows came, each day's
+    // payments before its rows: merged from the back, in place, into the
+    // room made for them.
+    std::vector<PairingPayment> &saved = input.saved;
+    const std::size_t payments = saved.size();
+    saved.resize(payments + paired.size());
+    auto payment = saved.begin() + std::ptrdiff_t(payments);
+    auto to = saved.end();
+    for (auto row = paired.end(); row != paired.begin();) {
+        if (payment != saved.begin() && std::prev(row)->date < std::prev(payment)->date)
+            *--to = std::move(*--payment);
+        else
+            *--to = std::move(*--row);
+    }
 }
 
 // A row that saved its payment and moved to another comes twice: as its
