@@ -115,7 +115,6 @@ void keepRows(SQLite::Database &db, const std::vector<CommitRow> &rows, const Fi
     insert();
 }
 
-
 RowsKeptBesidePairing::RowsKeptBesidePairing(SQLite::Database &db, const std::vector<CommitRow> &rows,
                                              const FilesOfCommit &files)
     : m_db(db), m_rows(rows), m_files(files)

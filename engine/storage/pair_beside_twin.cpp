@@ -19,8 +19,8 @@ namespace commit_detail {
 namespace {
 
 // A saved file's kept rows of the account, in the order keptRows gives
-// them (`order`, indexes into `rows`), and once read (twinPayments), each
-// with the payment of its key (0 where none holds it).
+// them (`order`, indexes into `rows`), and once read (readTwinPayments),
+// each with the payment of its key (0 where none holds it).
 struct TwinRows {
     std::vector<CommitRow> rows;
     std::vector<qint64> payments;
