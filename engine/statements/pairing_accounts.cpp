@@ -1,0 +1,527 @@
+// What the files tell of the account: which saved files are another
+// account's before any pairing (what they print, their balances, their
+// payments' partners), spread between the saved files, and which are this
+// account's once the day's pairs are counted.
+
+#include "statements/pairing_steps.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace pairing_detail {
+
+void Pairing::decideAccounts()
+{
+    m_deciding = false;
+    const std::size_t files = m_input.savedFiles.size();
+    m_oneAccount.assign(files + 1, 0);
+    for (std::size_t f = 0; f <= files; ++f)
+        m_oneAccount[f] = !m_apart[f] && (f < files ? oneAccount(m_input.savedFiles[f], f) : payeesAgree(f));
+    // A saved file whose balance chains on to one of this account's is
+    // of this account too: last month's statement beside this month's,
+    // where the export shares only a day or two with last month's.
+    for (bool more = true; more;) {
+        more = false;
+        for (std::size_t f = 0; f < files; ++f) {
+            if (m_oneAccount[f] || m_apart[f])
+                continue;
+            for (std::size_t g = 0; g < files && !m_oneAccount[f]; ++g) {
+                if (g != f && m_oneAccount[g] && (balancesChain(g, f) || balancesChain(f, g)))
+                    m_oneAccount[f] = more = 1;
+            }
+        }
+    }
+}
+
+// Whether saved file `later`, worked back from a closing balance it
+// printed over its own payments, reaches a closing balance saved file
+// `earlier` printed for a day before: the two are one account's
+// statements. Only where every payment of `later` between the two days
+// is among the saved payments.
+bool Pairing::balancesChain(std::size_t later, std::size_t earlier)
+{
+    const PairingFile &a = m_input.savedFiles[later];
+    const PairingFile &b = m_input.savedFiles[earlier];
+    if (a.first.isEmpty() || m_days.empty() || !a.postingDays || !b.postingDays)
+        return false;
+    const qint64 reachFirst = m_rowsFirst - maxPairingDaysApart;
+    const qint64 reachLast = m_rowsLast + maxPairingDaysApart;
+    for (const DayBalance &closing : a.balances) {
+        const qint64 closingDay = dayNumber(closing.date);
+        if (closing.balance == 0 || reachLast < closingDay)
+            continue;
+        for (const DayBalance &before : b.balances) {
+            const qint64 beforeDay = dayNumber(before.date);
+            if (before.balance == 0 || !(beforeDay < closingDay) || beforeDay < reachFirst
+                || beforeDay + 1 < dayNumber(a.first))
+                continue;
+            Pence moved = 0;
+            for (int s = 0; s < int(m_payments.size()); ++s) {
+                const qint64 day = m_savedDay[std::size_t(s)];
+                if (fileSlot(s) == later && beforeDay < day && day <= closingDay)
+                    moved += m_payments[std::size_t(s)].amount;
+            }
+            if (closing.balance - moved == before.balance)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool Pairing::oneAccount(const PairingFile &saved, std::size_t slot)
+{
+    const PairingFile &file = m_input.file;
+    if (file.accountEnding && saved.accountEnding)
+        return *file.accountEnding == *saved.accountEnding;
+    return balancesAgree(saved) || payeesAgree(slot) || m_partners[slot].mostlyPartnered()
+        || payeesAgreeWithinReach(saved, slot);
+}
+
+// At least half of the saved file's payments on the days the rows span
+// pair by their payee on their day (a payment another saved file prints
+// too may have paired through that file's row), or with a row of their
+// amount to a like payee within a posting's reach, each row once: one
+// account's statement of posting days beside its export of days of use
+// dates most card payments apart, where a card statement beside the
+// current account shares almost none. Fewer than minEvidence tell nothing.
+// Payments outside the rows' days count where they pair: an export
+// ending on the 13th beside the statement posted from the 15th shares
+// no day, only the payments used before the one's end and posted after.
+bool Pairing::payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
+{
+    if (saved.first.isEmpty() || saved.last.isEmpty() || m_days.empty())
+        return false;
+    std::unordered_map<Pence, std::vector<int>> open; // rows by amount, by day
+    for (const Day &day : m_days) {
+        for (int r : day.rows) {
+            if (!m_saved[std::size_t(r)])
+                open[m_input.rows[std::size_t(r)].amount].push_back(r);
+        }
+    }
+    std::vector<char> used(m_input.rows.size(), 0);
+    qint64 near = 0;
+    qint64 nearOutside = 0;
+    for (int s = 0; s < int(m_payments.size()); ++s) {
+        const PairingPayment &payment = m_payments[std::size_t(s)];
+        if (fileSlot(s) != slot)
+            continue;
+        if (taken(s)) {
+            ++near;
+            continue;
+        }
+        const auto rows = open.find(payment.amount);
+        if (rows == open.end())
+            continue;
+        const qint64 day = m_savedDay[std::size_t(s)];
+        for (int r : rows->second) {
+            if (used[std::size_t(r)])
+                continue;
+            const qint64 rowDay = m_rowDay[std::size_t(r)];
+            if (rowDay < day - maxPairingDaysApart)
+                continue;
+            if (rowDay > day + maxPairingDaysApart)
+                break;
+            if (postedBeforeUse(m_input.file, rowDay, saved, day)
+                || workingDaysApart(std::min(day, rowDay), std::max(day, rowDay)) > maxWorkingDaysApart
+                || likenessOf(rowPayee(r), savedPayee(s)) == 0)
+                continue;
+            used[std::size_t(r)] = 1;
+            ++near;
+            if (day < m_rowsFirst || m_rowsLast < day)
+                ++nearOutside;
+            break;
+        }
+    }
+    return near >= minEvidence && 2 * near >= m_countOf[slot] + nearOutside;
+}
+
+bool Pairing::balancesAgree(const PairingFile &saved)
+{
+    for (const DayBalance &savedBalance : saved.balances) {
+        if (savedBalance.balance == 0)
+            continue; // an empty account's balance tells no account from another
+        const qint64 day = dayNumber(savedBalance.date);
+        for (const DayBalance &closing : m_input.file.balances) {
+            if (sums().balanceAt(day, dayNumber(closing.date), closing.balance) == savedBalance.balance)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Before any pairing, which saved files are another account's: by what
+// they print (endings, kinds), else by their balances and payments.
+// Payments without a known file tell nothing of their account.
+void Pairing::judgeTwoAccounts()
+{
+    const PairingFile &file = m_input.file;
+    for (std::size_t f = 0; f < m_input.savedFiles.size(); ++f) {
+        const PairingFile &saved = m_input.savedFiles[f];
+        if (filesOfTwoAccounts(file, saved)) {
+            m_apart[f] = 1;
+            continue;
+        }
+        // Endings that agree are one account, whatever else differs.
+        if (file.accountEnding && saved.accountEnding)
+            continue;
+        if (alikeDatedFilesShowTwoAccounts(m_input, f)) {
+            m_apart[f] = 1;
+            continue;
+        }
+        m_partners[f] = partnersOf(saved, f);
+        if (!balancesAgree(saved))
+            m_apart[f] = balancesDisagree(saved, f) || m_partners[f].mostlyAlone()
+                || filesPrintOtherPayments(m_input, f, rowsByAmount(), savedByAmount(f));
+    }
+    spreadTwoAccounts();
+}
+
+// Two accounts shown between some files are two between the files of
+// each: a saved file whose payments are mostly those of a saved file
+// shown another account's is another account's too, and a saved file
+// shown another account than a saved file this file is shown one
+// account with is another account's. A card's statement shows itself
+// apart from the current account's statement of its month (each lacks
+// what the other posts on days both cover), while beside the current
+// account's export of a few of those days it may print only the gym,
+// the phone and a coffee both paid: whichever of the two files came
+// first, the export is the statement's account.
+void Pairing::spreadTwoAccounts()
+{
+    const std::size_t files = m_input.savedFiles.size();
+    if (files < 2)
+        return;
+    // Each made the first time two files are weighed by it: most
+    // commits weigh neither.
+    std::optional<std::vector<std::vector<qint64>>> payments;
+    std::optional<std::vector<DaysAndAmounts>> printed;
+    const auto shared = [this, &payments](std::size_t x, std::size_t y) {
+        if (!payments)
+            payments = paymentsByFile();
+        return mostlyShared((*payments)[x], (*payments)[y]);
+    };
+    const PairingFile &file = m_input.file;
+    std::vector<char> withFile(files, 0); // shown one account with this file
+    for (std::size_t f = 0; f < files; ++f) {
+        const std::optional<QString> &ending = m_input.savedFiles[f].accountEnding;
+        const bool endingsAgree = file.accountEnding && ending && *file.accountEnding == *ending;
+        withFile[f] = !m_apart[f] && (endingsAgree || m_partners[f].mostlyPartnered());
+    }
+    for (bool more = true; more;) {
+        more = false;
+        for (std::size_t x = 0; x < files; ++x) {
+            for (std::size_t y = 0; y < files && !m_apart[x]; ++y) {
+                if (y != x
+                    && ((m_apart[y] && shared(x, y)) || (withFile[y] && savedFilesApart(x, y, printed))))
+                    m_apart[x] = more = 1;
+            }
+        }
+    }
+}
+
+// The payments each saved file's rows stand for, sorted, where another
+// row stands for one too (the commit paired them).
+std::vector<std::vector<qint64>> Pairing::paymentsByFile() const
+{
+    std::vector<std::vector<qint64>> payments(m_input.savedFiles.size());
+    for (std::size_t f = 0; f < payments.size(); ++f)
+        payments[f].reserve(m_perFile[f]);
+    for (const PairingPayment &payment : m_payments) {
+        if (payment.file >= 0 && payment.payment != 0)
+            payments[std::size_t(payment.file)].push_back(payment.payment);
+    }
+    for (std::vector<qint64> &file : payments) {
+        std::sort(file.begin(), file.end());
+        file.erase(std::unique(file.begin(), file.end()), file.end());
+    }
+    return payments;
+}
+
+// Each saved statement of posting days' rows; none for other files.
+std::vector<Pairing::DaysAndAmounts> Pairing::printedByFile() const
+{
+    std::vector<DaysAndAmounts> printed(m_input.savedFiles.size());
+    for (std::size_t f = 0; f < printed.size(); ++f) {
+        if (m_input.savedFiles[f].postingDays)
+            printed[f].reserve(m_perFile[f]);
+    }
+    for (std::size_t s = 0; s < m_payments.size(); ++s) {
+        const int f = m_payments[s].file;
+        if (f >= 0 && m_input.savedFiles[std::size_t(f)].postingDays)
+            printed[std::size_t(f)].emplace_back(m_savedDay[s], m_payments[s].amount);
+    }
+    for (DaysAndAmounts &rows : printed)
+        std::sort(rows.begin(), rows.end());
+    return printed;
+}
+
+// Most of the payments the smaller of two files' rows stand for, at
+// least minEvidence, the other's rows stand for too: one account's
+// statement and export, whichever saved them.
+bool Pairing::mostlyShared(const std::vector<qint64> &a, const std::vector<qint64> &b)
+{
+    std::vector<qint64> both;
+    std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(both));
+    const auto smaller = qint64(std::min(a.size(), b.size()));
+    return qint64(both.size()) >= minEvidence && 2 * qint64(both.size()) > smaller;
+}
+
+// Two saved statements of posting days shown two accounts as this file
+// is held to one (alikeDatedFilesShowTwoAccounts): on a day both cover,
+// near this file's rows, one prints a payment the other does not.
+bool Pairing::savedFilesApart(std::size_t x, std::size_t y, std::optional<std::vector<DaysAndAmounts>> &printed) const
+{
+    const PairingFile &a = m_input.savedFiles[x];
+    const PairingFile &b = m_input.savedFiles[y];
+    if (!a.postingDays || !b.postingDays || a.first.isEmpty() || a.last.isEmpty() || b.first.isEmpty()
+        || b.last.isEmpty() || m_days.empty())
+        return false;
+    const qint64 from = std::max({dayNumber(a.first), dayNumber(b.first), m_rowsFirst - maxPairingDaysApart});
+    const qint64 to = std::min({dayNumber(a.last), dayNumber(b.last), m_rowsLast + maxPairingDaysApart});
+    if (to < from)
+        return false;
+    if (!printed)
+        printed = printedByFile();
+    const auto days = [from, to](const DaysAndAmounts &rows) {
+        const auto byDay = [](const std::pair<qint64, Pence> &row, qint64 day) { return row.first < day; };
+        const auto first = std::lower_bound(rows.begin(), rows.end(), from, byDay);
+        return std::span<const std::pair<qint64, Pence>>(first, std::lower_bound(first, rows.end(), to + 1, byDay));
+    };
+    const auto xDays = days((*printed)[x]);
+    const auto yDays = days((*printed)[y]);
+    return !std::equal(xDays.begin(), xDays.end(), yDays.begin(), yDays.end());
+}
+
+// A balance the saved file printed for the end of a day that this
+// file's balance that day, worked back from its closing, misses by more
+// than the payments either file dates within reach of the day: those
+// are all one account's two files could date on either side of it.
+bool Pairing::balancesDisagree(const PairingFile &saved, std::size_t f)
+{
+    const PairingFile &file = m_input.file;
+    if (file.first.isEmpty() || saved.first.isEmpty())
+        return false;
+    const qint64 earliest = std::max(dayNumber(file.first), dayNumber(saved.first)) + partnerReach;
+    for (const DayBalance &savedBalance : saved.balances) {
+        if (savedBalance.balance == 0)
+            continue;
+        const qint64 day = dayNumber(savedBalance.date);
+        if (day < earliest)
+            continue; // a payment dated before either file could explain it
+        for (const DayBalance &closing : file.balances) {
+            const std::optional<Pence> balance = sums().balanceAt(day, dayNumber(closing.date), closing.balance);
+            if (balance && std::abs(*balance - savedBalance.balance) > movableAround(day, f))
+                return true;
+        }
+    }
+    // And the other way: the saved file's balance at the end of a day
+    // this file closed on. An export closing mid-month beside the
+    // month's statement gives its balance for a day inside the
+    // statement, which the statement's opening and payments tell.
+    for (const DayBalance &closing : file.balances) {
+        const qint64 day = dayNumber(closing.date);
+        if (closing.balance == 0 || day < earliest)
+            continue;
+        const std::optional<Pence> balance = savedBalanceAt(f, day);
+        if (balance && *balance != 0 && std::abs(*balance - closing.balance) > movableAround(day, f))
+            return true;
+    }
+    return false;
+}
+
+// What every payment either file dates within reach of a day could
+// move between the two files' balances that day.
+Pence Pairing::movableAround(qint64 day, std::size_t f)
+{
+    Pence movable = 0;
+    for (const std::vector<DatedAmount> *days : {&rowDays(), &savedDays(f)}) {
+        for (const DatedAmount &paid : within(*days, day - partnerReach, day + partnerReach))
+            movable += std::abs(paid.amount);
+    }
+    return movable;
+}
+
+// A saved file's balance at the end of `day`, a day it covers (or the
+// day before its first): from a balance it gave (its closing, or its
+// opening) and its payments between the two, where every one of those
+// is among the saved payments (near this file's rows); none otherwise.
+std::optional<Pence> Pairing::savedBalanceAt(std::size_t f, qint64 day)
+{
+    const PairingFile &saved = m_input.savedFiles[f];
+    if (m_days.empty() || saved.first.isEmpty() || saved.last.isEmpty() || day + 1 < dayNumber(saved.first)
+        || dayNumber(saved.last) < day)
+        return std::nullopt;
+    const qint64 knownFirst = m_rowsFirst - maxPairingDaysApart;
+    const qint64 knownLast = m_rowsLast + maxPairingDaysApart;
+    for (const DayBalance &given : saved.balances) {
+        const qint64 at = dayNumber(given.date);
+        const qint64 from = std::min(at, day);
+        const qint64 to = std::max(at, day);
+        if (from + 1 < knownFirst || knownLast < to)
+            continue;
+        Pence between = 0;
+        for (const DatedAmount &paid : within(savedDays(f), from + 1, to))
+            between += paid.amount;
+        return at <= day ? given.balance + between : given.balance - between;
+    }
+    return std::nullopt;
+}
+
+// On the days at least `partnerReach` inside both files, the saved
+// file's payments and this file's rows, and which of them have no
+// partner: a payment of their amount in the other file within
+// `partnerReach` days, each partner taken once. Only payments within
+// reach of those days are weighed.
+Partners Pairing::partnersOf(const PairingFile &saved, std::size_t f)
+{
+    const PairingFile &file = m_input.file;
+    Partners partners;
+    if (file.first.isEmpty() || file.last.isEmpty() || saved.first.isEmpty() || saved.last.isEmpty())
+        return partners;
+    const qint64 from = std::max(dayNumber(file.first), dayNumber(saved.first)) + partnerReach;
+    const qint64 to = std::min(dayNumber(file.last), dayNumber(saved.last)) - partnerReach;
+    if (from > to)
+        return partners;
+    // Each list is walked in place, passing over what lies out of reach:
+    // a copy of a hundred thousand payments costs more than the walk.
+    const auto near = [from, to](const DatedAmount &paid) {
+        return from - partnerReach <= paid.day && paid.day <= to + partnerReach;
+    };
+    const auto nextNear = [&near](const std::vector<DatedAmount> &byAmount, std::size_t at) {
+        while (at < byAmount.size() && !near(byAmount[at]))
+            ++at;
+        return at;
+    };
+    const std::vector<DatedAmount> &own = rowsByAmount();
+    const std::vector<DatedAmount> &other = savedByAmount(f);
+    const auto alone = [from, to](const DatedAmount &paid, qint64 &count, qint64 &without) {
+        if (from <= paid.day && paid.day <= to) {
+            ++count;
+            ++without;
+        }
+    };
+    const auto inside = [from, to](const DatedAmount &paid) { return from <= paid.day && paid.day <= to; };
+    // Both sorted by amount, then day: pairing each with the earliest of
+    // its amount in reach pairs as many as any choice could.
+    std::size_t o = nextNear(own, 0);
+    std::size_t s = nextNear(other, 0);
+    while (o < own.size() && s < other.size()) {
+        const DatedAmount &a = own[o];
+        const DatedAmount &b = other[s];
+        if (std::tie(b.amount, b.day) < std::make_tuple(a.amount, a.day - partnerReach)) {
+            alone(b, partners.payments, partners.paymentsAlone);
+            s = nextNear(other, s + 1);
+        } else if (std::tie(a.amount, a.day) < std::make_tuple(b.amount, b.day - partnerReach)) {
+            alone(a, partners.rows, partners.rowsAlone);
+            o = nextNear(own, o + 1);
+        } else {
+            partners.rows += inside(a);
+            partners.payments += inside(b);
+            o = nextNear(own, o + 1);
+            s = nextNear(other, s + 1);
+        }
+    }
+    for (; o < own.size(); o = nextNear(own, o + 1))
+        alone(own[o], partners.rows, partners.rowsAlone);
+    for (; s < other.size(); s = nextNear(other, s + 1))
+        alone(other[s], partners.payments, partners.paymentsAlone);
+    return partners;
+}
+
+// The days and amounts of this file's rows, and of each saved file's
+// payments, by day: made once, when a file's payments are first weighed.
+const std::vector<DatedAmount> &Pairing::rowDays()
+{
+    if (!m_rowDays) {
+        m_rowDays.emplace();
+        m_rowDays->reserve(m_input.rows.size());
+        for (const Day &day : m_days) {
+            for (int r : day.rows)
+                m_rowDays->push_back({m_input.rows[std::size_t(r)].amount, day.number});
+        }
+    }
+    return *m_rowDays;
+}
+
+const std::vector<DatedAmount> &Pairing::savedDays(std::size_t f)
+{
+    if (!m_savedDays) {
+        m_savedDays.emplace(m_input.savedFiles.size());
+        for (std::size_t f = 0; f < m_perFile.size(); ++f)
+            (*m_savedDays)[f].reserve(m_perFile[f]);
+        for (std::size_t s = 0; s < m_payments.size(); ++s) {
+            const PairingPayment &payment = m_payments[s];
+            if (payment.file >= 0)
+                (*m_savedDays)[std::size_t(payment.file)].push_back({payment.amount, m_savedDay[s]});
+        }
+        const auto byDay = [](const DatedAmount &a, const DatedAmount &b) { return a.day < b.day; };
+        for (std::vector<DatedAmount> &days : *m_savedDays) {
+            if (!std::is_sorted(days.begin(), days.end(), byDay))
+                std::sort(days.begin(), days.end(), byDay);
+        }
+    }
+    return (*m_savedDays)[f];
+}
+
+// This file's rows, and each saved file's payments, by amount, then
+// day: made once, when a file's payments are first weighed.
+const std::vector<DatedAmount> &Pairing::rowsByAmount()
+{
+    if (!m_rowsByAmount) {
+        m_rowsByAmount.emplace();
+        m_rowsByAmount->reserve(m_input.rows.size());
+        for (std::size_t r = 0; r < m_input.rows.size(); ++r)
+            m_rowsByAmount->push_back({m_input.rows[r].amount, m_rowDay[r]});
+        std::sort(m_rowsByAmount->begin(), m_rowsByAmount->end());
+    }
+    return *m_rowsByAmount;
+}
+
+const std::vector<DatedAmount> &Pairing::savedByAmount(std::size_t f)
+{
+    if (!m_savedByAmount) {
+        m_savedByAmount.emplace(m_input.savedFiles.size());
+        for (std::size_t f = 0; f < m_perFile.size(); ++f)
+            (*m_savedByAmount)[f].reserve(m_perFile[f]);
+        for (std::size_t s = 0; s < m_payments.size(); ++s) {
+            const PairingPayment &payment = m_payments[s];
+            if (payment.file >= 0)
+                (*m_savedByAmount)[std::size_t(payment.file)].push_back({payment.amount, m_savedDay[s]});
+        }
+        for (std::vector<DatedAmount> &payments : *m_savedByAmount)
+            std::sort(payments.begin(), payments.end());
+    }
+    return (*m_savedByAmount)[f];
+}
+
+// The payments of `days` (by day) from `from` to `to`.
+std::span<const DatedAmount> Pairing::within(const std::vector<DatedAmount> &days, qint64 from, qint64 to)
+{
+    const auto first = std::lower_bound(days.begin(), days.end(), from,
+                                        [](const DatedAmount &paid, qint64 day) { return paid.day < day; });
+    const auto last = std::upper_bound(first, days.end(), to,
+                                       [](qint64 day, const DatedAmount &paid) { return day < paid.day; });
+    return {first, last};
+}
+
+const RunningSums &Pairing::sums()
+{
+    if (!m_sums)
+        m_sums.emplace(m_input.rows, m_rowDay);
+    return *m_sums;
+}
+
+// At least half of the saved file's payments on the days both files
+// cover are already paired by their payee.
+bool Pairing::payeesAgree(std::size_t slot) const
+{
+    return m_pairedOf[slot] > 0 && 2 * m_pairedOf[slot] >= m_countOf[slot];
+}
+
+} // namespace pairing_detail
