@@ -33,6 +33,11 @@ struct CommitCounts {
     qint64 added = 0;
     qint64 duplicates = 0;
     qint64 pairedAgain = 0; // accounts whose files were all paired again
+    // Files new to the records paired while their rows were looked up: the
+    // pairing stood (none of their rows was found stored), or was done
+    // again after the look-up.
+    qint64 pairedBeforeLookUp = 0;
+    qint64 pairedAfterLookUp = 0;
     // Closing balances kept but not applied to their account: the commit's
     // files print another ending than the account's own statements.
     qint64 balancesAside = 0;

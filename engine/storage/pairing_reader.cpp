@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 namespace commit_detail {
@@ -25,136 +26,165 @@ PairingReader::PairingReader(RowSaveState &state, FileFacts &files)
 AccountPairing PairingReader::read(qint64 account, const AccountRows &rows, const std::string &ownHash)
 {
     AccountPairing pairing;
-    addPayments(pairing, account, rows, ownHash);
-    addPairedRows(pairing, account, rows, ownHash);
+    SpanReading reading{pairing, account, rows.keyTaken || rows.keyElsewhere,
+                        m_state.numbers.numberIfAny(ownHash)};
+    // Another format of the same days saves about as many payments as the
+    // rows, and a third file stands as many rows beside them: room is made
+    // for both at once. Only what is written of it takes memory.
+    reading.pairing.input.saved.reserve(2 * rows.rows.size());
+    const std::string from = utf8(dayApart(rows.first, -maxPairingDaysApart));
+    const std::string to = utf8(dayApart(rows.last, maxPairingDaysApart));
+    m_span.bind(1, static_cast<int64_t>(account));
+    m_span.bind(2, from);
+    m_span.bind(3, to);
+    m_pairedSpan.bind(1, static_cast<int64_t>(account));
+    m_pairedSpan.bind(2, from);
+    m_pairedSpan.bind(3, to);
+    // Both come by day: they are taken as they come, each day's payments
+    // before the rows standing beside them, straight into their places.
+    bool payment = m_span.executeStep();
+    bool row = m_pairedSpan.executeStep();
+    while (payment || row) {
+        if (payment
+            && (!row || std::strcmp(m_span.getColumn(0).getText(), m_pairedSpan.getColumn(0).getText()) <= 0)) {
+            addPayment(reading);
+            payment = m_span.executeStep();
+        } else {
+            addPairedRow(reading);
+            row = m_pairedSpan.executeStep();
+        }
+    }
+    m_span.reset();
+    m_pairedSpan.reset();
+    reading.standing.resize(pairing.input.saved.size());
+    numberFiles(reading);
+    dropMovedRows(reading);
     return pairing;
 }
 
-// The account's payments on the rows' days and near them. This file's
-// own, saved by an earlier import of it, are kept apart.
-void PairingReader::addPayments(AccountPairing &pairing, qint64 account, const AccountRows &rows,
-                                const std::string &ownHash)
+// One of the account's payments on the rows' days and near them. This
+// file's own, saved by an earlier import of it, are kept apart. The
+// payments come by day and mostly from a few files: each day and file is
+// converted once.
+void PairingReader::addPayment(SpanReading &reading)
 {
-    PairingInput &input = pairing.input;
-    // The payments come by day and mostly from a few files: each day and
-    // file is converted once.
-    QString date;
-    const std::optional<qint64> ownNumber = m_state.numbers.numberIfAny(ownHash);
-    qint64 savedNumber = 0;
-    int savedFile = -1;
-    // Another format of the same days saves about as many payments, and
-    // the rows a third file stands beside them come after them here
-    // (addPairedRows): room is made for both at once. Only what is written
-    // of it takes memory.
-    input.saved.reserve(2 * rows.rows.size());
-    m_span.bind(1, static_cast<int64_t>(account));
-    m_span.bind(2, utf8(dayApart(rows.first, -maxPairingDaysApart)));
-    m_span.bind(3, utf8(dayApart(rows.last, maxPairingDaysApart)));
-    while (m_span.executeStep()) {
-        const SQLite::Column fileColumn = m_span.getColumn(3);
-        int file = -1;
-        bool own = false;
-        if (!fileColumn.isNull()) {
-            const qint64 number = fileColumn.getInt64();
-            own = number == ownNumber;
-            // This file's own rows, saved by an earlier import of it,
-            // matter only where another file holds a row's key.
-            if (own && !rows.keyTaken && !rows.keyElsewhere)
-                continue;
-            if (own) {
-                // Kept apart below.
-            } else if (savedFile < 0 || savedNumber != number) {
-                savedNumber = number;
-                savedFile = fileIndex(pairing, account, QString::fromStdString(m_state.numbers.hashOf(number)));
-            }
-            file = savedFile;
-        }
-        const SQLite::Column dateColumn = m_span.getColumn(0);
-        if (date.isNull() || date != QLatin1String(dateColumn.getText()))
-            date = textOf(dateColumn);
-        PairingPayment payment{date,
-                               m_read.of(m_span.getColumn(1).getText()),
-                               m_span.getColumn(2).getInt64(),
-                               own ? -1 : file,
-                               m_span.getColumn(4).getInt64(),
-                               m_span.getColumn(5).getInt64(),
-                               true};
-        (own ? input.ownSaved : input.saved).push_back(std::move(payment));
+    PairingInput &input = reading.pairing.input;
+    const SQLite::Column fileColumn = m_span.getColumn(3);
+    int file = -1;
+    bool own = false;
+    if (!fileColumn.isNull()) {
+        const qint64 number = fileColumn.getInt64();
+        own = number == reading.ownNumber;
+        // This file's own rows, saved by an earlier import of it, matter
+        // only where another file holds a row's key.
+        if (own && !reading.ownMatters)
+            return;
+        if (!own)
+            file = reading.codeOf(number);
     }
-    m_span.reset();
+    PairingPayment payment{reading.dateOf(m_span.getColumn(0)),
+                           m_read.of(m_span.getColumn(1).getText()),
+                           m_span.getColumn(2).getInt64(),
+                           file,
+                           m_span.getColumn(4).getInt64(),
+                           m_span.getColumn(5).getInt64(),
+                           true};
+    (own ? input.ownSaved : input.saved).push_back(std::move(payment));
 }
 
-// The rows other files paired with the account's saved payments on the
-// same days, each standing for its payment beside the row that saved it:
-// a row of this file pairs with the payment by whichever tells it best.
-// This file's own rows an earlier import paired are exact repeats now.
-void PairingReader::addPairedRows(AccountPairing &pairing, qint64 account, const AccountRows &rows,
-                                  const std::string &ownHash)
+// One of the rows other files paired with the account's saved payments on
+// the same days, each standing for its payment beside the row that saved
+// it: a row of this file pairs with the payment by whichever tells it
+// best. This file's own rows an earlier import paired are exact repeats
+// now.
+void PairingReader::addPairedRow(SpanReading &reading)
 {
-    PairingInput &input = pairing.input;
-    m_pairedSpan.bind(1, static_cast<int64_t>(account));
-    m_pairedSpan.bind(2, utf8(dayApart(rows.first, -maxPairingDaysApart)));
-    m_pairedSpan.bind(3, utf8(dayApart(rows.last, maxPairingDaysApart)));
-    std::vector<PairingPayment> paired;
-    // As the payments: each day and file converted once.
-    QString date;
-    const std::optional<qint64> ownNumber = m_state.numbers.numberIfAny(ownHash);
-    qint64 pairedNumber = 0;
-    int pairedFile = -1;
-    while (m_pairedSpan.executeStep()) {
-        const qint64 number = m_pairedSpan.getColumn(3).getInt64();
-        if (number == ownNumber)
-            continue;
-        if (pairedFile < 0 || pairedNumber != number) {
-            pairedNumber = number;
-            pairedFile = fileIndex(pairing, account, QString::fromStdString(m_state.numbers.hashOf(number)));
-        }
-        const SQLite::Column dateColumn = m_pairedSpan.getColumn(0);
-        if (date.isNull() || date != QLatin1String(dateColumn.getText()))
-            date = textOf(dateColumn);
-        const qint64 occurrence = m_pairedSpan.getColumn(5).getInt64();
-        paired.push_back({date, m_read.of(m_pairedSpan.getColumn(1).getText()), m_pairedSpan.getColumn(2).getInt64(),
-                          pairedFile, m_pairedSpan.getColumn(4).getInt64(), std::abs(occurrence),
-                          occurrence < 0});
-    }
-    m_pairedSpan.reset();
-    if (paired.empty())
+    const qint64 number = m_pairedSpan.getColumn(3).getInt64();
+    if (number == reading.ownNumber)
         return;
-    dropMovedRows(input, paired);
-    // Kept by day, as the payments that saved rows came, each day's
-    // payments before its rows: merged from the back, in place, into the
-    // room made for them.
-    std::vector<PairingPayment> &saved = input.saved;
-    const std::size_t payments = saved.size();
-    saved.resize(payments + paired.size());
-    auto payment = saved.begin() + std::ptrdiff_t(payments);
-    auto to = saved.end();
-    for (auto row = paired.end(); row != paired.begin();) {
-        if (payment != saved.begin() && std::prev(row)->date < std::prev(payment)->date)
-            *--to = std::move(*--payment);
-        else
-            *--to = std::move(*--row);
+    const int file = reading.codeOf(number);
+    const qint64 occurrence = m_pairedSpan.getColumn(5).getInt64();
+    std::vector<PairingPayment> &saved = reading.pairing.input.saved;
+    if (occurrence < 0)
+        reading.moved.push_back(saved.size());
+    reading.standing.resize(saved.size() + 1);
+    reading.standing.back() = true;
+    saved.push_back({reading.dateOf(m_pairedSpan.getColumn(0)), m_read.of(m_pairedSpan.getColumn(1).getText()),
+                     m_pairedSpan.getColumn(2).getInt64(), file, m_pairedSpan.getColumn(4).getInt64(),
+                     std::abs(occurrence), occurrence < 0});
+}
+
+const QString &PairingReader::SpanReading::dateOf(const SQLite::Column &column)
+{
+    if (date.isNull() || date != QLatin1String(column.getText()))
+        date = textOf(column);
+    return date;
+}
+
+int PairingReader::SpanReading::codeOf(qint64 number)
+{
+    if (numbers.empty() || numbers[std::size_t(lastCode)] != number) {
+        const auto found = std::find(numbers.begin(), numbers.end(), number);
+        lastCode = int(found - numbers.begin());
+        if (found == numbers.end())
+            numbers.push_back(number);
+    }
+    return lastCode;
+}
+
+// The saved files read are numbered among the pairing's as the payments
+// first met them, then the rows standing beside them.
+void PairingReader::numberFiles(SpanReading &reading)
+{
+    std::vector<PairingPayment> &saved = reading.pairing.input.saved;
+    std::vector<int> indexes(reading.numbers.size(), -1);
+    for (const bool standing : {false, true}) {
+        for (std::size_t place = 0; place < saved.size(); ++place) {
+            const int code = saved[place].file;
+            if (reading.standing[place] == standing && code >= 0 && indexes[std::size_t(code)] < 0)
+                indexes[std::size_t(code)] = fileIndex(
+                    reading.pairing, reading.account,
+                    QString::fromStdString(m_state.numbers.hashOf(reading.numbers[std::size_t(code)])));
+        }
+    }
+    for (PairingPayment &payment : saved) {
+        if (payment.file >= 0)
+            payment.file = indexes[std::size_t(payment.file)];
     }
 }
 
 // A row that saved its payment and moved to another comes twice: as its
 // payment, and as the row standing for the other. Only the second holds.
-void PairingReader::dropMovedRows(PairingInput &input, const std::vector<PairingPayment> &paired)
+void PairingReader::dropMovedRows(SpanReading &reading)
 {
-    std::unordered_map<QString, std::vector<const PairingPayment *>, QStringHasher> moved; // by day
-    for (const PairingPayment &row : paired) {
-        if (row.savedIt)
-            moved[row.date].push_back(&row);
-    }
-    if (moved.empty())
+    if (reading.moved.empty())
         return;
-    std::erase_if(input.saved, [&](const PairingPayment &row) {
+    std::vector<PairingPayment> &saved = reading.pairing.input.saved;
+    std::unordered_map<QString, std::vector<const PairingPayment *>, QStringHasher> moved; // by day
+    for (const std::size_t place : reading.moved)
+        moved[saved[place].date].push_back(&saved[place]);
+    std::vector<char> dropped(saved.size(), 0);
+    for (std::size_t place = 0; place < saved.size(); ++place) {
+        if (reading.standing[place])
+            continue;
+        const PairingPayment &row = saved[place];
         const auto day = moved.find(row.date);
-        return day != moved.end() && std::any_of(day->second.begin(), day->second.end(), [&](const PairingPayment *m) {
+        dropped[place] = day != moved.end()
+            && std::any_of(day->second.begin(), day->second.end(), [&](const PairingPayment *m) {
                    return m->file == row.file && m->occurrence == row.occurrence && m->amount == row.amount
                        && m->description == row.description;
                });
-    });
+    }
+    moved.clear();
+    std::size_t kept = 0;
+    for (std::size_t place = 0; place < saved.size(); ++place) {
+        if (!dropped[place]) {
+            if (kept != place)
+                saved[kept] = std::move(saved[place]);
+            ++kept;
+        }
+    }
+    saved.resize(kept);
 }
 
 int PairingReader::fileIndex(AccountPairing &pairing, qint64 account, const QString &hash)
@@ -184,6 +214,19 @@ PairingResult PairingReader::pair(AccountPairing &pairing, qint64 account, const
     if (m_state.kept)
         return m_state.kept->whilePairing([&input] { return pairFile(input); });
     return pairFile(input);
+}
+
+bool PairingReader::pairedAsLookedUp(const AccountPairing &pairing, const AccountRows &rows) const
+{
+    const std::vector<PairingRow> &paired = pairing.input.rows;
+    if (paired.size() != rows.rows.size())
+        return false;
+    for (std::size_t r = 0; r < paired.size(); ++r) {
+        const int index = rows.rows[r];
+        if (paired[r].exact != (m_state.duplicate[index] != 0) || paired[r].keyFile != keyFile(pairing, index))
+            return false;
+    }
+    return true;
 }
 
 // The saved file whose payment holds the row's key, when another file's:

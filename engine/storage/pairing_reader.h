@@ -51,14 +51,38 @@ public:
     PairingResult pair(AccountPairing &pairing, qint64 account, const AccountRows &rows, const QString &hash,
                        const std::optional<StatementPeriod> &period);
 
+    // Whether the pairing's rows are as pairing them after the look-up
+    // that found `rows` would have given them: none stored, none's key
+    // another file's.
+    bool pairedAsLookedUp(const AccountPairing &pairing, const AccountRows &rows) const;
+
     // By saved file of the pairing: whether it comes after the file `hash`
     // in the pairing order, both keeping their rows.
     std::vector<char> filesAfter(const AccountPairing &pairing, const QString &hash);
 
 private:
-    void addPayments(AccountPairing &pairing, qint64 account, const AccountRows &rows, const std::string &ownHash);
-    void addPairedRows(AccountPairing &pairing, qint64 account, const AccountRows &rows, const std::string &ownHash);
-    static void dropMovedRows(PairingInput &input, const std::vector<PairingPayment> &paired);
+    // What one read of the span has met so far.
+    struct SpanReading {
+        AccountPairing &pairing;
+        qint64 account;
+        bool ownMatters; // whether this file's own saved payments are read
+        std::optional<qint64> ownNumber;
+        QString date;                          // the last day converted
+        // The saved files' numbers as met: a payment or row read names its
+        // file by its place here until the files are numbered.
+        std::vector<qint64> numbers;
+        int lastCode = 0;
+        std::vector<bool> standing;            // by place among the saved: a row standing beside a payment
+        std::vector<std::size_t> moved;        // places of rows that saved their payment and moved
+
+        const QString &dateOf(const SQLite::Column &column);
+        int codeOf(qint64 number);
+    };
+
+    void addPayment(SpanReading &reading);
+    void addPairedRow(SpanReading &reading);
+    void numberFiles(SpanReading &reading);
+    static void dropMovedRows(SpanReading &reading);
     int keyFile(const AccountPairing &pairing, int index) const;
 
     RowSaveState &m_state;

@@ -1,6 +1,7 @@
 #include "storage/row_saver.h"
 
 #include "statements/pairing_order.h"
+#include "storage/kept_rows.h"
 
 #include <algorithm>
 
@@ -15,17 +16,78 @@ RowSaver::RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, con
 {
 }
 
+CommitCounts RowSaver::counts() const
+{
+    CommitCounts counts = m_writer.counts();
+    counts.pairedBeforeLookUp = m_pairedBeforeLookUp;
+    counts.pairedAfterLookUp = m_pairedAfterLookUp;
+    return counts;
+}
+
 void RowSaver::saveFile(const std::vector<int> &file)
 {
     const QString &hash = m_state.rows[file.front()].fileHash;
     const std::string &fileHash = m_state.textFor(hash);
-    const std::map<qint64, AccountRows> accounts = m_lookup.lookUpRows(file);
-    const std::optional<StatementPeriod> period = m_files.printedPeriod(hash);
-    for (const auto &[account, rows] : accounts) {
-        if (rows.open || rows.keyElsewhere)
-            pairAccount(account, rows, hash, period);
+    if (!pairedWhileLookingUp(file, hash)) {
+        const std::map<qint64, AccountRows> accounts = m_lookup.lookUpRows(file);
+        const std::optional<StatementPeriod> period = m_files.printedPeriod(hash);
+        for (const auto &[account, rows] : accounts) {
+            if (rows.open || rows.keyElsewhere)
+                pairAccount(account, rows, hash, period);
+        }
     }
     m_writer.insertNewRows(file, fileHash);
+}
+
+// A new file's rows are mostly new: a file new to the records, of one
+// account, is paired as if none of its rows were stored while they are
+// looked up, beside the keeping of the commit's rows. Where the look-up
+// finds none stored, the pairing had the input it would have had after it,
+// and stands; else it is done again after the look-up, as for any file.
+// False where the file is not paired so, and nothing was looked up.
+bool RowSaver::pairedWhileLookingUp(const std::vector<int> &file, const QString &hash)
+{
+    const std::string &ownHash = m_state.textFor(hash);
+    if (!m_lookUpWhilePairing || !m_state.kept || m_files.savedBefore(hash)
+        || m_state.numbers.numberIfAny(ownHash))
+        return false;
+    const qint64 account = m_state.rows[file.front()].account;
+    AccountRows span;
+    span.rows.reserve(file.size());
+    for (int index : file) {
+        const CommitRow &row = m_state.rows[index];
+        if (row.account != account)
+            return false;
+        if (span.rows.empty() || row.date < span.first)
+            span.first = row.date;
+        if (span.rows.empty() || row.date > span.last)
+            span.last = row.date;
+        span.rows.push_back(index);
+    }
+    AccountPairing pairing = m_reader.read(account, span, ownHash);
+    if (pairing.input.saved.empty())
+        return false;
+    // The rows' days widen the file's as the look-up would, before the
+    // period it prints is weighed against them.
+    for (int index : file)
+        m_files.widenSpan(m_state.rows[index]);
+    const std::optional<StatementPeriod> period = m_files.printedPeriod(hash);
+    std::map<qint64, AccountRows> accounts;
+    m_state.kept->besideNextPairing([&] { accounts = m_lookup.lookUpRows(file); });
+    const PairingResult paired = m_reader.pair(pairing, account, span, hash, period);
+    const auto rows = accounts.find(account);
+    if (accounts.size() == 1 && rows != accounts.end() && rows->second.rows == span.rows
+        && m_reader.pairedAsLookedUp(pairing, rows->second)) {
+        keepPairing(account, rows->second, hash, pairing, paired);
+        ++m_pairedBeforeLookUp;
+        return true;
+    }
+    ++m_pairedAfterLookUp;
+    for (const auto &[accountId, accountRows] : accounts) {
+        if (accountRows.open || accountRows.keyElsewhere)
+            pairAccount(accountId, accountRows, hash, period);
+    }
+    return true;
 }
 
 std::optional<StatementPeriod> RowSaver::spanFile(const std::vector<int> &file)
@@ -126,6 +188,14 @@ void RowSaver::pairAccount(qint64 account, const AccountRows &rows, const QStrin
     if (pairing.input.saved.empty() && pairing.input.ownSaved.empty())
         return;
     const PairingResult paired = m_reader.pair(pairing, account, rows, hash, period);
+    keepPairing(account, rows, hash, pairing, paired);
+}
+
+// Writes what the pairing of the file's rows of one account decided.
+void RowSaver::keepPairing(qint64 account, const AccountRows &rows, const QString &hash,
+                           const AccountPairing &pairing, const PairingResult &paired)
+{
+    const std::string &ownHash = m_state.textFor(hash);
     for (const PairingMove &move : paired.moves)
         m_writer.movePaired(account, pairing.input.saved, pairing.savedHashes, move);
     // Pairing again pairs the files in their order; else a saved file

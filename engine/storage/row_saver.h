@@ -76,12 +76,19 @@ public:
     // where they wait, and read in the meantime from the rows in hand.
     void keepRowsBesidePairing(RowsKeptBesidePairing &kept) { m_state.kept = &kept; }
 
+    // A file new to the records is paired while its rows are looked up
+    // (see pairedWhileLookingUp).
+    void lookUpWhilePairing() { m_lookUpWhilePairing = true; }
+
     const std::map<QString, StatementSpan> &spans() const { return m_files.spans(); }
-    CommitCounts counts() const { return m_writer.counts(); }
+    CommitCounts counts() const;
 
 private:
     void pairAccount(qint64 account, const AccountRows &rows, const QString &hash,
                      const std::optional<StatementPeriod> &period);
+    bool pairedWhileLookingUp(const std::vector<int> &file, const QString &hash);
+    void keepPairing(qint64 account, const AccountRows &rows, const QString &hash, const AccountPairing &pairing,
+                     const PairingResult &paired);
     void keepPartners(qint64 account, const AccountRows &rows, const std::string &ownHash,
                       const AccountPairing &pairing, const std::vector<int> &partners, const std::vector<char> &after);
 
@@ -91,6 +98,9 @@ private:
     PairingReader m_reader;
     RowWriter m_writer;
     const bool m_pairingAgain; // the account's files are paired again, in their order
+    bool m_lookUpWhilePairing = false;
+    qint64 m_pairedBeforeLookUp = 0;
+    qint64 m_pairedAfterLookUp = 0;
 };
 
 } // namespace commit_detail

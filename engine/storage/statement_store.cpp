@@ -248,6 +248,8 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     if (!direct->empty() || !directAnchors->empty()) {
         RowSaver saver(db, *direct, *directAnchors, account.ending, account.kind, matchable, periods);
         saver.keepRowsBesidePairing(kept);
+        if (shortcuts == PairingShortcuts::Taken)
+            saver.lookUpWhilePairing();
         for (const std::vector<int> &file : rowsByFile(*direct))
             saver.saveFile(file);
         upsertStatements(db, saver.spans(), savedAt);

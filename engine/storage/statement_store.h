@@ -42,8 +42,11 @@ class Database;
 // A new file that comes before a saved one in the order an account's files
 // are paired has the account's files paired again; where a shortcut stores
 // the same, it is taken (`shortcuts`): the file is paired directly, or
-// beside the one saved file near it. Refused, every such account's files
-// are paired again, as the tests that hold the shortcuts to it do.
+// beside the one saved file near it. A file new to the records is paired
+// while its rows are looked up, and again after where the look-up finds
+// any stored. Refused, every such account's files are paired again, and
+// each file's rows are looked up before they are paired, as the tests that
+// hold the shortcuts to it do.
 enum class PairingShortcuts { Taken, Refused };
 
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,

@@ -944,14 +944,17 @@ private:
 
 class StatementShortcuts : public testing::TestWithParam<SeedRange> {};
 
-// Pairing a new file directly, or beside the one saved file near it, stores
-// after every commit what pairing the account's files again from all of them
-// stores: the same payments, dated and worded alike, under the same records
-// with the same matches, and the same rows standing for them; in every order
-// of the files.
+// Pairing a new file directly, or beside the one saved file near it, or
+// while its rows are looked up, stores after every commit what pairing the
+// account's files again from all of them, each file looked up first, stores:
+// the same payments, dated and worded alike, under the same records with the
+// same matches, and the same rows standing for them; in every order of the
+// files.
 TEST_P(StatementShortcuts, StoreWhatPairingAgainStores)
 {
     int taken = 0;
+    qint64 pairedBeforeLookUp = 0;
+    qint64 pairedAfterLookUp = 0;
     OrdersOutcome outcome;
     for (unsigned seed = GetParam().first; seed < GetParam().first + GetParam().count; ++seed) {
         std::mt19937 random(seed);
@@ -971,6 +974,9 @@ TEST_P(StatementShortcuts, StoreWhatPairingAgainStores)
                 const CommitCounts a = commitFile(*shortcut.storage, file, year.accountEnding);
                 const CommitCounts b = commitFile(*again.storage, file, year.accountEnding, PairingShortcuts::Refused);
                 taken += a.pairedAgain < b.pairedAgain ? 1 : 0;
+                pairedBeforeLookUp += a.pairedBeforeLookUp;
+                pairedAfterLookUp += a.pairedAfterLookUp;
+                EXPECT_EQ(b.pairedBeforeLookUp + b.pairedAfterLookUp, 0);
                 if (std::pair(a.added, a.duplicates) != std::pair(b.added, b.duplicates))
                     problem = QStringLiteral("commit %1 counted %2 added, %3 duplicates; paired again %4, %5")
                                   .arg(c + 1)
@@ -989,8 +995,11 @@ TEST_P(StatementShortcuts, StoreWhatPairingAgainStores)
     }
     EXPECT_EQ(outcome.failed, 0) << report(outcome);
     // The drawn files take the shortcuts: a property that never met one
-    // would prove nothing.
+    // would prove nothing. Overlapping statements print some payments
+    // alike, so a pairing while looking up is also done again.
     EXPECT_GT(taken, 0);
+    EXPECT_GT(pairedBeforeLookUp, 0);
+    EXPECT_GT(pairedAfterLookUp, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, StatementShortcuts,
