@@ -31,7 +31,7 @@ AccountPairing PairingReader::read(qint64 account, const AccountRows &rows, cons
     // Another format of the same days saves about as many payments as the
     // rows, and a third file stands as many rows beside them: room is made
     // for both at once. Only what is written of it takes memory.
-    reading.pairing.input.saved.reserve(2 * rows.rows.size());
+    pairing.input.saved.reserve(2 * rows.rows.size());
     const std::string from = utf8(dayApart(rows.first, -maxPairingDaysApart));
     const std::string to = utf8(dayApart(rows.last, maxPairingDaysApart));
     m_span.bind(1, static_cast<int64_t>(account));
@@ -160,29 +160,23 @@ void PairingReader::dropMovedRows(SpanReading &reading)
     if (reading.moved.empty())
         return;
     std::vector<PairingPayment> &saved = reading.pairing.input.saved;
-    std::unordered_map<QString, std::vector<const PairingPayment *>, QStringHasher> moved; // by day
+    std::unordered_map<QString, std::vector<PairingPayment>, QStringHasher> moved; // by day, few
     for (const std::size_t place : reading.moved)
-        moved[saved[place].date].push_back(&saved[place]);
-    std::vector<char> dropped(saved.size(), 0);
-    for (std::size_t place = 0; place < saved.size(); ++place) {
-        if (reading.standing[place])
-            continue;
-        const PairingPayment &row = saved[place];
-        const auto day = moved.find(row.date);
-        dropped[place] = day != moved.end()
-            && std::any_of(day->second.begin(), day->second.end(), [&](const PairingPayment *m) {
-                   return m->file == row.file && m->occurrence == row.occurrence && m->amount == row.amount
-                       && m->description == row.description;
+        moved[saved[place].date].push_back(saved[place]);
+    const auto movedAway = [&](const PairingPayment &payment) {
+        const auto day = moved.find(payment.date);
+        return day != moved.end() && std::any_of(day->second.begin(), day->second.end(), [&](const PairingPayment &m) {
+                   return m.file == payment.file && m.occurrence == payment.occurrence && m.amount == payment.amount
+                       && m.description == payment.description;
                });
-    }
-    moved.clear();
+    };
     std::size_t kept = 0;
     for (std::size_t place = 0; place < saved.size(); ++place) {
-        if (!dropped[place]) {
-            if (kept != place)
-                saved[kept] = std::move(saved[place]);
-            ++kept;
-        }
+        if (!reading.standing[place] && movedAway(saved[place]))
+            continue;
+        if (kept != place)
+            saved[kept] = std::move(saved[place]);
+        ++kept;
     }
     saved.resize(kept);
 }

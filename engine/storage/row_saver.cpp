@@ -52,26 +52,15 @@ bool RowSaver::pairedWhileLookingUp(const std::vector<int> &file, const QString 
         || m_state.numbers.numberIfAny(ownHash))
         return false;
     const qint64 account = m_state.rows[file.front()].account;
-    AccountRows span;
-    span.rows.reserve(file.size());
-    for (int index : file) {
-        const CommitRow &row = m_state.rows[index];
-        if (row.account != account)
-            return false;
-        if (span.rows.empty() || row.date < span.first)
-            span.first = row.date;
-        if (span.rows.empty() || row.date > span.last)
-            span.last = row.date;
-        span.rows.push_back(index);
-    }
+    if (!std::all_of(file.begin(), file.end(), [&](int index) { return m_state.rows[index].account == account; }))
+        return false;
+    const AccountRows span = rowsOf(file);
     AccountPairing pairing = m_reader.read(account, span, ownHash);
     if (pairing.input.saved.empty())
         return false;
     // The rows' days widen the file's as the look-up would, before the
     // period it prints is weighed against them.
-    for (int index : file)
-        m_files.widenSpan(m_state.rows[index]);
-    const std::optional<StatementPeriod> period = m_files.printedPeriod(hash);
+    const std::optional<StatementPeriod> period = spanFile(file);
     std::map<qint64, AccountRows> accounts;
     m_state.kept->besideNextPairing([&] { accounts = m_lookup.lookUpRows(file); });
     const PairingResult paired = m_reader.pair(pairing, account, span, hash, period);
@@ -88,6 +77,23 @@ bool RowSaver::pairedWhileLookingUp(const std::vector<int> &file, const QString 
             pairAccount(accountId, accountRows, hash, period);
     }
     return true;
+}
+
+// The file's rows, as the look-up gives a file's rows of one account, and
+// the days they span; nothing looked up.
+AccountRows RowSaver::rowsOf(const std::vector<int> &file) const
+{
+    AccountRows rows;
+    rows.rows.reserve(file.size());
+    for (int index : file) {
+        const CommitRow &row = m_state.rows[index];
+        if (rows.rows.empty() || row.date < rows.first)
+            rows.first = row.date;
+        if (rows.rows.empty() || row.date > rows.last)
+            rows.last = row.date;
+        rows.rows.push_back(index);
+    }
+    return rows;
 }
 
 std::optional<StatementPeriod> RowSaver::spanFile(const std::vector<int> &file)
@@ -133,15 +139,7 @@ std::optional<std::vector<int>> RowSaver::pairBeside(const std::vector<int> &fil
     const QString &hash = m_state.rows[file.front()].fileHash;
     const qint64 account = m_state.rows[file.front()].account;
     const std::optional<StatementPeriod> period = spanFile(file);
-    AccountRows rows;
-    for (int index : file) {
-        const CommitRow &row = m_state.rows[index];
-        if (rows.rows.empty() || row.date < rows.first)
-            rows.first = row.date;
-        if (rows.rows.empty() || row.date > rows.last)
-            rows.last = row.date;
-        rows.rows.push_back(index);
-    }
+    const AccountRows rows = rowsOf(file);
     std::vector<int> partners(file.size(), newPayment);
     // The earlier file's payments within reach, as they would be read
     // saved: by day, then in the order they were saved.

@@ -87,6 +87,7 @@ private:
     void pairAccount(qint64 account, const AccountRows &rows, const QString &hash,
                      const std::optional<StatementPeriod> &period);
     bool pairedWhileLookingUp(const std::vector<int> &file, const QString &hash);
+    AccountRows rowsOf(const std::vector<int> &file) const;
     void keepPairing(qint64 account, const AccountRows &rows, const QString &hash, const AccountPairing &pairing,
                      const PairingResult &paired);
     void keepPartners(qint64 account, const AccountRows &rows, const std::string &ownHash,
