@@ -255,7 +255,7 @@ void commitIntoFreshRecords(benchmark::State &state, const std::vector<const QBy
         total += seconds(start);
         benchmark::DoNotOptimize(reply.body);
         if (!saved.empty() && !reply.body.contains("\"added\":0"))
-            state.SkipWithError("the other format's rows were not all found saved");
+            state.SkipWithError("the file's rows were not all found saved");
         trimAfterLargeRequest(state);
         state.PauseTiming();
         records.context.reset();
@@ -299,6 +299,15 @@ void BM_StatementCommitOtherFormat(benchmark::State &state)
 void BM_StatementCommitThirdFile(benchmark::State &state)
 {
     commitIntoFreshRecords(state, {&commitText(), &otherFormatText()}, thirdFileText(), "target <= 1500 ms");
+}
+
+// The first file downloaded again under another name: a file new to the
+// records whose every row is stored already.
+void BM_StatementCommitDownloadedAgain(benchmark::State &state)
+{
+    static const QByteArray body =
+        rewordedBody(QLatin1String("CPT SHOP "), QLatin1String(" LONDON GB"), 'd', "statement (1).csv");
+    commitIntoFreshRecords(state, {&commitText()}, body, "no target: all duplicates, under another name");
 }
 
 // The reference household: 50,000 transactions over ten years. 38 regular
@@ -439,6 +448,7 @@ BENCHMARK(BM_StatementCommitNew)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StatementCommitDuplicates)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StatementCommitOtherFormat)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StatementCommitThirdFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StatementCommitDownloadedAgain)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DiscoverPlan)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuildPlanTenSelected)->Unit(benchmark::kMillisecond)->Iterations(5);
 

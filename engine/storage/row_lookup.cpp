@@ -70,6 +70,17 @@ std::map<qint64, AccountRows> RowLookup::lookUpRows(const std::vector<int> &file
     return accounts;
 }
 
+bool RowLookup::someStored(const std::vector<int> &file, std::size_t count)
+{
+    const std::size_t step = std::max<std::size_t>(1, file.size() / std::max<std::size_t>(1, count));
+    for (std::size_t place = step / 2; place < file.size(); place += step) {
+        const CommitRow &row = m_state.rows[file[place]];
+        if (storedBy(row, m_state.textFor(row.date), m_state.descriptionFor(row.description)))
+            return true;
+    }
+    return false;
+}
+
 // For each row of the file (by its place), the file that saved its
 // key (storedBy). A file's many rows of one account are looked up
 // together: the account's payments on the rows' days are read in the

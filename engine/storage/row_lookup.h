@@ -46,6 +46,9 @@ public:
     RowLookup(RowSaveState &state, FileFacts &files);
 
     std::map<qint64, AccountRows> lookUpRows(const std::vector<int> &file);
+    // Whether any of `count` of the file's rows, spread evenly over it, is
+    // stored: a few looked up to tell a file that repeats stored rows.
+    bool someStored(const std::vector<int> &file, std::size_t count);
 
 private:
     // Whether a row's key is stored: the file that saved it, or none for a

@@ -7,6 +7,15 @@
 
 namespace commit_detail {
 
+namespace {
+
+// Pairing a file twice costs little below this many rows; a file of as
+// many has this many of its rows looked up before it is paired.
+constexpr std::size_t rowsSampledFirst = 1'000;
+constexpr std::size_t rowsSampled = 32;
+
+} // namespace
+
 RowSaver::RowSaver(SQLite::Database &db, const std::vector<CommitRow> &rows, const std::vector<CommitAnchor> &anchors,
                    std::optional<QString> accountEnding, AccountKind kind, QHash<qint64, bool> matchable,
                    const std::map<QString, StatementPeriod> &periods, EarlierPayments *earlier)
@@ -44,6 +53,9 @@ void RowSaver::saveFile(const std::vector<int> &file)
 // looked up, beside the keeping of the commit's rows. Where the look-up
 // finds none stored, the pairing had the input it would have had after it,
 // and stands; else it is done again after the look-up, as for any file.
+// A large file that repeats stored rows (a statement downloaded again under
+// another name) would be paired twice: a few of its rows are looked up
+// first, and one found stored is looked up before it is paired.
 // False where the file is not paired so, and nothing was looked up.
 bool RowSaver::pairedWhileLookingUp(const std::vector<int> &file, const QString &hash)
 {
@@ -53,6 +65,8 @@ bool RowSaver::pairedWhileLookingUp(const std::vector<int> &file, const QString 
         return false;
     const qint64 account = m_state.rows[file.front()].account;
     if (!std::all_of(file.begin(), file.end(), [&](int index) { return m_state.rows[index].account == account; }))
+        return false;
+    if (file.size() >= rowsSampledFirst && m_lookup.someStored(file, rowsSampled))
         return false;
     const AccountRows span = rowsOf(file);
     AccountPairing pairing = m_reader.read(account, span, ownHash);

@@ -1007,6 +1007,71 @@ INSTANTIATE_TEST_SUITE_P(Seeds, StatementShortcuts,
                                          SeedRange{"Seeds20To29", 20, 10}),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A CSV export of `days` days from `first`, a few card payments a day at
+// shops drawn by `seed`: larger than any drawn above.
+StatementFile largeExport(const QString &name, QDate first, int days, unsigned seed)
+{
+    std::mt19937 random(seed);
+    StatementFile file{name, false, first, first.addDays(days - 1)};
+    for (int d = 0; d < days; ++d) {
+        for (int count = 1 + below(random, 4); count > 0; --count) {
+            const Shop &shop = shops()[std::size_t(below(random, int(shops().size())))];
+            const Pence price = shop.prices[std::size_t(below(random, int(shop.prices.size())))];
+            file.rows.push_back({day(first.addDays(d)), QString::fromLatin1(shop.payee), price, 0});
+        }
+    }
+    finishFile(file, false);
+    return file;
+}
+
+// The same rows as `file`, in a file of another name: downloaded again.
+StatementFile downloadedAgain(const StatementFile &file, const QString &name)
+{
+    StatementFile again{name, file.byPostingDay, file.first, file.last, QString(), file.rows};
+    finishFile(again, false);
+    return again;
+}
+
+// A large file new to the records is paired while its rows are looked up
+// unless a few of them, looked up first, are stored: then it is looked up
+// before it is paired, and paired once. A file that repeats the stored rows
+// (the same export downloaded again under another name) goes that way; one
+// of the days after them is paired while looked up. Either way it stores
+// what pairing the account's files again stores.
+TEST(StatementShortcutsOfLargeFiles, AFileRepeatingStoredRowsIsLookedUpBeforeItIsPaired)
+{
+    const QDate first(2026, 1, 5);
+    const StatementFile saved = largeExport(QStringLiteral("export.csv"), first, 500, 1);
+    const StatementFile renamed = downloadedAgain(saved, QStringLiteral("export (1).csv"));
+    const struct {
+        const char *name;
+        StatementFile earlier;
+        StatementFile later;
+        qint64 pairedBeforeLookUp;
+    } cases[] = {
+        // Of the same days, the file of the greater hash comes later.
+        {"downloaded again", saved.hash < renamed.hash ? saved : renamed, saved.hash < renamed.hash ? renamed : saved, 0},
+        {"the days after", saved, largeExport(QStringLiteral("export-next.csv"), first.addDays(500), 500, 2), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GE(c.later.commitRows.size(), std::size_t(1'000));
+        Records shortcut;
+        Records again;
+        NamedRecords shortcutNames;
+        NamedRecords againNames;
+        commitFile(*shortcut.storage, c.earlier, std::nullopt);
+        commitFile(*again.storage, c.earlier, std::nullopt, PairingShortcuts::Refused);
+        const CommitCounts a = commitFile(*shortcut.storage, c.later, std::nullopt);
+        const CommitCounts b = commitFile(*again.storage, c.later, std::nullopt, PairingShortcuts::Refused);
+        EXPECT_EQ(a.pairedBeforeLookUp, c.pairedBeforeLookUp);
+        EXPECT_EQ(a.pairedAfterLookUp, 0);
+        EXPECT_EQ(a.pairedAgain, 0);
+        EXPECT_EQ(std::pair(a.added, a.duplicates), std::pair(b.added, b.duplicates));
+        EXPECT_TRUE(shortcutNames.after(*shortcut.storage, 1) == againNames.after(*again.storage, 1));
+    }
+}
+
 // The generator's own truth, where no pairing is asked: each file alone
 // stores exactly its rows.
 TEST(StatementOrdersGenerator, EachFileAloneStoresExactlyItsRows)
