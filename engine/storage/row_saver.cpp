@@ -129,12 +129,13 @@ void RowSaver::standBeside(const std::vector<std::pair<int, qint64>> &pairs)
 
 bool RowSaver::saveInPlaceOf(const std::vector<std::pair<int, qint64>> &pairs, const std::vector<const QString *> &days)
 {
+    std::vector<KeyTaken> moves;
+    moves.reserve(pairs.size());
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         const CommitRow &row = m_state.rows[pairs[p].first];
-        if (!m_writer.takeKey(row, pairs[p].second, *days[p] == row.date))
-            return false;
+        moves.push_back({&row, pairs[p].second, *days[p] == row.date});
     }
-    return true;
+    return m_writer.takeKeys(moves);
 }
 
 void RowSaver::saveAsNew(const std::vector<int> &rows)

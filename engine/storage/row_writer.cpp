@@ -20,6 +20,20 @@ std::string insertSql(int rowCount)
                           " ON CONFLICT(account, date, description, amount, occurrence) DO NOTHING");
 }
 
+// Payments dated and worded as rows, `rowCount` of them in one statement:
+// each row's values are its payment, text, repeat number, file, payee key
+// and day. A statement for each payment cost about a sixth more.
+std::string takeKeysSql(int rowCount, bool sameDay)
+{
+    return batchInsertSql(sameDay ? "UPDATE OR IGNORE transactions SET description = m.column2, occurrence = m.column3, "
+                                    "file = m.column4, payee_key = m.column5 FROM (VALUES "
+                                  : "UPDATE OR IGNORE transactions SET description = m.column2, occurrence = m.column3, "
+                                    "file = m.column4, payee_key = m.column5, date = m.column6 FROM (VALUES ",
+                          "(?, ?, ?, ?, ?, ?)", rowCount,
+                          sameDay ? ") AS m WHERE transactions.id = m.column1 AND transactions.date = m.column6"
+                                  : ") AS m WHERE transactions.id = m.column1");
+}
+
 } // namespace
 
 RowWriter::RowWriter(RowSaveState &state, QHash<qint64, bool> matchable, EarlierPayments *earlier)
@@ -34,7 +48,9 @@ RowWriter::RowWriter(RowSaveState &state, QHash<qint64, bool> matchable, Earlier
                           "payee_key = ?, date = ? WHERE id = ?"),
       m_takeKeyOfDay(state.db, "UPDATE OR IGNORE transactions SET description = ?, occurrence = ?, file = ?, "
                                "payee_key = ? WHERE id = ? AND date = ?"),
-      m_takeMatch(state.db, "UPDATE transactions SET match = ? WHERE id = ? AND match IS NULL")
+      m_takeMatch(state.db, "UPDATE transactions SET match = ? WHERE id = ? AND match IS NULL"),
+      m_takeKeysOfDay(state.db, takeKeysSql(insertBatchRows, true)),
+      m_takeKeysAndDay(state.db, takeKeysSql(insertBatchRows, false))
 {
     m_batch.reserve(insertBatchRows);
 }
@@ -225,6 +241,52 @@ bool RowWriter::takeKey(const CommitRow &row, qint64 payment, bool sameDay)
         m_takeMatch.exec();
         m_takeMatch.reset();
     }
+    return taken;
+}
+
+bool RowWriter::takeKeys(const std::vector<KeyTaken> &moves)
+{
+    // In their order, by runs of one kind: a key one payment gives up is
+    // free for the next, as it is one by one.
+    for (std::size_t start = 0; start < moves.size();) {
+        const bool sameDay = moves[start].sameDay;
+        std::size_t end = start + 1;
+        while (end < moves.size() && end - start < std::size_t(insertBatchRows) && moves[end].sameDay == sameDay)
+            ++end;
+        if (!takeKeyBatch(moves.data() + start, end - start, sameDay))
+            return false;
+        start = end;
+    }
+    for (const KeyTaken &move : moves) {
+        if (move.row->match && m_matchable.value(*move.row->match)) {
+            m_takeMatch.bind(1, static_cast<int64_t>(*move.row->match));
+            m_takeMatch.bind(2, static_cast<int64_t>(move.payment));
+            m_takeMatch.exec();
+            m_takeMatch.reset();
+        }
+    }
+    return true;
+}
+
+bool RowWriter::takeKeyBatch(const KeyTaken *moves, std::size_t count, bool sameDay)
+{
+    std::optional<SQLite::Statement> tail;
+    SQLite::Statement &take = count == std::size_t(insertBatchRows)
+        ? (sameDay ? m_takeKeysOfDay : m_takeKeysAndDay)
+        : tail.emplace(m_state.db, takeKeysSql(int(count), sameDay));
+    int column = 1;
+    for (std::size_t m = 0; m < count; ++m) {
+        const CommitRow &row = *moves[m].row;
+        const DescriptionText &description = m_state.withPayeeKey(row.description);
+        take.bind(column++, static_cast<int64_t>(moves[m].payment));
+        take.bindNoCopy(column++, description.utf8);
+        take.bind(column++, static_cast<int64_t>(row.occurrence));
+        take.bind(column++, static_cast<int64_t>(m_state.numbers.numberOf(m_state.textFor(row.fileHash))));
+        take.bindNoCopy(column++, *description.payeeKey);
+        take.bindNoCopy(column++, m_state.textFor(row.date));
+    }
+    const bool taken = take.exec() == int(count);
+    take.reset();
     return taken;
 }
 

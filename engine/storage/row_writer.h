@@ -63,6 +63,14 @@ private:
     std::unordered_map<std::string, std::pair<qint64, std::optional<qint64>>> m_saved;
 };
 
+// A payment to be dated and worded as a row of a file earlier in the
+// pairing order; `sameDay` where it is stored on the row's day already.
+struct KeyTaken {
+    const CommitRow *row;
+    qint64 payment;
+    bool sameDay;
+};
+
 class RowWriter {
 public:
     RowWriter(RowSaveState &state, QHash<qint64, bool> matchable, EarlierPayments *earlier);
@@ -79,6 +87,10 @@ public:
                     const std::vector<std::string> &savedHashes, const PairingMove &move);
 
     bool takeKey(const CommitRow &row, qint64 payment, bool sameDay);
+    // As takeKey for each, in their order, by batches. False where another
+    // payment holds one of the rows' keys; the caller then gives the write
+    // up, as some may be taken.
+    bool takeKeys(const std::vector<KeyTaken> &moves);
     bool saveInPlaceOfLater(qint64 account, const CommitRow &row, qint64 payment,
                             const std::vector<std::string> &savedHashes, const std::vector<char> &after);
 
@@ -88,6 +100,7 @@ private:
     void insertRenumbered(const CommitRow &row, const std::string &fileHash);
     void insertBatch();
     int bindNewRow(SQLite::Statement &insert, int column, const NewRow &pending);
+    bool takeKeyBatch(const KeyTaken *moves, std::size_t count, bool sameDay);
 
     RowSaveState &m_state;
     const QHash<qint64, bool> m_matchable;
@@ -99,6 +112,8 @@ private:
     SQLite::Statement m_takeKey;
     SQLite::Statement m_takeKeyOfDay;
     SQLite::Statement m_takeMatch;
+    SQLite::Statement m_takeKeysOfDay;
+    SQLite::Statement m_takeKeysAndDay;
     std::vector<NewRow> m_batch;
     std::vector<PairedRow> m_pairedBatch;
     CommitCounts m_counts;
