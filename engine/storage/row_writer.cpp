@@ -48,9 +48,7 @@ RowWriter::RowWriter(RowSaveState &state, QHash<qint64, bool> matchable, Earlier
                           "payee_key = ?, date = ? WHERE id = ?"),
       m_takeKeyOfDay(state.db, "UPDATE OR IGNORE transactions SET description = ?, occurrence = ?, file = ?, "
                                "payee_key = ? WHERE id = ? AND date = ?"),
-      m_takeMatch(state.db, "UPDATE transactions SET match = ? WHERE id = ? AND match IS NULL"),
-      m_takeKeysOfDay(state.db, takeKeysSql(insertBatchRows, true)),
-      m_takeKeysAndDay(state.db, takeKeysSql(insertBatchRows, false))
+      m_takeMatch(state.db, "UPDATE transactions SET match = ? WHERE id = ? AND match IS NULL")
 {
     m_batch.reserve(insertBatchRows);
 }
@@ -233,21 +231,29 @@ bool RowWriter::takeKey(const CommitRow &row, qint64 payment, bool sameDay)
     }
     const bool taken = take.exec() > 0;
     take.reset();
-    // Setting the match only where there is one to give: a write to a
-    // column that refers to another table costs a check of it.
-    if (taken && row.match && m_matchable.value(*row.match)) {
-        m_takeMatch.bind(1, static_cast<int64_t>(*row.match));
-        m_takeMatch.bind(2, static_cast<int64_t>(payment));
-        m_takeMatch.exec();
-        m_takeMatch.reset();
-    }
+    if (taken)
+        giveMatch(row, payment);
     return taken;
+}
+
+// A payment without a match takes the row's. Set only where there is one
+// to give: a write to a column that refers to another table costs a check
+// of it.
+void RowWriter::giveMatch(const CommitRow &row, qint64 payment)
+{
+    if (!row.match || !m_matchable.value(*row.match))
+        return;
+    m_takeMatch.bind(1, static_cast<int64_t>(*row.match));
+    m_takeMatch.bind(2, static_cast<int64_t>(payment));
+    m_takeMatch.exec();
+    m_takeMatch.reset();
 }
 
 bool RowWriter::takeKeys(const std::vector<KeyTaken> &moves)
 {
-    // In their order, by runs of one kind: a key one payment gives up is
-    // free for the next, as it is one by one.
+    // In their order, by runs of payments that keep their day or move to
+    // another (two statements). A key another payment holds when it is
+    // met stops the write, as one by one: the caller gives it up.
     for (std::size_t start = 0; start < moves.size();) {
         const bool sameDay = moves[start].sameDay;
         std::size_t end = start + 1;
@@ -257,23 +263,22 @@ bool RowWriter::takeKeys(const std::vector<KeyTaken> &moves)
             return false;
         start = end;
     }
-    for (const KeyTaken &move : moves) {
-        if (move.row->match && m_matchable.value(*move.row->match)) {
-            m_takeMatch.bind(1, static_cast<int64_t>(*move.row->match));
-            m_takeMatch.bind(2, static_cast<int64_t>(move.payment));
-            m_takeMatch.exec();
-            m_takeMatch.reset();
-        }
-    }
+    for (const KeyTaken &move : moves)
+        giveMatch(*move.row, move.payment);
     return true;
 }
 
 bool RowWriter::takeKeyBatch(const KeyTaken *moves, std::size_t count, bool sameDay)
 {
+    // Only a file paired beside its twin takes keys by batches: the full
+    // batch's statements are prepared when first needed, not for every
+    // commit.
     std::optional<SQLite::Statement> tail;
-    SQLite::Statement &take = count == std::size_t(insertBatchRows)
-        ? (sameDay ? m_takeKeysOfDay : m_takeKeysAndDay)
-        : tail.emplace(m_state.db, takeKeysSql(int(count), sameDay));
+    std::optional<SQLite::Statement> &full = sameDay ? m_takeKeysOfDay : m_takeKeysAndDay;
+    if (count == std::size_t(insertBatchRows) && !full)
+        full.emplace(m_state.db, takeKeysSql(insertBatchRows, sameDay));
+    SQLite::Statement &take =
+        count == std::size_t(insertBatchRows) ? *full : tail.emplace(m_state.db, takeKeysSql(int(count), sameDay));
     int column = 1;
     for (std::size_t m = 0; m < count; ++m) {
         const CommitRow &row = *moves[m].row;

@@ -101,6 +101,7 @@ private:
     void insertBatch();
     int bindNewRow(SQLite::Statement &insert, int column, const NewRow &pending);
     bool takeKeyBatch(const KeyTaken *moves, std::size_t count, bool sameDay);
+    void giveMatch(const CommitRow &row, qint64 payment);
 
     RowSaveState &m_state;
     const QHash<qint64, bool> m_matchable;
@@ -112,8 +113,8 @@ private:
     SQLite::Statement m_takeKey;
     SQLite::Statement m_takeKeyOfDay;
     SQLite::Statement m_takeMatch;
-    SQLite::Statement m_takeKeysOfDay;
-    SQLite::Statement m_takeKeysAndDay;
+    std::optional<SQLite::Statement> m_takeKeysOfDay;
+    std::optional<SQLite::Statement> m_takeKeysAndDay;
     std::vector<NewRow> m_batch;
     std::vector<PairedRow> m_pairedBatch;
     CommitCounts m_counts;
