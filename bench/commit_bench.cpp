@@ -24,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_statement_csv.h"
+#include "huge_page_heap.h"
 
 #include <QDir>
 #include <QFile>
@@ -454,6 +455,7 @@ BENCHMARK(BM_BuildPlanTenSelected)->Unit(benchmark::kMillisecond)->Iterations(5)
 
 int main(int argc, char **argv)
 {
+    restartWithHugePageHeap(argv);
     boundMemory();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -547,6 +547,8 @@ ColdStart coldStart(const QString &data, const Writes &writesThenKill = {})
     environment.insert(QStringLiteral("TALLOWMERE_PORT"), QString::number(port));
     environment.insert(QStringLiteral("TALLOWMERE_DATA_DIR"), data);
     environment.insert(QStringLiteral("TALLOWMERE_PARENT_PID"), QString::number(getpid()));
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"),
+                       withHugePageHeap(environment.value(QStringLiteral("GLIBC_TUNABLES"))));
     QDir().mkpath(data);
     QProcess engine;
     engine.setProcessEnvironment(environment);

@@ -72,6 +72,10 @@ struct StoreOptions {
 // 65535; anything else (absent included) gives 8879.
 qint64 enginePortFrom(const QProcessEnvironment &environment);
 
+// The glibc tunables the engine is started with: `tunables` (the user's)
+// with its heap on transparent huge pages, unless they say otherwise.
+QString withHugePageHeap(const QString &tunables);
+
 // The last non-empty line a failed backup program printed, else the generic
 // text; output that is not UTF-8 counts as none.
 QString backupProgramMessage(const QByteArray &output);

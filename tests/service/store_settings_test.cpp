@@ -40,6 +40,25 @@ TEST(StoreSettings, PortIsReadAsSignedDigitsWithinTheTcpRange)
         EXPECT_EQ(enginePortFrom(withVariable("TALLOWMERE_PORT", c.text)), c.port) << c.name;
 }
 
+// glibc takes tunables as one colon-separated list; the user's own choice
+// of huge pages stands.
+TEST(StoreSettings, TheEnginesHeapGoesOnHugePagesBesideTheUsersTunables)
+{
+    const struct {
+        const char *name;
+        QString users;
+        QString engines;
+    } cases[] = {
+        {"none", QString(), QStringLiteral("glibc.malloc.hugetlb=1")},
+        {"others", QStringLiteral("glibc.malloc.check=3"), QStringLiteral("glibc.malloc.check=3:glibc.malloc.hugetlb=1")},
+        {"the user's off", QStringLiteral("glibc.malloc.hugetlb=0"), QStringLiteral("glibc.malloc.hugetlb=0")},
+        {"the user's among others", QStringLiteral("glibc.malloc.hugetlb=2:glibc.malloc.check=3"),
+         QStringLiteral("glibc.malloc.hugetlb=2:glibc.malloc.check=3")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(withHugePageHeap(c.users), c.engines) << c.name;
+}
+
 TEST(StoreSettings, PortIsReadOnceAtCreation)
 {
     StoreOptions options;
