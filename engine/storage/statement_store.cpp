@@ -184,8 +184,6 @@ std::map<qint64, AccountFiles> accountsPairedAgain(SQLite::Database &db, const F
     return again;
 }
 
-
-// Calls `batch(first, n)` for `count` items, `size` at a time.
 // How many of the commit's closing balances are kept but set no balance:
 // read after the commit's statements keep their account.
 qint64 balancesAside(SQLite::Database &db, const std::vector<CommitAnchor> &anchors, const CommitAccount &account)
