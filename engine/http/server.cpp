@@ -346,6 +346,11 @@ public:
         if (pages != MAP_FAILED) {
             m_data = static_cast<char *>(pages);
             m_capacity = capacity;
+            // On huge pages where the system has them, as the heap is: in a
+            // virtual machine a fault of a small page can cost 10
+            // microseconds, and filling a 28 MB body page by page took 67 ms
+            // (2 ms on huge pages).
+            ::madvise(pages, capacity, MADV_HUGEPAGE);
         }
     }
     ~MappedBody()
