@@ -25,11 +25,10 @@ std::string insertSql(int rowCount)
 // and day. A statement for each payment cost about a sixth more.
 std::string takeKeysSql(int rowCount, bool sameDay)
 {
-    return batchInsertSql(sameDay ? "UPDATE OR IGNORE transactions SET description = m.column2, occurrence = m.column3, "
-                                    "file = m.column4, payee_key = m.column5 FROM (VALUES "
-                                  : "UPDATE OR IGNORE transactions SET description = m.column2, occurrence = m.column3, "
-                                    "file = m.column4, payee_key = m.column5, date = m.column6 FROM (VALUES ",
-                          "(?, ?, ?, ?, ?, ?)", rowCount,
+    const std::string head = std::string("UPDATE OR IGNORE transactions SET description = m.column2, "
+                                         "occurrence = m.column3, file = m.column4, payee_key = m.column5")
+        + (sameDay ? "" : ", date = m.column6") + " FROM (VALUES ";
+    return batchInsertSql(head.c_str(), "(?, ?, ?, ?, ?, ?)", rowCount,
                           sameDay ? ") AS m WHERE transactions.id = m.column1 AND transactions.date = m.column6"
                                   : ") AS m WHERE transactions.id = m.column1");
 }
