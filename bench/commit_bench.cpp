@@ -225,12 +225,21 @@ const QByteArray &thirdFileText()
     return body;
 }
 
-// Each figure beside its floor, measured in the same run, and its target.
-void reportCommit(benchmark::State &state, double total, double floor, const char *target)
+// Each figure beside its floor and its target. The floor is measured
+// beside each timed commit, its heap handed back after it as after a large
+// request: a machine whose speed moves between runs moves both alike.
+void reportCommit(benchmark::State &state, double total, double floorTotal, const char *target)
 {
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["floor_ratio"] = total / double(state.iterations()) / floor;
+    state.counters["floor_ms"] = floorTotal / double(state.iterations()) * 1e3;
+    state.counters["floor_ratio"] = total / floorTotal;
     state.SetLabel(target);
+}
+
+double floorBesideCommit()
+{
+    const double floor = bareInsertSeconds(commitRows());
+    malloc_trim(0);
+    return floor;
 }
 
 // Times `body` committed into a fresh database per run, one that already
@@ -238,7 +247,7 @@ void reportCommit(benchmark::State &state, double total, double floor, const cha
 void commitIntoFreshRecords(benchmark::State &state, const std::vector<const QByteArray *> &saved,
                             const QByteArray &body, const char *target)
 {
-    const double floor = bareInsertSeconds(commitRows());
+    double floor = 0;
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -250,6 +259,7 @@ void commitIntoFreshRecords(benchmark::State &state, const std::vector<const QBy
         // The saved files' pages back in the database, as they are long
         // before a household's next file comes.
         records.storage->foldLogBack();
+        floor += floorBesideCommit();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const Reply reply = statementCommitRoute(requestFor("statement-commit", body), *records.context);
@@ -273,12 +283,15 @@ void BM_StatementCommitNew(benchmark::State &state)
 
 void BM_StatementCommitDuplicates(benchmark::State &state)
 {
-    const double floor = bareInsertSeconds(commitRows());
     Records records;
     statementCommitRoute(requestFor("statement-commit", commitText()), *records.context);
     records.storage->foldLogBack();
+    double floor = 0;
     double total = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        floor += floorBesideCommit();
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         const Reply reply = statementCommitRoute(requestFor("statement-commit", commitText()), *records.context);
         total += seconds(start);
