@@ -225,9 +225,8 @@ const QByteArray &thirdFileText()
     return body;
 }
 
-// Each figure beside its floor and its target. The floor is measured
-// beside each timed commit, its heap handed back after it as after a large
-// request: a machine whose speed moves between runs moves both alike.
+// Each figure beside its floor (the mean of those taken beside its timed
+// commits) and its target.
 void reportCommit(benchmark::State &state, double total, double floorTotal, const char *target)
 {
     state.counters["floor_ms"] = floorTotal / double(state.iterations()) * 1e3;
@@ -235,6 +234,9 @@ void reportCommit(benchmark::State &state, double total, double floorTotal, cons
     state.SetLabel(target);
 }
 
+// The floor, taken just before a timed commit, so that a machine whose
+// speed moves between runs moves both alike; its heap is handed back after
+// it, as after a large request.
 double floorBesideCommit()
 {
     const double floor = bareInsertSeconds(commitRows());
