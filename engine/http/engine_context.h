@@ -36,6 +36,10 @@ public:
     // files' days by.
     StatementPeriods &statementPeriods() { return m_periods; }
 
+    // The day each file read dates its payments by, which a commit keeps
+    // with its statement and pairs its rows by.
+    FileDatings &fileDatings() { return m_datings; }
+
     // The stored records of the latest committed generation, loaded once per
     // generation in one read transaction; concurrent callers share one load.
     std::shared_ptr<const StoredRecords> records();
@@ -106,4 +110,5 @@ private:
     std::map<std::string, Entry> m_derived;
     CardStatementFiles m_cardFiles;
     StatementPeriods m_periods;
+    FileDatings m_datings;
 };

@@ -79,6 +79,10 @@ Reply statementReply(const Request &request, ReadResult result, EngineContext &c
         context.cardStatementFiles().remember(result.statement.file_hash);
     if (result.period)
         context.statementPeriods().remember(result.statement.file_hash, *result.period);
+    if (result.dating != FileDating::Unknown) {
+        context.fileDatings().remember(result.statement.file_hash, result.dating);
+        result.statement.dates = datingText(result.dating);
+    }
     const std::shared_ptr<const StoredRecords> records = context.records();
     autoMatchRows(result.statement.rows, records->household.items);
     // Up to 100,000 rows: written straight to text, not through a JSON tree.
@@ -326,6 +330,7 @@ struct CommitBody {
     QJsonValue anchors = QJsonValue(QJsonValue::Undefined);
     QJsonValue accountEnding = QJsonValue(QJsonValue::Undefined);
     QJsonValue accountKind = QJsonValue(QJsonValue::Undefined);
+    QJsonValue dates = QJsonValue(QJsonValue::Undefined);
 };
 
 // No row that can be saved is shorter than this in JSON text.
@@ -352,6 +357,8 @@ CommitBody readCommitBody(const QByteArray &text)
             body.accountEnding = reader.readValue();
         } else if (key == "account_kind") {
             body.accountKind = reader.readValue();
+        } else if (key == "dates") {
+            body.dates = reader.readValue();
         } else if (key != "rows" || !reader.beginArray()) {
             reader.readValue();
         } else {
@@ -420,6 +427,30 @@ CommitAccount commitAccountOf(const CommitBody &body, const CardStatementFiles &
     return account;
 }
 
+// Each row takes the day its file dates payments by: what the file's read
+// found, else what the application echoes of it, else (a file never read
+// here, nor said) what its format usually prints.
+void dateRowsByTheirFiles(CommitBody &body, const FileDatings &readDatings)
+{
+    FileDating said = FileDating::Unknown;
+    if (!body.dates.isUndefined() && !body.dates.isNull()) {
+        said = body.dates.isString() ? datingOf(body.dates.toString()) : FileDating::Unknown;
+        if (said == FileDating::Unknown)
+            refuseCommit("the statement's dates are not readable");
+    }
+    QString file;
+    FileDating dating = FileDating::Unknown;
+    for (CommitRow &row : body.rows) {
+        if (row.fileHash != file) {
+            file = row.fileHash;
+            dating = readDatings.find(file).value_or(said);
+            if (dating == FileDating::Unknown)
+                dating = datingWithoutEvidence(row.fileName);
+        }
+        row.dating = dating;
+    }
+}
+
 qint64 accountOf(const QJsonObject &body)
 {
     const std::optional<qint64> account = exactJsonInteger(body.value(QLatin1String("account")));
@@ -466,7 +497,7 @@ std::shared_ptr<const StoredRecords> recordsAfterMatch(EngineContext &context, S
 
 Reply statementCommitRoute(const Request &request, EngineContext &context)
 {
-    const CommitBody body = readCommitBody(request.rawBody);
+    CommitBody body = readCommitBody(request.rawBody);
     const std::vector<CommitRow> &rows = body.rows;
 
     std::vector<CommitAnchor> anchors;
@@ -478,6 +509,7 @@ Reply statementCommitRoute(const Request &request, EngineContext &context)
             anchors.push_back(commitAnchorOf(value));
     }
     const CommitAccount account = commitAccountOf(body, context.cardStatementFiles());
+    dateRowsByTheirFiles(body, context.fileDatings());
     const auto otherAnchors = std::remove_if(anchors.begin(), anchors.end(), [&](const CommitAnchor &anchor) {
         return !closingBalanceIsAccounts(account, context.cardStatementFiles().contains(anchor.fileHash));
     });

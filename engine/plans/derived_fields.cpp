@@ -4,10 +4,12 @@
 #include "plans/calendar.h"
 #include "plans/month_rows.h"
 #include "plans/schedule.h"
+#include "statements/statement_pairing.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 
 namespace {
@@ -106,7 +108,54 @@ struct StatementBalance {
     qint64 count = 0;
     int newestDay = 0;
     QString newest;
+    // What the anchor's statement printed: the payments another file saved
+    // that its rows stand for, and the first day it printed a row on.
+    QSet<qint64> printedElsewhere;
+    int firstPrinted = std::numeric_limits<int>::max();
+
+    bool prints(const Transaction &transaction) const
+    {
+        return (transaction.file_hash && *transaction.file_hash == anchor->file_hash)
+            || printedElsewhere.contains(transaction.id);
+    }
 };
+
+// What each anchor's statement printed, for rolling its closing forward by
+// what it did not.
+void readWhatStatementsPrinted(const Household &household, const QHash<qint64, std::size_t> &balanceOf,
+                               std::vector<StatementBalance> &balances)
+{
+    for (const PairedRow &row : household.pairedRows) {
+        for (StatementBalance &balance : balances) {
+            if (row.file_hash != balance.anchor->file_hash)
+                continue;
+            balance.printedElsewhere.insert(row.payment);
+            balance.firstPrinted = std::min(balance.firstPrinted, dayNumberOf(row.date));
+        }
+    }
+    for (const Transaction &transaction : household.transactions) {
+        const auto found = balanceOf.constFind(transaction.account);
+        if (found == balanceOf.constEnd() || !transaction.file_hash)
+            continue;
+        StatementBalance &balance = balances[*found];
+        if (*transaction.file_hash == balance.anchor->file_hash)
+            balance.firstPrinted = std::min(balance.firstPrinted, dayNumberOf(transaction.date));
+    }
+}
+
+// Whether a payment moves the balance on from its account's statement
+// closing: every payment dated after the closing day, and one of another
+// file dated inside the statement's last days that the statement does not
+// print. A card payment used on the closing day and posted the next is no
+// part of that closing, whatever day the export that saved it dates it; a
+// fortnight is further than any payment waits.
+bool movesBalanceOn(const StatementBalance &balance, const Transaction &transaction, int dayNumber)
+{
+    if (dayNumber > balance.anchorDay)
+        return true;
+    return transaction.file_hash && dayNumber >= balance.firstPrinted
+        && dayNumber > balance.anchorDay - maxPairingDaysApart && !balance.prints(transaction);
+}
 
 void applyBalance(Item &account, const StatementBalance &statement)
 {
@@ -325,10 +374,15 @@ std::vector<Item> itemsWithDerivedFields(const Household &household, const QDate
         if (item.kind == itemKind::account && item.id) {
             if (const BalanceAnchor *anchor = latestAnchor(household, *item.id)) {
                 balanceOf.insert(*item.id, balances.size());
-                balances.push_back(StatementBalance{anchor, dayNumberOf(anchor->date), 0, 0, 0, QString()});
+                StatementBalance balance;
+                balance.anchor = anchor;
+                balance.anchorDay = dayNumberOf(anchor->date);
+                balances.push_back(std::move(balance));
             }
         }
     }
+    if (!balances.empty())
+        readWhatStatementsPrinted(household, balanceOf, balances);
 
     for (const Transaction &transaction : household.transactions) {
         const int dayNumber = dayNumberOf(transaction.date);
@@ -353,7 +407,7 @@ std::vector<Item> itemsWithDerivedFields(const Household &household, const QDate
                 // the savings account's, the partner's) never move this one.
                 // A row of no known file (typed in, or saved before files
                 // were kept) is the account's own, as it always was.
-                if (dayNumber > balance.anchorDay
+                if (movesBalanceOn(balance, transaction, dayNumber)
                     && !(transaction.file_hash && household.otherAccountFiles.contains(*transaction.file_hash))) {
                     balance.sinceAnchor += transaction.amount;
                     balance.count += 1;

@@ -3,6 +3,8 @@
 #include "item_words.h"
 #include "statements/account_evidence.h"
 #include "statements/account_identity.h"
+#include "statements/file_dating.h"
+#include "statements/payee_key.h"
 
 #include <QHash>
 #include <QDate>
@@ -251,6 +253,67 @@ struct PrintedRow {
 
 using Printed = std::vector<PrintedRow>; // by day
 
+// Of accounts whose files printed as many payments, the one that pays the
+// household's bills (filesApartByContent); none where they stand level on
+// every count.
+std::optional<std::size_t> billPayingGroup(const std::vector<std::size_t> &groups,
+                                           const std::map<std::size_t, std::vector<const Printed *>> &printedOf,
+                                           const std::map<std::size_t, QString> &firstSaved,
+                                           const Household &household)
+{
+    QHash<qint64, const Transaction *> byId;
+    for (const Transaction &transaction : household.transactions)
+        byId.insert(transaction.id, &transaction);
+    struct Standing {
+        qint64 matched = 0;
+        qint64 billPayees = 0;
+        QString firstSaved;
+    };
+    std::map<std::size_t, Standing> standing;
+    for (const std::size_t g : groups) {
+        Standing &s = standing[g];
+        QSet<qint64> seen;
+        QSet<QString> payees;
+        const auto found = printedOf.find(g);
+        for (const Printed *rows : found == printedOf.end() ? std::vector<const Printed *>() : found->second) {
+            for (const PrintedRow &row : *rows) {
+                const Transaction *payment = byId.value(row.payment);
+                if (!payment || seen.contains(row.payment))
+                    continue;
+                seen.insert(row.payment);
+                if (payment->match)
+                    ++s.matched;
+                const QString type = paymentType(payment->description);
+                if (payment->amount < 0
+                    && (type == QLatin1String("Direct Debit") || type == QLatin1String("Standing order")))
+                    payees.insert(payeeKey(payment->description));
+            }
+        }
+        s.billPayees = payees.size();
+        const auto saved = firstSaved.find(g);
+        s.firstSaved = saved == firstSaved.end() ? QString() : saved->second;
+    }
+    const auto ahead = [&standing](std::size_t a, std::size_t b) {
+        const Standing &x = standing.at(a);
+        const Standing &y = standing.at(b);
+        if (x.matched != y.matched)
+            return x.matched > y.matched;
+        if (x.billPayees != y.billPayees)
+            return x.billPayees > y.billPayees;
+        return !x.firstSaved.isEmpty() && (y.firstSaved.isEmpty() || x.firstSaved < y.firstSaved);
+    };
+    std::optional<std::size_t> best;
+    for (const std::size_t g : groups) {
+        if (!best || ahead(g, *best))
+            best = g;
+    }
+    for (const std::size_t g : groups) {
+        if (g != *best && !ahead(*best, g))
+            return std::nullopt;
+    }
+    return best;
+}
+
 QHash<QString, Printed> printedByFiles(const Household &household)
 {
     QHash<QString, Printed> printed;
@@ -382,7 +445,7 @@ QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &fil
     }
     QHash<QString, std::size_t> indexOf;
     for (std::size_t f = 0; f < files.size(); ++f) {
-        if (statementDatesByPostingDay(files[f]->name))
+        if (byPostingDay(savedDating(*files[f])))
             indexOf.insert(files[f]->file_hash, f);
     }
     std::map<QString, std::vector<Closing>> byDay;
@@ -522,8 +585,37 @@ QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &fil
     QSet<QString> others;
     if (!own)
         return others;
-    // Where the heaviest accounts weigh the same, nothing tells which is
-    // the account's own: none of the accounts shown apart tells its balance.
+    // Where the heaviest accounts weigh the same (a month's statement of
+    // each, as many rows apiece), the account that pays the household's
+    // bills is the own: the one whose payments are matched to bills, else
+    // the one paying more payees by direct debit or standing order, else
+    // the one whose file came first.
+    if (tied) {
+        std::vector<std::size_t> heaviest;
+        for (const auto &[a, b] : groupsApart) {
+            for (const std::size_t g : {a, b}) {
+                if (weight[g] == weight[*own] && std::find(heaviest.begin(), heaviest.end(), g) == heaviest.end())
+                    heaviest.push_back(g);
+            }
+        }
+        std::map<std::size_t, std::vector<const Printed *>> printedOfGroup;
+        std::map<std::size_t, QString> firstSaved;
+        for (std::size_t f = 0; f < files.size(); ++f) {
+            const std::size_t g = groups.of(f);
+            printedOfGroup[g].push_back(printed[f]);
+            const QString saved = files[f]->saved_at.value_or(QString());
+            auto [first, fresh] = firstSaved.try_emplace(g, saved);
+            if (!fresh && saved < first->second)
+                first->second = saved;
+        }
+        if (const std::optional<std::size_t> billPaying =
+                billPayingGroup(heaviest, printedOfGroup, firstSaved, household)) {
+            own = billPaying;
+            tied = false;
+        }
+    }
+    // Where nothing tells which is the account's own, none of the accounts
+    // shown apart tells its balance.
     std::set<std::size_t> otherGroups;
     for (const auto &[a, b] : groupsApart) {
         if (tied || a == *own)

@@ -267,11 +267,6 @@ qint64 julianDayOf(const QString &date)
     return QDate::fromString(date, Qt::ISODate).toJulianDay();
 }
 
-bool statementDatesByPostingDay(const QString &fileName)
-{
-    return fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
-}
-
 bool alikeDatedFilesShowTwoAccounts(const PairingInput &input, std::size_t savedFile)
 {
     const PairingFile &saved = input.savedFiles[savedFile];

@@ -1,13 +1,13 @@
 #pragma once
 
 // What two statement files that date their payments alike show of their
-// accounts. A PDF statement dates every payment by the day the bank posted
-// it, so two PDF statements of one account put each payment on one day and
-// end each day they both cover on one balance: the month's statement and a
-// mid-month one, or two months' statements meeting at the month's end (the
-// first's closing is the second's opening). Any difference is proof of two
-// accounts, however near a month's end, a salary or a mortgage lies; an
-// export may date a payment by its day of use, so a file of another format
+// accounts. A statement of posting days dates every payment by the day the
+// bank posted it, so two such statements of one account put each payment on
+// one day and end each day they both cover on one balance: the month's
+// statement and a mid-month one, or two months' statements meeting at the
+// month's end (the first's closing is the second's opening). Any difference
+// is proof of two accounts, however near a month's end, a salary or a
+// mortgage lies; a file by day of use may date a payment days earlier, so it
 // is never held to it.
 
 #include "statements/statement_pairing.h"
@@ -16,11 +16,6 @@
 
 #include <cstddef>
 #include <vector>
-
-// Whether a statement file dates its payments by the day they were posted:
-// a PDF statement's. The application reads a file by the format its name
-// ends in, so the name tells how it was read.
-bool statementDatesByPostingDay(const QString &fileName);
 
 // The Julian day of a "yyyy-MM-dd" day; a text QDate does not read as a day
 // gives QDate's invalid day number, below every real day's.

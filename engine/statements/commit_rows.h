@@ -5,6 +5,7 @@
 // commit did with them.
 
 #include "records.h"
+#include "statements/file_dating.h"
 
 #include <QString>
 
@@ -20,6 +21,9 @@ struct CommitRow {
     QString fileName;
     QString originalPath;
     std::optional<qint64> match;
+    // Which day the row's file dates it by, the same for every row of a
+    // file: what the file's read found, else what the commit said.
+    FileDating dating = FileDating::Unknown;
 };
 
 struct CommitAnchor {

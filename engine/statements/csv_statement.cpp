@@ -236,6 +236,8 @@ struct Columns {
     std::vector<int> accounts;
     bool cardHolder = false;
     int direction = -1; // with a signed column: which way its amounts go
+    // The day the date column's label says its rows stand on.
+    FileDating dating = FileDating::Unknown;
 
     bool hasAmount() const { return signedAmount >= 0 || out >= 0 || in >= 0; }
 };
@@ -250,12 +252,15 @@ Columns columnsOf(const std::vector<QString> &cells)
     Columns columns;
     std::vector<QString> names;
     names.reserve(cells.size());
+    bool postingColumn = false;
     for (size_t i = 0; i < cells.size(); ++i) {
         names.push_back(normalisedLabel(cells[i]));
         const HeaderWord word = headerWord(names.back());
         const size_t role = size_t(word.role);
         if (word.role == HeaderRole::None)
             continue;
+        if (word.role == HeaderRole::Date && datingOfDateRank(word.rank) == FileDating::PostingDays)
+            postingColumn = true;
         if (word.role == HeaderRole::Account)
             columns.accounts.push_back(int(i));
         if (column[role] < 0 || word.rank < rank[role]) {
@@ -266,9 +271,12 @@ Columns columnsOf(const std::vector<QString> &cells)
     auto at = [&column](HeaderRole role) { return column[size_t(role)]; };
     columns.date = at(HeaderRole::Date);
     columns.startedDate = at(HeaderRole::StartedDate);
+    columns.dating = datingOfDateRank(rank[size_t(HeaderRole::Date)], postingColumn);
     if (columns.date < 0) {
+        // The day a card payment started is the day the card was used.
         columns.date = columns.startedDate;
         columns.startedDate = -1;
+        columns.dating = FileDating::DaysOfUse;
     }
     // Monzo names the payee cleanly in "Name" and keeps the raw text in
     // "Description"; its "Emoji" column gives it away.
@@ -1082,9 +1090,12 @@ bool holdsMaskedCardNumber(const std::vector<QSet<QString>> &accountValues)
     });
 }
 
-ReadResult statementResult(const QByteArray &bytes, CsvRead read)
+ReadResult statementResult(const QByteArray &bytes, CsvRead read, FileDating dating)
 {
     ReadResult result;
+    // An export's plain "Date" is the day each transaction was made, as its
+    // list in the bank's app shows it; only a posting label says otherwise.
+    result.dating = dating == FileDating::Unknown ? FileDating::DaysOfUse : dating;
     result.statement = finishStatement(std::move(read.lines), std::move(read.facts), &result.card);
     result.statement.file_hash = fileHash(bytes);
     QStringList accountCells;
@@ -1125,7 +1136,7 @@ ReadResult readCsv(const QByteArray &bytes, QDate today)
     addFileNotes(columns, read);
     read.facts.card.purchasesPositive = columns.cardHolder;
     read.facts.card.named = holdsMaskedCardNumber(read.accountValues);
-    return statementResult(bytes, std::move(read));
+    return statementResult(bytes, std::move(read), columns.dating);
 }
 
 } // namespace

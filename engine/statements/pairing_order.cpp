@@ -32,9 +32,9 @@ bool FileOrder::operator<(const FileOrder &other) const
     return std::tie(byDayOfUse, first, last, hash) < std::tie(other.byDayOfUse, other.first, other.last, other.hash);
 }
 
-FileOrder fileOrder(const QString &hash, const QString &name, const QString &first, const QString &last)
+FileOrder fileOrder(const QString &hash, FileDating dating, const QString &first, const QString &last)
 {
-    return {!statementDatesByPostingDay(name), first, last, hash};
+    return {!byPostingDay(dating), first, last, hash};
 }
 
 FilesOfCommit filesOfCommit(const std::vector<CommitRow> &rows, const std::map<QString, StatementPeriod> &periods)
@@ -45,7 +45,7 @@ FilesOfCommit filesOfCommit(const std::vector<CommitRow> &rows, const std::map<Q
         FileOrder &order = file->second.order;
         if (fresh) {
             files.inOrder.push_back(row.fileHash);
-            order = fileOrder(row.fileHash, row.fileName, row.date, row.date);
+            order = fileOrder(row.fileHash, row.dating, row.date, row.date);
         }
         file->second.accounts.insert(row.account);
         order.first = std::min(order.first, row.date);

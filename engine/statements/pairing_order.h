@@ -35,9 +35,9 @@ struct FileOrder {
     bool operator<(const FileOrder &other) const;
 };
 
-// A file's place in the order, from its name (which tells a statement of
-// posting days from an export by day of use) and the days it covers.
-FileOrder fileOrder(const QString &hash, const QString &name, const QString &first, const QString &last);
+// A file's place in the order, from the day it dates its payments by (a
+// file of posting days before one by day of use) and the days it covers.
+FileOrder fileOrder(const QString &hash, FileDating dating, const QString &first, const QString &last);
 
 // A file of the commit, and the accounts it holds rows of.
 struct CommitFile {

@@ -145,6 +145,9 @@ struct Columns {
     // The second date column's label is the preferred date ("Posting date |
     // Transaction date"): rows take their date from it.
     bool otherDatePreferred = false;
+    // The day the label of the date column rows take their date from says
+    // they stand on.
+    FileDating dating = FileDating::Unknown;
 
     bool known() const { return !columns.empty(); }
 
@@ -272,6 +275,10 @@ std::optional<Columns> headerColumns(const Line &line)
     const auto otherDate =
         std::find_if(found.begin(), found.end(), [](const Column &c) { return c.kind == ColumnKind::OtherDate; });
     columns.otherDatePreferred = otherDate != found.end() && otherDate->rank < date->rank;
+    const int datedBy = columns.otherDatePreferred ? otherDate->rank : date->rank;
+    const bool besidePosting = otherDate != found.end()
+        && datingOfDateRank(columns.otherDatePreferred ? date->rank : otherDate->rank) == FileDating::PostingDays;
+    columns.dating = datingOfDateRank(datedBy, besidePosting);
     for (size_t i = 1; i < found.size(); ++i) {
         double boundary = (found[i - 1].centre + found[i].centre) / 2;
         if (found[i].kind == ColumnKind::Description || found[i].kind == ColumnKind::Type)
@@ -705,6 +712,8 @@ public:
         for (size_t i = 0; i < lines.size(); ++i) {
             if (auto header = headerColumns(lines[i])) {
                 m_columns = *header;
+                if (m_dating == FileDating::Unknown)
+                    m_dating = header->dating;
                 start = i + 1;
                 headed = true;
                 break;
@@ -797,6 +806,9 @@ public:
             result.period = StatementPeriod{isoDate(m_period->start), isoDate(m_period->end)};
         if (m_unreadAmounts > 0)
             result.statement.unread_amounts = m_unreadAmounts;
+        // A statement lists each entry on the day it reached the account,
+        // unless its table's heading names the day of the transaction.
+        result.dating = m_dating == FileDating::Unknown ? FileDating::PostingDays : m_dating;
         return result;
     }
 
@@ -1502,6 +1514,8 @@ private:
     YearSource m_yearSource = YearSource::Today;
     int m_yearLine = 0;
     Columns m_columns;
+    // The day the first table's date heading says its rows stand on.
+    FileDating m_dating = FileDating::Unknown;
     std::vector<ReadLine> m_lines;
     std::vector<TextParts> m_texts; // each row's description, joined at the end
     std::vector<bool> m_unposted;   // each row's: the bank had not posted it yet

@@ -20,6 +20,9 @@ struct ReadResult {
     // The period a PDF statement prints, where it prints one with both its
     // days. The engine's own: not in the reply.
     std::optional<StatementPeriod> period;
+    // The day the file dates its payments by, as its headings and layout
+    // say; also in the reply, for the application to echo at commit.
+    FileDating dating = FileDating::Unknown;
 
     bool ok() const { return error.isEmpty(); }
 

@@ -280,6 +280,17 @@ bool holdsSummaryWord(QStringView text)
 
 } // namespace
 
+FileDating datingOfDateRank(int rank, bool besidePosting)
+{
+    if (rank == dateRank(DateWord::Use))
+        return FileDating::DaysOfUse;
+    if (rank == dateRank(DateWord::Processed) || rank == dateRank(DateWord::Posting))
+        return FileDating::PostingDays;
+    if (besidePosting && rank == dateRank(DateWord::Date))
+        return FileDating::DaysOfUse;
+    return FileDating::Unknown;
+}
+
 QString normalisedLabel(const QString &label)
 {
     QString name = label.toLower();

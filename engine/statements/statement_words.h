@@ -4,6 +4,8 @@
 // phrases and payment type codes. Both readers look them up here, so a new
 // bank's label or phrase is one line in a table.
 
+#include "statements/file_dating.h"
+
 #include <QString>
 
 // What a column holds, from its label.
@@ -38,6 +40,15 @@ struct HeaderWord {
 // A description label numbered as one of several parts ("description1")
 // is that label's.
 HeaderWord headerWord(const QString &normalised);
+
+// The day a date column's rows stand on, by its label's rank among date
+// labels: the day the payment was made ("Transaction date", "Date of
+// transaction", "Purchase date"), the day the bank posted it ("Posting
+// date", "Date posted", "Processed", "Date entered"), or Unknown for a plain
+// "Date" and the rest. `besidePosting`: another date column of the table is
+// labelled as the posting day, so a plain "Date" beside it is the other day,
+// the day of use.
+FileDating datingOfDateRank(int rank, bool besidePosting = false);
 
 // The label a numbered description part is named after ("description" of
 // "description2"); empty when the label ends in no number.

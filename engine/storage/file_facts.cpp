@@ -15,7 +15,7 @@ FileFacts::FileFacts(RowSaveState &state, const std::vector<CommitAnchor> &ancho
     : m_state(state), m_anchors(anchors), m_accountEnding(std::move(accountEnding)), m_kind(kind), m_periods(periods),
       m_ending(state.db, "SELECT account_ending, account_kind FROM statements WHERE file_hash = ?"),
       m_balances(state.db, "SELECT date, amount FROM balance_anchors WHERE account = ? AND file_hash = ?"),
-      m_statementDays(state.db, "SELECT first_date, last_date, name FROM statements WHERE file_hash = ?"),
+      m_statementDays(state.db, "SELECT first_date, last_date, dates FROM statements WHERE file_hash = ?"),
       m_rowsUpTo(state.db, "SELECT coalesce((SELECT rows_kept FROM statements WHERE file_hash = ?1), 1), "
                            "(SELECT coalesce(sum(amount), 0) FROM statement_rows "
                            "WHERE file = ?4 AND account = ?2 AND date <= ?3)")
@@ -66,7 +66,7 @@ void FileFacts::widenSpan(const CommitRow &row)
 {
     auto [span, fresh] = m_spans.try_emplace(row.fileHash);
     if (fresh) {
-        span->second = {row.account, row.fileName, row.originalPath, row.date, row.date};
+        span->second = {row.account, row.fileName, row.originalPath, row.date, row.date, row.dating};
     } else {
         span->second.first = std::min(span->second.first, row.date);
         span->second.last = std::max(span->second.last, row.date);
@@ -166,13 +166,13 @@ void FileFacts::fileDays(PairingFile &facts, const QString &hash, const std::str
             facts.first = textOf(m_statementDays.getColumn(0));
             facts.last = textOf(m_statementDays.getColumn(1));
         }
-        facts.postingDays = statementDatesByPostingDay(textOf(m_statementDays.getColumn(2)));
+        facts.postingDays = byPostingDay(datingOf(textOf(m_statementDays.getColumn(2))));
     }
     m_statementDays.reset();
     const auto sent = m_spans.find(hash);
     if (sent == m_spans.end())
         return;
-    facts.postingDays = statementDatesByPostingDay(sent->second.name);
+    facts.postingDays = byPostingDay(sent->second.dating);
     if (facts.first.isEmpty() || sent->second.first < facts.first)
         facts.first = sent->second.first;
     if (facts.last.isEmpty() || sent->second.last > facts.last)

@@ -271,7 +271,7 @@ qint64 paymentsOf(SQLite::Database &db, qint64 account)
 // The rows a saved file kept for the account, as it sent them.
 std::vector<CommitRow> keptRows(SQLite::Database &db, qint64 account, const QString &hash)
 {
-    const auto [name, originalPath] = statementFileOf(db, hash);
+    const SavedFile saved = statementFileOf(db, hash);
     std::vector<CommitRow> rows;
     // A file never numbered kept none of its rows.
     const std::optional<qint64> file = FileNumbers(db).numberIfAny(utf8(hash));
@@ -283,7 +283,8 @@ std::vector<CommitRow> keptRows(SQLite::Database &db, qint64 account, const QStr
     query.bind(2, static_cast<int64_t>(account));
     while (query.executeStep())
         rows.push_back({account, textOf(query.getColumn(0)), textOf(query.getColumn(1)), query.getColumn(2).getInt64(),
-                        query.getColumn(3).getInt64(), hash, name, originalPath, std::nullopt});
+                        query.getColumn(3).getInt64(), hash, saved.name, saved.originalPath, std::nullopt,
+                        saved.dating});
     return rows;
 }
 

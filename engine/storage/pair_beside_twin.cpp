@@ -31,7 +31,7 @@ struct TwinRows {
 
 TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
 {
-    const auto [name, originalPath] = statementFileOf(db, hash);
+    const SavedFile saved = statementFileOf(db, hash);
     TwinRows twin;
     // A file never numbered kept none of its rows.
     const std::optional<qint64> file = FileNumbers(db).numberIfAny(utf8(hash));
@@ -60,8 +60,8 @@ TwinRows twinRowsOf(SQLite::Database &db, qint64 account, const QString &hash)
         const Pence amount = query.getColumn(2).getInt64();
         const qint64 occurrence = query.getColumn(3).getInt64();
         keys.push_back({account, date.first, description.first, amount, occurrence, twin.rows.size()});
-        twin.rows.push_back({account, date.second, description.second, amount, occurrence, hash, name, originalPath,
-                             std::nullopt});
+        twin.rows.push_back({account, date.second, description.second, amount, occurrence, hash, saved.name,
+                             saved.originalPath, std::nullopt, saved.dating});
         positions.push_back(query.getColumn(4).getInt64());
     }
     twin.order.resize(twin.rows.size());

@@ -93,9 +93,10 @@ std::string_view bytesOf(const SQLite::Column &column)
 void upsertStatements(SQLite::Database &db, const std::map<QString, StatementSpan> &spans, const QString &savedAt)
 {
     SQLite::Statement upsert(db,
-        "INSERT INTO statements(file_hash, account, name, original_path, saved_at, first_date, last_date, rows_kept) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, 1) "
+        "INSERT INTO statements(file_hash, account, name, original_path, saved_at, first_date, last_date, rows_kept, "
+        "dates) VALUES (?, ?, ?, ?, ?, ?, ?, 1, ?) "
         "ON CONFLICT(file_hash) DO UPDATE SET account = excluded.account, name = excluded.name, "
+        "dates = coalesce(excluded.dates, dates), "
         "original_path = excluded.original_path, saved_at = excluded.saved_at, "
         "first_date = CASE WHEN first_date IS NULL OR excluded.first_date < first_date "
         "THEN excluded.first_date ELSE first_date END, "
@@ -112,6 +113,10 @@ void upsertStatements(SQLite::Database &db, const std::map<QString, StatementSpa
         upsert.bind(5, utf8(savedAt));
         upsert.bind(6, utf8(span.first));
         upsert.bind(7, utf8(span.last));
+        if (span.dating == FileDating::Unknown)
+            upsert.bind(8);
+        else
+            upsert.bind(8, utf8(datingText(span.dating)));
         upsert.exec();
         upsert.reset();
     }
@@ -132,15 +137,18 @@ void addAnchors(SQLite::Database &db, const std::vector<CommitAnchor> &anchors)
     }
 }
 
-std::pair<QString, QString> statementFileOf(SQLite::Database &db, const QString &hash)
+SavedFile statementFileOf(SQLite::Database &db, const QString &hash)
 {
-    SQLite::Statement file(db, "SELECT name, original_path FROM statements WHERE file_hash = ?");
+    SQLite::Statement file(db, "SELECT name, original_path, dates FROM statements WHERE file_hash = ?");
     file.bind(1, utf8(hash));
-    std::pair<QString, QString> saved;
+    SavedFile saved;
     if (file.executeStep()) {
-        saved.first = textOf(file.getColumn(0));
+        saved.name = textOf(file.getColumn(0));
         if (!file.getColumn(1).isNull())
-            saved.second = textOf(file.getColumn(1));
+            saved.originalPath = textOf(file.getColumn(1));
+        saved.dating = file.getColumn(2).isNull() ? FileDating::Unknown : datingOf(textOf(file.getColumn(2)));
+        if (saved.dating == FileDating::Unknown)
+            saved.dating = datingWithoutEvidence(saved.name);
     }
     return saved;
 }

@@ -103,6 +103,7 @@ struct StatementSpan {
     QString originalPath;
     QString first;
     QString last;
+    FileDating dating = FileDating::Unknown;
 };
 
 // A payment's key as bytes, as the records' indexes order it: account, day,
@@ -144,8 +145,13 @@ void upsertStatements(SQLite::Database &db, const std::map<QString, StatementSpa
 
 void addAnchors(SQLite::Database &db, const std::vector<CommitAnchor> &anchors);
 
-// A saved file's name and the path it was read from, as its statement
-// keeps them.
-std::pair<QString, QString> statementFileOf(SQLite::Database &db, const QString &hash);
+// A saved file's name, the path it was read from and the day it dates its
+// payments by, as its statement keeps them.
+struct SavedFile {
+    QString name;
+    QString originalPath;
+    FileDating dating = FileDating::Unknown;
+};
+SavedFile statementFileOf(SQLite::Database &db, const QString &hash);
 
 } // namespace commit_detail

@@ -154,14 +154,14 @@ std::optional<std::vector<FileOrder>> savedFilesOf(SQLite::Database &db, qint64 
     whole.bind(1, static_cast<int64_t>(account));
     if (whole.executeStep())
         return std::nullopt;
-    SQLite::Statement query(db, "SELECT s.file_hash, s.name, s.first_date, s.last_date FROM statements s "
+    SQLite::Statement query(db, "SELECT s.file_hash, s.dates, s.first_date, s.last_date FROM statements s "
                                 "WHERE s.rows_kept = 1 AND s.first_date IS NOT NULL AND s.last_date IS NOT NULL "
                                 "AND EXISTS (SELECT 1 FROM statement_files f JOIN statement_rows r ON r.file = f.id "
                                 "WHERE f.file_hash = s.file_hash AND r.account = ?)");
     query.bind(1, static_cast<int64_t>(account));
     std::vector<FileOrder> files;
     while (query.executeStep())
-        files.push_back(fileOrder(textOf(query.getColumn(0)), textOf(query.getColumn(1)), textOf(query.getColumn(2)),
+        files.push_back(fileOrder(textOf(query.getColumn(0)), datingOf(textOf(query.getColumn(1))), textOf(query.getColumn(2)),
                                   textOf(query.getColumn(3))));
     std::sort(files.begin(), files.end());
     return files;

@@ -147,12 +147,23 @@ void numberStatementFiles(SQLite::Database &db)
     db.exec("CREATE INDEX tx_file ON transactions(file)");
 }
 
+// Version 7: a statement keeps which day its file dates payments by
+// ("posting" or "use"), as its read found from the file's headings. A file
+// saved before was paired as the format its name ends in usually dates, and
+// keeps that.
+void addStatementDates(SQLite::Database &db)
+{
+    db.exec("ALTER TABLE statements ADD COLUMN dates TEXT");
+    db.exec("UPDATE statements SET dates = CASE WHEN lower(name) LIKE '%.pdf' THEN 'posting' ELSE 'use' END");
+}
+
 // Version 1 is the first schema, created whole; each later one is a step.
 constexpr Migration migrations[] = {{1, addStatementAccountEnding},
                                     {2, addStatementAccountKind},
                                     {3, addPairedRows},
                                     {4, addStatementRows},
-                                    {5, numberStatementFiles}};
+                                    {5, numberStatementFiles},
+                                    {6, addStatementDates}};
 
 constexpr int preMigrationCopiesKept = 2;
 
@@ -873,7 +884,7 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
                                      "s.first_date, s.last_date, "
                                      "(SELECT count(*) FROM transactions t "
                                      "WHERE t.file = (SELECT f.id FROM statement_files f WHERE f.file_hash = s.file_hash)), "
-                                     "s.account_ending, s.account_kind "
+                                     "s.account_ending, s.account_kind, s.dates "
                                      "FROM statements s ORDER BY s.saved_at DESC, s.file_hash");
     while (statements.executeStep()) {
         SavedStatement statement;
@@ -888,6 +899,7 @@ StoredRecords Storage::readRecords(SQLite::Database &db)
         statement.transaction_count = statements.getColumn(7).getInt64();
         statement.account_ending = optionalText(statements.getColumn(8));
         statement.account_kind = optionalText(statements.getColumn(9));
+        statement.dates = optionalText(statements.getColumn(10));
         records.statements.push_back(std::move(statement));
     }
     // Every file is saved to the bills account; only its own account's

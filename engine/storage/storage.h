@@ -69,7 +69,7 @@ struct RecordsInspection {
 
 class Storage {
 public:
-    static constexpr int schemaVersion = 6;
+    static constexpr int schemaVersion = 7;
     static constexpr qint64 applicationId = 0x54414C4C;
 
     // Opens (creating and seeding when missing), checks (PRAGMA integrity_check,

@@ -132,6 +132,9 @@ struct SavedStatement {
     // "current", "card" or "savings" where the file said so for certain;
     // absent when it did not (and for statements saved before it was kept).
     std::optional<QString> account_kind;
+    // "posting" where the file dates its payments by the day the bank
+    // posted them, "use" where by the day they were made.
+    std::optional<QString> dates;
 };
 
 // Reply of "state" and "item".
@@ -258,6 +261,11 @@ struct ParsedStatement {
     // "current", "card" or "savings" where the file says for certain what
     // kind of account it is of; absent otherwise.
     std::optional<QString> account_kind;
+    // "posting" where the file dates its payments by the day the bank
+    // posted them, "use" where by the day they were made (its headings say
+    // which: "Transaction date", "Date posted"); absent where it cannot
+    // tell.
+    std::optional<QString> dates;
     // How many lines with amounts the reader could not place in any
     // transaction; absent when every amount was read.
     std::optional<qint64> unread_amounts;

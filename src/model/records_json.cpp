@@ -103,6 +103,7 @@ struct Record<SavedStatement> {
         v("original_path", r.original_path);
         v("account_ending", r.account_ending);
         v("account_kind", r.account_kind);
+        v("dates", r.dates);
     }
 };
 
@@ -291,6 +292,7 @@ struct Record<ParsedStatement> {
         v("closing_date", r.closing_date);
         v("account_ending", r.account_ending);
         v("account_kind", r.account_kind);
+        v("dates", r.dates);
         v("unread_amounts", r.unread_amounts);
     }
 };

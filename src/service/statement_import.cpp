@@ -58,6 +58,7 @@ CommitRows commitRows(const ParsedStatement &statement, qint64 account, const QS
     result.fileHash = statement.file_hash;
     result.accountEnding = statement.account_ending;
     result.accountKind = statement.account_kind;
+    result.dates = statement.dates;
     result.fileName = fileName;
     result.path = path;
     result.rows.reserve(statement.rows.size());
@@ -130,6 +131,11 @@ QByteArray commitBodyText(const CommitRows &rows, const std::optional<CommitAnch
     if (rows.accountKind) {
         out += "\"account_kind\":";
         appendJsonString(out, *rows.accountKind);
+        out += ',';
+    }
+    if (rows.dates) {
+        out += "\"dates\":";
+        appendJsonString(out, *rows.dates);
         out += ',';
     }
     if (anchor) {

@@ -55,6 +55,9 @@ struct CommitRows {
     // The kind of account the read said the file is of, sent back with the
     // commit so the engine keeps it with the statement.
     std::optional<QString> accountKind;
+    // The day the read said the file dates its payments by, sent back so
+    // the engine pairs and keeps the file by it.
+    std::optional<QString> dates;
     // Set when the file must not be committed at all.
     std::optional<QString> failure;
 };

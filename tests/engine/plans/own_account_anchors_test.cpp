@@ -9,6 +9,7 @@
 #include "plans/derived_fields.h"
 #include "plans/own_account_anchors.h"
 #include "statements/account_evidence.h"
+#include "statements/file_dating.h"
 #include "statements/statement_pairing.h"
 
 #include <gtest/gtest.h>
@@ -202,7 +203,7 @@ std::vector<Stored> saveInOrder(const Drawn &drawn, const std::vector<int> &orde
             facts.balances.push_back(*file.closing);
         facts.first = file.first;
         facts.last = file.last;
-        facts.postingDays = statementDatesByPostingDay(file.name);
+        facts.postingDays = byPostingDay(datingWithoutEvidence(file.name));
         return facts;
     };
     for (int f : order) {
@@ -499,6 +500,7 @@ std::pair<std::vector<SavedStatement>, Household> savedInOrder(const std::vector
         statement.file_hash = QString::fromLatin1(file.hash);
         statement.name = QString::fromLatin1(file.name);
         statement.account = 1;
+        statement.saved_at = QStringLiteral("2026-10-01T09:%1:00Z").arg(statements.size(), 2, 10, QLatin1Char('0'));
         if (file.period) {
             statement.start = QString::fromLatin1(file.period->first);
             statement.end = QString::fromLatin1(file.period->second);
@@ -561,13 +563,6 @@ const PrintedCase printedCases[] = {
      {{"export", "bills.csv", std::nullopt, paymentsFrom(1, 20), std::nullopt},
       {"statement", "bills-9.pdf", september, paymentsFrom(2, 21), 100'000}},
      {}},
-    // Two statements of as many payments closing the same day on two
-    // balances: nothing tells which is the Bills account's, and neither
-    // tells its balance.
-    {"TwoAccountsOfAsManyPayments",
-     {{"statement", "bills-9.pdf", september, paymentsFrom(1, 14), 100'000},
-      {"theirs", "theirs-9.pdf", september, paymentsFrom(101, 114), 555'555}},
-     {"statement", "theirs"}},
     // With the Bills export beside its statement, the Bills account printed
     // more payments: it keeps its balance.
     {"TwoAccountsOfAsManyPaymentsBesideTheBillsExport",
@@ -603,3 +598,36 @@ TEST_P(FilesByWhatTheyPrint, AreAnotherAccountsInEveryOrder)
 
 INSTANTIATE_TEST_SUITE_P(Files, FilesByWhatTheyPrint, testing::ValuesIn(printedCases),
                          [](const testing::TestParamInfo<PrintedCase> &info) { return info.param.name; });
+
+// Two statements of as many payments closing the same day on two balances
+// (the partner's month imported beside the joint account's): the account
+// that pays the household's bills keeps the balance, one with payments
+// matched to bills, else the one paying more payees by direct debit or
+// standing order, else the one whose file came first; never neither.
+TEST(FilesByWhatTheyPrint, OfAsManyPaymentsTheBillPayingAccountKeepsTheBalance)
+{
+    const std::vector<PrintedFile> files = {{"statement", "bills-9.pdf", september, paymentsFrom(1, 14), 100'000},
+                                            {"theirs", "theirs-9.pdf", september, paymentsFrom(101, 114), 555'555}};
+    const auto otherOf = [](const char *own) {
+        return QSet<QString>{QString::fromLatin1(own) == QLatin1String("statement") ? QStringLiteral("theirs")
+                                                                                    : QStringLiteral("statement")};
+    };
+    enum class Tell { FirstSaved, Matched, DirectDebits };
+    for (const Tell tell : {Tell::FirstSaved, Tell::Matched, Tell::DirectDebits}) {
+        for (const std::vector<int> &order : {std::vector{0, 1}, std::vector{1, 0}}) {
+            auto [statements, household] = savedInOrder(files, order);
+            // "theirs" is made the bill payer by what its payments are.
+            for (Transaction &transaction : household.transactions) {
+                if (transaction.file_hash != QStringLiteral("theirs"))
+                    continue;
+                if (tell == Tell::Matched && transaction.id % 5 == 0)
+                    transaction.match = 42;
+                if (tell == Tell::DirectDebits && transaction.id % 4 == 0)
+                    transaction.description = QStringLiteral("DIRECT DEBIT TO PAYEE %1").arg(transaction.id);
+            }
+            const char *own = tell == Tell::FirstSaved ? files[std::size_t(order[0])].hash : "theirs";
+            EXPECT_EQ(filesOfOtherAccounts(statements, household), otherOf(own))
+                << "told by " << int(tell) << ", saved first: " << files[std::size_t(order[0])].hash;
+        }
+    }
+}

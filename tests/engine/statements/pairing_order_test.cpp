@@ -9,17 +9,17 @@
 
 namespace {
 
-// A PDF statement (dated by posting day) or a CSV export (by day of use).
+// A statement dated by posting day or an export by day of use.
 FileOrder statement(const char *hash, const char *first, const char *last)
 {
-    return fileOrder(QString::fromLatin1(hash), QStringLiteral("%1.pdf").arg(QLatin1String(hash)),
-                     QString::fromLatin1(first), QString::fromLatin1(last));
+    return fileOrder(QString::fromLatin1(hash), FileDating::PostingDays, QString::fromLatin1(first),
+                     QString::fromLatin1(last));
 }
 
 FileOrder export_(const char *hash, const char *first, const char *last)
 {
-    return fileOrder(QString::fromLatin1(hash), QStringLiteral("%1.csv").arg(QLatin1String(hash)),
-                     QString::fromLatin1(first), QString::fromLatin1(last));
+    return fileOrder(QString::fromLatin1(hash), FileDating::DaysOfUse, QString::fromLatin1(first),
+                     QString::fromLatin1(last));
 }
 
 struct PairsAgainCase {
@@ -117,10 +117,10 @@ TEST(WayOfPairingFiles, BesideNamesTheDaysThatMustHoldNothingElse)
 TEST(FilesOfCommit, ASpanIsThePrintedPeriodOnlyWhereItHoldsEveryRow)
 {
     const std::vector<CommitRow> rows = {
-        {1, "2026-01-05", "A", -100, 1, "p", "p.pdf", "", {}},
-        {1, "2026-01-20", "B", -100, 1, "p", "p.pdf", "", {}},
-        {2, "2026-01-09", "C", -100, 1, "q", "q.pdf", "", {}},
-        {1, "2026-01-03", "D", -100, 1, "c", "c.csv", "", {}},
+        {1, "2026-01-05", "A", -100, 1, "p", "p.pdf", "", {}, FileDating::PostingDays},
+        {1, "2026-01-20", "B", -100, 1, "p", "p.pdf", "", {}, FileDating::PostingDays},
+        {2, "2026-01-09", "C", -100, 1, "q", "q.pdf", "", {}, FileDating::PostingDays},
+        {1, "2026-01-03", "D", -100, 1, "c", "c.csv", "", {}, FileDating::DaysOfUse},
     };
     const std::map<QString, StatementPeriod> periods = {
         {"p", {"2026-01-01", "2026-01-31"}},

@@ -369,7 +369,7 @@ std::optional<ReadFile> readFile(const DrawnFile &file, QString *error)
         const QString key = *row.date + QLatin1Char('|') + row.description + QLatin1Char('|') + QString::number(*row.amount);
         read.rows.push_back(CommitRow{bills, *row.date, row.description, *row.amount, ++occurrences[key],
                                       statement.file_hash, file.name, QStringLiteral("/home/sam/Downloads/") + file.name,
-                                      std::nullopt});
+                                      std::nullopt, result.dating});
     }
     if (statement.reconciled && statement.closing && statement.closing_date)
         read.anchors.push_back({bills, *statement.closing_date, *statement.closing, statement.file_hash});

@@ -1123,7 +1123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                SQLite::Database db(records.toStdString(), SQLite::OPEN_READWRITE);
                                db.exec("ALTER TABLE statements DROP COLUMN account_ending");
                            },
-                           "its version number says 6 but its tables are not that version's: statements lacks the "
+                           "its version number says 7 but its tables are not that version's: statements lacks the "
                            "column account_ending"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -1973,12 +1973,12 @@ INSTANTIATE_TEST_SUITE_P(
     Restore, CheckedRestore,
     ::testing::Values(
         CheckedRestoreCase{"versionOneOverTheCurrentTables", BackupGiven::versionOneOverTheCurrentTables,
-                           recordsDamagedExit, "its version number says 1, but its tables are those of version 6"},
+                           recordsDamagedExit, "its version number says 1, but its tables are those of version 7"},
         CheckedRestoreCase{"versionTwoOverVersionOneTables", BackupGiven::versionTwoOverVersionOneTables,
                            recordsDamagedExit, "its version number says 2, but its tables are those of version 1"},
         CheckedRestoreCase{"currentVersionLackingAColumn", BackupGiven::currentVersionLackingAColumn,
                            recordsDamagedExit,
-                           "The backup file is damaged: its version number says 6, but its tables do not match that "
+                           "The backup file is damaged: its version number says 7, but its tables do not match that "
                            "version. Choose another backup. Nothing was changed."},
         CheckedRestoreCase{"newestSavesInItsJournal", BackupGiven::newestSavesInItsJournal, 0,
                            "with the recent changes in its journal records.sqlite3-wal"},

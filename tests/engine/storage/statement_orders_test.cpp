@@ -340,7 +340,8 @@ void finishFile(StatementFile &file, bool printsPeriod)
         const QString key = row.date + QLatin1Char('|') + row.description + QLatin1Char('|') + QString::number(row.amount);
         hash.addData(key.toUtf8());
         file.commitRows.push_back(CommitRow{bills, row.date, row.description, row.amount, ++occurrences[key], QString(),
-                                            file.name, QStringLiteral("/home/sam/Downloads/") + file.name, std::nullopt});
+                                            file.name, QStringLiteral("/home/sam/Downloads/") + file.name, std::nullopt,
+                                            file.byPostingDay ? FileDating::PostingDays : FileDating::DaysOfUse});
     }
     file.hash = QString::fromLatin1(hash.result().toHex());
     for (CommitRow &row : file.commitRows)

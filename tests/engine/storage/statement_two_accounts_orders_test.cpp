@@ -436,8 +436,11 @@ private:
         QHash<QString, qint64> seen;
         for (const Row &row : file.rows) {
             const QString key = row.date + '|' + row.description + '|' + QString::number(row.amount);
+            // The generator draws each account's statements by posting day
+            // and its export by day of use.
             rows.push_back({1, row.date, row.description, row.amount, ++seen[key], file.hash, file.name,
-                            QStringLiteral("/home/sam/Downloads/") + file.name, std::nullopt});
+                            QStringLiteral("/home/sam/Downloads/") + file.name, std::nullopt,
+                            datingWithoutEvidence(file.name)});
         }
         // A card's or a savings account's closing is never sent as the
         // account's anchor: the route drops it.

@@ -121,8 +121,10 @@ struct CardHeadings {
 };
 
 // The statement under other headings, its columns set apart enough for
-// long labels ("Date of transaction"), without cardholder headings.
-inline std::vector<PageLayout> cardStatementHeaded(const CardHeadings &headings)
+// long labels ("Date of transaction"), without cardholder headings. With
+// no posting date column, `postedDays` prints the posting day in the one
+// date column, as an issuer printing only the day it posted does.
+inline std::vector<PageLayout> cardStatementHeaded(const CardHeadings &headings, bool postedDays = false)
 {
     constexpr double dateX = 40;
     constexpr double postedX = 140;
@@ -140,7 +142,8 @@ inline std::vector<PageLayout> cardStatementHeaded(const CardHeadings &headings)
     double y = 165;
     for (const CardEntry &entry : cardEntries()) {
         const QString amount = typeLineMoney(entry.amount) + (entry.amount > 0 ? QStringLiteral(" CR") : QString());
-        std::vector<CellLayout> cells = {{dateX, keptText(cardDate(entry.day, "dd MMM"))}};
+        const int firstDay = postedDays && !*headings.posted ? entry.postedDay : entry.day;
+        std::vector<CellLayout> cells = {{dateX, keptText(cardDate(firstDay, "dd MMM"))}};
         if (*headings.posted)
             cells.push_back({postedX, keptText(cardDate(entry.postedDay, "dd MMM"))});
         cells.push_back({descriptionX, entry.description});

@@ -7,7 +7,8 @@
 // stopped where it would step past it. A household is then written through
 // the columns that version has. A dump of every table reads a file back,
 // and expectedDump() gives what the same household should read as in
-// another version's tables: columns that version added at their defaults.
+// another version's tables: columns that version added at their defaults
+// (a statement's dating at the one its name's format gave it).
 
 #include "storage/storage.h"
 
@@ -150,8 +151,18 @@ inline Dump expectedDump(const Dump &wentIn, SQLite::Database &db)
                 if (evaluated.executeStep())
                     value = valueText(evaluated.getColumn(0));
             }
-            for (Row &row : rows)
-                row.try_emplace(name, value);
+            // A statement saved before its dating was kept goes by the one
+            // its file's format gave it then.
+            const bool dating = table == QLatin1String("statements") && name == QLatin1String("dates");
+            for (Row &row : rows) {
+                const auto fileName = row.find(QStringLiteral("name"));
+                if (dating && fileName != row.end())
+                    row.try_emplace(name, fileName->second.toLower().endsWith(QLatin1String(".pdf"))
+                                              ? QStringLiteral("t:posting")
+                                              : QStringLiteral("t:use"));
+                else
+                    row.try_emplace(name, value);
+            }
         }
         std::sort(rows.begin(), rows.end());
     }

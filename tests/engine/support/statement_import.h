@@ -58,14 +58,16 @@ inline ImportedFile importStatementFile(const EngineProcess &engine, const State
                                 {"original_path", QString("/home/sam/Downloads/" + file.name)}});
     }
     // As the application sends them: the account ending the file prints,
-    // the kind of account the read gave, and a reconciled statement's
-    // closing balance.
+    // the kind of account and the day its payments stand on as the read
+    // gave them, and a reconciled statement's closing balance.
     QJsonObject body{{"rows", rows}};
     const QJsonObject &statement = imported.statement;
     if (statement.value("account_ending").isString())
         body.insert("account_ending", statement.value("account_ending"));
     if (statement.value("account_kind").isString())
         body.insert("account_kind", statement.value("account_kind"));
+    if (statement.value("dates").isString())
+        body.insert("dates", statement.value("dates"));
     if (statement.value("reconciled").toBool() && statement.value("closing").isDouble()
         && statement.value("closing_date").isString()) {
         body.insert("balance_anchors", QJsonArray{QJsonObject{{"account", account},
