@@ -4,6 +4,7 @@
 // account's once the day's pairs are counted.
 
 #include "statements/pairing_steps.h"
+#include "statements/payee_key.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +16,17 @@
 #include <vector>
 
 namespace pairing_detail {
+
+namespace {
+
+// Whether a payment's text names it a direct debit or a standing order.
+bool postsTheDayItIsMade(const QString &description)
+{
+    const QString type = paymentType(description);
+    return type == QLatin1String("Direct Debit") || type == QLatin1String("Standing order");
+}
+
+} // namespace
 
 void Pairing::decideAccounts()
 {
@@ -89,7 +101,8 @@ bool Pairing::oneAccount(const PairingFile &saved, std::size_t slot)
 // amount to a like payee within a posting's reach, each row once: one
 // account's statement of posting days beside its export of days of use
 // dates most card payments apart, where a card statement beside the
-// current account shares almost none. Fewer than minEvidence tell nothing.
+// current account shares almost none. Fewer than minEvidence tell nothing,
+// but in a file that holds no more.
 // Payments outside the rows' days count where they pair: an export
 // ending on the 13th beside the statement posted from the 15th shares
 // no day, only the payments used before the one's end and posted after.
@@ -107,6 +120,7 @@ bool Pairing::payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
     std::vector<char> used(m_input.rows.size(), 0);
     qint64 near = 0;
     qint64 nearOutside = 0;
+    bool apartButNoWait = false; // a direct debit or standing order dated apart
     for (int s = 0; s < int(m_payments.size()); ++s) {
         const PairingPayment &payment = m_payments[std::size_t(s)];
         if (fileSlot(s) != slot)
@@ -135,10 +149,34 @@ bool Pairing::payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
             ++near;
             if (day < m_rowsFirst || m_rowsLast < day)
                 ++nearOutside;
+            if (rowDay != day && near < minEvidence
+                && (postsTheDayItIsMade(m_input.rows[std::size_t(r)].description)
+                    || postsTheDayItIsMade(payment.description)))
+                apartButNoWait = true;
             break;
         }
     }
-    return near >= minEvidence && 2 * near >= m_countOf[slot] + nearOutside;
+    if (near >= minEvidence)
+        return 2 * near >= m_countOf[slot] + nearOutside;
+    // A file of a few payments (a card's export of two purchases beside its
+    // statement) is one account's where every one of them pairs so, no row
+    // of this file's on their days is left without one, and none of them
+    // is a direct debit or standing order, which is paid on the day it
+    // falls due and so never dated apart by one account's two files.
+    return near > 0 && near >= m_countOf[slot] + nearOutside && !apartButNoWait && everyRowNearAPayment(saved, used);
+}
+
+// Whether each of this file's rows on the days `saved` covers is among
+// `used`, the rows that found a saved payment within reach.
+bool Pairing::everyRowNearAPayment(const PairingFile &saved, const std::vector<char> &used) const
+{
+    const qint64 first = dayNumber(saved.first);
+    const qint64 last = dayNumber(saved.last);
+    for (std::size_t r = 0; r < m_input.rows.size(); ++r) {
+        if (!m_saved[r] && !used[r] && first <= m_rowDay[r] && m_rowDay[r] <= last)
+            return false;
+    }
+    return true;
 }
 
 bool Pairing::balancesAgree(const PairingFile &saved)

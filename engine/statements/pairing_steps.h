@@ -259,6 +259,7 @@ private:
     bool balancesChain(std::size_t later, std::size_t earlier);
     bool oneAccount(const PairingFile &saved, std::size_t slot);
     bool payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot);
+    bool everyRowNearAPayment(const PairingFile &saved, const std::vector<char> &used) const;
 
     // Whether payments of two files dated so (Julian days) would be posted
     // before the day of use: a statement of posting days dates a payment on

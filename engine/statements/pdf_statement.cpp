@@ -497,8 +497,10 @@ constexpr qsizetype maxDescription = 2'000;
 // ("Page 2 of 3", "Sheet 1 of 2", "Sheet number 12"), a "continued" line,
 // and the legal line at the foot ("Harbour Bank plc. Registered in England
 // and Wales no. 1234567. Registered office: … Authorised by the Prudential
-// Regulation Authority"). A payee that only shares a word with them ("J
-// PAGE", "LLOYDS BANK PLC") is no furniture.
+// Regulation Authority"), and the rates a card or savings statement states
+// below its table ("Interest rates: purchases 24.9% p.a. (variable)",
+// "Estimated interest next month 0.00"). A payee that only shares a word
+// with them ("J PAGE", "LLOYDS BANK PLC") is no furniture.
 bool isPageFurniture(const QString &text)
 {
     static const QRegularExpression furniture(
@@ -508,7 +510,9 @@ bool isPageFurniture(const QString &text)
                        R"(\bregistered\s+(in\s+(england|scotland|wales|northern\s+ireland)|office|number|no\b)|)"
                        R"(\b(authorised|regulated)\s+by\s+the\s+(prudential|financial)\b|)"
                        R"(\b(prudential\s+regulation|financial\s+conduct)\s+authority\b|)"
-                       R"(\bfinancial\s+services\s+(compensation\s+scheme|register)\b)"),
+                       R"(\bfinancial\s+services\s+(compensation\s+scheme|register)\b|)"
+                       R"(\binterest\s+rates?\b.*\d\s*%\s*(p\.?\s?a\b|aer\b|apr\b)|)"
+                       R"(^estimated\s+interest\b)"),
         QRegularExpression::CaseInsensitiveOption);
     return furniture.match(text).hasMatch();
 }

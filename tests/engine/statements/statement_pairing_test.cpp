@@ -411,6 +411,22 @@ const PairingCase acrossDaysCases[] = {
       {"2026-09-25", "CARD PAYMENT TO GREGGS", -420, true},
       {"2026-09-28", "CARD PAYMENT TO HALFORDS", -4'210, false}}},
     {"PostingDaysBesideDaysOfUse", september, {september}, septemberOnDaysOfUse, septemberOnPostingDays()},
+    // A card's statement by day of use (its period from the 12th) beside
+    // the card's export of two payments by the day processed: each row is
+    // one of the export's, also the one used on a Saturday before the
+    // export's first day, and either way round.
+    {"SmallCardStatementByDayOfUseBesideItsExport",
+     {"4417", {}, "2026-09-12", "2026-10-11", AccountKind::Card, false},
+     {{nullptr, {}, "2026-09-14", "2026-09-17", AccountKind::Card, true}},
+     {{"2026-09-14", "DUNKELD RD FILLING STN PERTH", -4'000, 0}, {"2026-09-17", "REELBOX.COM LONDON", -999, 0}},
+     {{"2026-09-12", "DUNKELD RD FILLING STN PERTH", -4'000, true},
+      {"2026-09-16", "REELBOX.COM LONDON", -999, true}}},
+    {"SmallCardExportByPostingDayBesideItsStatement",
+     {nullptr, {}, "2026-09-14", "2026-09-17", AccountKind::Card, true},
+     {{"4417", {}, "2026-09-12", "2026-10-11", AccountKind::Card, false}},
+     {{"2026-09-12", "DUNKELD RD FILLING STN PERTH", -4'000, 0}, {"2026-09-16", "REELBOX.COM LONDON", -999, 0}},
+     {{"2026-09-14", "DUNKELD RD FILLING STN PERTH", -4'000, true},
+      {"2026-09-17", "REELBOX.COM LONDON", -999, true}}},
     {"DaysOfUseBesidePostingDays", september, {september}, postingDaysSaved(), daysOfUseRows()},
     // Judged one account by most payments pairing by payee, with no ending.
     {"OneAccountByItsPayeesPairsAcrossDays",

@@ -151,6 +151,10 @@ inline std::vector<PageLayout> cardStatementHeaded(const CardHeadings &headings,
         page.push_back({y, cells});
         y += 13;
     }
+    // The rates the issuer states below the table, an amount among them.
+    page.push_back({y + 26, {{40, "Interest rates: purchases 24.9% p.a. (variable), cash 27.9% p.a."},
+                             {400, "Estimated interest next month"},
+                             {amountX, "0.00", true}}});
     page.push_back({800, {{150, "Harbour Bank plc. Registered in England and Wales No. 1234567. Page 1 of 1"}}});
     return {page};
 }
