@@ -4,8 +4,8 @@
 // Cash ISA's export, a saver's export as short as the Bills export. Every
 // row of every file is stored as its file printed it, and the Bills
 // account's balance fields are those its own file's commit gave, field for
-// field, or none where nothing tells which of two accounts is the Bills
-// account: never another account's closing.
+// field: never another account's closing, and never none while the Bills
+// account's file prints one.
 
 #include "engine_process.h"
 #include "posting_day_statements.h"
@@ -176,12 +176,15 @@ const BalanceCase balanceCases[] = {
      [] { return std::vector<StatementFile>{billsStatement(), partnerStatement(10, true)}; }, true},
     {"PartnersUnnumberedStatementOfTheSameDay",
      [] { return std::vector<StatementFile>{billsStatement(), partnerStatement(10, false)}; }, true},
-    // As many payments on each side: nothing tells which is the Bills
-    // account, so neither closing is its balance.
+    // As many payments on each side: the joint account pays more of the
+    // household's bills by direct debit and standing order (the council,
+    // the mortgage, the energy, the nursery, the insurance, the broadband
+    // against the gym, the phone and a transfer), so its closing is the
+    // balance, in either order.
     {"PartnersStatementOfAsManyPayments",
-     [] { return std::vector<StatementFile>{billsStatement(), partnerStatement(14, true)}; }, false},
+     [] { return std::vector<StatementFile>{billsStatement(), partnerStatement(14, true)}; }, true},
     {"PartnersUnnumberedStatementOfAsManyPayments",
-     [] { return std::vector<StatementFile>{billsStatement(), partnerStatement(14, false)}; }, false},
+     [] { return std::vector<StatementFile>{billsStatement(), partnerStatement(14, false)}; }, true},
     // The ISA's export prints more rows than the Bills statement, which
     // names its number as the ISA's: whether or not its title names the
     // product, it is never the Bills account.

@@ -198,11 +198,18 @@ void expectServed(const EngineProcess &engine, const Dump &wentIn, const std::st
         const std::pair<const char *, const char *> fields[] = {
             {"file_hash", "file_hash"}, {"account", "account"},           {"name", "name"},
             {"original_path", "original_path"}, {"saved_at", "saved_at"}, {"start", "first_date"},
-            {"end", "last_date"},       {"account_ending", "account_ending"}, {"account_kind", "account_kind"}};
+            {"end", "last_date"},       {"account_ending", "account_ending"}, {"account_kind", "account_kind"},
+            {"dates", "dates"}};
         for (const auto &[key, column] : fields) {
             if (const auto value = row.find(column); value != row.end() && !served(value->second).isUndefined())
                 expected.insert(key, served(value->second));
         }
+        // A statement saved before its dating was kept goes by the one its
+        // file's format gave it then.
+        if (!expected.contains("dates"))
+            expected.insert("dates", expected.value("name").toString().endsWith(".pdf", Qt::CaseInsensitive)
+                                         ? QStringLiteral("posting")
+                                         : QStringLiteral("use"));
         EXPECT_EQ(jsonText(statements[hash]), jsonText(expected)) << when;
     }
     for (const QJsonValue &value : state.value("items").toArray()) {

@@ -1139,6 +1139,7 @@ TEST(Recovery, ASoundMigrationKeepsItsCopyAndTheNewestEarlierOne)
         earlier_records::namePaymentFilesByHash(db);
         db.exec("DROP TABLE statement_files");
         db.exec("DROP TABLE statement_rows");
+        db.exec("ALTER TABLE statements DROP COLUMN dates");
         db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
         db.exec("DROP TABLE paired_rows");
         db.exec("ALTER TABLE statements DROP COLUMN account_kind");
@@ -1737,6 +1738,7 @@ void makeVersionOne(const QString &records)
     earlier_records::namePaymentFilesByHash(db);
     db.exec("DROP TABLE statement_files");
     db.exec("DROP TABLE statement_rows");
+    db.exec("ALTER TABLE statements DROP COLUMN dates");
     db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
     db.exec("DROP TABLE paired_rows");
     db.exec("ALTER TABLE statements DROP COLUMN account_kind");

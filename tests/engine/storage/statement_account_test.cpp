@@ -97,6 +97,7 @@ TEST(StatementAccount, StatementsSavedBeforeTheUpgradeStillRead)
         earlier_records::namePaymentFilesByHash(db);
         db.exec("DROP TABLE statement_files");
         db.exec("DROP TABLE statement_rows");
+        db.exec("ALTER TABLE statements DROP COLUMN dates");
         db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
         db.exec("DROP TABLE paired_rows");
         db.exec("ALTER TABLE statements DROP COLUMN account_kind");
@@ -161,6 +162,7 @@ TEST(StatementAccount, StatementsSavedBeforeKindsWereKeptStillRead)
         earlier_records::namePaymentFilesByHash(db);
         db.exec("DROP TABLE statement_files");
         db.exec("DROP TABLE statement_rows");
+        db.exec("ALTER TABLE statements DROP COLUMN dates");
         db.exec("ALTER TABLE statements DROP COLUMN rows_kept");
         db.exec("DROP TABLE paired_rows");
         db.exec("ALTER TABLE statements DROP COLUMN account_kind");
