@@ -1562,14 +1562,15 @@ private:
 // words without a bank's transaction table (a balance column, or money out
 // and money in apart) are another document; so is one such kind without
 // anything of a statement (column headings, the word "statement", a sort
-// code). A statement whose payee names one such word reads as ever.
+// code). A statement whose payee names one such word reads as ever, and so
+// does one that carries a letter above its table.
 bool isOtherDocument(const std::vector<std::vector<Line>> &pageLines)
 {
     quint32 words = 0;
     bool statementNamed = false;
     for (const std::vector<Line> &lines : pageLines) {
         for (const Line &line : lines) {
-            words |= otherDocumentWords(line.text);
+            words |= otherDocumentWords(line.text, true);
             statementNamed = statementNamed || namesStatement(line.text);
         }
     }
@@ -1587,9 +1588,16 @@ bool isOtherDocument(const std::vector<std::vector<Line>> &pageLines)
                 || (columns->has(ColumnKind::Out) && columns->has(ColumnKind::In));
         }
     }
+    if (headed) {
+        words = 0;
+        for (const std::vector<Line> &lines : pageLines) {
+            for (const Line &line : lines)
+                words |= otherDocumentWords(line.text, false);
+        }
+    }
     if (std::popcount(words) >= 2)
         return !bankTable;
-    return !headed && !statementNamed;
+    return words != 0 && !headed && !statementNamed;
 }
 
 } // namespace

@@ -531,42 +531,52 @@ bool isPaymentTypeCode(const QString &word)
 
 namespace {
 
-// Each a whole phrase; the bit of a phrase is its place here.
+// Each a whole phrase, in English and then in Welsh; the bit of a phrase
+// is its place here. A letter's words come last: a statement may carry a
+// letter (a notice of new terms on a card's statement), so they alone
+// never refuse a file with a transaction table.
 const char *const otherDocumentPhrases[] = {
     // Energy, water and phone bills, and council tax.
     R"(kwh)",
-    R"(standing\s+charges?)",
-    R"(meter\s+(readings?|read|serial(\s+(no|number))?|point)|(estimated|actual|customer)\s+reading)",
+    R"(standing\s+charges?|t[aâ]l\s+sefydlog|taliadau\s+sefydlog)",
+    R"(meter\s+(readings?|read|serial(\s+(no|number))?|point)|(estimated|actual|customer)\s+reading|)"
+    R"(darlleniad(au)?\s+(y\s+)?mesurydd)",
     R"(your\s+(bill|last\s+bill|next\s+bill|previous\s+bill)|bill\s+(date|number|period)|this\s+bill|)"
-    R"(amount\s+due\s+on\s+this\s+bill)",
+    R"(amount\s+due\s+on\s+this\s+bill|eich\s+bil|dyddiad\s+(y\s+)?bil(io)?|cyfanswm\s+y\s+bil|y\s+bil\s+hwn)",
     R"(unit\s+rate|tariff\s+name|energy\s+supplier|supply\s+number|mpan|mprn)",
-    R"(water\s+supply|waste\s*water|sewerage|surface\s+water\s+drainage)",
+    R"(water\s+supply|waste\s*water|sewerage|surface\s+water\s+drainage|cyflenwad\s+d[wŵ]r|d[wŵ]r\s+gwastraff|)"
+    R"(carthffosiaeth)",
     R"(line\s+rental|airtime|call\s+charges|inclusive\s+minutes|data\s+allowance)",
-    R"(council\s+tax\s+(band|bill|demand\s+notice|reference)|billing\s+authority|demand\s+notice)",
+    R"(council\s+tax\s+(band|bill|demand\s+notice|reference)|billing\s+authority|demand\s+notice|)"
+    R"((band|bil)\s+(y\s+)?dreth\s+gyngor|hysbysiad\s+galw)",
     // Payslips.
-    R"(gross\s+pay|gross\s+to\s+date|taxable\s+pay)",
-    R"(net\s+pay)",
-    R"(tax\s+code)",
-    R"(ni\s+(number|no\.?|letter|category)|national\s+insurance\s+(number|no\.?|contributions?))",
-    R"(paye\s+(ref|reference)|employer'?s?\s+paye|payslip|pay\s+slip|pay\s+advice)",
+    R"(gross\s+pay|gross\s+to\s+date|taxable\s+pay|cyflog\s+gros|t[aâ]l\s+gros)",
+    R"(net\s+pay|cyflog\s+net|t[aâ]l\s+net)",
+    R"(tax\s+code|cod\s+treth)",
+    R"(ni\s+(number|no\.?|letter|category)|national\s+insurance\s+(number|no\.?|contributions?)|)"
+    R"(rhif\s+yswiriant\s+gwladol)",
+    R"(paye\s+(ref|reference)|employer'?s?\s+paye|payslip|pay\s+slip|pay\s+advice|slip\s+cyflog)",
     // Receipts.
     R"(change\s+due|customer\s+receipt|your\s+receipt|retain\s+this\s+receipt|receipt\s+(no|number))",
-    R"(vat\s+(reg|registration)(\s+(no|number))?|vat\s+no\.?|sub-?\s?total)",
+    R"(vat\s+(reg|registration)(\s+(no|number))?|vat\s+no\.?)",
     // Letters.
-    R"(^dear\s)",
-    R"(yours\s+(sincerely|faithfully))",
+    R"(^dear\s|^annwyl\s)",
+    R"(yours\s+(sincerely|faithfully)|yn\s+gywir)",
     R"(changes\s+to\s+your\s+(terms|account|agreement|card)|credit\s+card\s+agreement|important\s+changes)",
 };
 
+// The first of the letter's bits above.
+constexpr size_t firstLetterPhrase = std::size(otherDocumentPhrases) - 3;
+
 } // namespace
 
-quint32 otherDocumentWords(const QString &text)
+quint32 otherDocumentWords(const QString &text, bool letters)
 {
     static_assert(std::size(otherDocumentPhrases) <= 32);
     static const QRegularExpression phrases = [] {
         QStringList groups;
         for (size_t i = 0; i < std::size(otherDocumentPhrases); ++i)
-            groups.append(QStringLiteral("(?<p%1>").arg(i) + QString::fromLatin1(otherDocumentPhrases[i])
+            groups.append(QStringLiteral("(?<p%1>").arg(i) + QString::fromUtf8(otherDocumentPhrases[i])
                           + QStringLiteral(")"));
         return QRegularExpression(QStringLiteral(R"(\b(?:)") + groups.join(QLatin1Char('|')) + QStringLiteral(R"()\b)"),
                                   QRegularExpression::CaseInsensitiveOption);
@@ -577,7 +587,8 @@ quint32 otherDocumentWords(const QString &text)
         const QRegularExpressionMatch match = matches.next();
         for (size_t i = 0; i < std::size(otherDocumentPhrases); ++i) {
             if (match.hasCaptured(QStringLiteral("p%1").arg(i))) {
-                found |= 1u << i;
+                if (letters || i < firstLetterPhrase)
+                    found |= 1u << i;
                 break;
             }
         }

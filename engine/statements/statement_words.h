@@ -103,8 +103,9 @@ bool isPaymentTypeCode(const QString &word);
 // code", "NI number", "PAYE reference"), a receipt's ("change due", "VAT
 // reg no"), a letter's ("Dear …", "Yours sincerely"). One bit for each
 // such word the text holds: a statement's payee may hold one now and then,
-// a bill or a payslip holds several.
-quint32 otherDocumentWords(const QString &text);
+// a bill or a payslip holds several. A letter's words count only with
+// `letters`, as a statement may carry a letter.
+quint32 otherDocumentWords(const QString &text, bool letters);
 
 // Whether a line names a bank statement as such ("Statement", "Datganiad")
 // or an account's sort code.

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 void PrintTo(const OtherDocument &document, std::ostream *out)
 {
@@ -34,32 +36,72 @@ TEST_P(OtherDocuments, AreRefusedAsNoBankStatement)
 INSTANTIATE_TEST_SUITE_P(Kinds, OtherDocuments, testing::ValuesIn(otherDocuments()),
                          [](const testing::TestParamInfo<OtherDocument> &info) { return std::string(info.param.name); });
 
-// Payees and a letter above the table name a bill's words; the bank's
-// table and its balances say what the file is.
-TEST(OtherDocumentWords, InAStatementsPayeesAndLetterLeaveItAStatement)
+// Statements that name such words: a bank's whose payees do, its balance
+// column saying what the file is; a card's that carries a letter on new
+// terms above its table.
+struct NamingStatement {
+    const char *name;
+    std::vector<PageLayout> pages;
+    std::vector<const char *> rows;
+};
+
+void PrintTo(const NamingStatement &statement, std::ostream *out)
 {
-    const std::vector<PageLayout> pages = {{
-        {40, {{40, "Dear Mr Jones, your bill payments are listed below."}}},
-        {55, {{40, "Account number 31785521"}}},
-        {70, {{40, "1 May 2026 to 31 May 2026"}}},
-        {150, {{40, "Date"}, {100, "Description"}, {400, "Paid out", true}, {470, "Paid in", true},
-               {550, "Balance", true}}},
-        {165, {{40, "01 May 2026"}, {100, "Balance brought forward"}, {550, "500.00", true}}},
-        {180, {{40, "05 May 2026"}, {100, "GLASLYN ENERGY STANDING CHARGE REFUND"}, {470, "12.00", true},
-               {550, "512.00", true}}},
-        {195, {{40, "20 May 2026"}, {100, "CARDIFF COUNCIL TAX BAND D"}, {400, "178.40", true},
-               {550, "333.60", true}}},
-        {210, {{40, "28 May 2026"}, {100, "NORTHGATE NET PAY"}, {470, "2,002.34", true}, {550, "2,335.94", true}}},
-        {225, {{40, "31 May 2026"}, {100, "Balance carried forward"}, {550, "2,335.94", true}}},
-        {255, {{40, "Yours sincerely"}}},
-    }};
-    const ReadResult result = readPdfStatement(drawnPdf(pages), readingDay);
+    *out << statement.name;
+}
+
+std::vector<NamingStatement> namingStatements()
+{
+    return {
+        {"BankStatementWithBillPayees",
+         {{
+             {40, {{40, "Dear Mr Jones, your bill payments are listed below."}}},
+             {55, {{40, "Account number 31785521"}}},
+             {70, {{40, "1 May 2026 to 31 May 2026"}}},
+             {150, {{40, "Date"}, {100, "Description"}, {400, "Paid out", true}, {470, "Paid in", true},
+                    {550, "Balance", true}}},
+             {165, {{40, "01 May 2026"}, {100, "Balance brought forward"}, {550, "500.00", true}}},
+             {180, {{40, "05 May 2026"}, {100, "GLASLYN ENERGY STANDING CHARGE REFUND"}, {470, "12.00", true},
+                    {550, "512.00", true}}},
+             {195, {{40, "20 May 2026"}, {100, "CARDIFF COUNCIL TAX BAND D"}, {400, "178.40", true},
+                    {550, "333.60", true}}},
+             {210, {{40, "28 May 2026"}, {100, "NORTHGATE NET PAY"}, {470, "2,002.34", true},
+                    {550, "2,335.94", true}}},
+             {225, {{40, "31 May 2026"}, {100, "Balance carried forward"}, {550, "2,335.94", true}}},
+             {255, {{40, "Yours sincerely"}}},
+         }},
+         {"2026-05-05|GLASLYN ENERGY STANDING CHARGE REFUND|1200", "2026-05-20|CARDIFF COUNCIL TAX BAND D|-17840",
+          "2026-05-28|NORTHGATE NET PAY|200234"}},
+        {"CardStatementCarryingALetter",
+         {{
+             {40, {{40, "Card number 4929 **** **** 5502"}}},
+             {55, {{40, "Dear Mrs Jones"}}},
+             {70, {{40, "Important changes to your credit card terms are set out overleaf."}}},
+             {85, {{40, "Yours sincerely"}}},
+             {100, {{40, "Previous balance"}, {540, "210.00", true}}},
+             {150, {{40, "Date"}, {130, "Details"}, {540, "Amount \u00A3", true}}},
+             {165, {{40, "14 Apr 2026"}, {130, "PAYMENT RECEIVED THANK YOU"}, {540, "210.00 CR", true}}},
+             {180, {{40, "20 Apr 2026"}, {130, "MAXOL NEWRY"}, {540, "61.37", true}}},
+             {195, {{40, "New balance"}, {540, "61.37", true}}},
+         }},
+         {"2026-04-14|PAYMENT RECEIVED THANK YOU|21000", "2026-04-20|MAXOL NEWRY|-6137"}},
+    };
+}
+
+class NamingStatements : public testing::TestWithParam<NamingStatement> {};
+
+TEST_P(NamingStatements, StillReadWhole)
+{
+    const ReadResult result = readPdfStatement(drawnPdf(GetParam().pages), readingDay);
     ASSERT_TRUE(result.ok()) << result.error.toStdString();
     EXPECT_EQ(rowTexts(result.statement.rows),
-              (std::vector<std::string>{"2026-05-05|GLASLYN ENERGY STANDING CHARGE REFUND|1200",
-                                        "2026-05-20|CARDIFF COUNCIL TAX BAND D|-17840",
-                                        "2026-05-28|NORTHGATE NET PAY|200234"}));
+              std::vector<std::string>(GetParam().rows.begin(), GetParam().rows.end()));
     EXPECT_TRUE(result.statement.reconciled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NamingStatements, testing::ValuesIn(namingStatements()),
+                         [](const testing::TestParamInfo<NamingStatement> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

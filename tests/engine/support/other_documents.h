@@ -50,6 +50,18 @@ inline std::vector<OtherDocument> otherDocuments()
                              {180, {{40, "15/04/2026"}, {100, "Payment received"}, {540, "230.25", true}}},
                              {210, {{40, "Amount due on this bill"}, {540, "230.25", true}}},
                          }}});
+    // The same kind of bill printed in Welsh, as a water company in Wales
+    // sends it: the balance brought forward from the last bill as a
+    // statement words it.
+    documents.push_back({"WaterBillInWelsh",
+                         {{
+                             {40, {{40, "Eich bil d\u0175r a charthffosiaeth"}}},
+                             {55, {{40, "Dyddiad bilio 2 Ebrill 2026"}}},
+                             {70, {{40, "Y Balans a Ddygwyd Ymlaen"}, {540, "0.00", true}}},
+                             {150, {{40, "01/04/2026"}, {100, "Cyflenwad d\u0175r"}, {540, "212.40", true}}},
+                             {165, {{40, "01/04/2026"}, {100, "D\u0175r gwastraff"}, {540, "248.10", true}}},
+                             {195, {{40, "Cyfanswm y bil"}, {540, "460.50", true}}},
+                         }}});
     // A mobile network's bill: line rental, calls and data beyond the plan.
     documents.push_back({"PhoneBill",
                          {{
