@@ -1558,12 +1558,13 @@ private:
 
 // Whether the pages are a document other than a bank statement: a bill, a
 // payslip, a receipt, a card's letter. Their dated lines with amounts would
-// read as rows, so the document's own words decide. Several kinds of such
-// words without a bank's transaction table (a balance column, or money out
-// and money in apart) are another document; so is one such kind without
-// anything of a statement (column headings, the word "statement", a sort
-// code). A statement whose payee names one such word reads as ever, and so
-// does one that carries a letter above its table.
+// read as rows, so the document's own words decide. Several kinds of a
+// bill's, payslip's or receipt's words without a bank's transaction table
+// (a balance column, or money out and money in apart) are another
+// document; so are any such words, a letter's included, without anything
+// of a statement (column headings, the word "statement", a sort code). A
+// statement whose payee names one such word reads as ever, and so does one
+// that carries a letter.
 bool isOtherDocument(const std::vector<std::vector<Line>> &pageLines)
 {
     quint32 words = 0;
@@ -1576,10 +1577,12 @@ bool isOtherDocument(const std::vector<std::vector<Line>> &pageLines)
     }
     if (words == 0)
         return false;
+    quint32 withoutLetters = 0;
     bool headed = false;
     bool bankTable = false;
     for (const std::vector<Line> &lines : pageLines) {
         for (const Line &line : lines) {
+            withoutLetters |= otherDocumentWords(line.text, false);
             const std::optional<Columns> columns = headerColumns(line);
             if (!columns)
                 continue;
@@ -1588,16 +1591,9 @@ bool isOtherDocument(const std::vector<std::vector<Line>> &pageLines)
                 || (columns->has(ColumnKind::Out) && columns->has(ColumnKind::In));
         }
     }
-    if (headed) {
-        words = 0;
-        for (const std::vector<Line> &lines : pageLines) {
-            for (const Line &line : lines)
-                words |= otherDocumentWords(line.text, false);
-        }
-    }
-    if (std::popcount(words) >= 2)
+    if (std::popcount(withoutLetters) >= 2)
         return !bankTable;
-    return words != 0 && !headed && !statementNamed;
+    return !headed && !statementNamed;
 }
 
 } // namespace

@@ -533,8 +533,8 @@ namespace {
 
 // Each a whole phrase, in English and then in Welsh; the bit of a phrase
 // is its place here. A letter's words come last: a statement may carry a
-// letter (a notice of new terms on a card's statement), so they alone
-// never refuse a file with a transaction table.
+// letter (a notice of new terms on a card's statement), so they weigh
+// less.
 const char *const otherDocumentPhrases[] = {
     // Energy, water and phone bills, and council tax.
     R"(kwh)",

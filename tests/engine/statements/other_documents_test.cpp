@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, OtherDocuments, testing::ValuesIn(otherDocuments
 
 // Statements that name such words: a bank's whose payees do, its balance
 // column saying what the file is; a card's that carries a letter on new
-// terms above its table.
+// terms above its table; a passbook's without headings under a cover
+// letter that names the statement.
 struct NamingStatement {
     const char *name;
     std::vector<PageLayout> pages;
@@ -85,6 +86,17 @@ std::vector<NamingStatement> namingStatements()
              {195, {{40, "New balance"}, {540, "61.37", true}}},
          }},
          {"2026-04-14|PAYMENT RECEIVED THANK YOU|21000", "2026-04-20|MAXOL NEWRY|-6137"}},
+        {"HeaderlessStatementWithACoverLetter",
+         {{
+             {40, {{40, "Dear Member,"}}},
+             {55, {{40, "Your statement for the year is below. Yours sincerely, the Society"}}},
+             {70, {{40, "Statement 1 April 2026 to 30 April 2026"}}},
+             {150, {{40, "01 APR 26"}, {100, "BALANCE B/F"}, {560, "3,000.00", true}}},
+             {165, {{40, "06 APR 26"}, {100, "TFR FROM 30571946"}, {490, "250.00", true}, {560, "3,250.00", true}}},
+             {180, {{40, "20 APR 26"}, {100, "WITHDRAWAL"}, {490, "100.00", true}, {560, "3,150.00", true}}},
+             {195, {{40, "30 APR 26"}, {100, "BALANCE C/F"}, {560, "3,150.00", true}}},
+         }},
+         {"2026-04-06|TFR FROM 30571946|25000", "2026-04-20|WITHDRAWAL|-10000"}},
     };
 }
 
