@@ -98,13 +98,15 @@ std::optional<QString> cardEndingFromText(const QString &text)
 }
 
 // A bank account's number printed after its label ("Account number",
-// "Account No", "Account", "Account number ending"), else straight after a
-// sort code ("20-00-00 12345678"): its last four digits. A sort code's six
-// digits are never taken for a number, as a number has seven or more.
+// "Account No", "Account", "Account number ending", in Welsh "Rhif
+// cyfrif"), else straight after a sort code ("20-00-00 12345678"): its last
+// four digits. A sort code's six digits are never taken for a number, as a
+// number has seven or more.
 std::optional<QString> accountNumberEndingFromText(const QString &text)
 {
     static const QRegularExpression labelled(
-        QStringLiteral("\\baccount\\s*(?:(?:number|no\\.?|num\\.?)\\s*)?:?\\s*(\\d{7,10})\\b"),
+        QStringLiteral("\\b(?:account\\s*(?:(?:number|no\\.?|num\\.?)\\s*)?|rhif\\s+(?:y\\s+|eich\\s+)?cyfrif\\s*)"
+                       ":?\\s*(\\d{7,10})\\b"),
         QRegularExpression::CaseInsensitiveOption);
     if (const QRegularExpressionMatch match = labelled.match(text); match.hasMatch()) {
         if (const std::optional<QString> ending = endingOfNumber(digitsOf(match.captured(1))))
@@ -260,11 +262,12 @@ namespace {
 // Savings"), access ("Instant Access"), notice ("95 Day Notice"), fixed
 // terms and bonds ("2 Year Fixed Rate Bond", "Fixed Term Deposit"), deposit
 // accounts, and every ISA named as one ("Cash ISA", "Junior ISA", "Help to
-// Buy ISA"; not "your ISA allowance").
+// Buy ISA"; not "your ISA allowance"); in Welsh, "Cyfrif Cynilo" and
+// "Cynilwr".
 const QRegularExpression &savingsName()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("\\b(?:savings|(?:e-?|i)?savers?|easy\\s+access|instant\\s+access|"
+        QStringLiteral("\\b(?:savings|(?:e-?|i)?savers?|easy\\s+access|instant\\s+access|cyfrif\\s+cynilo|cynilwr|"
                        "\\d+\\s*-?\\s*days?\\s+notice|notice\\s+(?:account|deposit)|"
                        "bonds?|\\d+\\s*-?\\s*(?:years?|months?)\\s+fixed|fixed[-\\s]+(?:rate|term)\\s+(?:account|deposit)|"
                        "term\\s+deposit|deposit\\s+account|"
@@ -291,7 +294,8 @@ const QRegularExpression &notTheAccountName()
 // account"); that is another account.
 const QRegularExpression &currentAccountName()
 {
-    static const QRegularExpression pattern(QStringLiteral("\\bcurrent\\s+(?:acc(?:ount|t)?\\.?|a/c)(?!\\w)"),
+    static const QRegularExpression pattern(QStringLiteral("\\bcurrent\\s+(?:acc(?:ount|t)?\\.?|a/c)(?!\\w)|"
+                                                           "\\bcyfrif\\s+cyfredol\\b"),
                                             QRegularExpression::CaseInsensitiveOption);
     return pattern;
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 
@@ -333,8 +334,9 @@ std::optional<Period> periodOnLine(const QString &text)
     // September 2026"); the date reader checks it against the date.
     static const QString datePattern = QStringLiteral(
         R"(((?:(?:monday|tuesday|wednesday|thursday|friday|saturday|sunday|mon|tues|tue|weds|wed|thurs|thur|thu|fri|sat|sun)\b[,.]?\s*)?)"
-        R"((?:\d{1,2}(?:st|nd|rd|th)?\s+[A-Za-z]{3,9}(?:\s+\d{4}|\s+\d{2}(?!\d))?|\d{1,2}/\d{1,2}/\d{2,4}|\d{1,2}\.\d{1,2}\.\d{4}|\d{4}-\d{2}-\d{2})))");
-    static const QRegularExpression pattern(datePattern + QStringLiteral(R"(\s*(?:to|-|–|—)\s*)") + datePattern,
+        R"((?:\d{1,2}(?:st|nd|rd|th)?\s+[A-Za-z]{3,10}(?:\s+\d{4}|\s+\d{2}(?!\d))?|\d{1,2}/\d{1,2}/\d{2,4}|\d{1,2}\.\d{1,2}\.\d{4}|\d{4}-\d{2}-\d{2})))");
+    // "to", or the Welsh "i" ("1 Gorffennaf 2026 i 31 Gorffennaf 2026").
+    static const QRegularExpression pattern(datePattern + QStringLiteral(R"((?:\s*(?:to|-|–|—)\s*|\s+i\s+))") + datePattern,
                                             QRegularExpression::CaseInsensitiveOption);
     auto matches = pattern.globalMatch(text);
     while (matches.hasNext()) {
@@ -395,7 +397,8 @@ QDate firstFullDate(const QString &text)
 QDate statementDateOn(const std::vector<Line> &lines)
 {
     static const QRegularExpression label(
-        QStringLiteral(R"(\b(statement date|date of statement|statement dated|statement issued|date issued|issue date|date of issue|issued on)\b:?)"),
+        QStringLiteral(R"(\b(statement date|date of statement|statement dated|statement issued|date issued|issue date|)"
+                       R"(date of issue|issued on|dyddiad y datganiad|dyddiad cyhoeddi)\b:?)"),
         QRegularExpression::CaseInsensitiveOption);
     for (size_t i = 0; i < lines.size(); ++i) {
         const QRegularExpressionMatch match = label.match(lines[i].text);
@@ -500,17 +503,27 @@ constexpr qsizetype maxDescription = 2'000;
 // Regulation Authority"), and the rates a card or savings statement states
 // below its table ("Interest rates: purchases 24.9% p.a. (variable)",
 // "Estimated interest next month 0.00"). A payee that only shares a word
-// with them ("J PAGE", "LLOYDS BANK PLC") is no furniture.
+// with them ("J PAGE", "LLOYDS BANK PLC") is no furniture. A statement
+// printed in Welsh words them so ("Tudalen 1 o 2", "Parhad", "Cofrestrwyd
+// yng Nghymru a Lloegr", "Awdurdodwyd gan yr Awdurdod Rheoleiddio
+// Darbodus").
 bool isPageFurniture(const QString &text)
 {
     static const QRegularExpression furniture(
-        QStringLiteral(R"(^(statement\s+)?(page|sheet)\s*(no\.?|number)?\s*:?\s*\d+(\s*(of|/)\s*\d+)?$|)"
-                       R"(\b(page|sheet)\s+\d+\s+of\s+\d+\b|)"
+        QStringLiteral(R"(^(statement\s+|datganiad\s+)?(page|sheet|tudalen|dalen)\s*(no\.?|number|rhif)?\s*:?\s*\d+)"
+                       R"((\s*(of|o|/)\s*\d+)?$|)"
+                       R"(\b(page|sheet)\s+\d+\s+of\s+\d+\b|\b(tudalen|dalen)\s+\d+\s+o\s+\d+\b|)"
                        R"(^\(?continued\b|\bcontinued\)?\.?$|\bcontinued\s+(on|from|overleaf)\b|)"
+                       R"(^\(?parhad\b|\bparhad\)?\.?$|\bparhad\s+(ar|o|drosodd)\b|)"
                        R"(\bregistered\s+(in\s+(england|scotland|wales|northern\s+ireland)|office|number|no\b)|)"
+                       R"(\bcofrestrwyd\s+(yng?\s+(nghymru|lloegr|ngogledd\s+iwerddon|yr\s+alban))\b|)"
+                       R"(\b(swyddfa\s+gofrestredig|rhif\s+cofrestru|rhif\s+cofrestredig)\b|)"
                        R"(\b(authorised|regulated)\s+by\s+the\s+(prudential|financial)\b|)"
+                       R"(\b(awdurdodwyd|rheoleiddir|rheoleiddiwyd)\s+gan\s+yr\s+awdurdod\b|)"
                        R"(\b(prudential\s+regulation|financial\s+conduct)\s+authority\b|)"
+                       R"(\bawdurdod\s+(rheoleiddio\s+darbodus|ymddygiad\s+ariannol)\b|)"
                        R"(\bfinancial\s+services\s+(compensation\s+scheme|register)\b|)"
+                       R"(\bcynllun\s+digolledu\b|)"
                        R"(\binterest\s+rates?\b.*\d\s*%\s*(p\.?\s?a\b|aer\b|apr\b)|)"
                        R"(^estimated\s+interest\b)"),
         QRegularExpression::CaseInsensitiveOption);
@@ -546,16 +559,20 @@ bool isYearLine(const QString &text)
 }
 
 // A line naming how a payment was made, before the payee: "Direct Debit",
-// "Card Payment to Netflix.com", "Contactless", "DD", "FPO to J Smith". Some
-// layouts open every entry with one, the payee and the amount following on
-// the lines below.
+// "Card Payment to Netflix.com", "Contactless", "DD", "FPO to J Smith"; in a
+// statement printed in Welsh, "Debyd Uniongyrchol", "Archeb Sefydlog",
+// "Taliad cerdyn i …", "Trosglwyddiad o …". Some layouts open every entry
+// with one, the payee and the amount following on the lines below.
 bool isTypeLine(const QString &text)
 {
     static const QRegularExpression words(
         QStringLiteral(R"(^(direct debit|standing order|card (transaction|payment|purchase)|)"
                        R"((debit card|contactless)( (payment|purchase|transaction))?|)"
                        R"(faster payments?( (out|in|received|sent))?|bill payment|automated credit|)"
-                       R"(bank giro credit|cash withdrawal)((\s+(to|from)\b.*)|\s*)$)"),
+                       R"(bank giro credit|cash withdrawal|)"
+                       R"(debyd uniongyrchol|archeb sefydlog|taliad (cerdyn|cerdyn debyd|digyswllt|bil|cyflymach)|)"
+                       R"(taliadau cyflymach( (allan|i mewn|a dderbyniwyd))?|trosglwyddiad|credyd awtomataidd|)"
+                       R"(codi arian( parod)?|arian parod)((\s+(to|from|i|o|at|gan)\b.*)|\s*)$)"),
         QRegularExpression::CaseInsensitiveOption);
     if (words.match(text).hasMatch())
         return true;
@@ -1238,8 +1255,9 @@ private:
         if (takeSectionHeading(line))
             return true;
         // The column headings again, above the next block of rows. Every
-        // heading line names a date column.
+        // heading line names a date column ("Date", in Welsh "Dyddiad").
         if (std::optional<Columns> header = line.text.contains(QLatin1String("date"), Qt::CaseInsensitive)
+                    || line.text.contains(QLatin1String("dyddiad"), Qt::CaseInsensitive)
                 ? headerColumns(line)
                 : std::nullopt;
             header && amountsOf(line, 0).empty()) {
@@ -1543,6 +1561,46 @@ private:
     mutable QSet<const PdfWord *> m_amountWords;
 };
 
+// Whether the pages are a document other than a bank statement: a bill, a
+// payslip, a receipt, a card's letter. Their dated lines with amounts would
+// read as rows, so the document's own words decide. Several kinds of a
+// bill's, payslip's or receipt's words without a bank's transaction table
+// (a balance column, or money out and money in apart) are another
+// document; so are any such words, a letter's included, without anything
+// of a statement (column headings, the word "statement", a sort code). A
+// statement whose payee names one such word reads as ever, and so does one
+// that carries a letter.
+bool isOtherDocument(const std::vector<std::vector<Line>> &pageLines)
+{
+    quint32 words = 0;
+    bool statementNamed = false;
+    for (const std::vector<Line> &lines : pageLines) {
+        for (const Line &line : lines) {
+            words |= otherDocumentWords(line.text, true);
+            statementNamed = statementNamed || namesStatement(line.text);
+        }
+    }
+    if (words == 0)
+        return false;
+    quint32 withoutLetters = 0;
+    bool headed = false;
+    bool bankTable = false;
+    for (const std::vector<Line> &lines : pageLines) {
+        for (const Line &line : lines) {
+            withoutLetters |= otherDocumentWords(line.text, false);
+            const std::optional<Columns> columns = headerColumns(line);
+            if (!columns)
+                continue;
+            headed = true;
+            bankTable = bankTable || columns->has(ColumnKind::Balance)
+                || (columns->has(ColumnKind::Out) && columns->has(ColumnKind::In));
+        }
+    }
+    if (std::popcount(withoutLetters) >= 2)
+        return !bankTable;
+    return !headed && !statementNamed;
+}
+
 } // namespace
 
 ReadResult assemblePdfStatement(const std::vector<PdfPageWords> &pages, QDate today)
@@ -1569,6 +1627,10 @@ ReadResult assemblePdfStatement(const std::vector<PdfPageWords> &pages, QDate to
             splitCells(line, metrics.cellGap);
         pageLines.push_back(std::move(lines));
     }
+
+    if (isOtherDocument(pageLines))
+        return ReadResult::failure(QString::fromUtf8(StatementText::notStatement),
+                                   QStringLiteral("pdf: words of another kind of document"));
 
     bool cardNamed = false;
     for (const std::vector<Line> &lines : pageLines) {

@@ -41,6 +41,8 @@ inline constexpr const char *notReceived = "The statement file was not received 
 inline constexpr const char *tooLarge = "Statement file must be smaller than 12 MB.";
 inline constexpr const char *notCsv = "This file does not look like a CSV statement.";
 inline constexpr const char *notPdf = "This file does not look like a PDF statement.";
+// A bill, a payslip, a receipt or a letter: a document, but no statement.
+inline constexpr const char *notStatement = "This file does not look like a bank statement.";
 inline constexpr const char *tooManyRows =
     "This statement has more than 100,000 transactions. Split it into smaller files.";
 inline constexpr const char *unclosedQuote = "This CSV file is damaged: a quote is never closed.";

@@ -97,7 +97,23 @@ int monthFromName(QStringView name)
     static const std::array<const char *, 12> months = {"january", "february", "march", "april", "may", "june",
                                                         "july", "august", "september", "october", "november",
                                                         "december"};
-    return placeOfName(name, months, {{"sept", 9}});
+    if (const int english = placeOfName(name, months, {{"sept", 9}}))
+        return english;
+    // Statements printed in Welsh: the months' names and the short forms
+    // Welsh prints ("ch", "ff" and "rh" are letters of their own, so "Chwe",
+    // "Gorff" and "Rhag" are its short forms). Only these: a Welsh name's
+    // first three letters ("Aws", "Med") are words of their own.
+    static const std::pair<const char *, int> welsh[] = {
+        {"ionawr", 1},     {"ion", 1},    {"chwefror", 2}, {"chwef", 2},  {"chwe", 2},     {"mawrth", 3},
+        {"maw", 3},        {"ebrill", 4}, {"ebr", 4},      {"mai", 5},    {"mehefin", 6},  {"meh", 6},
+        {"gorffennaf", 7}, {"gorff", 7},  {"awst", 8},     {"medi", 9},   {"hydref", 10},  {"hyd", 10},
+        {"tachwedd", 11},  {"tach", 11},  {"rhagfyr", 12}, {"rhag", 12}};
+    const QString lower = name.toString().toLower();
+    for (const auto &[form, place] : welsh) {
+        if (lower == QLatin1String(form))
+            return place;
+    }
+    return 0;
 }
 
 // "Mon", "Tues", "Thursday", any case: the weekday as ISO numbers it

@@ -38,13 +38,25 @@ const Label labels[] = {
     {"originaldescription", HeaderRole::Description},
     {"transaction", HeaderRole::Description},
     {"transactions", HeaderRole::Description},
+    // Statements printed in Welsh.
+    {"manylion", HeaderRole::Description},
+    {"disgrifiad", HeaderRole::Description},
+    {"manylion y trafodyn", HeaderRole::Description},
+    {"manylion y trafodiad", HeaderRole::Description},
+    {"disgrifiad o'r trafodyn", HeaderRole::Description},
+    {"trafodyn", HeaderRole::Description},
+    {"trafodion", HeaderRole::Description},
 
     {"transaction type", HeaderRole::Type},
     {"type", HeaderRole::Type},
     {"payment type", HeaderRole::Type},
     {"subcategory", HeaderRole::Type},
+    {"math", HeaderRole::Type},
+    {"math o daliad", HeaderRole::Type},
+    {"math o drafodyn", HeaderRole::Type},
 
     {"reference", HeaderRole::Reference},
+    {"cyfeirnod", HeaderRole::Reference},
 
     // A signed column wins over the paid-out/paid-in pairs some banks add
     // beside it.
@@ -53,6 +65,8 @@ const Label labels[] = {
     {"transaction amount", HeaderRole::SignedAmount},
     {"debit/credit", HeaderRole::SignedAmount},
     {"billing amount", HeaderRole::SignedAmount},
+    {"swm", HeaderRole::SignedAmount},
+    {"swm y trafodyn", HeaderRole::SignedAmount},
 
     {"paid out", HeaderRole::Out},
     {"money out", HeaderRole::Out},
@@ -67,6 +81,12 @@ const Label labels[] = {
     {"payments out", HeaderRole::Out},
     // An app bank's words for the two columns.
     {"spent", HeaderRole::Out},
+    {"arian allan", HeaderRole::Out},
+    {"taliadau allan", HeaderRole::Out},
+    {"allan", HeaderRole::Out},
+    {"debyd", HeaderRole::Out},
+    {"debydau", HeaderRole::Out},
+    {"codiadau", HeaderRole::Out},
 
     {"paid in", HeaderRole::In},
     {"money in", HeaderRole::In},
@@ -82,9 +102,16 @@ const Label labels[] = {
     {"in", HeaderRole::In},
     {"payments in", HeaderRole::In},
     {"received", HeaderRole::In},
+    {"arian i mewn", HeaderRole::In},
+    {"taliadau i mewn", HeaderRole::In},
+    {"i mewn", HeaderRole::In},
+    {"credyd", HeaderRole::In},
+    {"credydau", HeaderRole::In},
+    {"adneuon", HeaderRole::In},
 
     {"balance", HeaderRole::Balance},
     {"running balance", HeaderRole::Balance},
+    {"balans", HeaderRole::Balance},
 
     {"account", HeaderRole::Account},
     {"account number", HeaderRole::Account},
@@ -93,6 +120,9 @@ const Label labels[] = {
     {"account name", HeaderRole::Account},
     {"sort code", HeaderRole::Account},
     {"posted account", HeaderRole::Account},
+    {"cyfrif", HeaderRole::Account},
+    {"rhif cyfrif", HeaderRole::Account},
+    {"cod didoli", HeaderRole::Account},
 
     // Only a layout known to print purchases as positive amounts: a card
     // number column alone does not say which way its issuer signs them.
@@ -110,6 +140,7 @@ const Label labels[] = {
     {"transaction status", HeaderRole::Status},
     {"transaction state", HeaderRole::Status},
     {"posting status", HeaderRole::Status},
+    {"statws", HeaderRole::Status},
 
     {"emoji", HeaderRole::Other},
     // An app bank's spending category: the app's word, never the payee's.
@@ -146,13 +177,16 @@ DateWord dateWordOf(QStringView word)
 {
     static const QHash<QString, DateWord> words = [] {
         QHash<QString, DateWord> w;
-        for (const char *date : {"date", "dated"})
+        // "Dyddiad", "Dyddiad y trafodyn": a Welsh statement's.
+        for (const char *date : {"date", "dated", "dyddiad"})
             w.insert(QString::fromLatin1(date), DateWord::Date);
-        for (const char *use : {"transaction", "transactions", "trans", "txn", "tran", "purchase"})
+        for (const char *use : {"transaction", "transactions", "trans", "txn", "tran", "purchase", "trafodyn",
+                                "trafodiad"})
             w.insert(QString::fromLatin1(use), DateWord::Use);
         w.insert(QStringLiteral("completed"), DateWord::Completed);
         w.insert(QStringLiteral("processed"), DateWord::Processed);
-        for (const char *posting : {"posted", "posting", "booked", "booking", "entered", "entry", "settlement"})
+        for (const char *posting : {"posted", "posting", "booked", "booking", "entered", "entry", "settlement",
+                                    "postio"})
             w.insert(QString::fromLatin1(posting), DateWord::Posting);
         for (const char *value : {"value", "effective"})
             w.insert(QString::fromLatin1(value), DateWord::Value);
@@ -160,7 +194,7 @@ DateWord dateWordOf(QStringView word)
         // "Date of transaction", "Date posted on", "Date and time",
         // "Date (dd/mm/yyyy)".
         for (const char *filler : {"of", "the", "on", "when", "and", "time", "d", "dd", "m", "mm", "mmm", "y", "yy",
-                                   "yyyy"})
+                                   "yyyy", "yr"})
             w.insert(QString::fromLatin1(filler), DateWord::Filler);
         return w;
     }();
@@ -265,10 +299,12 @@ bool holdsSummaryWord(QStringView text)
     static const QLatin1String words[] = {QLatin1String("balance"), QLatin1String("forward"),
                                           QLatin1String("limit"),   QLatin1String("total"),
                                           QLatin1String("transaction"), QLatin1String("entries"),
-                                          QLatin1String("items")};
+                                          QLatin1String("items"),   QLatin1String("balans"),
+                                          QLatin1String("cyfanswm"), QLatin1String("ymlaen"),
+                                          QLatin1String("terfyn")};
     for (qsizetype i = 0; i + 5 <= text.size(); ++i) {
         const char16_t c = text[i].unicode() | 0x20; // ASCII lower case
-        if (c != u'b' && c != u'f' && c != u'l' && c != u't' && c != u'e' && c != u'i')
+        if (c != u'b' && c != u'f' && c != u'l' && c != u't' && c != u'e' && c != u'i' && c != u'c' && c != u'y')
             continue;
         for (const QLatin1String &word : words) {
             if (word.front() == QLatin1Char(char(c)) && text.sliced(i).startsWith(word, Qt::CaseInsensitive))
@@ -313,6 +349,15 @@ HeaderWord headerWord(const QString &normalised)
         return word;
     if (const std::optional<int> rank = dateLabel(normalised))
         return HeaderWord{HeaderRole::Date, *rank};
+    // A bilingual statement's label in both its languages ("Date /
+    // Dyddiad", "Paid out / Taliadau allan"): each half names the same
+    // column.
+    if (const qsizetype slash = normalised.indexOf(QLatin1Char('/')); slash > 0 && normalised.count(QLatin1Char('/')) == 1) {
+        const HeaderWord first = headerWord(normalised.first(slash).trimmed());
+        const HeaderWord second = headerWord(normalised.sliced(slash + 1).trimmed());
+        if (first.role != HeaderRole::None && first.role == second.role)
+            return first;
+    }
     if (normalised.isEmpty() || !normalised.back().isDigit())
         return word;
     // "Description1", "Description 2": one part of a description the
@@ -358,20 +403,24 @@ SummaryKind summaryPhrase(const QString &text)
     // this is checked on every cell of large files.
     if (!holdsSummaryWord(text))
         return SummaryKind::None;
-    const QString lower = text.simplified().toLower();
-    if (containsAny(lower, {"overdraft limit", "credit limit"}))
+    // Welsh phrases print the apostrophe of "i'w" either way.
+    const QString lower = text.simplified().toLower().replace(QChar(0x2019), QLatin1Char('\''));
+    // Each phrase in English, then as a statement printed in Welsh words it.
+    if (containsAny(lower, {"overdraft limit", "credit limit", "terfyn gorddrafft", "terfyn credyd"}))
         return SummaryKind::Info;
-    if (startsWithAny(lower, {"balance at ", "balance on ", "balance as at ", "balance as of "}))
+    if (startsWithAny(lower, {"balance at ", "balance on ", "balance as at ", "balance as of ", "balans ar "}))
         return SummaryKind::BalanceAt;
     if (containsAny(lower, {"brought forward", "opening balance", "start balance", "starting balance",
                             "balance from statement", "balance from previous statement", "previous balance",
-                            "previous statement balance"}))
+                            "previous statement balance", "a ddygwyd ymlaen", "a dducpwyd ymlaen",
+                            "balans agoriadol", "balans blaenorol", "balans cychwynnol"}))
         return SummaryKind::Opening;
-    if (containsAny(lower, {"carried forward", "closing balance", "end balance", "ending balance"}))
+    if (containsAny(lower, {"carried forward", "closing balance", "end balance", "ending balance",
+                            "i'w gario ymlaen", "a gariwyd ymlaen", "balans cau", "balans cloi", "balans terfynol"}))
         return SummaryKind::Closing;
     // A card's "New balance"; the shoe maker's payments ("NEW BALANCE
     // ATHLETICS") name more after it.
-    static const QRegularExpression newBalance(QStringLiteral(R"(^new balance\b(?!\s*[a-z]))"));
+    static const QRegularExpression newBalance(QStringLiteral(R"(^(new balance|balans newydd)\b(?!\s*[a-z]))"));
     if (newBalance.match(lower).hasMatch())
         return SummaryKind::Closing;
     // Totals lines name themselves and nothing else but the period they
@@ -385,9 +434,11 @@ SummaryKind summaryPhrase(const QString &text)
         + month + QStringLiteral(R"((\s+\d{2,4})?))");
     static const QRegularExpression totals(
         QStringLiteral(
-            R"(^(grand |sub-?\s?)?totals?(\s+(payments?|receipts|deposits|withdrawals|outgoings|paid|money|in|out|this|)"
+            R"(^((grand |sub-?\s?)?totals?|cyfanswm|cyfansymiau)(\s+(payments?|receipts|deposits|withdrawals|outgoings|)"
+            R"(paid|money|in|out|this|)"
             R"(period|for|statement|the|debits?|credits?|spent|spending|received|amounts?|value|of|month|transactions?|)"
-            R"(from|between|over))*:?)")
+            R"(from|between|over|)"
+            R"(allan|i|mewn|taliadau|arian|y|yr|am|cyfnod|datganiad|trafodion|debydau|credydau|a|dalwyd))*:?)")
         + QStringLiteral(R"((\s+()") + day + QStringLiteral(R"(\s*(to|-|\x{2013}|\x{2014}|and|until)\s*)") + day
         + QStringLiteral(R"(|)") + month + QStringLiteral(R"(\s+\d{4}))?:?$)"));
     if (totals.match(lower).hasMatch())
@@ -460,7 +511,8 @@ SectionHeading sectionHeading(const QString &text)
 
 bool namesCardTerms(const QString &text)
 {
-    static const QRegularExpression terms(QStringLiteral(R"(\b(credit limit|minimum (re)?payment|available credit)\b)"),
+    static const QRegularExpression terms(QStringLiteral(R"(\b(credit limit|minimum (re)?payment|available credit|)"
+                                                         R"(terfyn credyd|isafswm (ad-?)?daliad|credyd sydd ar gael)\b)"),
                                           QRegularExpression::CaseInsensitiveOption);
     return terms.match(text).hasMatch();
 }
@@ -475,4 +527,79 @@ bool isPaymentTypeCode(const QString &word)
         QStringLiteral("DEB"), QStringLiteral("PIM"), QStringLiteral("DL"),  QStringLiteral("CPT"),
         QStringLiteral("POS"), QStringLiteral("BACS")};
     return codes.contains(word.trimmed());
+}
+
+namespace {
+
+// Each a whole phrase, in English and then in Welsh; the bit of a phrase
+// is its place here. A letter's words come last: a statement may carry a
+// letter (a notice of new terms on a card's statement), so they weigh
+// less.
+const char *const otherDocumentPhrases[] = {
+    // Energy, water and phone bills, and council tax.
+    R"(kwh)",
+    R"(standing\s+charges?|t[aâ]l\s+sefydlog|taliadau\s+sefydlog)",
+    R"(meter\s+(readings?|read|serial(\s+(no|number))?|point)|(estimated|actual|customer)\s+reading|)"
+    R"(darlleniad(au)?\s+(y\s+)?mesurydd)",
+    R"(your\s+(bill|last\s+bill|next\s+bill|previous\s+bill)|bill\s+(date|number|period)|this\s+bill|)"
+    R"(amount\s+due\s+on\s+this\s+bill|eich\s+bil|dyddiad\s+(y\s+)?bil(io)?|cyfanswm\s+y\s+bil|y\s+bil\s+hwn)",
+    R"(unit\s+rate|tariff\s+name|energy\s+supplier|supply\s+number|mpan|mprn)",
+    R"(water\s+supply|waste\s*water|sewerage|surface\s+water\s+drainage|cyflenwad\s+d[wŵ]r|d[wŵ]r\s+gwastraff|)"
+    R"(carthffosiaeth)",
+    R"(line\s+rental|airtime|call\s+charges|inclusive\s+minutes|data\s+allowance)",
+    R"(council\s+tax\s+(band|bill|demand\s+notice|reference)|billing\s+authority|demand\s+notice|)"
+    R"((band|bil)\s+(y\s+)?dreth\s+gyngor|hysbysiad\s+galw)",
+    // Payslips.
+    R"(gross\s+pay|gross\s+to\s+date|taxable\s+pay|cyflog\s+gros|t[aâ]l\s+gros)",
+    R"(net\s+pay|cyflog\s+net|t[aâ]l\s+net)",
+    R"(tax\s+code|cod\s+treth)",
+    R"(ni\s+(number|no\.?|letter|category)|national\s+insurance\s+(number|no\.?|contributions?)|)"
+    R"(rhif\s+yswiriant\s+gwladol)",
+    R"(paye\s+(ref|reference)|employer'?s?\s+paye|payslip|pay\s+slip|pay\s+advice|slip\s+cyflog)",
+    // Receipts.
+    R"(change\s+due|customer\s+receipt|your\s+receipt|retain\s+this\s+receipt|receipt\s+(no|number))",
+    R"(vat\s+(reg|registration)(\s+(no|number))?|vat\s+no\.?)",
+    // Letters.
+    R"(^dear\s|^annwyl\s)",
+    R"(yours\s+(sincerely|faithfully)|yn\s+gywir)",
+    R"(changes\s+to\s+your\s+(terms|account|agreement|card)|credit\s+card\s+agreement|important\s+changes)",
+};
+
+// The first of the letter's bits above.
+constexpr size_t firstLetterPhrase = std::size(otherDocumentPhrases) - 3;
+
+} // namespace
+
+quint32 otherDocumentWords(const QString &text, bool letters)
+{
+    static_assert(std::size(otherDocumentPhrases) <= 32);
+    static const QRegularExpression phrases = [] {
+        QStringList groups;
+        for (size_t i = 0; i < std::size(otherDocumentPhrases); ++i)
+            groups.append(QStringLiteral("(?<p%1>").arg(i) + QString::fromUtf8(otherDocumentPhrases[i])
+                          + QStringLiteral(")"));
+        return QRegularExpression(QStringLiteral(R"(\b(?:)") + groups.join(QLatin1Char('|')) + QStringLiteral(R"()\b)"),
+                                  QRegularExpression::CaseInsensitiveOption);
+    }();
+    quint32 found = 0;
+    auto matches = phrases.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        for (size_t i = 0; i < std::size(otherDocumentPhrases); ++i) {
+            if (match.hasCaptured(QStringLiteral("p%1").arg(i))) {
+                if (letters || i < firstLetterPhrase)
+                    found |= 1u << i;
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+bool namesStatement(const QString &text)
+{
+    static const QRegularExpression words(
+        QStringLiteral(R"(\b(statement|datganiad|cyfriflen|sort\s*code|cod\s+didoli)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return words.match(text).hasMatch();
 }

@@ -96,3 +96,17 @@ bool namesCardTerms(const QString &text);
 // payee ("VIS", "DD", ")))"); on a line of its own such a code starts an
 // entry.
 bool isPaymentTypeCode(const QString &word);
+
+// Words only a document other than a bank statement prints about itself: a
+// bill's ("kWh", "standing charge", "meter reading", "your bill", "council
+// tax band", "sewerage", "line rental"), a payslip's ("gross pay", "tax
+// code", "NI number", "PAYE reference"), a receipt's ("change due", "VAT
+// reg no"), a letter's ("Dear …", "Yours sincerely"). One bit for each
+// such word the text holds: a statement's payee may hold one now and then,
+// a bill or a payslip holds several. A letter's words count only with
+// `letters`, as a statement may carry a letter.
+quint32 otherDocumentWords(const QString &text, bool letters);
+
+// Whether a line names a bank statement as such ("Statement", "Datganiad")
+// or an account's sort code.
+bool namesStatement(const QString &text);

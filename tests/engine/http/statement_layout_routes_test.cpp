@@ -4,7 +4,9 @@
 
 #include "card_statements.h"
 #include "drawn_pdf.h"
+#include "other_documents.h"
 #include "statement_import.h"
+#include "statements/read_result.h"
 
 #include <gtest/gtest.h>
 
@@ -415,3 +417,32 @@ TEST_P(CardBesideAccount, CardNeverSetsTheAccountBalance)
 
 INSTANTIATE_TEST_SUITE_P(Statements, CardBesideAccount, ::testing::ValuesIn(cardBesideCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// ---- Documents that are no statements -------------------------------------------
+
+class RefuseOtherDocument : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_engine.start()) << m_engine.log().toStdString(); }
+
+    EngineProcess m_engine;
+};
+
+} // namespace
+
+// A bill's dated lines never reach the records: the route refuses the file
+// with the user's text and stores nothing.
+TEST_F(RefuseOtherDocument, AnEnergyBillIsRefusedAndNothingIsStored)
+{
+    const std::vector<OtherDocument> documents = otherDocuments();
+    const auto bill = std::find_if(documents.begin(), documents.end(), [](const OtherDocument &document) {
+        return std::string(document.name) == "EnergyBill";
+    });
+    ASSERT_NE(bill, documents.end());
+    const HttpReply reply =
+        m_engine.post("pdf", QJsonObject{{"file", QString::fromLatin1(drawnPdf(bill->pages).toBase64())}});
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_EQ(reply.json().value("error").toString().toStdString(), StatementText::notStatement);
+    EXPECT_TRUE(m_engine.state().json().value("transactions").toArray().isEmpty());
+}

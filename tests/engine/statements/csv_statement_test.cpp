@@ -915,6 +915,10 @@ const DateLabelCase dateLabelCases[] = {
     {"Value Date", HeaderRole::Date, 6},
     {"Created", HeaderRole::Date, 7},
     {"Posted Transactions Date", HeaderRole::Date, 0},
+    // In Welsh.
+    {"Dyddiad", HeaderRole::Date, 2},
+    {"Dyddiad y trafodyn", HeaderRole::Date, 0},
+    {"Dyddiad postio", HeaderRole::Date, 4},
     {"Started Date", HeaderRole::StartedDate, 0},
     // Other columns that share a date's words.
     {"Transaction details", HeaderRole::Description, 0},

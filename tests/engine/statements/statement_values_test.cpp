@@ -106,6 +106,16 @@ const DateCase dateCases[] = {
     {"mixed_separators", "01/11-2026", false, ""},
     {"two_digit_year_with_dashes", "01-11-26", false, ""},
     {"text", "Total", false, ""},
+    // A statement printed in Welsh: the months' names and their short
+    // forms; a name's first three letters alone are other words.
+    {"welsh_month_name", "15 Gorffennaf 2026", false, "2026-07-15"},
+    {"welsh_month_name_short_year", "1 Rhagfyr 26", false, "2026-12-01"},
+    {"welsh_short_month_yearless", "18 Gorff", true, "--07-18"},
+    {"welsh_digraph_short_month", "3 Chwef 2026", false, "2026-02-03"},
+    {"welsh_month_as_short_as_english", "9 Mai", true, "--05-09"},
+    {"welsh_day_and_month_as_one_word", "12AWST", true, "--08-12"},
+    {"welsh_first_three_letters_no_month", "1 Aws 2026", false, ""},
+    {"welsh_first_three_letters_no_month_either", "4 Med", true, ""},
     {"yearless_refused_by_default", "9 Jan", false, ""},
     {"yearless", "9 Jan", true, "--01-09"},
     {"ordinal", "9th Jan", true, "--01-09"},

@@ -342,6 +342,77 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                            {195, {{100, "Closing balance"}, {560, "10,104.11", true}}},
                        }},
                        {"2026-03-31|Interest|10411"}, 0, "0463", "savings", true});
+    // A building society's current account statement printed in Welsh only,
+    // as UK banks and building societies with a Welsh language scheme send
+    // on request: the words from their Welsh-language pages and the Welsh
+    // terms for statements ("Dyddiad", "Manylion", "Arian allan", "Arian i
+    // mewn", "Balans"; "Balans a ddygwyd ymlaen", "Balans i'w gario
+    // ymlaen"; "Debyd Uniongyrchol", "Archeb Sefydlog"), Welsh months in
+    // full and short, a summary box above the table and totals below it,
+    // "Tudalen 1 o 2" at a page's foot and the headings again on the next.
+    layouts.push_back({"WelshBuildingSocietyCurrentPdf", "building society", nullptr,
+                       {{
+                            {25, {{40, "Datganiad"}}},
+                            {40, {{40, "Cyfrif Cyfredol"}}},
+                            {55, {{40, "Rhif cyfrif 31785521 Cod didoli 40-12-34"}}},
+                            {70, {{40, "Cyfnod y datganiad: 15 Gorffennaf 2026 i 14 Awst 2026"}}},
+                            {85, {{40, "Balans agoriadol"}, {300, "1,250.00", true}}},
+                            {100, {{40, "Cyfanswm allan"}, {300, "312.40", true}}},
+                            {115, {{40, "Cyfanswm i mewn"}, {300, "1,400.00", true}}},
+                            {130, {{40, "Balans cau"}, {300, "2,337.60", true}}},
+                            {150, {{40, "Dyddiad"}, {100, "Manylion"}, {400, "Arian allan \u00A3", true},
+                                   {470, "Arian i mewn \u00A3", true}, {550, "Balans \u00A3", true}}},
+                            {165, {{40, "15 Gorff"}, {100, "Balans a ddygwyd ymlaen"}, {550, "1,250.00", true}}},
+                            {180, {{40, "18 Gorff"}, {100, "Debyd Uniongyrchol i DWR CYMRU"}}},
+                            {195, {{100, "Cyf: 88120045"}, {400, "38.40", true}, {550, "1,211.60", true}}},
+                            {210, {{40, "24 Gorff"}, {100, "Taliad cerdyn i TESCO STORES 3297"}, {400, "24.90", true},
+                                   {550, "1,186.70", true}}},
+                            {800, {{270, "Tudalen 1 o 2"}}},
+                        },
+                        {
+                            {40, {{40, "Parhad"}}},
+                            {150, {{40, "Dyddiad"}, {100, "Manylion"}, {400, "Arian allan \u00A3", true},
+                                   {470, "Arian i mewn \u00A3", true}, {550, "Balans \u00A3", true}}},
+                            {165, {{40, "1 Awst"}, {100, "Archeb Sefydlog i CYNILION"}, {400, "200.00", true},
+                                   {550, "986.70", true}}},
+                            {180, {{40, "7 Awst"}, {100, "Trosglwyddiad o NORTHGATE CYF"}, {470, "1,400.00", true},
+                                   {550, "2,386.70", true}}},
+                            {195, {{40, "12 Awst"}, {100, "Arian parod PEIRIANT ARIAN CAERDYDD"}, {400, "49.10", true},
+                                   {550, "2,337.60", true}}},
+                            {210, {{40, "14 Awst"}, {100, "Balans i\u2019w gario ymlaen"}, {550, "2,337.60", true}}},
+                            {225, {{100, "Cyfanswm allan"}, {400, "312.40", true}}},
+                            {240, {{100, "Cyfanswm i mewn"}, {470, "1,400.00", true}}},
+                            {800, {{270, "Tudalen 2 o 2"}}},
+                            {815, {{40, "Cofrestrwyd yng Nghymru a Lloegr rhif 1234567. Awdurdodwyd gan yr Awdurdod "
+                                        "Rheoleiddio Darbodus."}}},
+                        }},
+                       {"2026-07-18|Debyd Uniongyrchol i DWR CYMRU Cyf: 88120045|-3840",
+                        "2026-07-24|Taliad cerdyn i TESCO STORES 3297|-2490",
+                        "2026-08-01|Archeb Sefydlog i CYNILION|-20000",
+                        "2026-08-07|Trosglwyddiad o NORTHGATE CYF|140000",
+                        "2026-08-12|Arian parod PEIRIANT ARIAN CAERDYDD|-4910"},
+                       0, "5521", "current", true});
+    // The same society's bilingual statement: each heading, summary and
+    // page line in English and Welsh side by side.
+    layouts.push_back({"WelshBuildingSocietyBilingualPdf", "building society", nullptr,
+                       {{
+                           {25, {{40, "Statement / Datganiad"}}},
+                           {40, {{40, "Current Account / Cyfrif Cyfredol"}}},
+                           {55, {{40, "Account number / Rhif cyfrif 31785521"}}},
+                           {70, {{40, "15 July 2026 to 14 August 2026 / 15 Gorffennaf 2026 i 14 Awst 2026"}}},
+                           {150, {{30, "Date / Dyddiad"}, {90, "Details / Manylion"},
+                                  {300, "Money out / Arian allan", true}, {430, "Money in / Arian i mewn", true},
+                                  {565, "Balance / Balans", true}}},
+                           {165, {{90, "Balance brought forward / Balans a ddygwyd ymlaen"}, {565, "1,250.00", true}}},
+                           {180, {{30, "18 Jul"}, {90, "DIRECT DEBIT DWR CYMRU"}, {300, "38.40", true},
+                                  {565, "1,211.60", true}}},
+                           {195, {{30, "7 Aug"}, {90, "NORTHGATE CYF SALARY"}, {430, "1,400.00", true},
+                                  {565, "2,611.60", true}}},
+                           {210, {{90, "Balance carried forward / Balans i'w gario ymlaen"}, {565, "2,611.60", true}}},
+                           {800, {{250, "Page 1 of 1 / Tudalen 1 o 1"}}},
+                       }},
+                       {"2026-07-18|DIRECT DEBIT DWR CYMRU|-3840", "2026-08-07|NORTHGATE CYF SALARY|140000"},
+                       0, "5521", "current", true});
 
     // ---- App banks ---------------------------------------------------------
 
