@@ -1116,7 +1116,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedVersionCase{"versionZero", [](const QString &records) { ASSERT_TRUE(setVersionBytes(records, 0)); },
                            "its version number is 0, yet it holds tables"},
         DamagedVersionCase{"versionOne", [](const QString &records) { ASSERT_TRUE(setVersionBytes(records, 1)); },
-                           "its version number says 1 but its tables are at 6"},
+                           "its version number says 1 but its tables are at 7"},
         // The current version number over tables no version had.
         DamagedVersionCase{"currentVersionLackingAColumn",
                            [](const QString &records) {
@@ -1821,7 +1821,9 @@ TEST_P(StoppedPreMigrationCopy, IsSweptAndCostsNoSoundCopy)
     const QString logged = QString::fromUtf8(engine.log());
     for (const QString &name : partials)
         EXPECT_TRUE(logged.contains("removed backups/" + name)) << logged.toStdString();
-    EXPECT_TRUE(logged.contains("migrated records.sqlite3 from version 1 to 6; the copy taken before is backups/"
+    EXPECT_TRUE(logged.contains(QStringLiteral("migrated records.sqlite3 from version 1 to %1; the copy taken before "
+                                               "is backups/")
+                                    .arg(Storage::schemaVersion)
                                 + copies.last()))
         << logged.toStdString();
 }
