@@ -1,6 +1,7 @@
 #include "statements/statement_pairing.h"
 
 #include "bank_days.h"
+#include "property_seeds.h"
 
 #include <gtest/gtest.h>
 
@@ -940,20 +941,11 @@ std::vector<GeneratedPayment> generatedAccount(quint32 seed, const std::vector<c
     return payments;
 }
 
-struct GeneratedSeed {
-    quint32 seed;
-};
-
-void PrintTo(const GeneratedSeed &seed, std::ostream *out)
-{
-    *out << "seed " << seed.seed;
-}
-
 class StatementPairing : public testing::TestWithParam<PairingCase> {};
 class PairingAcrossDays : public testing::TestWithParam<PairingCase> {};
 class PairingAcrossAnEdge : public testing::TestWithParam<PairingCase> {};
 class PairingOfTwoAccounts : public testing::TestWithParam<PairingCase> {};
-class PairingOfGeneratedAccounts : public testing::TestWithParam<GeneratedSeed> {};
+class PairingOfGeneratedAccounts : public testing::TestWithParam<quint32> {};
 
 // Each row's description with "saved" or "new": as the pairing says, and
 // as the case expects.
@@ -1021,7 +1013,7 @@ TEST_P(PairingOfTwoAccounts, NothingPairsBetweenFilesShownToBeTwoAccounts)
 // pair every payment, two accounts' files none, the shared debits included.
 TEST_P(PairingOfGeneratedAccounts, OneAccountsFilesPairAndTwoAccountsStayApart)
 {
-    const quint32 seed = GetParam().seed;
+    const quint32 seed = GetParam();
     const std::vector<GeneratedPayment> sole = generatedAccount(
         seed, {"BOOTS 1130", "TESCO STORES 3297", "GREGGS", "WHSMITH LEEDS", "ARGOS"}, "OCTOPUS ENERGY", -10'400);
     const std::vector<GeneratedPayment> joint = generatedAccount(
@@ -1271,12 +1263,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PairingInRepeatOrder, testing::ValuesIn(repeatOr
                          [](const testing::TestParamInfo<RepeatOrderCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Cases, PairingOfTwoAccounts, testing::ValuesIn(accountsCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Seeds, PairingOfGeneratedAccounts,
-                         testing::Values(GeneratedSeed{1}, GeneratedSeed{2}, GeneratedSeed{3}, GeneratedSeed{4},
-                                         GeneratedSeed{5}, GeneratedSeed{6}),
-                         [](const testing::TestParamInfo<GeneratedSeed> &info) {
-                             return "Seed" + std::to_string(info.param.seed);
-                         });
+INSTANTIATE_TEST_SUITE_P(Seeds, PairingOfGeneratedAccounts, testing::ValuesIn(propertySeeds(1, 6)), seedName);
 INSTANTIATE_TEST_SUITE_P(Cases, StatementPairing, testing::ValuesIn(pairingCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Cases, PairingAcrossDays, testing::ValuesIn(acrossDaysCases),
