@@ -1057,7 +1057,8 @@ PostingTiming postingTiming(const QString &description)
         return PostingTiming::Waits;
     if (hasAnyToken(tokens, {"BGC", "FPI", "FPO", "TFR", "TRANSFER", "SALARY", "WAGES"})
         || hasPhrase(tokens, "BANK", {"CREDIT", "GIRO"}) || hasPhrase(tokens, "GIRO", {"CREDIT"})
-        || hasPhrase(tokens, "DIRECT", {"CREDIT"}) || hasPhrase(tokens, "FASTER", {"PAYMENT", "PAYMENTS"}))
+        || hasPhrase(tokens, "DIRECT", {"CREDIT"}) || hasPhrase(tokens, "AUTOMATED", {"CREDIT"})
+        || hasPhrase(tokens, "FASTER", {"PAYMENT", "PAYMENTS"}) || hasPhrase(tokens, "BILL", {"PAYMENT"}))
         return PostingTiming::OnItsDay;
     return PostingTiming::Unknown;
 }

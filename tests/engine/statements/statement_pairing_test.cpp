@@ -437,6 +437,35 @@ const PairingCase acrossDaysCases[] = {
      {{"2026-09-18", "CARD PAYMENT TO SUPERDRUG", -899, true}, {"2026-09-19", "CARD PAYMENT TO BOOTS", -899, true}}},
     // Two payments on neighbouring days in both files stay two; a third
     // only in one file is new.
+    // Two exports by day of use date one payment on one day: a bakery's
+    // 3.40 every few days pairs each day with its own, and the one used
+    // after the earlier export's last day is new, not paired by moving
+    // every other along the run onto the payment before this file's
+    // first day.
+    {"TwoExportsByDayOfUseKeepEachDaysPair",
+     {"5678", {}, "2026-05-02", "2026-06-08"},
+     {{"5678", {}, "2026-04-22", "2026-05-14"}},
+     {{"2026-04-30", "HARBOUR BAKERY", -340, 0},
+      {"2026-05-06", "HARBOUR BAKERY", -340, 0},
+      {"2026-05-11", "HARBOUR BAKERY", -340, 0},
+      {"2026-05-14", "HARBOUR BAKERY", -340, 0}},
+     {{"2026-05-06", "HARBOUR BAKERY", -340, true},
+      {"2026-05-11", "HARBOUR BAKERY", -340, true},
+      {"2026-05-14", "HARBOUR BAKERY", -340, true},
+      {"2026-05-16", "HARBOUR BAKERY", -340, false}}},
+    // A wage is credited the day it is paid: the August statement's
+    // Friday wages pair with the export's of the same Fridays, and the
+    // one after the export's last day is new, not paired with the week
+    // before along the run.
+    {"AWeeklyWagePairsOnItsOwnDay",
+     {"5678", {}, "2026-08-01", "2026-08-31", AccountKind::Unknown, true},
+     {{"5678", {}, "2026-07-27", "2026-08-17"}},
+     {{"2026-07-31", "HARBOURSIDE CARE WAGES", 51'236, 0},
+      {"2026-08-07", "HARBOURSIDE CARE WAGES", 51'236, 0},
+      {"2026-08-14", "HARBOURSIDE CARE WAGES", 51'236, 0}},
+     {{"2026-08-07", "BANK CREDIT HARBOURSIDE CARE", 51'236, true},
+      {"2026-08-14", "BANK CREDIT HARBOURSIDE CARE", 51'236, true},
+      {"2026-08-21", "BANK CREDIT HARBOURSIDE CARE", 51'236, false}}},
     {"NeighbouringDayRepeatsStayTwo",
      september,
      {september},
