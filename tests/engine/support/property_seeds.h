@@ -32,6 +32,14 @@ inline void PrintTo(const SeedRange &range, std::ostream *out)
     *out << range.name;
 }
 
+// Whether a range holds seeds enough for a property's check that its
+// draws meet what it exercises (a shortcut taken, a pending row printed):
+// ten seeds meet each, a seed alone may meet none.
+inline bool meetsWhatItExercises(const SeedRange &range)
+{
+    return range.count >= 10;
+}
+
 inline std::string seedRangeName(const testing::TestParamInfo<SeedRange> &info)
 {
     return info.param.name;
