@@ -53,9 +53,13 @@ void Pairing::decideAccounts()
 
 // Whether saved file `later`, worked back from a closing balance it
 // printed over its own payments, reaches a closing balance saved file
-// `earlier` printed for a day before: the two are one account's
-// statements. Only where every payment of `later` between the two days
-// is among the saved payments.
+// `earlier` printed for that day or a day before: the two are one
+// account's statements. Only where every payment of `later` between the
+// two days is among the saved payments. A statement's opening is the
+// closing of the day before its first, so the month after a statement
+// that ends on the day the export does chains on to it with no day
+// between (an export ending on 28 April beside April's statement reaches
+// May's, which posts its last days' payments).
 bool Pairing::balancesChain(std::size_t later, std::size_t earlier)
 {
     const PairingFile &a = m_input.savedFiles[later];
@@ -70,7 +74,7 @@ bool Pairing::balancesChain(std::size_t later, std::size_t earlier)
             continue;
         for (const DayBalance &before : b.balances) {
             const qint64 beforeDay = dayNumber(before.date);
-            if (before.balance == 0 || !(beforeDay < closingDay) || beforeDay < reachFirst
+            if (before.balance == 0 || closingDay < beforeDay || beforeDay < reachFirst
                 || beforeDay + 1 < dayNumber(a.first))
                 continue;
             Pence moved = 0;

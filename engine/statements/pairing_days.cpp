@@ -178,7 +178,7 @@ const Payee &Pairing::payeeOf(const QString &description)
     KnownText &known = knownText(description);
     if (!known.payee) {
         const Payee &payee = m_payees.get(description, [this](const QString &text) {
-            return Payee{payeeMarks(text), quint32(m_payeesByNumber.size())};
+            return Payee{payeeMarks(text), quint32(m_payeesByNumber.size()), postingTiming(text)};
         });
         if (payee.number == m_payeesByNumber.size())
             m_payeesByNumber.push_back(&payee);
@@ -286,12 +286,17 @@ bool Pairing::datedApart(int s) const
 }
 
 // A like payee on one day is evidence of one account, not of one
-// payment, unless both files are statements of posting days: a
-// statement's day is the day a payment was posted, an export's may be
-// the day it was used, and another payment of the price a day away may
-// be its partner (a coffee a day, each posted the next). Once the
-// account is decided, such pairs are weighed again with those across
-// days, where one day still chooses before another.
+// payment, unless both files date their payments alike (both by the day
+// of posting, or both by the day of use): a statement's day is the day a
+// payment was posted, an export's may be the day it was used, and another
+// payment of the price a day away may be its partner (a coffee a day,
+// each posted the next). Once the account is decided, such pairs are
+// weighed again with those across days, where one day still chooses
+// before another. Between files dating alike a payment has one day in
+// both: its pair on that day stands, and no chain of one price moves it
+// to another day to pair one row more (two exports by day of use, each
+// with a bakery's 3.40 every few days, pair each day with its own),
+// unless a text prints a day of use other than that day.
 void Pairing::releaseDatedApart()
 {
     const PairingFile &file = m_input.file;
@@ -301,12 +306,22 @@ void Pairing::releaseDatedApart()
         m_saved[row] = 1;
         const int saved = m_partner[row];
         if (file.first.isEmpty() || file.last.isEmpty() || !spanned(saved)
-            || (file.postingDays && fileOf(saved).postingDays))
+            || (file.postingDays == fileOf(saved).postingDays && !printsAnotherDay(int(row), saved)))
             continue;
         m_saved[row] = 0;
         m_partner[row] = newPayment;
         taken(saved) = 0;
     }
+}
+
+// Whether the row's or the saved payment's text prints a day of use other
+// than the day it is dated.
+bool Pairing::printsAnotherDay(int row, int saved)
+{
+    const std::optional<QDate> rowUsed = rowUse(row);
+    const std::optional<QDate> savedUsed = savedUse(saved);
+    return (rowUsed && rowUsed->toJulianDay() != m_rowDay[std::size_t(row)])
+        || (savedUsed && savedUsed->toJulianDay() != m_savedDay[std::size_t(saved)]);
 }
 
 // The day's saved payments (their places in the day's list) by amount,

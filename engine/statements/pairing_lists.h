@@ -116,6 +116,7 @@ struct DatedSaved {
 struct Payee {
     PayeeMarks marks;
     quint32 number = 0;
+    PostingTiming timing = PostingTiming::Unknown; // whether its payment waits to be posted
 };
 
 // The first and last Julian days a file covers. A day not known is QDate's

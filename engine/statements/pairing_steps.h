@@ -241,6 +241,7 @@ private:
     void takeExactRepeats(const Day &day);
     void pairLikePayees();
     bool datedApart(int s) const;
+    bool printsAnotherDay(int row, int saved);
     void releaseDatedApart();
 
     // In pairing_across_days.cpp:

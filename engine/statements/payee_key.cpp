@@ -1042,3 +1042,23 @@ QString paymentType(const QString &description)
         return QStringLiteral("Bank transfer");
     return QStringLiteral("Unknown");
 }
+
+PostingTiming postingTiming(const QString &description)
+{
+    const QString type = paymentType(description);
+    if (type == QLatin1String("Card"))
+        return PostingTiming::Waits;
+    if (type == QLatin1String("Direct Debit") || type == QLatin1String("Standing order"))
+        return PostingTiming::OnItsDay;
+    const QStringList tokens = descriptionTokens(description);
+    // Cash from a machine and a cheque while it clears wait as a card
+    // payment does; so does a refund, made back to a card.
+    if (hasAnyToken(tokens, {"ATM", "LNK", "CASH", "CHQ", "CHEQUE", "REFUND"}))
+        return PostingTiming::Waits;
+    if (hasAnyToken(tokens, {"BGC", "FPI", "FPO", "TFR", "TRANSFER", "SALARY", "WAGES"})
+        || hasPhrase(tokens, "BANK", {"CREDIT", "GIRO"}) || hasPhrase(tokens, "GIRO", {"CREDIT"})
+        || hasPhrase(tokens, "DIRECT", {"CREDIT"}) || hasPhrase(tokens, "AUTOMATED", {"CREDIT"})
+        || hasPhrase(tokens, "FASTER", {"PAYMENT", "PAYMENTS"}) || hasPhrase(tokens, "BILL", {"PAYMENT"}))
+        return PostingTiming::OnItsDay;
+    return PostingTiming::Unknown;
+}

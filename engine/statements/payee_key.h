@@ -108,3 +108,12 @@ QString comparablePayeeName(const QString &name);
 // "Direct Debit", "Standing order", "Card", "PayPal", "Bank transfer" or
 // "Unknown", from the payment codes and phrases in the description.
 QString paymentType(const QString &description);
+
+// Whether a payment waits to be posted, as the description names it: a card
+// payment, cash from a machine, a refund or a cheque is posted a few working
+// days after it was made, and one account's files may date it apart; a
+// direct debit, a standing order, a transfer or a credit from a payer
+// ("BGC", "BANK CREDIT", "SALARY") is posted the day it is made, and every
+// file of the account dates it alike. Unknown where the text names neither.
+enum class PostingTiming { Unknown, Waits, OnItsDay };
+PostingTiming postingTiming(const QString &description);

@@ -59,7 +59,13 @@
 // on it, and an export ending on the day of use holds what the statement
 // posts the day after. Two payments neither of which lies on a day the other
 // file covers stay two: the statements of two months of one account, each
-// holding a payment at its edge, hold two payments.
+// holding a payment at its edge, hold two payments. Only a payment that
+// waits to be posted is dated apart (postingTiming): a credit, a direct
+// debit, a standing order or a transfer is posted the day it is made and
+// pairs on that day alone, so a wage of one amount every Friday never pairs
+// with the week before along the run. Two files that date alike (two
+// exports by day of use) date one payment on one day: a pair on its own day
+// stands, and no chain of one price moves it to pair one row more.
 
 #include "records.h"
 #include "statements/account_identity.h"

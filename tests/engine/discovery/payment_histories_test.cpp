@@ -5,6 +5,7 @@
 // comes with the candidates a careful person expects of it.
 
 #include "bank_days.h"
+#include "property_seeds.h"
 #include "discovery/regular_payments.h"
 #include "item_words.h"
 #include "plans/own_account_anchors.h"
@@ -863,8 +864,6 @@ GeneratedYear generatedYear(unsigned seed)
     return year;
 }
 
-constexpr unsigned generatedSeeds = 240;
-
 } // namespace
 
 // Every seed's year: exactly the Bills account's bills and income are
@@ -872,9 +871,11 @@ constexpr unsigned generatedSeeds = 240;
 // hold, on or within the days a weekend or a holiday moves it of its due
 // day; a statement never imported breaks no series, a bank's codes split
 // no payee, and the partner's and the ISA's payments are no part of it.
-TEST(PaymentHistories, EveryGeneratedYearOffersItsBillsAndIncome)
+class GeneratedPaymentHistories : public testing::TestWithParam<SeedRange> {};
+
+TEST_P(GeneratedPaymentHistories, EveryGeneratedYearOffersItsBillsAndIncome)
 {
-    for (unsigned seed = 1; seed <= generatedSeeds; ++seed) {
+    for (unsigned seed = GetParam().first; seed - GetParam().first < GetParam().count; ++seed) {
         SCOPED_TRACE(seed);
         const GeneratedYear year = generatedYear(seed);
         const std::vector<FoundPayment> found = discoverRegularPayments(year.household, bills, year.fileDays);
@@ -903,3 +904,5 @@ TEST(PaymentHistories, EveryGeneratedYearOffersItsBillsAndIncome)
         EXPECT_EQ(ids.size(), qsizetype(found.size()));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPaymentHistories, testing::ValuesIn(seedRanges(1, 240, 20)), seedRangeName);

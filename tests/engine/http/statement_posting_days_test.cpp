@@ -584,3 +584,76 @@ TEST_P(PaymentsDatedApartAcrossMonths, EachPaymentIsStoredOnItsPostingDayWhereAS
 
 INSTANTIATE_TEST_SUITE_P(Statements, PaymentsDatedApartAcrossMonths, ::testing::Values(MonthOrder{true}, MonthOrder{false}),
                          [](const auto &info) { return std::string(info.param.exportFirst ? "ExportFirst" : "StatementFirst"); });
+
+namespace {
+
+class WeeklyWageAcrossAnEdge : public WithEngine<::testing::TestWithParam<MonthOrder>> {};
+
+} // namespace
+
+// One amount every week across a file's edge: the export by day of use of
+// 27 July to 17 August and the statement of August by posting day both
+// print a wage of 512.36 every Friday (31 July, 7 and 14 August in the
+// export; 7, 14 and 21 August in the statement), beside a gym paid by
+// card each Friday at one price and posted the next working day, and a
+// direct debit. A wage is credited the day it is paid: each pairs with its
+// own Friday, and the four are stored, in either order, never paired each
+// with the next week's along the run. Every payment the statement prints
+// is stored as it dates and words it, the export's others as it does.
+TEST_P(WeeklyWageAcrossAnEdge, EachWeeksWageIsStoredOnce)
+{
+    std::vector<DatedPayment> payments;
+    for (const QDate friday : {day(7, 31), day(8, 7), day(8, 14), day(8, 21)}) {
+        payments.push_back(sameDay(friday, "BANK CREDIT HARBOURSIDE CARE", "BGC", "HARBOURSIDE CARE WAGES", 51'236));
+        payments.push_back(apart(addBankWorkingDays(friday, 1), friday, "CARD PAYMENT TO PUREGYM", "POS",
+                                 "PUREGYM LEEDS GB", -3'200));
+    }
+    payments.push_back(sameDay(day(8, 3), "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", "DD", "OCTOPUS ENERGY",
+                               -10'400));
+    payments.push_back(apart(day(8, 11), day(8, 10), "CARD PAYMENT TO GREGGS", "POS", "GREGGS", -345));
+    const QDate exportFirst = day(7, 27);
+    const QDate exportLast = day(8, 17);
+    std::vector<DatedPayment> used;
+    std::copy_if(payments.begin(), payments.end(), std::back_inserter(used),
+                 [&](const DatedPayment &p) { return exportFirst <= p.used && p.used <= exportLast; });
+    const StatementFile csv{"csv", usedDaysCsv(used, true), QStringLiteral("export.csv")};
+    const StatementFile pdf = periodStatement(payments, {day(8, 1), day(8, 31)}, true);
+    const bool csvFirst = GetParam().exportFirst;
+
+    const ImportedFile first = importStatementFile(m_engine, csvFirst ? csv : pdf);
+    const ImportedFile second = importStatementFile(m_engine, csvFirst ? pdf : csv);
+    const ImportedFile &exported = csvFirst ? first : second;
+    const ImportedFile &statement = csvFirst ? second : first;
+
+    std::vector<std::string> expected;
+    appendRowsAsStored(expected, statement);
+    for (const QJsonValue &value : exported.statement.value("rows").toArray()) {
+        const QJsonObject row = value.toObject();
+        const auto payment = std::find_if(payments.begin(), payments.end(), [&](const DatedPayment &p) {
+            return p.used.toString(Qt::ISODate) == row.value("date").toString() && p.amount == row.value("amount").toInteger();
+        });
+        ASSERT_NE(payment, payments.end()) << QJsonDocument(row).toJson().toStdString();
+        if (payment->posted < day(8, 1))
+            expected.push_back(storedFields(QJsonObject{{"account", seededBillsAccount}, {"date", row.value("date")},
+                                                        {"description", row.value("description")},
+                                                        {"amount", row.value("amount")},
+                                                        {"file_hash", exported.statement.value("file_hash")}}));
+    }
+    std::sort(expected.begin(), expected.end());
+    const QJsonArray stored = m_engine.state().json().value("transactions").toArray();
+    EXPECT_EQ(storedFieldsOf(stored), expected);
+    EXPECT_EQ(stored.size(), qsizetype(payments.size()));
+    const auto wages = std::count_if(stored.begin(), stored.end(), [](const QJsonValue &value) {
+        return value.toObject().value("amount").toInteger() == 51'236;
+    });
+    EXPECT_EQ(wages, 4);
+    const auto commitAdded = [](const ImportedFile &file) { return file.counts.value("added").toInteger(); };
+    EXPECT_EQ(commitAdded(first) + commitAdded(second), qint64(payments.size()));
+
+    for (const StatementFile &file : {csv, pdf})
+        EXPECT_EQ(importStatementFile(m_engine, file).counts.value("added").toInteger(), 0) << file.name.toStdString();
+    EXPECT_EQ(m_engine.state().json().value("transactions").toArray(), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, WeeklyWageAcrossAnEdge, ::testing::Values(MonthOrder{true}, MonthOrder{false}),
+                         [](const auto &info) { return std::string(info.param.exportFirst ? "ExportFirst" : "StatementFirst"); });

@@ -5,6 +5,7 @@
 // other, and only the Bills account's own files set its balance.
 
 #include "household_fixtures.h"
+#include "property_seeds.h"
 
 #include "plans/derived_fields.h"
 #include "plans/own_account_anchors.h"
@@ -324,10 +325,7 @@ TEST_P(TwoAccountsGenerated, NothingMergesAndOnlyTheBillsFilesSetItsBalance)
     } while (std::next_permutation(order.begin(), order.end()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TwoAccountsGenerated, testing::Range(quint32(1), quint32(201)),
-                         [](const testing::TestParamInfo<quint32> &info) {
-                             return "Seed" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Seeds, TwoAccountsGenerated, testing::ValuesIn(propertySeeds(1, 200)), seedName);
 
 namespace {
 

@@ -60,6 +60,48 @@ const PayeeCase payeeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, PayeeKey, testing::ValuesIn(payeeCases),
                          [](const testing::TestParamInfo<PayeeCase> &info) { return info.param.name; });
 
+struct TimingCase {
+    const char *name;
+    const char *description;
+    PostingTiming timing;
+};
+
+class PostingTimings : public testing::TestWithParam<TimingCase> {};
+
+// A card payment, cash and a refund wait to be posted; a credit, a direct
+// debit, a standing order and a transfer are posted the day they are made;
+// a bare payee says neither.
+TEST_P(PostingTimings, FollowWhatTheTextSaysThePaymentIs)
+{
+    EXPECT_EQ(int(postingTiming(QString::fromUtf8(GetParam().description))), int(GetParam().timing));
+}
+
+const TimingCase timingCases[] = {
+    {"card_payment", "CARD PAYMENT TO GREGGS ON 16 MAY", PostingTiming::Waits},
+    {"card_code", "POS HARBOUR BAKERY WHITBY", PostingTiming::Waits},
+    {"cash_machine", "CASH ATM NOTEMACHINE LEEDS ON 12 SEP", PostingTiming::Waits},
+    {"refund", "REFUND FROM JOHN LEWIS", PostingTiming::Waits},
+    {"cheque", "CHQ 000123", PostingTiming::Waits},
+    {"direct_debit", "DIRECT DEBIT TO OCTOPUS ENERGY REF 5012345678", PostingTiming::OnItsDay},
+    {"standing_order", "RENT FLAT 2 STO", PostingTiming::OnItsDay},
+    {"bank_credit", "BANK CREDIT HARBOURSIDE CARE", PostingTiming::OnItsDay},
+    {"giro_credit_code", "BGC NORTHGATE ENGINEERING", PostingTiming::OnItsDay},
+    {"wages_in_an_export", "HARBOURSIDE CARE WAGES", PostingTiming::OnItsDay},
+    {"salary_in_an_export", "Northgate Engineering Salary", PostingTiming::OnItsDay},
+    {"automated_credit", "Automated Credit ACME LOGISTICS LTD", PostingTiming::OnItsDay},
+    {"faster_payment", "Faster Payment J Smith", PostingTiming::OnItsDay},
+    {"transfer", "TRANSFER TO SAVINGS POT", PostingTiming::OnItsDay},
+    {"bill_payment", "Bill Payment to J HARRIS LETTINGS", PostingTiming::OnItsDay},
+    // A payee alone, and a payee whose name reads as a bank's code for a
+    // transfer elsewhere ("BP"), say nothing.
+    {"payee_alone", "HARBOUR BAKERY", PostingTiming::Unknown},
+    {"petrol_station", "BP CONNECT LEEDS", PostingTiming::Unknown},
+    {"credit_union", "ACME CREDIT UNION", PostingTiming::Unknown},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, PostingTimings, testing::ValuesIn(timingCases),
+                         [](const testing::TestParamInfo<TimingCase> &info) { return info.param.name; });
+
 } // namespace
 
 namespace {

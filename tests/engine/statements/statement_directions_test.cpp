@@ -7,6 +7,7 @@
 #include "statements/csv_statement.h"
 #include "statements/pdf_statement.h"
 #include "generated_statements.h"
+#include "property_seeds.h"
 #include "statement_test_support.h"
 #include "type_line_statements.h"
 
@@ -277,4 +278,4 @@ TEST_P(GeneratedFurniture, StaysOutOfEveryDescription)
     EXPECT_EQ(read, expected) << firstDifference(read, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, GeneratedFurniture, testing::Range(quint32(1), quint32(25)));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedFurniture, testing::ValuesIn(propertySeeds(1, 24)), seedName);

@@ -1,6 +1,7 @@
 #include "statements/statement_pairing.h"
 
 #include "bank_days.h"
+#include "property_seeds.h"
 
 #include <gtest/gtest.h>
 
@@ -452,6 +453,35 @@ const PairingCase acrossDaysCases[] = {
      {{"2026-09-18", "CARD PAYMENT TO SUPERDRUG", -899, true}, {"2026-09-19", "CARD PAYMENT TO BOOTS", -899, true}}},
     // Two payments on neighbouring days in both files stay two; a third
     // only in one file is new.
+    // Two exports by day of use date one payment on one day: a bakery's
+    // 3.40 every few days pairs each day with its own, and the one used
+    // after the earlier export's last day is new, not paired by moving
+    // every other along the run onto the payment before this file's
+    // first day.
+    {"TwoExportsByDayOfUseKeepEachDaysPair",
+     {"5678", {}, "2026-05-02", "2026-06-08"},
+     {{"5678", {}, "2026-04-22", "2026-05-14"}},
+     {{"2026-04-30", "HARBOUR BAKERY", -340, 0},
+      {"2026-05-06", "HARBOUR BAKERY", -340, 0},
+      {"2026-05-11", "HARBOUR BAKERY", -340, 0},
+      {"2026-05-14", "HARBOUR BAKERY", -340, 0}},
+     {{"2026-05-06", "HARBOUR BAKERY", -340, true},
+      {"2026-05-11", "HARBOUR BAKERY", -340, true},
+      {"2026-05-14", "HARBOUR BAKERY", -340, true},
+      {"2026-05-16", "HARBOUR BAKERY", -340, false}}},
+    // A wage is credited the day it is paid: the August statement's
+    // Friday wages pair with the export's of the same Fridays, and the
+    // one after the export's last day is new, not paired with the week
+    // before along the run.
+    {"AWeeklyWagePairsOnItsOwnDay",
+     {"5678", {}, "2026-08-01", "2026-08-31", AccountKind::Unknown, true},
+     {{"5678", {}, "2026-07-27", "2026-08-17"}},
+     {{"2026-07-31", "HARBOURSIDE CARE WAGES", 51'236, 0},
+      {"2026-08-07", "HARBOURSIDE CARE WAGES", 51'236, 0},
+      {"2026-08-14", "HARBOURSIDE CARE WAGES", 51'236, 0}},
+     {{"2026-08-07", "BANK CREDIT HARBOURSIDE CARE", 51'236, true},
+      {"2026-08-14", "BANK CREDIT HARBOURSIDE CARE", 51'236, true},
+      {"2026-08-21", "BANK CREDIT HARBOURSIDE CARE", 51'236, false}}},
     {"NeighbouringDayRepeatsStayTwo",
      september,
      {september},
@@ -956,20 +986,11 @@ std::vector<GeneratedPayment> generatedAccount(quint32 seed, const std::vector<c
     return payments;
 }
 
-struct GeneratedSeed {
-    quint32 seed;
-};
-
-void PrintTo(const GeneratedSeed &seed, std::ostream *out)
-{
-    *out << "seed " << seed.seed;
-}
-
 class StatementPairing : public testing::TestWithParam<PairingCase> {};
 class PairingAcrossDays : public testing::TestWithParam<PairingCase> {};
 class PairingAcrossAnEdge : public testing::TestWithParam<PairingCase> {};
 class PairingOfTwoAccounts : public testing::TestWithParam<PairingCase> {};
-class PairingOfGeneratedAccounts : public testing::TestWithParam<GeneratedSeed> {};
+class PairingOfGeneratedAccounts : public testing::TestWithParam<quint32> {};
 
 // Each row's description with "saved" or "new": as the pairing says, and
 // as the case expects.
@@ -1037,7 +1058,7 @@ TEST_P(PairingOfTwoAccounts, NothingPairsBetweenFilesShownToBeTwoAccounts)
 // pair every payment, two accounts' files none, the shared debits included.
 TEST_P(PairingOfGeneratedAccounts, OneAccountsFilesPairAndTwoAccountsStayApart)
 {
-    const quint32 seed = GetParam().seed;
+    const quint32 seed = GetParam();
     const std::vector<GeneratedPayment> sole = generatedAccount(
         seed, {"BOOTS 1130", "TESCO STORES 3297", "GREGGS", "WHSMITH LEEDS", "ARGOS"}, "OCTOPUS ENERGY", -10'400);
     const std::vector<GeneratedPayment> joint = generatedAccount(
@@ -1287,12 +1308,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PairingInRepeatOrder, testing::ValuesIn(repeatOr
                          [](const testing::TestParamInfo<RepeatOrderCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Cases, PairingOfTwoAccounts, testing::ValuesIn(accountsCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Seeds, PairingOfGeneratedAccounts,
-                         testing::Values(GeneratedSeed{1}, GeneratedSeed{2}, GeneratedSeed{3}, GeneratedSeed{4},
-                                         GeneratedSeed{5}, GeneratedSeed{6}),
-                         [](const testing::TestParamInfo<GeneratedSeed> &info) {
-                             return "Seed" + std::to_string(info.param.seed);
-                         });
+INSTANTIATE_TEST_SUITE_P(Seeds, PairingOfGeneratedAccounts, testing::ValuesIn(propertySeeds(1, 6)), seedName);
 INSTANTIATE_TEST_SUITE_P(Cases, StatementPairing, testing::ValuesIn(pairingCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Cases, PairingAcrossDays, testing::ValuesIn(acrossDaysCases),

@@ -6,7 +6,9 @@
 // substitute days): card payments at a few shops, used on one day and posted
 // 0 to 5 bank working days later, often repeated at one shop on neighbouring
 // days, some statements printing the day of use in the text; direct debits
-// and the salary on one day. From it come the files a household keeps: PDF
+// and the salary on one day; in some years one amount again and again
+// across the files' edges (a weekly or fortnightly wage, credited on its
+// day, and a gym paid by card at one price each week or fortnight). From it come the files a household keeps: PDF
 // statements by posting day (monthly and mid-month, with their printed
 // period and closing balance) and CSV exports by day of use spanning months,
 // each in its own bank's wording. Every order of a set of three to five of
@@ -36,6 +38,7 @@
 // a posting's longest reach away from the statements' edge, or beyond it.
 
 #include "bank_days.h"
+#include "property_seeds.h"
 #include "statements/account_identity.h"
 #include "statements/statement_periods.h"
 #include "storage/statement_store.h"
@@ -88,6 +91,7 @@ const std::vector<Payee> &payees()
         {"TESCO STORES 3297", "Tesco Stores", "LEEDS"},     {"OCTOPUS ENERGY", "Octopus Energy", ""},
         {"LEEDS CITY COUNCIL", "Leeds City Council", ""},   {"EE LIMITED", "EE Limited", ""},
         {"NORTHGATE ENGINEERING", "Northgate Engineering", ""},
+        {"HARBOURSIDE CARE", "Harbourside Care", ""},      {"PUREGYM", "PureGym", "LEEDS"},
     };
     return list;
 }
@@ -249,6 +253,38 @@ void numberPayments(AccountYear &year)
         year.payments[i].id = int(i);
 }
 
+// One amount paid again and again across the files' edges, in some years:
+// a weekly or fortnightly wage, credited the day it is paid, and a gym
+// paid by card each week or fortnight at one price, posted as a card
+// payment is. Drawn from a stream of their own, so that the rest of a
+// seed's year and files are drawn as before.
+void addRunsOfOneAmount(AccountYear &year, const std::mt19937 &random)
+{
+    std::mt19937 own(random);
+    own.seed(own() ^ 0x5bd1e995U);
+    const QDate from = year.first.addDays(-postingReach);
+    if (chance(own, 50)) {
+        const int every = chance(own, 50) ? 7 : 14;
+        const Pence wage = 48'000 + 100 * below(own, 100) + below(own, 100);
+        for (QDate friday = from.addDays((5 - from.dayOfWeek() + 7) % 7); friday <= year.last;
+             friday = friday.addDays(every)) {
+            // Paid the working day before a Friday holiday.
+            QDate paid = friday;
+            while (!isBankWorkingDay(paid))
+                paid = paid.addDays(-1);
+            year.payments.push_back({0, Kind::Credit, paid, paid, payeeOf("HARBOURSIDE CARE"), wage, false});
+        }
+    }
+    if (chance(own, 50)) {
+        const int every = chance(own, 50) ? 7 : 14;
+        const int weekday = 1 + below(own, 7);
+        for (QDate used = from.addDays((weekday - from.dayOfWeek() + 7) % 7); used <= year.last;
+             used = used.addDays(every))
+            year.payments.push_back({0, Kind::Card, used, postedAfter(used, drawLag(own, used)), payeeOf("PUREGYM"),
+                                     -3'200, chance(own, 30)});
+    }
+}
+
 AccountYear drawYear(std::mt19937 &random)
 {
     AccountYear year;
@@ -296,6 +332,7 @@ AccountYear drawYear(std::mt19937 &random)
             add(Kind::Credit, payday, payday, payeeOf("NORTHGATE ENGINEERING"), 215'000 + 100 * below(random, 3));
         }
     }
+    addRunsOfOneAmount(year, random);
     // Payments dated past the year's last day belong to no file drawn.
     std::erase_if(year.payments, [&](const Payment &p) { return p.used > year.last; });
     numberPayments(year);
@@ -469,7 +506,8 @@ bool filesTellTheirPayments(const AccountYear &year, const std::vector<Statement
         for (std::size_t e = 0; e < exported.size(); ++e) {
             const Payment &q = year.payments[std::size_t(exported[e])];
             if (q.payee == p.payee && q.amount == p.amount && q.used <= p.posted
-                && bankWorkingDaysApart(q.used, p.posted) <= 5 && (!p.printsDay || q.used == p.used))
+                && bankWorkingDaysApart(q.used, p.posted) <= 5 && (!p.printsDay || q.used == p.used)
+                && (p.kind == Kind::Card || q.used == p.posted))
                 edges[s].push_back(e);
         }
     }
@@ -624,6 +662,8 @@ bool couldPrint(const StatementFile &file, const Payment &printed, const Payment
 {
     if (!file.byPostingDay)
         return date == p.used;
+    if (p.kind != Kind::Card)
+        return date == p.posted; // posted the day it was made
     if (printed.printsDay && printed.used != p.used)
         return false;
     return p.used <= date && date <= postedAfter(p.used, 5);
@@ -852,17 +892,8 @@ std::string report(const OrdersOutcome &outcome)
 
 // ---- the drawn years -------------------------------------------------------
 
-struct SeedRange {
-    const char *name;
-    unsigned first;
-    unsigned count;
-};
-
-// Named in test lists by the row's name.
-void PrintTo(const SeedRange &range, std::ostream *out)
-{
-    *out << range.name;
-}
+// Seeds that failed once, beside the fixed ranges.
+const std::vector<unsigned> seedsThatFailed = {218, 258, 375, 436, 487};
 
 // 3 to 5 files of a drawn year, drawn again until together they tell its
 // payments (filesTellTheirPayments).
@@ -891,28 +922,8 @@ TEST_P(StatementOrders, StoreTheFilesPaymentsExactlyInEveryOrder)
     EXPECT_EQ(outcome.failed, 0) << report(outcome);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StatementOrders,
-                         testing::Values(SeedRange{"Seeds0To9", 0, 10},
-                                         SeedRange{"Seeds10To19", 10, 10},
-                                         SeedRange{"Seeds20To29", 20, 10},
-                                         SeedRange{"Seeds30To39", 30, 10},
-                                         SeedRange{"Seeds40To49", 40, 10},
-                                         SeedRange{"Seeds50To59", 50, 10},
-                                         SeedRange{"Seeds60To69", 60, 10},
-                                         SeedRange{"Seeds70To79", 70, 10},
-                                         SeedRange{"Seeds80To89", 80, 10},
-                                         SeedRange{"Seeds90To99", 90, 10},
-                                         SeedRange{"Seeds100To109", 100, 10},
-                                         SeedRange{"Seeds110To119", 110, 10},
-                                         SeedRange{"Seeds120To129", 120, 10},
-                                         SeedRange{"Seeds130To139", 130, 10},
-                                         SeedRange{"Seeds140To149", 140, 10},
-                                         SeedRange{"Seeds150To159", 150, 10},
-                                         SeedRange{"Seeds160To169", 160, 10},
-                                         SeedRange{"Seeds170To179", 170, 10},
-                                         SeedRange{"Seeds180To189", 180, 10},
-                                         SeedRange{"Seeds190To199", 190, 10}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Seeds, StatementOrders, testing::ValuesIn(seedRanges(0, 200, 10, seedsThatFailed)),
+                         seedRangeName);
 
 // ---- the shortcuts held to pairing again -------------------------------------
 
@@ -998,15 +1009,15 @@ TEST_P(StatementShortcuts, StoreWhatPairingAgainStores)
     // The drawn files take the shortcuts: a property that never met one
     // would prove nothing. Overlapping statements print some payments
     // alike, so a pairing while looking up is also done again.
-    EXPECT_GT(taken, 0);
-    EXPECT_GT(pairedBeforeLookUp, 0);
-    EXPECT_GT(pairedAfterLookUp, 0);
+    if (meetsWhatItExercises(GetParam())) {
+        EXPECT_GT(taken, 0);
+        EXPECT_GT(pairedBeforeLookUp, 0);
+        EXPECT_GT(pairedAfterLookUp, 0);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, StatementShortcuts,
-                         testing::Values(SeedRange{"Seeds0To9", 0, 10}, SeedRange{"Seeds10To19", 10, 10},
-                                         SeedRange{"Seeds20To29", 20, 10}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Seeds, StatementShortcuts, testing::ValuesIn(seedRanges(0, 200, 10, seedsThatFailed)),
+                         seedRangeName);
 
 // A CSV export of `days` days from `first`, a few card payments a day at
 // shops drawn by `seed`: larger than any drawn above.

@@ -15,6 +15,7 @@
 #include "storage/storage.h"
 
 #include "bank_days.h"
+#include "property_seeds.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
@@ -517,11 +518,6 @@ void expectEveryOrderStoresTheTruth(const Drawn &drawn)
 class TwoAccountsInEveryOrder : public testing::TestWithParam<quint32> {};
 class TwoAccountsBesideARecentExport : public testing::TestWithParam<quint32> {};
 
-std::string seedName(const testing::TestParamInfo<quint32> &info)
-{
-    return "Seed" + std::to_string(info.param);
-}
-
 } // namespace
 
 TEST_P(TwoAccountsInEveryOrder, NothingMergesAndOnlyTheBillsFilesSetItsBalance)
@@ -529,7 +525,7 @@ TEST_P(TwoAccountsInEveryOrder, NothingMergesAndOnlyTheBillsFilesSetItsBalance)
     expectEveryOrderStoresTheTruth(Generator(GetParam()).draw());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TwoAccountsInEveryOrder, testing::Range(quint32(1), quint32(241)), seedName);
+INSTANTIATE_TEST_SUITE_P(Seeds, TwoAccountsInEveryOrder, testing::ValuesIn(propertySeeds(1, 240)), seedName);
 
 // The Bills account's export of recent days covers only the first days of
 // the other account's statement of the month, where the other account may
@@ -541,4 +537,4 @@ TEST_P(TwoAccountsBesideARecentExport, NothingMergesAndOnlyTheBillsFilesSetItsBa
     expectEveryOrderStoresTheTruth(Generator(GetParam(), true).draw());
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, TwoAccountsBesideARecentExport, testing::Range(quint32(1), quint32(121)), seedName);
+INSTANTIATE_TEST_SUITE_P(Seeds, TwoAccountsBesideARecentExport, testing::ValuesIn(propertySeeds(1, 120)), seedName);
