@@ -238,6 +238,9 @@ struct Columns {
     int direction = -1; // with a signed column: which way its amounts go
     // The day the date column's label says its rows stand on.
     FileDating dating = FileDating::Unknown;
+    int status = -1;    // the bank's state of the row: completed, pending, declined…
+    int fee = -1;       // a charge taken with the payment, apart from its amount
+    int currency = -1;  // the currency of the account the row moved money in
 
     bool hasAmount() const { return signedAmount >= 0 || out >= 0 || in >= 0; }
 };
@@ -301,6 +304,9 @@ Columns columnsOf(const std::vector<QString> &cells)
     columns.cardHolder = at(HeaderRole::CardHolder) >= 0;
     if (columns.signedAmount >= 0)
         columns.direction = at(HeaderRole::Direction);
+    columns.status = at(HeaderRole::Status);
+    columns.fee = at(HeaderRole::Fee);
+    columns.currency = at(HeaderRole::Currency);
     return columns;
 }
 
@@ -731,6 +737,27 @@ PrintedSign signOfCell(const QString &amountText, const std::vector<QString> &ce
     return creditCell ? PrintedSign::Credit : PrintedSign::Plain;
 }
 
+// The currency a cell names, as its code ("EUR"), sterling as "GBP"
+// whichever way the export writes it; empty when the cell names none.
+QString currencyOf(const QString &cell)
+{
+    const QString text = withoutLeadingApostrophes(cell).simplified().toUpper();
+    if (text.isEmpty())
+        return {};
+    static const QSet<QString> sterling = {QStringLiteral("GBP"),          QStringLiteral("\u00A3"),
+                                           QStringLiteral("GBP \u00A3"),   QStringLiteral("STG"),
+                                           QStringLiteral("STERLING"),     QStringLiteral("POUND STERLING"),
+                                           QStringLiteral("POUNDS STERLING")};
+    if (sterling.contains(text))
+        return QStringLiteral("GBP");
+    if (text == QStringLiteral("\u20AC"))
+        return QStringLiteral("EUR");
+    if (text == QLatin1String("$") || text == QLatin1String("US$"))
+        return QStringLiteral("USD");
+    static const QRegularExpression code(QStringLiteral("^[A-Z]{3}$"));
+    return code.match(text).hasMatch() ? text : QString();
+}
+
 // "543484******5254", "'5432********1234": a masked card number in a cell.
 bool isMaskedCardCell(const QString &cell)
 {
@@ -757,8 +784,16 @@ struct CsvRead {
     QDate today;               // places dates printed without a year
     bool usedYearless = false; // some row's year was chosen by `today`
     std::vector<ReadLine> lines;
+    std::vector<Pence> fees; // beside each line, unsigned
     qsizetype pending = 0;
     bool pendingSection = false; // below a "Pending transactions" heading
+    // Rows the bank did not complete, and their states as printed.
+    qsizetype notCompleted = 0;
+    QStringList notCompletedStates;
+    // Rows of another currency's account, and the currencies.
+    qsizetype otherCurrency = 0;
+    QStringList otherCurrencies;
+    qsizetype sterlingRows = 0; // rows whose currency cell says pounds
     StatementFacts facts;
     std::vector<QSet<QString>> accountValues; // by account column
     QStringList heading;                       // the cells of the records before the rows, column names included
@@ -952,6 +987,42 @@ bool takeSectionHeading(const std::vector<QString> &cells, CsvRead &read)
     return true;
 }
 
+// States and currencies past this many are not named in a note: a file
+// holds a handful of each.
+constexpr qsizetype namedInNote = 5;
+constexpr qsizetype longestState = 30;
+
+// A row that moved no money in the account's pounds, counted for the
+// notes: a row of another currency's account (an app's euro pocket, its
+// side of an exchange included), a row the bank has not posted yet, or one
+// whose state says the bank did not complete it (declined, reverted,
+// failed, cancelled). True when the row is left out.
+bool leaveOutUnmoved(const std::vector<QString> &cells, const Columns &columns, CsvRead &read)
+{
+    const QString currency = currencyOf(cellAt(cells, columns.currency));
+    if (currency == QLatin1String("GBP")) {
+        ++read.sterlingRows;
+    } else if (!currency.isEmpty()) {
+        ++read.otherCurrency;
+        if (!read.otherCurrencies.contains(currency) && read.otherCurrencies.size() < namedInNote)
+            read.otherCurrencies.append(currency);
+        return true;
+    }
+    if (read.pendingSection || std::any_of(cells.begin(), cells.end(), marksPending)) {
+        ++read.pending;
+        return true;
+    }
+    const QString state = cellAt(cells, columns.status).simplified();
+    if (state.isEmpty() || marksDone(state))
+        return false;
+    ++read.notCompleted;
+    const QString word = state.toLower();
+    if (word.size() <= longestState && !read.notCompletedStates.contains(word)
+        && read.notCompletedStates.size() < namedInNote)
+        read.notCompletedStates.append(word);
+    return true;
+}
+
 // The column names printed again above a later block of rows.
 bool repeatsTheHeader(const std::vector<QString> &cells)
 {
@@ -973,10 +1044,8 @@ std::optional<ReadResult> takeRecord(const std::vector<QString> &cells, const Co
     // balance is printed only beside rows the bank has posted.
     if (read.pendingSection && record.balance)
         read.pendingSection = false;
-    if (record.amount.present && (read.pendingSection || std::any_of(cells.begin(), cells.end(), marksPending))) {
-        ++read.pending;
+    if (record.amount.present && leaveOutUnmoved(cells, columns, read))
         return std::nullopt;
-    }
     if (!record.date.isValid() && !startsLikeADate(record.dateText) && repeatsTheHeader(cells))
         return std::nullopt;
     if (const SummaryKind summary = recordSummary(cells, columns, record); summary != SummaryKind::None) {
@@ -995,6 +1064,8 @@ std::optional<ReadResult> takeRecord(const std::vector<QString> &cells, const Co
         line.type = cellAt(cells, columns.type);
     }
     read.lines.push_back(std::move(line));
+    const std::optional<Pence> fee = parseStatementAmount(cellAt(cells, columns.fee).trimmed());
+    read.fees.push_back(fee ? std::abs(*fee) : 0);
     if (qsizetype(read.lines.size()) > StatementLimits::maxRows)
         return ReadResult::failure(QString::fromUtf8(StatementText::tooManyRows), QStringLiteral("csv: rows"));
     return std::nullopt;
@@ -1073,10 +1144,63 @@ qsizetype leaveOutUnpostedEnd(std::vector<ReadLine> &lines)
     return count;
 }
 
+// Whether the running balances take each fee apart from its row's amount,
+// as app exports print them: where the balances step by the amount alone,
+// the amount counts its fee already. Without balances to say, the fee is
+// apart, as the column stands apart.
+bool feesApart(const std::vector<ReadLine> &lines, const std::vector<Pence> &fees)
+{
+    int apart = 0;
+    int within = 0;
+    // From one printed balance to the next row's, oldest first or newest
+    // first.
+    const auto step = [&](const ReadLine &from, const ReadLine &to, Pence fee) {
+        if (fee == 0 || !to.row.amount)
+            return;
+        if (*from.balance + *to.row.amount - fee == *to.balance)
+            ++apart;
+        else if (*from.balance + *to.row.amount == *to.balance)
+            ++within;
+    };
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (!lines[i - 1].balance || !lines[i].balance)
+            continue;
+        step(lines[i - 1], lines[i], fees[i]);
+        step(lines[i], lines[i - 1], fees[i - 1]);
+    }
+    return apart >= within;
+}
+
+// Money out is a payment and its fee: each fee goes into its row's amount,
+// so the row stays one payment however often the file is imported, and the
+// running balances, which take the fee with it, reconcile.
+void takeFees(CsvRead &read)
+{
+    const bool any = std::any_of(read.fees.begin(), read.fees.end(), [](Pence fee) { return fee != 0; });
+    if (any && feesApart(read.lines, read.fees)) {
+        for (size_t i = 0; i < read.lines.size(); ++i) {
+            ReadLine &line = read.lines[i];
+            if (read.fees[i] == 0 || !line.row.amount)
+                continue;
+            const bool wasOut = *line.row.amount < 0;
+            *line.row.amount -= read.fees[i];
+            // A fee alone, or one larger than the money in it came with, is
+            // money out, whatever sign the amount cell printed.
+            if (!wasOut && *line.row.amount < 0 && line.amountSign == PrintedSign::Plain)
+                line.amountSign = PrintedSign::Minus;
+        }
+    }
+    read.fees.clear();
+}
+
 void addFileNotes(const Columns &columns, CsvRead &read)
 {
     if (read.pending > 0)
         read.facts.notes.append(pendingLeftOutNote(read.pending));
+    if (read.notCompleted > 0)
+        read.facts.notes.append(notCompletedLeftOutNote(read.notCompleted, read.notCompletedStates));
+    if (read.otherCurrency > 0)
+        read.facts.notes.append(otherCurrencyLeftOutNote(read.otherCurrency, read.otherCurrencies));
     if (columns.startedDate >= 0)
         read.facts.notes.append(QString::fromUtf8(completedDatesNote));
     if (read.usedYearless)
@@ -1126,6 +1250,10 @@ ReadResult readCsv(const QByteArray &bytes, QDate today)
     read.accountValues.resize(columns.accounts.size());
     if (std::optional<ReadResult> failure = readRecords(*text, *layout, read))
         return std::move(*failure);
+    if (read.otherCurrency > 0 && read.sterlingRows == 0 && read.lines.empty())
+        return ReadResult::failure(QString::fromUtf8(StatementText::otherCurrency),
+                                   QStringLiteral("csv: no rows in pounds"));
+    takeFees(read);
     if (columns.balance >= 0)
         read.pending += leaveOutUnpostedEnd(read.lines);
     // Lines that look like transactions but gave no row: the columns were

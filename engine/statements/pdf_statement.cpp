@@ -935,7 +935,9 @@ private:
     }
 
     // Two-decimal amounts of the line, from word `firstWord` on, each with
-    // its right edge; amounts after a foreign currency code are skipped.
+    // its right edge; amounts after a foreign currency code in their cell
+    // are skipped. A code ending the description ("Exchanged to EUR") says
+    // nothing of the money column beside it.
     std::vector<FoundAmount> amountsOf(const Line &line, int firstWord) const
     {
         std::vector<FoundAmount> amounts;
@@ -955,7 +957,7 @@ private:
                 const std::optional<Pence> value = parseStatementAmount(text, true);
                 if (!value)
                     continue;
-                if (begin > 0 && isForeignCurrency(line.words[size_t(begin - 1)].text))
+                if (begin > cell.firstWord && isForeignCurrency(line.words[size_t(begin - 1)].text))
                     break;
                 amounts.push_back(FoundAmount{*value, line.words[size_t(cell.lastWord)].right, printedSign(text)});
                 for (int w = begin; w <= cell.lastWord; ++w)

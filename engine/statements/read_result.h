@@ -48,6 +48,9 @@ inline constexpr const char *tooManyRows =
 inline constexpr const char *unclosedQuote = "This CSV file is damaged: a quote is never closed.";
 inline constexpr const char *severalAccounts =
     "This file holds transactions from more than one account. Export each account separately.";
+inline constexpr const char *otherCurrency =
+    "Every transaction in this file is in a currency other than pounds. Only statements of accounts in pounds "
+    "can be read.";
 inline constexpr const char *noColumns =
     "No transaction columns were found in this CSV. Export it from your bank as CSV with dates and amounts.";
 inline constexpr const char *pdfNoText =

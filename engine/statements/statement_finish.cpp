@@ -512,3 +512,20 @@ QString pendingLeftOutNote(qsizetype count)
     return count == 1 ? QStringLiteral("1 pending transaction was left out until the bank completes it.")
                       : QStringLiteral("%1 pending transactions were left out until the bank completes them.").arg(count);
 }
+
+QString notCompletedLeftOutNote(qsizetype count, const QStringList &states)
+{
+    const QString which = states.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(states.join(QStringLiteral(", ")));
+    return count == 1 ? QStringLiteral("1 transaction the bank did not complete%1 was left out.").arg(which)
+                      : QStringLiteral("%1 transactions the bank did not complete%2 were left out.").arg(count).arg(which);
+}
+
+QString otherCurrencyLeftOutNote(qsizetype count, const QStringList &currencies)
+{
+    QString in = currencies.join(QStringLiteral(", "));
+    if (currencies.size() > 1)
+        in = currencies.mid(0, currencies.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ")
+            + currencies.back();
+    return count == 1 ? QStringLiteral("1 transaction in %1 was left out: it is not in pounds.").arg(in)
+                      : QStringLiteral("%1 transactions in %2 were left out: they are not in pounds.").arg(count).arg(in);
+}

@@ -73,6 +73,14 @@ QString yearsBeforeTodayNote(QDate today);
 // The note of a file whose rows the bank had not posted yet, left out.
 QString pendingLeftOutNote(qsizetype count);
 
+// The note of a file whose rows the bank did not complete, left out:
+// `states` are their states as printed ("declined", "reverted").
+QString notCompletedLeftOutNote(qsizetype count, const QStringList &states);
+
+// The note of a file holding rows of an account in another currency, left
+// out: `currencies` are their codes ("EUR").
+QString otherCurrencyLeftOutNote(qsizetype count, const QStringList &currencies);
+
 namespace StatementNotes {
 inline constexpr const char *newestFirst = "Dates were newest first; rows are listed oldest first.";
 inline constexpr const char *notInOrder = "Dates are not in order.";

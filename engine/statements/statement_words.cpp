@@ -142,6 +142,20 @@ const Label labels[] = {
     {"posting status", HeaderRole::Status},
     {"statws", HeaderRole::Status},
 
+    // App banks' exports print a payment's charge beside its amount.
+    {"fee", HeaderRole::Fee},
+    {"fees", HeaderRole::Fee},
+    {"fee amount", HeaderRole::Fee},
+    {"total fees", HeaderRole::Fee},
+
+    // The currency the row's account holds. A payment abroad prints its
+    // own currency apart ("Local currency", "Foreign currency"), beside the
+    // account's amount, and those columns stay unread.
+    {"currency", HeaderRole::Currency},
+    {"account currency", HeaderRole::Currency},
+    {"posted currency", HeaderRole::Currency},
+    {"billing currency", HeaderRole::Currency},
+
     {"emoji", HeaderRole::Other},
     // An app bank's spending category: the app's word, never the payee's.
     {"category", HeaderRole::Other},
@@ -480,6 +494,14 @@ bool marksPending(const QString &cell)
                                            QRegularExpression::CaseInsensitiveOption);
     const QString text = cell.simplified();
     return whole.match(text).hasMatch() || marked.match(text).hasMatch();
+}
+
+bool marksDone(const QString &cell)
+{
+    static const QRegularExpression done(
+        QStringLiteral(R"(^(completed?|posted|cleared|settled|booked|processed|paid|success(ful)?)$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return done.match(cell.simplified()).hasMatch();
 }
 
 SectionHeading sectionHeading(const QString &text)

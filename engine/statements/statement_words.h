@@ -24,6 +24,8 @@ enum class HeaderRole {
     CardHolder, // a card member column: that issuer prints purchases positive
     Direction,  // "Debit or Credit": says which way a signed column's amount goes
     Status,     // "Status", "State": whether the bank has posted the row yet
+    Fee,        // "Fee": a charge taken with the row's payment, apart from its amount
+    Currency,   // "Currency": the currency of the account the row moved money in
     Other,
 };
 
@@ -81,6 +83,11 @@ inline bool summaryEvenWithAmount(SummaryKind kind)
 // description marked "(Pending)" or opening "PENDING -". A card
 // authorisation listed before it posts may still change or be released.
 bool marksPending(const QString &cell);
+
+// Whether a state cell says the bank has done the payment: "Completed",
+// "Posted", "Cleared", "Settled", "Booked". Any other state (declined,
+// reverted, failed, cancelled, refunded) moved no money.
+bool marksDone(const QString &cell);
 
 // A row of its own that heads a block of rows in a "recent transactions"
 // export or print: "Pending transactions" above the authorisations, "Posted

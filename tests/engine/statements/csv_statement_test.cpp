@@ -361,6 +361,24 @@ std::vector<LayoutCase> layoutCases()
                      {"2026-11-03|NORTHERN WATER|-4500", "2026-11-04|ACME LTD|10000"}, 20000, 25500,
                      QStringLiteral("2026-11-04"), true, {}});
 
+    // A state column in lower case: only the done states are payments. A
+    // fee goes out with its row's money, a fee alone on a row of no amount
+    // too; a row of another currency, however written, is no payment of an
+    // account in pounds.
+    cases.push_back({"states_fees_and_currencies_without_balances",
+                     utf8("Completed date,Description,Amount,Fees,Currency,Status\n"
+                          "01/11/2026,CASH ATM,-50.00,1.50,GBP,complete\n"
+                          "02/11/2026,NORTHERN WATER,-45.00,,GBP,cancelled\n"
+                          "03/11/2026,TOP UP,100.00,0.50,\u00A3,settled\n"
+                          "04/11/2026,CARD FEE,0.00,5.00,GBP,booked\n"
+                          "05/11/2026,HOTEL,-80.00,0.00,GBP,refunded\n"
+                          "06/11/2026,GROCER,-12.00,0.00,GBP,cancelled\n"
+                          "07/11/2026,CAFE LISBOA,-4.20,,\u20AC,complete\n"),
+                     {"2026-11-01|CASH ATM|-5150", "2026-11-03|TOP UP|9950", "2026-11-04|CARD FEE|-500"},
+                     std::nullopt, std::nullopt, std::nullopt, false,
+                     {"3 transactions the bank did not complete (cancelled, refunded) were left out.",
+                      "1 transaction in EUR was left out: it is not in pounds.", noBalanceNote}});
+
     // Spreadsheet exports keep a text cell as text with a leading
     // apostrophe; some leave a stray quote. The summary lines stay summaries,
     // and a line of other text with no amount is no row at all.
@@ -477,6 +495,24 @@ std::vector<ErrorCase> errorCases()
         {"rows_split_by_another_delimiter",
          utf8("Description,Date,Amount\nSHOP;01/11/2026;-5.00\nCAFE;02/11/2026;-2.50\n"),
          "No transaction columns were found in this CSV. Export it from your bank as CSV with dates and amounts."},
+        // An app's statement of its euro balance alone: none of it moved
+        // pounds.
+        {"wise_euro_balance_statement",
+         utf8("\"TransferWise ID\",Date,Amount,Currency,Description,\"Payment Reference\",\"Running Balance\","
+              "\"Exchange From\",\"Exchange To\",\"Exchange Rate\",\"Total fees\"\n"
+              "CARD-90211,09-08-2026,-38.40,EUR,\"Card transaction of 38.40 EUR issued by Pastelaria Belem\",,"
+              "133.70,,,,0.00\n"
+              "BALANCE-4410,06-08-2026,172.10,EUR,\"Converted 150.00 GBP to 172.10 EUR\",,172.10,GBP,EUR,1.1473,"
+              "1.13\n"),
+         "Every transaction in this file is in a currency other than pounds. Only statements of accounts in pounds "
+         "can be read."},
+        {"app_pocket_in_euros_with_its_states",
+         utf8("Type,Product,Started Date,Completed Date,Description,Amount,Fee,Currency,State,Balance\n"
+              "CARD_PAYMENT,Current,2026-08-08 13:00:00,2026-08-09 07:00:00,Pastelaria Belem,-38.40,0.00,EUR,"
+              "COMPLETED,133.70\n"
+              "CARD_PAYMENT,Current,2026-08-09 19:30:00,,Time Out Market,-22.00,0.00,EUR,DECLINED,\n"),
+         "Every transaction in this file is in a currency other than pounds. Only statements of accounts in pounds "
+         "can be read."},
         {"too_many_rows", manyRows(100'001),
          "This statement has more than 100,000 transactions. Split it into smaller files."},
     };

@@ -230,6 +230,21 @@ TEST(PdfAssembly, HeaderlessAmountsAreSignedByTheBalanceChange)
     EXPECT_EQ(stdStrings(result.statement.rows[2].notes), Strings{"The amount could not be read."});
 }
 
+TEST(PdfAssembly, ADescriptionEndingInACurrencyCodeKeepsItsMoneyColumn)
+{
+    // An app bank's exchange from pounds: the code ends the description, and
+    // the amount in the paid-out column beside it is the payment in pounds.
+    const std::vector<PageLayout> pages = {{
+        {150, {{40, "Date"}, {110, "Description"}, {400, "Paid out", true}, {550, "Balance", true}}},
+        {165, {{110, "Balance brought forward"}, {550, "300.00", true}}},
+        {180, {{40, "06/08/2026"}, {110, "Exchanged to EUR"}, {400, "151.13", true}, {550, "148.87", true}}},
+    }};
+    const ReadResult result = assemblePdfStatement(syntheticWords(pages), testToday);
+    ASSERT_TRUE(result.ok()) << result.error.toStdString();
+    EXPECT_EQ(rowTexts(result.statement.rows), Strings{"2026-08-06|Exchanged to EUR|-15113"});
+    EXPECT_TRUE(result.statement.reconciled);
+}
+
 // Bank-like geometries whose entries span several lines: a payment type
 // code in a cell of its own, the payee on that line or the next, the amount
 // only on the entry's last line, and summary lines of every form around

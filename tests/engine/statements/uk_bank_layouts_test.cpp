@@ -1,6 +1,7 @@
 // Every layout of the catalogue of UK personal banking reads whole: its
-// rows with their dates and amounts, the rows the bank had not posted left
-// out and counted, its balances leading from opening to closing where it
+// rows with their dates and amounts, fees in, the rows the bank had not
+// posted or did not complete and an app's other currencies left out and
+// counted, its balances leading from opening to closing where it
 // prints them, and the account ending and kind it prints. PDFs are drawn
 // and read by the whole reader, Poppler and the reader process included.
 
@@ -33,7 +34,7 @@ std::string pendingNote(int count)
 
 class UkBankLayouts : public testing::TestWithParam<UkBankLayout> {};
 
-TEST_P(UkBankLayouts, ReadWholeWithPendingRowsLeftOutAndTheirAccountKnown)
+TEST_P(UkBankLayouts, ReadWholeWithRowsThatMovedNoPoundsLeftOutAndTheirAccountKnown)
 {
     const UkBankLayout &layout = GetParam();
     const ReadResult result = layout.csv ? readCsvStatement(QByteArray(layout.csv), readingDay)
@@ -48,6 +49,8 @@ TEST_P(UkBankLayouts, ReadWholeWithPendingRowsLeftOutAndTheirAccountKnown)
     const std::vector<std::string> notes = stdStrings(statement.notes);
     const bool noted = std::find(notes.begin(), notes.end(), pendingNote(layout.pending)) != notes.end();
     EXPECT_EQ(noted, layout.pending > 0) << testing::PrintToString(notes);
+    for (const char *leftOut : layout.leftOut)
+        EXPECT_NE(std::find(notes.begin(), notes.end(), leftOut), notes.end()) << testing::PrintToString(notes);
     EXPECT_EQ(statement.reconciled, layout.reconciles) << testing::PrintToString(notes);
     EXPECT_EQ(statement.unread_amounts, std::nullopt);
     EXPECT_EQ(statement.account_ending,

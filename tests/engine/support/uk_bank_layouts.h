@@ -9,7 +9,10 @@
 // notes describing its statements, or the column list of a public converter
 // for its export); the people, payees, numbers and amounts are made up. Each file reads whole: every row it holds with its date and
 // amount, rows the bank has not posted left out and counted, and the account
-// ending and kind the file prints.
+// ending and kind the file prints. Rows that moved no money in pounds (declined,
+// reverted or failed, or an app's pocket in another currency) are left out
+// and counted too, and a fee printed beside a payment is part of its money
+// out.
 
 #include "generated_statements.h"
 
@@ -25,6 +28,7 @@ struct UkBankLayout {
     const char *ending = nullptr;   // the ending the file prints, if any
     const char *kind = nullptr;     // "current", "savings" or "card", where the file says
     bool reconciles = false;        // its balances lead from opening to closing
+    std::vector<const char *> leftOut; // the notes counting other rows left out
 };
 
 inline std::vector<UkBankLayout> ukBankLayouts()
@@ -278,17 +282,19 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                        0, "3349", "current", true});
     // AIB (NI)'s export, from public converters' column lists: the posted
     // account (sort code and number), the description in three parts,
-    // debit and credit columns, dates with a two-digit year.
+    // debit and credit columns, dates with a two-digit year; a card payment
+    // abroad posted in pounds beside its local amount and currency.
     layouts.push_back({"AibNiCurrentCsv", "Northern Irish bank",
                        "Posted Account, Posted Transactions Date, Description1, Description2, Description3, "
                        "Debit Amount, Credit Amount,Balance,Posted Currency,Transaction Type,Local Currency Amount,"
                        "Local Currency\n"
                        "938611-41227730,04/05/26,VDP-SPAR,NEWRY,,12.50,,487.50,GBP,Debit,12.50,GBP\n"
                        "938611-41227730,05/05/26,D/D BT GROUP,,,45.00,,442.50,GBP,Debit,45.00,GBP\n"
-                       "938611-41227730,29/05/26,NORTHGATE ENG,SALARY MAY,,,1400.00,1842.50,GBP,Credit,1400.00,GBP\n",
+                       "938611-41227730,12/05/26,VDP-CARREFOUR,MALAGA,,43.10,,399.40,GBP,Debit,50.00,EUR\n"
+                       "938611-41227730,29/05/26,NORTHGATE ENG,SALARY MAY,,,1400.00,1799.40,GBP,Credit,1400.00,GBP\n",
                        {},
                        {"2026-05-04|VDP-SPAR NEWRY|-1250", "2026-05-05|D/D BT GROUP|-4500",
-                        "2026-05-29|NORTHGATE ENG SALARY MAY|140000"},
+                        "2026-05-12|VDP-CARREFOUR MALAGA|-4310", "2026-05-29|NORTHGATE ENG SALARY MAY|140000"},
                        0, "7730", nullptr, true});
 
     // ---- Building societies -----------------------------------------------
@@ -452,6 +458,60 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                        {},
                        {"2026-05-29|Pret A Manger DEB|-645", "2026-05-29|Top-up by *5502|10000"},
                        2, nullptr, nullptr, true});
+    // The same export of an account with a euro pocket, from public
+    // converters' notes and published lists of card payment states: a
+    // payment the bank declined, reverted or failed keeps its row with its
+    // state and no balance; a fee stands apart from the amount, the balance
+    // taking both; the pocket's rows come in their own currency with their
+    // own balance, an exchange printing one row on each side.
+    layouts.push_back({"RevolutStatesFeesAndPocketsCsv", "app bank",
+                       "Type,Product,Started Date,Completed Date,Description,Amount,Fee,Currency,State,Balance\n"
+                       "TOPUP,Current,2026-08-03 09:00:00,2026-08-03 09:00:02,Top-up by *5502,500.00,0.00,GBP,"
+                       "COMPLETED,812.40\n"
+                       "CARD_PAYMENT,Current,2026-08-04 12:10:41,,Cardiff Council Parking,-12.00,0.00,GBP,DECLINED,\n"
+                       "ATM,Current,2026-08-06 10:15:00,2026-08-06 10:15:03,Cash at Queen St Cardiff,-50.00,1.00,GBP,"
+                       "COMPLETED,761.40\n"
+                       "EXCHANGE,Current,2026-08-06 11:00:00,2026-08-06 11:00:01,Exchanged to EUR,-150.00,1.13,GBP,"
+                       "COMPLETED,610.27\n"
+                       "EXCHANGE,Current,2026-08-06 11:00:00,2026-08-06 11:00:01,Exchanged to EUR,172.10,0.00,EUR,"
+                       "COMPLETED,172.10\n"
+                       "CARD_PAYMENT,Current,2026-08-07 20:02:11,2026-08-09 04:10:55,Hotel Lisboa,-120.00,0.00,GBP,"
+                       "REVERTED,\n"
+                       "CARD_PAYMENT,Current,2026-08-08 13:00:00,2026-08-09 07:00:00,Pastelaria Belem,-38.40,0.00,EUR,"
+                       "COMPLETED,133.70\n"
+                       "CARD_PAYMENT,Current,2026-08-09 19:30:00,2026-08-10 07:00:00,Time Out Market,-22.00,0.00,EUR,"
+                       "COMPLETED,111.70\n"
+                       "CARD_PAYMENT,Current,2026-08-10 08:15:00,2026-08-11 07:00:00,Carris Tram,-5.50,0.00,EUR,"
+                       "COMPLETED,106.20\n"
+                       "TRANSFER,Current,2026-08-12 06:00:00,,To Dwr Cymru,-45.00,0.00,GBP,FAILED,\n"
+                       "CARD_PAYMENT,Current,2026-08-14 17:20:00,2026-08-15 04:00:00,Tesco Stores 2841,-23.45,0.00,GBP,"
+                       "COMPLETED,586.82\n"
+                       "CARD_PAYMENT,Current,2026-08-15 18:30:00,,Costa Coffee,-3.10,0.00,GBP,PENDING,\n",
+                       {},
+                       {"2026-08-03|Top-up by *5502|50000", "2026-08-06|Cash at Queen St Cardiff|-5100",
+                        "2026-08-06|Exchanged to EUR|-15113", "2026-08-15|Tesco Stores 2841 DEB|-2345"},
+                       1, nullptr, nullptr, true,
+                       {"3 transactions the bank did not complete (declined, reverted, failed) were left out.",
+                        "4 transactions in EUR were left out: they are not in pounds."}});
+    // Wise's statement of its pounds balance, from public converters' column
+    // lists: newest first, dates "14-08-2026", the exchange's currencies and
+    // rate in columns of their own, "Total fees" beside an amount that
+    // counts them already, as the running balance shows.
+    layouts.push_back({"WisePoundsBalanceCsv", "app bank",
+                       "\"TransferWise ID\",Date,Amount,Currency,Description,\"Payment Reference\",\"Running Balance\","
+                       "\"Exchange From\",\"Exchange To\",\"Exchange Rate\",\"Payer Name\",\"Payee Name\","
+                       "\"Payee Account Number\",Merchant,\"Card Last Four Digits\",\"Card Holder Full Name\",Attachment,"
+                       "Note,\"Total fees\"\n"
+                       "CARD-88213,14-08-2026,-18.40,GBP,\"Card transaction of 18.40 GBP issued by Spar Aberystwyth\",,"
+                       "581.60,,,,,,,\"Spar Aberystwyth\",5502,\"A Surname\",,,0.00\n"
+                       "TRANSFER-771902,10-08-2026,-101.20,GBP,\"Sent money to J Harris\",RENT,600.00,GBP,EUR,1.1412,,"
+                       "\"J Harris\",,,,,,,1.20\n"
+                       "TRANSFER-770011,01-08-2026,450.00,GBP,\"Received money from A Surname\",,701.20,,,,"
+                       "\"A Surname\",,,,,,,,0.00\n",
+                       {},
+                       {"2026-08-01|Received money from A Surname|45000", "2026-08-10|Sent money to J Harris|-10120",
+                        "2026-08-14|Card transaction of 18.40 GBP issued by Spar Aberystwyth|-1840"},
+                       0, nullptr, nullptr, true});
     // Chase UK's statement, from converters' notes on it: one signed amount
     // column with "+" before money in, the balance after every row.
     layouts.push_back({"ChaseUkPdf", "app bank", nullptr,
@@ -469,16 +529,21 @@ inline std::vector<UkBankLayout> ukBankLayouts()
                        {"2026-05-04|Greggs|-340", "2026-05-29|Northgate Engineering|140000"},
                        0, "5526", "current", true});
     // Monzo's export, from public converters' column lists: the payee in
-    // "Name", the raw text in "Description", the app's category and emoji.
+    // "Name", the raw text in "Description", the app's category and emoji;
+    // a card payment abroad prints its pounds in "Amount" and "Currency",
+    // and what it cost in euros in "Local amount" and "Local currency".
     layouts.push_back({"MonzoCurrentCsv", "app bank",
                        "Transaction ID,Date,Time,Type,Name,Emoji,Category,Amount,Currency,Local amount,"
                        "Local currency,Notes and #tags,Address,Receipt,Description,Category split,Money Out,Money In\n"
                        "tx_01,02/05/2026,08:12:40,Card payment,Greggs,,Eating out,-3.40,GBP,-3.40,GBP,,,,"
                        "GREGGS EDINBURGH GBR,,-3.40,\n"
                        "tx_02,05/05/2026,06:00:00,Direct Debit,EE Limited,,Bills,-20.00,GBP,-20.00,GBP,,,,"
-                       "EE LIMITED,,-20.00,\n",
+                       "EE LIMITED,,-20.00,\n"
+                       "tx_03,09/05/2026,13:20:00,Card payment,Pastelaria Belem,,Eating out,-8.62,GBP,-10.00,EUR,,,,"
+                       "PASTELARIA BELEM LISBOA PRT,,-8.62,\n",
                        {},
-                       {"2026-05-02|Greggs DEB|-340", "2026-05-05|EE Limited DD|-2000"},
+                       {"2026-05-02|Greggs DEB|-340", "2026-05-05|EE Limited DD|-2000",
+                        "2026-05-09|Pastelaria Belem DEB|-862"},
                        0, nullptr, nullptr, false});
 
     // ---- Card issuers -------------------------------------------------------
