@@ -437,6 +437,30 @@ INSTANTIATE_TEST_SUITE_P(Statements, ImportGeneratedMonthEnd, ::testing::ValuesI
 
 namespace {
 
+// The export's rows of payments posted before `statementFirst` (each found
+// among `payments` by its day of use and amount), as stored: no statement
+// prints them, so the export's own rows save them.
+void appendExportRowsPostedBefore(std::vector<std::string> &expected, const ImportedFile &exported,
+                                  const std::vector<DatedPayment> &payments, QDate statementFirst)
+{
+    for (const QJsonValue &value : exported.statement.value("rows").toArray()) {
+        const QJsonObject row = value.toObject();
+        const auto payment = std::find_if(payments.begin(), payments.end(), [&](const DatedPayment &p) {
+            return p.used.toString(Qt::ISODate) == row.value("date").toString() && p.amount == row.value("amount").toInteger();
+        });
+        ASSERT_NE(payment, payments.end()) << QJsonDocument(row).toJson().toStdString();
+        if (payment->posted < statementFirst)
+            expected.push_back(storedFields(QJsonObject{{"account", seededBillsAccount}, {"date", row.value("date")},
+                                                        {"description", row.value("description")},
+                                                        {"amount", row.value("amount")},
+                                                        {"file_hash", exported.statement.value("file_hash")}}));
+    }
+}
+
+} // namespace
+
+namespace {
+
 // Five months of a Fife couple's joint account, January to June 2026: a
 // direct debit, the rent and the salary each month on one day in both
 // files; a card payment most days, posted the next bank working day (over
@@ -546,18 +570,7 @@ TEST_P(PaymentsDatedApartAcrossMonths, EachPaymentIsStoredOnItsPostingDayWhereAS
         }
         expected.push_back(storedFields(row));
     }
-    for (const QJsonValue &value : exported.statement.value("rows").toArray()) {
-        const QJsonObject row = value.toObject();
-        const auto payment = std::find_if(payments.begin(), payments.end(), [&](const DatedPayment &p) {
-            return p.used.toString(Qt::ISODate) == row.value("date").toString() && p.amount == row.value("amount").toInteger();
-        });
-        ASSERT_NE(payment, payments.end()) << QJsonDocument(row).toJson().toStdString();
-        if (payment->posted < QDate(2026, 4, 1))
-            expected.push_back(storedFields(QJsonObject{{"account", seededBillsAccount}, {"date", row.value("date")},
-                                                        {"description", row.value("description")},
-                                                        {"amount", row.value("amount")},
-                                                        {"file_hash", exported.statement.value("file_hash")}}));
-    }
+    appendExportRowsPostedBefore(expected, exported, payments, QDate(2026, 4, 1));
     std::sort(expected.begin(), expected.end());
     const QJsonArray stored = m_engine.state().json().value("transactions").toArray();
     EXPECT_EQ(storedFieldsOf(stored), expected);
@@ -627,18 +640,7 @@ TEST_P(WeeklyWageAcrossAnEdge, EachWeeksWageIsStoredOnce)
 
     std::vector<std::string> expected;
     appendRowsAsStored(expected, statement);
-    for (const QJsonValue &value : exported.statement.value("rows").toArray()) {
-        const QJsonObject row = value.toObject();
-        const auto payment = std::find_if(payments.begin(), payments.end(), [&](const DatedPayment &p) {
-            return p.used.toString(Qt::ISODate) == row.value("date").toString() && p.amount == row.value("amount").toInteger();
-        });
-        ASSERT_NE(payment, payments.end()) << QJsonDocument(row).toJson().toStdString();
-        if (payment->posted < day(8, 1))
-            expected.push_back(storedFields(QJsonObject{{"account", seededBillsAccount}, {"date", row.value("date")},
-                                                        {"description", row.value("description")},
-                                                        {"amount", row.value("amount")},
-                                                        {"file_hash", exported.statement.value("file_hash")}}));
-    }
+    appendExportRowsPostedBefore(expected, exported, payments, day(8, 1));
     std::sort(expected.begin(), expected.end());
     const QJsonArray stored = m_engine.state().json().value("transactions").toArray();
     EXPECT_EQ(storedFieldsOf(stored), expected);
