@@ -4,7 +4,6 @@
 // account's once the day's pairs are counted.
 
 #include "statements/pairing_steps.h"
-#include "statements/payee_key.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,17 +15,6 @@
 #include <vector>
 
 namespace pairing_detail {
-
-namespace {
-
-// Whether a payment's text names it a direct debit or a standing order.
-bool postsTheDayItIsMade(const QString &description)
-{
-    const QString type = paymentType(description);
-    return type == QLatin1String("Direct Debit") || type == QLatin1String("Standing order");
-}
-
-} // namespace
 
 void Pairing::decideAccounts()
 {
@@ -124,7 +112,7 @@ bool Pairing::payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
     std::vector<char> used(m_input.rows.size(), 0);
     qint64 near = 0;
     qint64 nearOutside = 0;
-    bool apartButNoWait = false; // a direct debit or standing order dated apart
+    bool apartButNoWait = false; // a pair dated apart of payments posted on their day
     for (int s = 0; s < int(m_payments.size()); ++s) {
         const PairingPayment &payment = m_payments[std::size_t(s)];
         if (fileSlot(s) != slot)
@@ -153,9 +141,7 @@ bool Pairing::payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
             ++near;
             if (day < m_rowsFirst || m_rowsLast < day)
                 ++nearOutside;
-            if (rowDay != day && near < minEvidence
-                && (postsTheDayItIsMade(m_input.rows[std::size_t(r)].description)
-                    || postsTheDayItIsMade(payment.description)))
+            if (rowDay != day && !mayBeDatedApart(rowPayee(r).timing, savedPayee(s).timing))
                 apartButNoWait = true;
             break;
         }
@@ -165,8 +151,8 @@ bool Pairing::payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
     // A file of a few payments (a card's export of two purchases beside its
     // statement) is one account's where every one of them pairs so, no row
     // of this file's on their days is left without one, and none of them
-    // is a direct debit or standing order, which is paid on the day it
-    // falls due and so never dated apart by one account's two files.
+    // is a payment posted on its day (a direct debit, a standing order, a
+    // credit), which one account's two files never date apart.
     return near > 0 && near >= m_countOf[slot] + nearOutside && !apartButNoWait && everyRowNearAPayment(saved, used);
 }
 

@@ -373,12 +373,8 @@ std::optional<AcrossDays> Pairing::pairable(const Side &a, const Side &b)
     if (a.file.postingDays && b.file.postingDays)
         return std::nullopt;
     // Only a payment that waits to be posted (a card payment, cash, a
-    // refund) is dated apart: a credit, a direct debit, a standing order
-    // or a transfer is posted the day it is made, and a wage of one
-    // amount every Friday pairs each week with its own day, never with
-    // the next week's along the run.
-    if ((a.payee.timing == PostingTiming::OnItsDay || b.payee.timing == PostingTiming::OnItsDay)
-        && a.payee.timing != PostingTiming::Waits && b.payee.timing != PostingTiming::Waits)
+    // refund) is dated apart.
+    if (!mayBeDatedApart(a.payee.timing, b.payee.timing))
         return std::nullopt;
     // Two files neither of which dates by posting day: a payment is in
     // both only where one of its dates, or the day of use its text

@@ -119,6 +119,17 @@ struct Payee {
     PostingTiming timing = PostingTiming::Unknown; // whether its payment waits to be posted
 };
 
+// Whether two payments may be dated apart by their timings: only where one
+// waits to be posted, or neither is known to post on its day. A credit, a
+// direct debit, a standing order or a transfer is posted the day it is
+// made, and a wage of one amount every Friday pairs each week with its own
+// day, never with the next week's along the run.
+inline bool mayBeDatedApart(PostingTiming a, PostingTiming b)
+{
+    return (a != PostingTiming::OnItsDay && b != PostingTiming::OnItsDay) || a == PostingTiming::Waits
+        || b == PostingTiming::Waits;
+}
+
 // The first and last Julian days a file covers. A day not known is QDate's
 // invalid day number, below every real one, so a file whose last day is not
 // known covers no day.
