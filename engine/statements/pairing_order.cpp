@@ -96,32 +96,51 @@ bool pairsAgain(const std::vector<FileOrder> &saved, const std::vector<FileOrder
            });
 }
 
-WayOfPairing wayOfPairing(const AccountFiles &files)
+namespace {
+
+// The saved files that come after the new one in the order and lie near it.
+std::vector<FileOrder> savedNearAfter(const FileOrder &file, const std::vector<FileOrder> &saved)
 {
-    WayOfPairing way;
+    const QString from = dayApart(file.first, -apartDays);
+    const QString to = dayApart(file.last, apartDays);
+    std::vector<FileOrder> near;
+    for (const FileOrder &other : saved) {
+        if (file < other && within(other, from, to))
+            near.push_back(other);
+    }
+    return near;
+}
+
+} // namespace
+
+std::optional<NearTwin> nearTwin(const AccountFiles &files)
+{
     if (files.sentAgain || files.sent.size() != 1)
-        return way;
-    way.file = files.sent.front();
-    const QString from = dayApart(way.file.first, -apartDays);
-    const QString to = dayApart(way.file.last, apartDays);
-    std::vector<FileOrder> nearAfter;
-    for (const FileOrder &file : files.saved) {
-        if (way.file < file && within(file, from, to))
-            nearAfter.push_back(file);
+        return std::nullopt;
+    const FileOrder &file = files.sent.front();
+    const std::vector<FileOrder> near = savedNearAfter(file, files.saved);
+    if (near.size() != 1)
+        return std::nullopt;
+    NearTwin twin{file, near.front(), dayApart(std::min(file.first, near.front().first), -apartDays),
+                  dayApart(std::max(file.last, near.front().last), apartDays)};
+    for (const FileOrder &other : files.saved) {
+        if (other.hash != twin.twin.hash && within(other, twin.quietFrom, twin.quietTo))
+            return std::nullopt;
     }
-    if (nearAfter.empty()) {
-        way.way = WayOfPairing::Direct;
-        return way;
-    }
-    if (nearAfter.size() != 1)
-        return way;
-    way.twin = nearAfter.front();
-    way.quietFrom = dayApart(std::min(way.file.first, way.twin.first), -apartDays);
-    way.quietTo = dayApart(std::max(way.file.last, way.twin.last), apartDays);
-    for (const FileOrder &file : files.saved) {
-        if (file.hash != way.twin.hash && within(file, way.quietFrom, way.quietTo))
-            return way;
-    }
-    way.way = WayOfPairing::Beside;
-    return way;
+    return twin;
+}
+
+PairingChoice choosePairing(const AccountPairingFacts &facts, PairingShortcuts shortcuts)
+{
+    const AccountFiles &files = facts.files;
+    if (files.sent.empty() || !facts.savedRowsKept || !pairsAgain(files.saved, files.sent))
+        return {};
+    if (shortcuts == PairingShortcuts::Refused || files.sentAgain || files.sent.size() != 1)
+        return {PairingChoice::Again, {}};
+    if (savedNearAfter(files.sent.front(), files.saved).empty())
+        return {};
+    const std::optional<NearTwin> twin = nearTwin(files);
+    if (!twin || facts.storedBesideTwin)
+        return {PairingChoice::Again, {}};
+    return {PairingChoice::Beside, *twin};
 }

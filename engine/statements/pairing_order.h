@@ -18,6 +18,7 @@
 #include <QString>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -75,25 +76,49 @@ std::map<qint64, AccountFiles> commitFilesByAccount(const FilesOfCommit &files);
 // one, or before another new one, where the order tells.
 bool pairsAgain(const std::vector<FileOrder> &saved, const std::vector<FileOrder> &sent);
 
-// How an account's new file that comes before a saved one in the order is
-// paired.
-struct WayOfPairing {
-    enum Way {
-        Direct, // no saved file after it lies near it: paired as though in order
-        Beside, // one saved file after it lies near, and nothing else: paired with its rows
-        Again,  // the account's files are paired again
-    } way = Again;
+// Pairing files in order gives the same as any order for files that lie
+// apart: so a new file needs the account's files paired again only where a
+// saved file that comes after it lies near it. Where exactly one does (its
+// twin), and nothing else of the account lies on their days or near them,
+// pairing again comes down to pairing the twin's rows with the new file's.
+// These shortcuts are taken unless refused (`PairingShortcuts::Refused`:
+// every account whose order tells is paired again, as the tests that hold
+// the shortcuts to it do).
+enum class PairingShortcuts { Taken, Refused };
+
+// The one saved file that comes after an account's one new file in the
+// order and lies near it, where no other saved file lies near either, and
+// the days around both (`quietFrom` to `quietTo`) on which nothing but the
+// twin's payments may be stored for the shortcut to hold.
+struct NearTwin {
     FileOrder file;
-    FileOrder twin; // Beside: the saved file
-    // Beside holds only where nothing of the account but the twin's payments
-    // is stored on these days (the caller checks what is stored).
+    FileOrder twin;
     QString quietFrom;
     QString quietTo;
 };
 
-// Pairing files in order gives the same as any order for files that lie
-// apart: so a new file needs the account's files paired again only where a
-// saved file that comes after it lies near it. Where exactly one does, and
-// no other saved file lies on their days or near them, pairing again comes
-// down to pairing that file's rows with the new file's.
-WayOfPairing wayOfPairing(const AccountFiles &files);
+std::optional<NearTwin> nearTwin(const AccountFiles &files);
+
+// What a commit's write reads of one account before its new files are
+// paired: its files, whether every saved one kept its rows (without them
+// they cannot be paired again), and, where the new file has a near twin,
+// whether anything else of the account is stored on their quiet days.
+struct AccountPairingFacts {
+    AccountFiles files;
+    bool savedRowsKept = true;
+    bool storedBesideTwin = false;
+};
+
+// How an account's new files are paired.
+struct PairingChoice {
+    enum Way {
+        InOrder, // with the rest of the commit, as though the files came in order
+        Beside,  // the new file with its near twin's rows (`twin`)
+        Again,   // every file of the account again, from the rows each kept
+    } way = InOrder;
+    NearTwin twin;
+};
+
+// The one decision of how an account's files are paired, over what was
+// read of them.
+PairingChoice choosePairing(const AccountPairingFacts &facts, PairingShortcuts shortcuts);

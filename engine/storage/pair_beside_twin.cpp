@@ -105,29 +105,24 @@ void readTwinPayments(SQLite::Database &db, qint64 account, TwinRows &twin)
 
 } // namespace
 
-WayOfPairing storedWayOfPairing(SQLite::Database &db, qint64 account, const AccountFiles &files)
+bool storedBesideTwin(SQLite::Database &db, qint64 account, const NearTwin &near)
 {
-    WayOfPairing way = wayOfPairing(files);
-    if (way.way != WayOfPairing::Beside)
-        return way;
     SQLite::Statement others(db, "SELECT EXISTS (SELECT 1 FROM transactions WHERE account = ?1 AND date BETWEEN ?2 "
                                  "AND ?3 AND (file IS NULL OR file IS NOT ?4)) OR EXISTS (SELECT 1 FROM "
                                  "paired_rows WHERE account = ?1 AND date BETWEEN ?2 AND ?3)");
     others.bind(1, static_cast<int64_t>(account));
-    others.bind(2, utf8(way.quietFrom));
-    others.bind(3, utf8(way.quietTo));
+    others.bind(2, utf8(near.quietFrom));
+    others.bind(3, utf8(near.quietTo));
     // A twin never numbered saved nothing: every saved payment is another's.
-    if (const std::optional<qint64> twin = FileNumbers(db).numberIfAny(utf8(way.twin.hash)))
+    if (const std::optional<qint64> twin = FileNumbers(db).numberIfAny(utf8(near.twin.hash)))
         others.bind(4, static_cast<int64_t>(*twin));
     else
         others.bind(4);
     others.executeStep();
-    if (others.getColumn(0).getInt64() != 0)
-        way.way = WayOfPairing::Again;
-    return way;
+    return others.getColumn(0).getInt64() != 0;
 }
 
-std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 account, const WayOfPairing &way,
+std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 account, const NearTwin &near,
                                               const std::vector<CommitRow> &rows,
                                               const std::vector<CommitAnchor> &anchors,
                                               const CommitAccount &commitAccount,
@@ -147,11 +142,11 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
     std::copy_if(anchors.begin(), anchors.end(), std::back_inserter(fileAnchors),
                  [&](const CommitAnchor &a) { return a.account == account; });
     std::map<QString, StatementPeriod> period;
-    if (const auto printed = periods.find(way.file.hash); printed != periods.end())
+    if (const auto printed = periods.find(near.file.hash); printed != periods.end())
         period.insert(*printed);
     // The twin's rows as it sent them; the payment each saved is read while
     // they are paired.
-    TwinRows twin = twinRowsOf(db, account, way.twin.hash);
+    TwinRows twin = twinRowsOf(db, account, near.twin.hash);
     if (twin.rows.empty())
         return std::nullopt;
     // The new file's rows as its payments, once for each key; a row whose
@@ -219,13 +214,13 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
     addAnchors(db, fileAnchors);
     saveStatementAccount(db, newRows, commitAccount.ending, accountKindText(commitAccount.kind));
 
-    const std::map<QString, StatementPeriod> twinPeriod{{way.twin.hash, StatementPeriod{way.twin.first, way.twin.last}}};
+    const std::map<QString, StatementPeriod> twinPeriod{{near.twin.hash, StatementPeriod{near.twin.first, near.twin.last}}};
     const std::vector<CommitAnchor> noAnchors;
     RowSaver twinSaver(db, twin.rows, noAnchors, std::nullopt, AccountKind::Unknown, matchable, twinPeriod);
     twinSaver.keepRowsBesidePairing(kept);
     kept.besideNextPairing([&] { readTwinPayments(db, account, twin); });
     const std::optional<std::vector<int>> partners =
-        twinSaver.pairBeside(twin.order, newRows, newPayments, way.file.hash);
+        twinSaver.pairBeside(twin.order, newRows, newPayments, near.file.hash);
     // Whatever no pairing was there to wait for.
     kept.doNow();
     // A twin's row whose key no payment holds is a payment saved otherwise.

@@ -2,7 +2,7 @@
 
 // Pairing an account's new file beside the one saved file near it (its
 // twin), where that stores what pairing all the account's files again
-// would: whether the shortcut may be tried, and trying it. Internal to the
+// would: what the choice of it reads, and trying it. Internal to the
 // storage folder.
 
 #include "statements/commit_account.h"
@@ -25,9 +25,9 @@ namespace commit_detail {
 
 class RowsKeptBesidePairing;
 
-// How the account's new file is paired (wayOfPairing), once the days the
-// twin shares with it are found to hold nothing else of the account.
-WayOfPairing storedWayOfPairing(SQLite::Database &db, qint64 account, const AccountFiles &files);
+// Whether anything of the account but its near twin's payments is stored on
+// the days the shortcut needs quiet.
+bool storedBesideTwin(SQLite::Database &db, qint64 account, const NearTwin &near);
 
 // Pairing the account's files again where the new file and one saved file
 // (its twin) lie apart from everything else: the new file, in order first,
@@ -37,7 +37,7 @@ WayOfPairing storedWayOfPairing(SQLite::Database &db, qint64 account, const Acco
 // payments, as pairing again and keeping every earlier record leaves them.
 // Where the pairing would do more (move what rows stand for, or meet a
 // payment saved otherwise), none is taken, and the files are paired again.
-std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 account, const WayOfPairing &way,
+std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 account, const NearTwin &near,
                                               const std::vector<CommitRow> &rows,
                                               const std::vector<CommitAnchor> &anchors,
                                               const CommitAccount &commitAccount,

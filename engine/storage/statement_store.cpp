@@ -167,21 +167,43 @@ std::optional<std::vector<FileOrder>> savedFilesOf(SQLite::Database &db, qint64 
     return files;
 }
 
-// The accounts whose files this commit has paired again (pairsAgain). Read
-// before the commit writes anything.
-std::map<qint64, AccountFiles> accountsPairedAgain(SQLite::Database &db, const FilesOfCommit &files)
+// What the commit's write reads of an account with new files before they
+// are paired (AccountPairingFacts). Read before the commit writes anything.
+AccountPairingFacts pairingFactsOf(SQLite::Database &db, qint64 account, AccountFiles files)
 {
-    std::map<qint64, AccountFiles> again;
+    AccountPairingFacts facts;
+    facts.files = std::move(files);
+    if (std::optional<std::vector<FileOrder>> saved = savedFilesOf(db, account))
+        facts.files.saved = std::move(*saved);
+    else
+        facts.savedRowsKept = false;
+    if (const std::optional<NearTwin> twin = nearTwin(facts.files))
+        facts.storedBesideTwin = storedBesideTwin(db, account, *twin);
+    return facts;
+}
+
+// An account whose files are not paired in order with the rest of the
+// commit: how, and its saved files.
+struct PairedOtherwise {
+    PairingChoice choice;
+    std::vector<FileOrder> saved;
+};
+
+// The accounts of the commit's new files that are paired beside a twin or
+// again (choosePairing).
+std::map<qint64, PairedOtherwise> accountsPairedOtherwise(SQLite::Database &db, const FilesOfCommit &files,
+                                                          PairingShortcuts shortcuts)
+{
+    std::map<qint64, PairedOtherwise> otherwise;
     for (auto &[account, accountFiles] : commitFilesByAccount(files)) {
         if (accountFiles.sent.empty())
             continue;
-        std::optional<std::vector<FileOrder>> saved = savedFilesOf(db, account);
-        if (!saved || !pairsAgain(*saved, accountFiles.sent))
-            continue;
-        accountFiles.saved = std::move(*saved);
-        again.emplace(account, std::move(accountFiles));
+        AccountPairingFacts facts = pairingFactsOf(db, account, std::move(accountFiles));
+        const PairingChoice choice = choosePairing(facts, shortcuts);
+        if (choice.way != PairingChoice::InOrder)
+            otherwise.emplace(account, PairedOtherwise{choice, std::move(facts.files.saved)});
     }
-    return again;
+    return otherwise;
 }
 
 // How many of the commit's closing balances are kept but set no balance:
@@ -220,25 +242,16 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
     // The accounts paired otherwise than with the rest of the commit: beside
     // a twin, or all their files again (also where pairing beside its twin
     // gives up).
-    std::map<qint64, AccountFiles> again = accountsPairedAgain(db, files);
-    std::map<qint64, WayOfPairing> beside;
-    for (auto account = again.begin(); account != again.end();) {
-        const WayOfPairing way = shortcuts == PairingShortcuts::Taken
-            ? storedWayOfPairing(db, account->first, account->second)
-            : WayOfPairing{};
-        if (way.way == WayOfPairing::Beside)
-            beside.emplace(account->first, way);
-        account = way.way == WayOfPairing::Direct ? again.erase(account) : std::next(account);
-    }
+    std::map<qint64, PairedOtherwise> otherwise = accountsPairedOtherwise(db, files, shortcuts);
     std::vector<CommitRow> rest;
     std::vector<CommitAnchor> restAnchors;
     const std::vector<CommitRow> *direct = &rows;
     const std::vector<CommitAnchor> *directAnchors = &anchors;
-    if (!again.empty()) {
+    if (!otherwise.empty()) {
         std::copy_if(rows.begin(), rows.end(), std::back_inserter(rest),
-                     [&](const CommitRow &row) { return !again.contains(row.account); });
+                     [&](const CommitRow &row) { return !otherwise.contains(row.account); });
         std::copy_if(anchors.begin(), anchors.end(), std::back_inserter(restAnchors),
-                     [&](const CommitAnchor &anchor) { return !again.contains(anchor.account); });
+                     [&](const CommitAnchor &anchor) { return !otherwise.contains(anchor.account); });
         direct = &rest;
         directAnchors = &restAnchors;
     }
@@ -254,23 +267,29 @@ CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> 
         addAnchors(db, *directAnchors);
         counts = saver.counts();
     }
-    for (const auto &[accountId, way] : beside) {
-        const std::optional<CommitCounts> paired =
-            pairBesideItsTwin(db, accountId, way, rows, anchors, account, matchable, savedAt, periods, kept);
-        if (!paired)
+    for (auto &[accountId, paired] : otherwise) {
+        if (paired.choice.way != PairingChoice::Beside)
             continue;
-        again.erase(accountId);
-        counts.added += paired->added;
-        counts.duplicates += paired->duplicates;
+        const std::optional<CommitCounts> beside = pairBesideItsTwin(db, accountId, paired.choice.twin, rows,
+                                                                      anchors, account, matchable, savedAt, periods,
+                                                                      kept);
+        if (!beside) {
+            paired.choice.way = PairingChoice::Again;
+            continue;
+        }
+        counts.added += beside->added;
+        counts.duplicates += beside->duplicates;
     }
     // Pairing again reads every kept row of the account's files.
     kept.doNow();
-    for (const auto &[accountId, accountFiles] : again) {
+    for (const auto &[accountId, paired] : otherwise) {
+        if (paired.choice.way != PairingChoice::Again)
+            continue;
         ++counts.pairedAgain;
-        const CommitCounts paired = pairAccountAgain(db, accountId, accountFiles.saved, rows, anchors, files, account,
-                                                     matchable, savedAt, periods);
-        counts.added += paired.added;
-        counts.duplicates += paired.duplicates;
+        const CommitCounts again = pairAccountAgain(db, accountId, paired.saved, rows, anchors, files, account,
+                                                    matchable, savedAt, periods);
+        counts.added += again.added;
+        counts.duplicates += again.duplicates;
     }
     saveStatementAccount(db, rows, account.ending, accountKindText(account.kind));
     counts.balancesAside = balancesAside(db, anchors, account);

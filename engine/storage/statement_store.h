@@ -8,6 +8,7 @@
 
 #include "records.h"
 #include "statements/commit_account.h"
+#include "statements/pairing_order.h"
 #include "statements/commit_rows.h"
 #include "statements/statement_periods.h"
 
@@ -41,13 +42,11 @@ class Database;
 // commit.
 // A new file that comes before a saved one in the order an account's files
 // are paired has the account's files paired again; where a shortcut stores
-// the same, it is taken (`shortcuts`): the file is paired directly, or
-// beside the one saved file near it. A file new to the records is paired
-// while its rows are looked up, and again after where the look-up finds
-// any stored. Refused, every such account's files are paired again, and
-// each file's rows are looked up before they are paired, as the tests that
-// hold the shortcuts to it do.
-enum class PairingShortcuts { Taken, Refused };
+// the same, it is taken (`shortcuts`, choosePairing): the file is paired in
+// order, or beside the one saved file near it. A file new to the records is
+// paired while its rows are looked up, and again after where the look-up
+// finds any stored. Refused, every such account's files are paired again,
+// and each file's rows are looked up before they are paired.
 
 CommitCounts commitStatement(SQLite::Database &db, const std::vector<CommitRow> &rows,
                              const std::vector<CommitAnchor> &anchors, const CommitAccount &account,

@@ -62,56 +62,67 @@ INSTANTIATE_TEST_SUITE_P(Files, PairsAgain, testing::ValuesIn(pairsAgainCases),
 
 struct WayCase {
     const char *name;
-    AccountFiles files;
-    WayOfPairing::Way way;
+    AccountPairingFacts facts;
+    PairingChoice::Way way;
     const char *twin; // Beside: the twin's hash
+    PairingShortcuts shortcuts = PairingShortcuts::Taken;
 };
 
 const FileOrder january = statement("new", "2026-01-01", "2026-01-31");
+const FileOrder februaryTwin = statement("twin", "2026-02-01", "2026-02-28");
 
 const WayCase wayCases[] = {
-    {"NoSavedFileNear", {{statement("far", "2026-06-01", "2026-06-30")}, {january}, false}, WayOfPairing::Direct, ""},
+    {"NoSavedFileNear", {{{statement("far", "2026-06-01", "2026-06-30")}, {january}, false}}, PairingChoice::InOrder,
+     ""},
     // Two files' pairings touch only what lies within two postings' reach
     // (28 days) of each one's days.
-    {"SavedFileJustOutOfReach", {{statement("far", "2026-03-01", "2026-03-31")}, {january}, false},
-     WayOfPairing::Direct, ""},
-    {"SavedFileJustInReach", {{statement("twin", "2026-02-28", "2026-03-31")}, {january}, false},
-     WayOfPairing::Beside, "twin"},
-    {"OneSavedFileNear", {{statement("twin", "2026-02-01", "2026-02-28")}, {january}, false}, WayOfPairing::Beside,
-     "twin"},
+    {"SavedFileJustOutOfReach", {{{statement("far", "2026-03-01", "2026-03-31")}, {january}, false}},
+     PairingChoice::InOrder, ""},
+    {"SavedFileJustInReach", {{{statement("twin", "2026-02-28", "2026-03-31")}, {january}, false}},
+     PairingChoice::Beside, "twin"},
+    {"OneSavedFileNear", {{{februaryTwin}, {january}, false}}, PairingChoice::Beside, "twin"},
     {"TwoSavedFilesNear",
-     {{statement("twin", "2026-02-01", "2026-02-28"), export_("csv", "2026-01-10", "2026-02-10")}, {january}, false},
-     WayOfPairing::Again, ""},
+     {{{februaryTwin, export_("csv", "2026-01-10", "2026-02-10")}, {january}, false}}, PairingChoice::Again, ""},
     // A saved file before the new one in the order, near the pair: the
     // shortcut would not see what it shares with them.
     {"AnotherSavedFileNearThePair",
-     {{statement("dec", "2025-12-01", "2025-12-31"), statement("twin", "2026-02-01", "2026-02-28")}, {january}, false},
-     WayOfPairing::Again, ""},
-    {"SavedFileSentAgain", {{statement("twin", "2026-02-01", "2026-02-28")}, {january}, true}, WayOfPairing::Again,
-     ""},
-    {"TwoNewFiles",
-     {{statement("twin", "2026-02-01", "2026-02-28")}, {january, export_("b", "2026-01-01", "2026-01-31")}, false},
-     WayOfPairing::Again, ""},
+     {{{statement("dec", "2025-12-01", "2025-12-31"), februaryTwin}, {january}, false}}, PairingChoice::Again, ""},
+    {"SavedFileSentAgain", {{{februaryTwin}, {january}, true}}, PairingChoice::Again, ""},
+    {"TwoNewFiles", {{{februaryTwin}, {january, export_("b", "2026-01-01", "2026-01-31")}, false}},
+     PairingChoice::Again, ""},
+    // What is stored beside the twin's payments on their days was saved
+    // otherwise (a payment typed in, a file of another commit's pairing).
+    {"PaymentsStoredBesideTheTwin", {{{februaryTwin}, {january}, false}, true, true}, PairingChoice::Again, ""},
+    {"ShortcutsRefused", {{{februaryTwin}, {january}, false}}, PairingChoice::Again, "",
+     PairingShortcuts::Refused},
+    // Where the order does not tell, or the saved files kept no rows to
+    // pair again from, the new file is paired as though it came last.
+    {"OrderDoesNotTell",
+     {{{export_("b", "2026-02-01", "2026-02-28")}, {export_("a", "2026-01-01", "2026-01-31")}, false}},
+     PairingChoice::InOrder, ""},
+    {"SavedFileKeptNoRows", {{{februaryTwin}, {january}, false}, false}, PairingChoice::InOrder, ""},
 };
 
-class WayOfPairingFiles : public testing::TestWithParam<WayCase> {};
+class ChoiceOfPairing : public testing::TestWithParam<WayCase> {};
 
-TEST_P(WayOfPairingFiles, TakesAShortcutOnlyWhereNothingElseIsNear)
+TEST_P(ChoiceOfPairing, TakesAShortcutOnlyWhereNothingElseIsNear)
 {
-    const WayOfPairing way = wayOfPairing(GetParam().files);
-    EXPECT_EQ(way.way, GetParam().way);
-    EXPECT_EQ(way.way == WayOfPairing::Beside ? way.twin.hash : QString(), QString::fromLatin1(GetParam().twin));
+    const PairingChoice choice = choosePairing(GetParam().facts, GetParam().shortcuts);
+    EXPECT_EQ(choice.way, GetParam().way);
+    EXPECT_EQ(choice.way == PairingChoice::Beside ? choice.twin.twin.hash : QString(),
+              QString::fromLatin1(GetParam().twin));
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, WayOfPairingFiles, testing::ValuesIn(wayCases),
+INSTANTIATE_TEST_SUITE_P(Files, ChoiceOfPairing, testing::ValuesIn(wayCases),
                          [](const testing::TestParamInfo<WayCase> &info) { return info.param.name; });
 
-TEST(WayOfPairingFiles, BesideNamesTheDaysThatMustHoldNothingElse)
+TEST(ChoiceOfPairing, BesideNamesTheDaysThatMustHoldNothingElse)
 {
-    const WayOfPairing way = wayOfPairing({{statement("twin", "2026-02-01", "2026-02-28")}, {january}, false});
-    ASSERT_EQ(way.way, WayOfPairing::Beside);
-    EXPECT_EQ(way.quietFrom, QStringLiteral("2025-12-04"));
-    EXPECT_EQ(way.quietTo, QStringLiteral("2026-03-28"));
+    const std::optional<NearTwin> twin = nearTwin({{februaryTwin}, {january}, false});
+    ASSERT_TRUE(twin);
+    EXPECT_EQ(twin->twin.hash, QStringLiteral("twin"));
+    EXPECT_EQ(twin->quietFrom, QStringLiteral("2025-12-04"));
+    EXPECT_EQ(twin->quietTo, QStringLiteral("2026-03-28"));
 }
 
 TEST(FilesOfCommit, ASpanIsThePrintedPeriodOnlyWhereItHoldsEveryRow)

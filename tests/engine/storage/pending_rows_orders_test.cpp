@@ -510,8 +510,9 @@ TEST_P(PendingRowsOrders, StoreThePostedPaymentsOnlyInEveryOrder)
     }
     EXPECT_EQ(failed, 0) << failed << " of " << orders << " orders stored other than the posted payments";
     // The draws hold authorisations pending beside posted rows.
-    if (meetsWhatItExercises(GetParam()))
+    if (meetsWhatItExercises(GetParam())) {
         EXPECT_GT(pendingPrinted, int(GetParam().count));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PendingRowsOrders, testing::ValuesIn(seedRanges(0, 100, 10)), seedRangeName);
