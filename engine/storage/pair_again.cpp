@@ -2,6 +2,7 @@
 
 #include "statements/earlier_records.h"
 #include "storage/row_saver.h"
+#include "storage/row_writer.h"
 #include "storage/statement_account.h"
 #include "storage/statement_sql.h"
 
@@ -21,13 +22,6 @@
 namespace commit_detail {
 
 namespace {
-
-template <typename Batch>
-void inBatches(std::size_t count, std::size_t size, Batch batch)
-{
-    for (std::size_t first = 0; first < count; first += size)
-        batch(first, std::min(size, count - first));
-}
 
 AccountPayments readAccountPayments(SQLite::Database &db, qint64 account)
 {
@@ -166,64 +160,23 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
             finalId[id] = takenBy.contains(id) ? ++fresh : id;
         savingRows.insert(keyOf[i]->row);
     }
-    db.exec("PRAGMA defer_foreign_keys = ON");
-    SQLite::Statement unpair(db, "DELETE FROM paired_rows WHERE account = ?");
-    unpair.bind(1, static_cast<int64_t>(account));
-    unpair.exec();
     // Only payments whose record or id changed are written again.
-    std::vector<std::size_t> rewritten;
+    FileNumbers numbers(db);
+    std::vector<PaymentWrittenAgain> rewritten;
     for (std::size_t i = 0; i < count; ++i) {
         const StoredPayment &p = now.payments[i];
-        if (finalId.at(p.id) != p.id || occurrenceOf[i] != p.occurrence || keyOf[i]->fileHash != p.fileHash)
-            rewritten.push_back(i);
+        if (finalId.at(p.id) == p.id && occurrenceOf[i] == p.occurrence && keyOf[i]->fileHash == p.fileHash)
+            continue;
+        const StoredPayment &k = *keyOf[i];
+        std::optional<qint64> match = recordOf[i] != 0 ? earlierById.at(recordOf[i])->match : std::nullopt;
+        if (!match)
+            match = p.match;
+        rewritten.push_back({p.id, finalId.at(p.id), &k.date, &k.description, k.amount, occurrenceOf[i], match,
+                             numbers.numberOf(k.fileHash), &k.payeeKey});
     }
-    inBatches(rewritten.size(), 500, [&](std::size_t first, std::size_t n) {
-        std::string sql = "DELETE FROM transactions WHERE id IN (?";
-        for (std::size_t j = 1; j < n; ++j)
-            sql += ", ?";
-        SQLite::Statement unsave(db, sql + ")");
-        for (std::size_t j = 0; j < n; ++j)
-            unsave.bind(int(j + 1), static_cast<int64_t>(now.payments[rewritten[first + j]].id));
-        unsave.exec();
-    });
-    FileNumbers numbers(db);
-    inBatches(rewritten.size(), insertBatchRows, [&](std::size_t first, std::size_t n) {
-        SQLite::Statement save(db, batchInsertSql("INSERT INTO transactions(id, account, date, description, amount, "
-                                                  "occurrence, match, file, payee_key) VALUES ",
-                                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?)", int(n), ""));
-        int column = 1;
-        for (std::size_t j = 0; j < n; ++j) {
-            const std::size_t i = rewritten[first + j];
-            const StoredPayment &k = *keyOf[i];
-            std::optional<qint64> match = recordOf[i] != 0 ? earlierById.at(recordOf[i])->match : std::nullopt;
-            if (!match)
-                match = now.payments[i].match;
-            save.bind(column++, static_cast<int64_t>(finalId.at(now.payments[i].id)));
-            save.bind(column++, static_cast<int64_t>(account));
-            save.bindNoCopy(column++, k.date);
-            save.bindNoCopy(column++, k.description);
-            save.bind(column++, static_cast<int64_t>(k.amount));
-            save.bind(column++, static_cast<int64_t>(occurrenceOf[i]));
-            if (match)
-                save.bind(column++, static_cast<int64_t>(*match));
-            else
-                save.bind(column++);
-            save.bind(column++, static_cast<int64_t>(numbers.numberOf(k.fileHash)));
-            save.bindNoCopy(column++, k.payeeKey);
-        }
-        save.exec();
-    });
     // Every row that stands for a payment it did not save, as the records
     // say: (row's fields, its payment's final id, whether it saves another).
-    struct Standing {
-        const std::string *date;
-        const std::string *description;
-        Pence amount;
-        qint64 occurrence;
-        qint64 file; // its number
-        qint64 payment;
-    };
-    std::vector<Standing> standing;
+    std::vector<RowStandingAgain> standing;
     standing.reserve(now.standing.size() + count);
     const auto standFor = [&](const std::string &date, const std::string &description, Pence amount,
                               qint64 occurrence, const std::string &fileHash, const std::string &row,
@@ -243,21 +196,7 @@ void keepEarlierRecords(SQLite::Database &db, qint64 account, const AccountPayme
         if (!standingRows.contains(p.row))
             standFor(p.date, p.description, p.amount, p.rowOccurrence, p.fileHash, p.row, i);
     }
-    inBatches(standing.size(), insertBatchRows, [&](std::size_t first, std::size_t n) {
-        SQLite::Statement stand(db, pairedInsertSql(int(n)));
-        int column = 1;
-        for (std::size_t j = 0; j < n; ++j) {
-            const Standing &r = standing[first + j];
-            stand.bind(column++, static_cast<int64_t>(account));
-            stand.bindNoCopy(column++, *r.date);
-            stand.bindNoCopy(column++, *r.description);
-            stand.bind(column++, static_cast<int64_t>(r.amount));
-            stand.bind(column++, static_cast<int64_t>(r.occurrence));
-            stand.bind(column++, static_cast<int64_t>(r.file));
-            stand.bind(column++, static_cast<int64_t>(r.payment));
-        }
-        stand.exec();
-    });
+    writeAccountAgain(db, account, rewritten, standing);
 }
 
 qint64 paymentsOf(SQLite::Database &db, qint64 account)
@@ -312,12 +251,7 @@ CommitCounts pairAccountAgain(SQLite::Database &db, qint64 account, const std::v
     EarlierPayments earlier;
     for (const StoredPayment &p : earlierRecords.payments)
         earlier.saved(rowKey(p.fileHash, p.date, p.description, p.amount, p.occurrence), p.id, p.match);
-    SQLite::Statement unpair(db, "DELETE FROM paired_rows WHERE account = ?");
-    unpair.bind(1, static_cast<int64_t>(account));
-    unpair.exec();
-    SQLite::Statement unsave(db, "DELETE FROM transactions WHERE account = ? AND file IS NOT NULL");
-    unsave.bind(1, static_cast<int64_t>(account));
-    unsave.exec();
+    forgetAccountFilePayments(db, account);
 
     qint64 sentRows = 0;
     for (const FileOrder &file : order) {

@@ -103,6 +103,54 @@ void readTwinPayments(SQLite::Database &db, qint64 account, TwinRows &twin)
     }
 }
 
+// The new file's rows as its payments, once for each key (a row that
+// repeats another's key is the same payment sent again); none where a new
+// row's key is a twin row's, whose payment the shortcut cannot tell apart.
+std::optional<std::vector<int>> newPaymentsBesideTwin(const TwinRows &twin, const std::vector<CommitRow> &newRows)
+{
+    std::vector<int> newPayments;
+    const auto keyOf = [](const CommitRow &row) {
+        return qHashMulti(0, row.date, row.description, row.amount, row.occurrence);
+    };
+    const auto same = [](const CommitRow &a, const CommitRow &b) {
+        return a.amount == b.amount && a.occurrence == b.occurrence && a.date == b.date
+            && a.description == b.description;
+    };
+    // By the keys' hashes; the rows themselves compared only where two
+    // hashes meet. Twin rows first, then the new file's in its order.
+    std::vector<std::pair<std::size_t, int>> keys; // (hash, twin row as -1 - r, or new row)
+    keys.reserve(twin.rows.size() + newRows.size());
+    for (int r = 0; r < int(twin.rows.size()); ++r)
+        keys.push_back({keyOf(twin.rows[std::size_t(r)]), -1 - r});
+    for (int index = 0; index < int(newRows.size()); ++index)
+        keys.push_back({keyOf(newRows[std::size_t(index)]), index});
+    std::sort(keys.begin(), keys.end());
+    const auto rowOf = [&](int key) -> const CommitRow & {
+        return key < 0 ? twin.rows[std::size_t(-1 - key)] : newRows[std::size_t(key)];
+    };
+    std::vector<char> repeated(newRows.size(), 0);
+    for (std::size_t k = 0; k < keys.size();) {
+        std::size_t end = k + 1;
+        while (end < keys.size() && keys[end].first == keys[k].first)
+            ++end;
+        for (std::size_t j = k; j < end; ++j) {
+            for (std::size_t i = k; i < j; ++i) {
+                if (keys[j].second < 0 || !same(rowOf(keys[i].second), rowOf(keys[j].second)))
+                    continue;
+                if (keys[i].second < 0)
+                    return std::nullopt;
+                repeated[std::size_t(keys[j].second)] = 1;
+            }
+        }
+        k = end;
+    }
+    for (int index = 0; index < int(newRows.size()); ++index) {
+        if (!repeated[std::size_t(index)])
+            newPayments.push_back(index);
+    }
+    return newPayments;
+}
+
 } // namespace
 
 bool storedBesideTwin(SQLite::Database &db, qint64 account, const NearTwin &near)
@@ -149,50 +197,10 @@ std::optional<CommitCounts> pairBesideItsTwin(SQLite::Database &db, qint64 accou
     TwinRows twin = twinRowsOf(db, account, near.twin.hash);
     if (twin.rows.empty())
         return std::nullopt;
-    // The new file's rows as its payments, once for each key; a row whose
-    // key a twin's payment holds takes another way.
-    std::vector<int> newPayments;
-    {
-        const auto keyOf = [](const CommitRow &row) {
-            return qHashMulti(0, row.date, row.description, row.amount, row.occurrence);
-        };
-        const auto same = [](const CommitRow &a, const CommitRow &b) {
-            return a.amount == b.amount && a.occurrence == b.occurrence && a.date == b.date
-                && a.description == b.description;
-        };
-        // By the keys' hashes; the rows themselves compared only where two
-        // hashes meet. Twin rows first, then the new file's in its order.
-        std::vector<std::pair<std::size_t, int>> keys; // (hash, twin row as -1 - r, or new row)
-        keys.reserve(twin.rows.size() + newRows.size());
-        for (int r = 0; r < int(twin.rows.size()); ++r)
-            keys.push_back({keyOf(twin.rows[std::size_t(r)]), -1 - r});
-        for (int index = 0; index < int(newRows.size()); ++index)
-            keys.push_back({keyOf(newRows[std::size_t(index)]), index});
-        std::sort(keys.begin(), keys.end());
-        const auto rowOf = [&](int key) -> const CommitRow & {
-            return key < 0 ? twin.rows[std::size_t(-1 - key)] : newRows[std::size_t(key)];
-        };
-        std::vector<char> repeated(newRows.size(), 0);
-        for (std::size_t k = 0; k < keys.size();) {
-            std::size_t end = k + 1;
-            while (end < keys.size() && keys[end].first == keys[k].first)
-                ++end;
-            for (std::size_t j = k; j < end; ++j) {
-                for (std::size_t i = k; i < j; ++i) {
-                    if (keys[j].second < 0 || !same(rowOf(keys[i].second), rowOf(keys[j].second)))
-                        continue;
-                    if (keys[i].second < 0)
-                        return std::nullopt;
-                    repeated[std::size_t(keys[j].second)] = 1;
-                }
-            }
-            k = end;
-        }
-        for (int index = 0; index < int(newRows.size()); ++index) {
-            if (!repeated[std::size_t(index)])
-                newPayments.push_back(index);
-        }
-    }
+    const std::optional<std::vector<int>> besideTwin = newPaymentsBesideTwin(twin, newRows);
+    if (!besideTwin)
+        return std::nullopt;
+    const std::vector<int> &newPayments = *besideTwin;
 
     db.exec("SAVEPOINT beside_twin");
     // Rows kept within the savepoint go with it.

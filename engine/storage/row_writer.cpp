@@ -336,4 +336,85 @@ bool RowWriter::saveInPlaceOfLater(qint64 account, const CommitRow &row, qint64 
     return true;
 }
 
+namespace {
+
+template <typename Batch>
+void inBatches(std::size_t count, std::size_t size, Batch batch)
+{
+    for (std::size_t first = 0; first < count; first += size)
+        batch(first, std::min(size, count - first));
+}
+
+void forgetStandingRows(SQLite::Database &db, qint64 account)
+{
+    SQLite::Statement unpair(db, "DELETE FROM paired_rows WHERE account = ?");
+    unpair.bind(1, static_cast<int64_t>(account));
+    unpair.exec();
+}
+
+} // namespace
+
+void forgetAccountFilePayments(SQLite::Database &db, qint64 account)
+{
+    forgetStandingRows(db, account);
+    SQLite::Statement unsave(db, "DELETE FROM transactions WHERE account = ? AND file IS NOT NULL");
+    unsave.bind(1, static_cast<int64_t>(account));
+    unsave.exec();
+}
+
+void writeAccountAgain(SQLite::Database &db, qint64 account, const std::vector<PaymentWrittenAgain> &payments,
+                       const std::vector<RowStandingAgain> &standing)
+{
+    // A payment's id moves from one row to another: the rows that point at
+    // it are checked once all are written.
+    db.exec("PRAGMA defer_foreign_keys = ON");
+    forgetStandingRows(db, account);
+    inBatches(payments.size(), 500, [&](std::size_t first, std::size_t n) {
+        std::string sql = "DELETE FROM transactions WHERE id IN (?";
+        for (std::size_t j = 1; j < n; ++j)
+            sql += ", ?";
+        SQLite::Statement unsave(db, sql + ")");
+        for (std::size_t j = 0; j < n; ++j)
+            unsave.bind(int(j + 1), static_cast<int64_t>(payments[first + j].previousId));
+        unsave.exec();
+    });
+    inBatches(payments.size(), insertBatchRows, [&](std::size_t first, std::size_t n) {
+        SQLite::Statement save(db, batchInsertSql("INSERT INTO transactions(id, account, date, description, amount, "
+                                                  "occurrence, match, file, payee_key) VALUES ",
+                                                  "(?, ?, ?, ?, ?, ?, ?, ?, ?)", int(n), ""));
+        int column = 1;
+        for (std::size_t j = 0; j < n; ++j) {
+            const PaymentWrittenAgain &p = payments[first + j];
+            save.bind(column++, static_cast<int64_t>(p.id));
+            save.bind(column++, static_cast<int64_t>(account));
+            save.bindNoCopy(column++, *p.date);
+            save.bindNoCopy(column++, *p.description);
+            save.bind(column++, static_cast<int64_t>(p.amount));
+            save.bind(column++, static_cast<int64_t>(p.occurrence));
+            if (p.match)
+                save.bind(column++, static_cast<int64_t>(*p.match));
+            else
+                save.bind(column++);
+            save.bind(column++, static_cast<int64_t>(p.file));
+            save.bindNoCopy(column++, *p.payeeKey);
+        }
+        save.exec();
+    });
+    inBatches(standing.size(), insertBatchRows, [&](std::size_t first, std::size_t n) {
+        SQLite::Statement stand(db, pairedInsertSql(int(n)));
+        int column = 1;
+        for (std::size_t j = 0; j < n; ++j) {
+            const RowStandingAgain &r = standing[first + j];
+            stand.bind(column++, static_cast<int64_t>(account));
+            stand.bindNoCopy(column++, *r.date);
+            stand.bindNoCopy(column++, *r.description);
+            stand.bind(column++, static_cast<int64_t>(r.amount));
+            stand.bind(column++, static_cast<int64_t>(r.occurrence));
+            stand.bind(column++, static_cast<int64_t>(r.file));
+            stand.bind(column++, static_cast<int64_t>(r.payment));
+        }
+        stand.exec();
+    });
+}
+
 } // namespace commit_detail

@@ -2,7 +2,10 @@
 
 // Writes a commit's rows: new payments by batches, rows standing for
 // payments other files saved, and payments moved onto the rows of a file
-// earlier in the pairing order. Internal to the storage folder.
+// earlier in the pairing order; and, where an account's files are paired
+// again, the account's payments and standing rows as a whole. Every write
+// of `transactions` and `paired_rows` a commit makes is here. Internal to
+// the storage folder.
 
 #include "statements/commit_rows.h"
 #include "statements/statement_pairing.h"
@@ -119,5 +122,44 @@ private:
     std::vector<PairedRow> m_pairedBatch;
     CommitCounts m_counts;
 };
+
+// ---- an account's files paired again ----------------------------------
+
+// Before an account's files are paired again from their kept rows: its
+// payments saved from files, and every row standing for one, are cleared
+// (a payment typed in stays).
+void forgetAccountFilePayments(SQLite::Database &db, qint64 account);
+
+// A payment written again after pairing again: under its final id, with
+// its final key and match.
+struct PaymentWrittenAgain {
+    qint64 previousId; // the id the pairing gave it, cleared first
+    qint64 id;
+    const std::string *date;
+    const std::string *description;
+    Pence amount;
+    qint64 occurrence;
+    std::optional<qint64> match;
+    qint64 file; // its number
+    const std::string *payeeKey;
+};
+
+// A row standing for a payment it did not save, as the kept records say.
+// `occurrence` is negative for a row that saves another payment too.
+struct RowStandingAgain {
+    const std::string *date;
+    const std::string *description;
+    Pence amount;
+    qint64 occurrence;
+    qint64 file; // its number
+    qint64 payment;
+};
+
+// The account's payments and standing rows, once the records kept from
+// before are settled: its standing rows are replaced by `standing`, and
+// each of `payments` is written again in place of the one the pairing
+// saved.
+void writeAccountAgain(SQLite::Database &db, qint64 account, const std::vector<PaymentWrittenAgain> &payments,
+                       const std::vector<RowStandingAgain> &standing);
 
 } // namespace commit_detail
