@@ -56,6 +56,28 @@ bool balancesRunBackwards(const std::vector<ReadLine> &lines)
     return backward > forward;
 }
 
+// Whether every printed balance follows row by row from its neighbour's
+// by the row's amount, in the file's order (`forward`) or from the row
+// after it (newest first). A bank that lists its rows in the order it
+// applied them and dates each by the day it was made prints its dates out
+// of order (a card payment made on the 30th and posted on the 2nd stands
+// above the 1st's direct debit), while its balances still run straight.
+// Two steps at least, and none against it.
+bool balancesRunRowByRow(const std::vector<ReadLine> &lines, bool forward)
+{
+    int steps = 0;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const ReadLine &earlier = forward ? lines[i - 1] : lines[i];
+        const ReadLine &later = forward ? lines[i] : lines[i - 1];
+        if (!earlier.balance || !later.balance)
+            continue;
+        if (!later.row.amount || *earlier.balance + *later.row.amount != *later.balance)
+            return false;
+        ++steps;
+    }
+    return steps >= 2;
+}
+
 // The first day whose running total is not a balance printed that day.
 // Rows within one day may be listed in another order than the bank applied
 // them, so the day's closing balance may be printed beside any of its rows;
@@ -371,7 +393,16 @@ QStringList putInOrder(std::vector<ReadLine> &lines, StatementFacts &facts, bool
         notes.append(QString::fromUtf8(StatementNotes::newestFirst));
         break;
     case Order::Mixed:
-        notes.append(QString::fromUtf8(StatementNotes::notInOrder));
+        // Listed in the order the bank applied the rows: oldest first, and
+        // the balance after the last is the closing as at the latest day.
+        if (balancesRunRowByRow(lines, true)) {
+            facts.appliedOrder = true;
+        } else if (balancesRunRowByRow(lines, false)) {
+            std::reverse(lines.begin(), lines.end());
+            facts.appliedOrder = true;
+        }
+        notes.append(QString::fromUtf8(facts.appliedOrder ? StatementNotes::inAppliedOrder
+                                                          : StatementNotes::notInOrder));
         break;
     case Order::OneDay:
         // The dates cannot tell the order; the balances can.
@@ -409,6 +440,14 @@ void setBalances(ParsedStatement &statement, const std::vector<ReadLine> &lines,
             break;
         }
     }
+    // Rows in the order the bank applied them: the closing balance holds
+    // every row, so it stands on the latest day any of them is dated.
+    if (facts.appliedOrder && columnClosing) {
+        for (const ReadLine &line : lines) {
+            if (line.row.date && (!columnClosingDate || *columnClosingDate < *line.row.date))
+                columnClosingDate = line.row.date;
+        }
+    }
 
     statement.opening = facts.statedOpening ? facts.statedOpening : columnOpening;
     if (facts.statedClosing) {
@@ -421,7 +460,13 @@ void setBalances(ParsedStatement &statement, const std::vector<ReadLine> &lines,
     }
     if (facts.periodEnd && statement.closing) {
         // The period's last day, unless rows run past it.
-        const std::optional<QString> last = lines.empty() ? std::nullopt : lines.back().row.date;
+        std::optional<QString> last = lines.empty() ? std::nullopt : lines.back().row.date;
+        if (facts.appliedOrder) {
+            for (const ReadLine &line : lines) {
+                if (line.row.date && (!last || *last < *line.row.date))
+                    last = line.row.date;
+            }
+        }
         if (!last || *last <= *facts.periodEnd)
             statement.closing_date = facts.periodEnd;
     }

@@ -50,11 +50,15 @@ struct StatementFacts {
     // to lead to the printed closing balance while any is left over.
     qint64 unreadAmounts = 0;
     QStringList notes;
+    // Set while finishing: the rows' dates go both ways, but their balances
+    // run row by row in the order the bank applied them.
+    bool appliedOrder = false;
 };
 
 // Rows in file order in, the statement out (file_hash left to the caller).
 // Newest-first files are reversed; files whose dates go both ways keep their
-// order with a note. Amounts whose printing leaves their direction open are
+// order with a note, oldest first where their balances run row by row in the
+// order the bank applied them. Amounts whose printing leaves their direction open are
 // turned by the statement's evidence: credit marks beside plain amounts make
 // the plain ones spending, a card's words make its plain amounts spending
 // and its balances debts, and where balances are printed, the reading under
@@ -84,6 +88,8 @@ QString otherCurrencyLeftOutNote(qsizetype count, const QStringList &currencies)
 namespace StatementNotes {
 inline constexpr const char *newestFirst = "Dates were newest first; rows are listed oldest first.";
 inline constexpr const char *notInOrder = "Dates are not in order.";
+inline constexpr const char *inAppliedOrder =
+    "Rows are listed in the order the bank applied them, which is not the order of their dates.";
 inline constexpr const char *noBalance = "No balance column, so the closing balance is not known.";
 inline constexpr const char *dateUnreadable = "The date could not be read.";
 inline constexpr const char *amountUnreadable = "The amount could not be read.";

@@ -680,6 +680,46 @@ TEST(CsvStatement, DatesGoingBothWaysKeepFileOrderWithANote)
     EXPECT_EQ(stdStrings(result.statement.notes), (Strings{"Dates are not in order.", noBalanceNote}));
 }
 
+// A download listed in the order the bank applied its rows, dated by the
+// day each was made: a card payment made on 30 Sep and applied on 2 Oct
+// stands with the 2nd's wages, the balances running straight through. Both
+// directions of listing, and dates going both ways with balances that do
+// not run row by row, which keep the note.
+TEST(CsvStatement, RowsInTheOrderTheBankAppliedThemReadByTheirBalances)
+{
+    const char *head = "Transaction Date,Transaction Type,Sort Code,Account Number,Transaction Description,"
+                       "Debit Amount,Credit Amount,Balance\n";
+    const char *coffee = "30/09/2026,DEB,'83-47-21,10293847,BEAN SCENE PERTH CD 3847,6.40,,2790.17\n";
+    const char *wages = "02/10/2026,BGC,'83-47-21,10293847,ABERDOUR PACKAGING WAGES,,486.20,2796.57\n";
+    const char *mobile = "01/10/2026,DD,'83-47-21,10293847,CAIRN MOBILE CM558812,18.00,,2310.37\n";
+    const Strings applied = {"2026-10-01|CAIRN MOBILE CM558812 DD|-1800",
+                             "2026-10-02|ABERDOUR PACKAGING WAGES BGC|48620",
+                             "2026-09-30|BEAN SCENE PERTH CD 3847 DEB|-640"};
+    const QString appliedNote = QStringLiteral(
+        "Rows are listed in the order the bank applied them, which is not the order of their dates.");
+    for (const bool newestFirst : {true, false}) {
+        SCOPED_TRACE(newestFirst ? "newest first" : "oldest first");
+        const std::string file = newestFirst ? std::string(head) + coffee + wages + mobile
+                                             : std::string(head) + mobile + wages + coffee;
+        const ReadResult result = readCsvStatement(QByteArray::fromStdString(file), csvReadingDay);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(rowTexts(result.statement.rows), applied);
+        EXPECT_EQ(result.statement.opening, std::optional<Pence>(232837));
+        EXPECT_EQ(result.statement.closing, std::optional<Pence>(279017));
+        EXPECT_EQ(result.statement.closing_date, std::optional<QString>(QStringLiteral("2026-10-02")));
+        EXPECT_TRUE(result.statement.reconciled);
+        EXPECT_TRUE(result.statement.notes.contains(appliedNote));
+    }
+    // The wages' balance does not follow from the mobile's: no order of the
+    // rows is shown, and the file keeps its own with the note.
+    const std::string brokenFile = std::string(head) + coffee
+        + "02/10/2026,BGC,'83-47-21,10293847,ABERDOUR PACKAGING WAGES,,486.20,2796.00\n" + mobile;
+    const ReadResult broken = readCsvStatement(utf8(brokenFile.c_str()), csvReadingDay);
+    ASSERT_TRUE(broken.ok());
+    EXPECT_FALSE(broken.statement.reconciled);
+    EXPECT_TRUE(broken.statement.notes.contains(QStringLiteral("Dates are not in order.")));
+}
+
 TEST(CsvStatement, RunningBalanceIsCheckedAtEachDaysEnd)
 {
     // Within a day the file may list rows in another order than the bank
