@@ -464,6 +464,38 @@ QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &fil
             }
         }
     }
+    // One account's statements run on from each other: a statement that
+    // saved every payment of its days itself opens on its closing less its
+    // rows, and where another statement closes the day before its first
+    // day on another balance, the two are two accounts (the partner's
+    // October beside the joint account's September).
+    for (const auto &[day, closings] : byDay) {
+        for (const Closing &closing : closings) {
+            const SavedStatement &statement = *files[closing.file];
+            if (!statement.start || closing.anchor->date < *statement.start)
+                continue;
+            const auto before = byDay.find(dayBefore(*statement.start));
+            if (before == byDay.end())
+                continue;
+            std::optional<Pence> opening = closing.anchor->amount;
+            for (const Transaction &transaction : household.transactions) {
+                if (transaction.account != statement.account || transaction.date < *statement.start
+                    || closing.anchor->date < transaction.date)
+                    continue;
+                if (transaction.file_hash != statement.file_hash) {
+                    opening.reset(); // another file's, or typed in: the rows do not tell the opening
+                    break;
+                }
+                *opening -= transaction.amount;
+            }
+            if (!opening)
+                continue;
+            for (const Closing &previous : before->second) {
+                if (previous.file != closing.file && previous.anchor->amount != *opening)
+                    apart.insert({std::min(previous.file, closing.file), std::max(previous.file, closing.file)});
+            }
+        }
+    }
     // Two numbers are two accounts, where neither was shown the own (as
     // many payments printed under each).
     for (std::size_t a = 0; a < files.size(); ++a) {

@@ -56,26 +56,24 @@ bool balancesRunBackwards(const std::vector<ReadLine> &lines)
     return backward > forward;
 }
 
-// Whether every printed balance follows row by row from its neighbour's
-// by the row's amount, in the file's order (`forward`) or from the row
-// after it (newest first). A bank that lists its rows in the order it
-// applied them and dates each by the day it was made prints its dates out
-// of order (a card payment made on the 30th and posted on the 2nd stands
-// above the 1st's direct debit), while its balances still run straight.
-// Two steps at least, and none against it.
-bool balancesRunRowByRow(const std::vector<ReadLine> &lines, bool forward)
+// How many of the printed balances follow row by row from the one before
+// in the lines' order, by the row's amount, and of how many neighbours
+// both print one.
+struct RowSteps {
+    int agree = 0;
+    int printed = 0;
+};
+
+RowSteps rowSteps(const std::vector<ReadLine> &lines)
 {
-    int steps = 0;
+    RowSteps steps;
     for (size_t i = 1; i < lines.size(); ++i) {
-        const ReadLine &earlier = forward ? lines[i - 1] : lines[i];
-        const ReadLine &later = forward ? lines[i] : lines[i - 1];
-        if (!earlier.balance || !later.balance)
+        if (!lines[i - 1].balance || !lines[i].balance)
             continue;
-        if (!later.row.amount || *earlier.balance + *later.row.amount != *later.balance)
-            return false;
-        ++steps;
+        ++steps.printed;
+        steps.agree += lines[i].row.amount && *lines[i - 1].balance + *lines[i].row.amount == *lines[i].balance;
     }
-    return steps >= 2;
+    return steps;
 }
 
 // The first day whose running total is not a balance printed that day.
@@ -376,6 +374,32 @@ QString noteDate(const QString &iso)
     return date.isValid() ? QLocale::c().toString(date, QStringLiteral("d MMM yyyy")) : iso;
 }
 
+// Rows whose dates go both ways may be listed in the order the bank
+// applied them, dated by the day each was made (a card payment made on the
+// 30th and posted on the 2nd stands beside the 2nd's wages), newest first
+// or oldest: their balances then run row by row, but for a row the file
+// leaves out (one made before its first day and posted within it). The
+// order, with the reading of their directions, under which most of them
+// do is taken, oldest first; none where fewer than two, or not most, do.
+void putInAppliedOrder(std::vector<ReadLine> &lines, StatementFacts &facts)
+{
+    const auto stepsAsRead = [&facts](std::vector<ReadLine> trial) {
+        StatementFacts trialFacts = facts;
+        applyDirections(trial, trialFacts);
+        return rowSteps(trial);
+    };
+    const auto holds = [](const RowSteps &steps) { return steps.agree >= 2 && 2 * steps.agree > steps.printed; };
+    const RowSteps asListed = stepsAsRead(lines);
+    std::vector<ReadLine> reversed(lines.rbegin(), lines.rend());
+    const RowSteps newestFirst = stepsAsRead(reversed);
+    if (holds(newestFirst) && newestFirst.agree > asListed.agree) {
+        lines = std::move(reversed);
+        facts.appliedOrder = true;
+    } else if (holds(asListed) && asListed.agree > newestFirst.agree) {
+        facts.appliedOrder = true;
+    }
+}
+
 // Puts the lines oldest first and reads their directions (saying whether
 // they read as a card's); the notes start with what the reader found and
 // what the order says.
@@ -384,6 +408,8 @@ QStringList putInOrder(std::vector<ReadLine> &lines, StatementFacts &facts, bool
     const Order order = dateOrder(lines);
     if (order == Order::Descending)
         std::reverse(lines.begin(), lines.end());
+    if (order == Order::Mixed)
+        putInAppliedOrder(lines, facts);
     card = applyDirections(lines, facts);
     QStringList notes = facts.notes;
     switch (order) {
@@ -393,14 +419,6 @@ QStringList putInOrder(std::vector<ReadLine> &lines, StatementFacts &facts, bool
         notes.append(QString::fromUtf8(StatementNotes::newestFirst));
         break;
     case Order::Mixed:
-        // Listed in the order the bank applied the rows: oldest first, and
-        // the balance after the last is the closing as at the latest day.
-        if (balancesRunRowByRow(lines, true)) {
-            facts.appliedOrder = true;
-        } else if (balancesRunRowByRow(lines, false)) {
-            std::reverse(lines.begin(), lines.end());
-            facts.appliedOrder = true;
-        }
         notes.append(QString::fromUtf8(facts.appliedOrder ? StatementNotes::inAppliedOrder
                                                           : StatementNotes::notInOrder));
         break;

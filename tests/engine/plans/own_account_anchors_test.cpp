@@ -446,6 +446,64 @@ TEST(BalancesApart, TheLighterOfTwoStatementsClosingOneDayApartIsAnotherAccount)
     EXPECT_EQ(filesOfOtherAccounts(statements, household), QSet<QString>{QStringLiteral("sole")});
 }
 
+// The joint account's September statement, then the partner's October
+// statement at another bank printing no number: one account's October would
+// open on September's closing. Where the October statement saved every
+// payment of its days itself, its opening (closing less its rows) tells; a
+// row another file saved leaves it untold, and an opening that runs on
+// joins the two.
+TEST(BalancesApart, AStatementNotRunningOnFromTheDayBeforesClosingIsAnotherAccount)
+{
+    struct Case {
+        const char *name;
+        Pence octoberOpening;
+        bool exportSavedARow;
+        QSet<QString> others;
+    };
+    const Case cases[] = {
+        {"opens on another balance", 312'400, false, {QStringLiteral("sole")}},
+        {"runs on", 263'604, false, {}},
+        {"a row saved by another file", 312'400, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<SavedStatement> statements;
+        Household household;
+        qint64 id = 0;
+        const auto statement = [&](const char *hash, const char *start, const char *end, qint64 rows) {
+            SavedStatement saved;
+            saved.file_hash = QString::fromLatin1(hash);
+            saved.name = saved.file_hash + QStringLiteral(".pdf");
+            saved.account = 1;
+            saved.start = QString::fromLatin1(start);
+            saved.end = QString::fromLatin1(end);
+            saved.transaction_count = rows;
+            statements.push_back(saved);
+        };
+        const auto pay = [&](const char *hash, const char *day, Pence amount) {
+            Transaction t;
+            t.id = ++id;
+            t.account = 1;
+            t.date = QString::fromLatin1(day);
+            t.description = QStringLiteral("PAYMENT %1").arg(id);
+            t.amount = amount;
+            t.file_hash = QString::fromLatin1(hash);
+            household.transactions.push_back(t);
+        };
+        statement("joint", "2026-09-01", "2026-09-30", 6);
+        for (int day = 3; day <= 23; day += 4)
+            pay("joint", qPrintable(QStringLiteral("2026-09-%1").arg(day, 2, 10, QLatin1Char('0'))), -2'500);
+        household.anchors.push_back({1, 1, QStringLiteral("2026-09-30"), 263'604, QStringLiteral("joint")});
+        statement("sole", "2026-10-01", "2026-10-31", 3);
+        pay("sole", "2026-10-01", 150'000);
+        pay(c.exportSavedARow ? "export" : "sole", "2026-10-07", -3'200);
+        pay("sole", "2026-10-12", -1'800);
+        household.anchors.push_back(
+            {2, 1, QStringLiteral("2026-10-31"), c.octoberOpening + 150'000 - 3'200 - 1'800, QStringLiteral("sole")});
+        EXPECT_EQ(filesOfOtherAccounts(statements, household), c.others);
+    }
+}
+
 namespace {
 
 // One saved file: the payments it printed (by number: 1-99 the Bills

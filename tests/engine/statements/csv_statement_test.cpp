@@ -710,6 +710,28 @@ TEST(CsvStatement, RowsInTheOrderTheBankAppliedThemReadByTheirBalances)
         EXPECT_TRUE(result.statement.reconciled);
         EXPECT_TRUE(result.statement.notes.contains(appliedNote));
     }
+    // A week's download of the rows made from its first day: two rows made
+    // before it were applied within it, so two balances jump; the rest run
+    // straight, newest first, and say which way its amounts go.
+    const ReadResult week = readCsvStatement(
+        utf8("Transaction Date,Transaction Type,Sort Code,Account Number,Transaction Description,Debit Amount,"
+             "Credit Amount,Balance,\n"
+             "28/11/2026,DEB,'30-94-57,12345678,TESCO STORES 2041,71.07,,3773.80,\n"
+             "27/11/2026,DEB,'30-94-57,12345678,COSTA COFFEE LEEDS,3.40,,3964.87,\n"
+             "25/11/2026,DEB,'30-94-57,12345678,TESCO STORES 2041,96.69,,3968.27,\n"
+             "27/11/2026,BGC,'30-94-57,12345678,ACME LOGISTICS LTD WAGES,,512.36,4064.96,\n"
+             "26/11/2026,DEB,'30-94-57,12345678,COSTA COFFEE LEEDS,3.40,,3552.60,\n"
+             "25/11/2026,DEB,'30-94-57,12345678,COSTA COFFEE LEEDS,3.40,,3556.00,\n"
+             "23/11/2026,DEB,'30-94-57,12345678,COSTA COFFEE LEEDS,3.40,,3583.48,\n"),
+        csvReadingDay);
+    ASSERT_TRUE(week.ok());
+    EXPECT_FALSE(week.card);
+    EXPECT_EQ(week.statement.rows.front().date, QStringLiteral("2026-11-23"));
+    EXPECT_EQ(week.statement.rows.back().amount, -7107);
+    EXPECT_EQ(week.statement.opening, std::optional<Pence>(358688));
+    EXPECT_EQ(week.statement.closing, std::optional<Pence>(377380));
+    EXPECT_EQ(week.statement.closing_date, std::optional<QString>(QStringLiteral("2026-11-28")));
+    EXPECT_TRUE(week.statement.notes.contains(appliedNote));
     // The wages' balance does not follow from the mobile's: no order of the
     // rows is shown, and the file keeps its own with the note.
     const std::string brokenFile = std::string(head) + coffee
