@@ -160,6 +160,9 @@ const OrderCase orderCases[] = {
     {"PartnerAndIsaFirstPartnerNumbered", true, 1, {7, 1, 3, 5, 0, 2, 4, 6}},
     {"ExportFirstPartnerUnnumbered", false, 0, {6, 4, 5, 2, 3, 0, 1, 7}},
     {"PartnerFirstPartnerUnnumberedGymADayLater", false, 1, {1, 3, 5, 7, 6, 0, 2, 4}},
+    {"PartnerFirstNumberedGymSameDay", true, 0, {1, 3, 5, 7, 6, 0, 2, 4}},
+    {"PartnerFirstUnnumberedGymSameDay", false, 0, {1, 3, 5, 7, 6, 0, 2, 4}},
+    {"PartnerAndIsaFirstUnnumberedGymSameDay", false, 0, {7, 1, 3, 5, 0, 2, 4, 6}},
 };
 
 class OwnAccountPlan : public testing::TestWithParam<OrderCase> {};
