@@ -322,6 +322,47 @@ const HistoryCase historyCases[] = {
          h.pay("2026-09-29", "TESCO STORES 2291", -1'250);
      },
      {}},
+    // Keep: moving money to and from the account's own pots, spaces and
+    // vaults is neither a bill nor income; a payee named by the word is.
+    {"MovesToAndFromTheAccountsOwnPots",
+     [](History &h) {
+         monthlyDue(h, QDate(2026, 3, 1), 4, 1, "Gwyliau pot", -15'000);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 20, "Gwyliau pot", 4'000);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 2, "TRANSFER TO HOLIDAY SPACE", -5'000);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 9, "From Holiday Space FPI", 1'500);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 3, "To GBP Savings vault", -2'000);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 4, "Cynilion Pot transfer", -2'500);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 1, "SO HONEY POT NURSERY", -41'000);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 10, "DD CASTLE STORAGE SPACE", -6'500);
+     },
+     {"bill Honey Pot Nursery 41000 monthly on 1 x4", "bill Castle Storage Space 6500 monthly on 10 x4"}},
+    // Must tidy: a payer's short code after the name is no part of it.
+    {"ShortCodesAfterThePayee",
+     [](History &h) {
+         for (int month = 3; month <= 6; ++month) {
+             h.pay(postedOn(QDate(2026, month, 1)), QStringLiteral("DD HARBWR HOME LOANS MTG"), -85'000);
+             h.pay(postedOn(QDate(2026, month, 8)), QStringLiteral(u"DD DŴR GLANNAU WTR"), -4'200);
+             h.pay(postedOn(QDate(2026, month, 15)), QStringLiteral("DD TV LICENCE MBP TVL"), -1'359);
+             h.pay(postedOn(QDate(2026, month, 17)), QStringLiteral("DD NOW TV"), -999);
+             h.pay(postedOn(QDate(2026, month, 21)), QStringLiteral("DD KELPIE GYM"), -3'200);
+             h.pay(postedOn(QDate(2026, month, 25)), QStringLiteral("SO C RENNIE ISA"), -25'000);
+         }
+     },
+     // Names of a word and a code, and codes of a vowel, keep them.
+     {"bill Harbwr Home Loans 85000 monthly on 1 x4", "bill C Rennie Isa 25000 monthly on 25 x4",
+      "bill Dŵr Glannau 4200 monthly on 8 x4", "bill Kelpie Gym 3200 monthly on 22 x4",
+      "bill Tv Licence 1359 monthly on 15 x4", "bill Now Tv 999 monthly on 17 x4"}},
+    // Keep: a payee of one amount is offered once, at the rhythm that
+    // fits it best.
+    {"OnePayeeOfOneAmountAtTwoRhythms",
+     [](History &h) {
+         for (int month = 1; month <= 9; ++month) {
+             h.pay(QDate(2026, month, 5), QStringLiteral("CPT BEAN SCENE"), -640);
+             if (month % 3 == 1)
+                 h.pay(QDate(2026, month, 20), QStringLiteral("CPT BEAN SCENE"), -640);
+         }
+     },
+     {"bill Bean Scene 640 monthly on 5 x9"}},
     // Keep: another account's rows are not the household's bills.
     {"ThePartnersAccountPaysItsOwnContracts",
      [](History &h) {
@@ -332,6 +373,24 @@ const HistoryCase historyCases[] = {
          }
      },
      {"bill Talkwell Mobile 2650 monthly on 12 x4"}},
+    {"ThePartnersFileNotToldApartPaysOnTheSameDays",
+     [](History &h) {
+         // Her files print no number and nothing tells them another
+         // account's: a payee both accounts pay on one day is paid from
+         // two files, which one account's files never are.
+         for (int month = 6; month <= 9; ++month) {
+             const QString joint = QStringLiteral("joint-%1").arg(month);
+             const QString hers = QStringLiteral("partner-%1").arg(month);
+             h.pay(QDate(2026, month, 1), QStringLiteral("SO HEATHERBANK LETTINGS"), -72'500, bills, joint);
+             h.pay(QDate(2026, month, 3), QStringLiteral("D/D KELPIE GYM"), -3'200, bills, joint);
+             h.pay(QDate(2026, month, 3), QStringLiteral("D/D KELPIE GYM"), -3'200, bills, hers);
+             h.pay(QDate(2026, month, 12), QStringLiteral("D/D TALKWELL MOBILE"), -1'400, bills, joint);
+             h.pay(QDate(2026, month, 12), QStringLiteral("D/D TALKWELL MOBILE"), -1'900, bills, hers);
+             h.pay(QDate(2026, month, 20), QStringLiteral("D/D SOLASTA ENERGY"), -9'600, bills, joint);
+         }
+     },
+     {"bill Heatherbank Lettings 72500 monthly on 1 x4", "bill Solasta Energy 9600 monthly on 20 x4",
+      "bill Kelpie Gym 3200 monthly on 3 x4", "bill Talkwell Mobile 1400 monthly on 12 x4"}},
 };
 
 class PaymentHistory : public ::testing::TestWithParam<HistoryCase> {};
