@@ -4,10 +4,13 @@
 // imported) printing the bank's "D/D" and "S/O", its June export with the
 // type in a column of its own, the partner's statements at the same bank
 // (with her number or without) paying the gym and the phone on the joint
-// account's days, and a Cash ISA's statement receiving the monthly
-// transfer. "discover-plan" offers the joint account's bills and income
-// alone, each once, under the name its statements print; "build-plan"
-// builds them: every record and every transaction checked field for field.
+// account's days (saved before the joint account's or after, on its day
+// or the next), and a Cash ISA's statement receiving the monthly transfer;
+// the joint account moves money to and from its own pot, and a payer
+// prints short codes after its name. "discover-plan" offers the joint
+// account's bills and income alone, each once, under the name its
+// statements print; "build-plan" builds them: every record and every
+// transaction checked field for field.
 
 #include "bank_days.h"
 #include "posting_day_statements.h"
@@ -58,6 +61,11 @@ std::vector<DatedPayment> jointMonth(int month)
         regular(1, "S/O HEATHERBANK LETTINGS", "Standing order", "HEATHERBANK LETTINGS", -72'500),
         regular(3, "D/D KELPIE GYM", "Direct debit", "KELPIE GYM", -3'200),
         regular(5, "S/O C RENNIE ISA", "Standing order", "C RENNIE ISA", -25'000),
+        // The account's own pot, money in and out: no bill, no income.
+        regular(7, "TFR TO GWYLIAU POT", "Transfer", "GWYLIAU POT", -15'000),
+        regular(18, "TFR FROM GWYLIAU POT", "Transfer", "GWYLIAU POT", 4'000),
+        // The licence's short codes after its name, in every payment.
+        regular(9, "D/D TV LICENCE MBP TVL", "Direct debit", "TV LICENCE MBP TVL", -1'359),
         regular(12, "D/D CLYDELINK MOBILE 07700900123", "Direct debit", "CLYDELINK MOBILE 07700900123", -1'800),
         regular(15, "D/D FIFE COUNCIL CTAX 40012233", "Direct debit", "FIFE CNCL CTAX 40012233", -16'800),
         regular(20, "D/D SOLASTA ENERGY SE-8840217", "Direct debit", "SOLASTA ENERGY LTD", -9'600),
@@ -192,13 +200,14 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
                                                        "bill Braidwood Insurance Motor Pol 4109 monthly x4",
                                                        "bill Kelpie Gym 3200 monthly x4",
                                                        "bill Clydelink Mobile 1800 monthly x4",
+                                                       "bill Tv Licence 1359 monthly x4",
                                                    }));
 
     const QJsonArray before = engine.state().json().value("transactions").toArray();
     const HttpReply built =
         engine.post("build-plan", QJsonObject{{"account", bills}, {"selected", discoveredIds(engine, bills)}});
     ASSERT_EQ(built.status, 200) << built.body.toStdString();
-    EXPECT_EQ(built.json(), (QJsonObject{{"created", 8}, {"linked", 32}}));
+    EXPECT_EQ(built.json(), (QJsonObject{{"created", 9}, {"linked", 36}}));
 
     const QJsonObject state = engine.state().json();
     QHash<qint64, QJsonObject> items;
@@ -230,6 +239,7 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
              {"BRAIDWOOD INS MOTOR POL", "BRAIDWOOD INSURANCE MOTOR POL"}),
         bill("Kelpie Gym", 3'200, 3, "2026-02-03", "Direct Debit", {"KELPIE GYM"}),
         bill("Clydelink Mobile", 1'800, 12, "2026-02-12", "Direct Debit", {"CLYDELINK MOBILE"}),
+        bill("Tv Licence", 1'359, 9, "2026-02-09", "Direct Debit", {"TV LICENCE MBP TVL"}),
     };
     std::sort(plan.begin(), plan.end());
     std::sort(expected.begin(), expected.end());
@@ -244,8 +254,10 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
         const QJsonObject tx = value.toObject();
         SCOPED_TRACE(QJsonDocument(tx).toJson(QJsonDocument::Compact).toStdString());
         const bool joint = jointHashes.contains(tx.value("file_hash").toString());
-        const bool shopping = tx.value("description").toString().contains(QLatin1String("TESCO"));
-        EXPECT_EQ(tx.contains("match"), joint && !shopping);
+        const QString description = tx.value("description").toString();
+        const bool shopping = description.contains(QLatin1String("TESCO"));
+        const bool pot = description.contains(QLatin1String("POT"));
+        EXPECT_EQ(tx.contains("match"), joint && !shopping && !pot);
         if (tx.contains("match")) {
             EXPECT_EQ(items.value(tx.value("match").toInteger()).value("amount").toInteger(),
                       std::abs(tx.value("amount").toInteger()));
