@@ -592,10 +592,14 @@ bool sameCouncil(const CouncilName &a, const CouncilName &b)
 // licensing bodies print after their names ("MTG", "WTR", "MBP TVL"): two
 // to four letters and no vowel among them, where a word of a name has one
 // ("GYM", "ISA", "POL"). Welsh spells vowels with W after a consonant
-// ("CWM", "DWR"); a code's W leads it ("WTR").
+// ("CWM", "DWR"); a code's W leads it ("WTR"). Some bodies are known by
+// letters alone, and those are their names ("West Herts Hospitals NHS").
 bool isShortCode(const QString &word)
 {
-    if (word.size() < 2 || word.size() > 4)
+    static const QSet<QString> nameLetters = {QStringLiteral("NHS"), QStringLiteral("TV"),   QStringLiteral("BT"),
+                                              QStringLiteral("BBC"), QStringLiteral("TFL"),  QStringLiteral("GP"),
+                                              QStringLiteral("HMRC"), QStringLiteral("DVLA")};
+    if (word.size() < 2 || word.size() > 4 || nameLetters.contains(word.toUpper()))
         return false;
     for (qsizetype i = 0; i < word.size(); ++i) {
         const QChar c = word[i].toUpper();

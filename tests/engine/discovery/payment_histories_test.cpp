@@ -700,7 +700,10 @@ GeneratedYear generatedYear(unsigned seed)
     // statements print more months than the export, so a payee's name is
     // theirs.
     const int gaps = pick(0, 5);
-    const int exportMonths = pick(0, gaps == 0 ? 5 : 3);
+    // Four at most beside twelve months of statements: a payment moved by
+    // a weekend from one statement's period into the next leaves one of
+    // seven statements without it, as many as five exported months hold.
+    const int exportMonths = pick(0, gaps == 0 ? 4 : 3);
     const int pdfMonths = months - exportMonths;
     std::set<int> missing;
     switch (gaps) {
@@ -752,14 +755,15 @@ GeneratedYear generatedYear(unsigned seed)
     auto pickMore = [&more](int low, int high) { return low + int(more() % unsigned(high - low + 1)); };
     // A payer's short code after some payees' names, in every payment: two
     // to four capitals, none a vowel; none a bank's payment code, a company
-    // form, a council's letters ("DC") or a country's ("GB"), which read as
-    // such.
+    // form, a council's letters ("DC"), a country's ("GB") or a name's
+    // ("NHS"), which read as such.
     const auto shortCode = [&pickMore]() {
         static const char consonants[] = "BCDFGHJKLMNPQRSTVXZ";
         static const std::set<std::string> taken = {
             "DD",  "BGC", "CPT", "CHQ", "TFR", "BP",  "CR",  "DR",  "DL",  "LTD", "PLC", "LLP", "ST",
             "MR",  "MRS", "MS",  "DC",  "BC",  "CC",  "MBC", "MDC", "LBC", "RBC", "CBC", "GB",  "GBR",
-            "DNK", "NZL", "JPN", "HKG", "SGP", "MLT"};
+            "DNK", "NZL", "JPN", "HKG", "SGP", "MLT", "NLD", "NL",  "PL",  "DK",  "CH",  "NHS", "TV",  "BT",
+            "BBC", "TFL", "GP"};
         for (;;) {
             std::string code;
             for (int n = pickMore(2, 4); n > 0; --n)
