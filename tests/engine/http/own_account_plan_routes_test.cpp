@@ -268,3 +268,54 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
 
 INSTANTIATE_TEST_SUITE_P(Orders, OwnAccountPlan, testing::ValuesIn(orderCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The joint account's and the partner's months as exports alone, a file a
+// month, printing neither a number nor a balance (her bank's export in
+// the words of her statement); the gym paid from both on one day.
+std::vector<StatementFile> exportsAlone()
+{
+    std::vector<StatementFile> files;
+    for (int month = 2; month <= 5; ++month) {
+        std::vector<DatedPayment> hers = partnerMonth(month, 0);
+        for (DatedPayment &p : hers)
+            p.csv = p.pdf;
+        files.push_back({"csv", usedDaysCsv(jointMonth(month), false), QStringLiteral("joint-%1.csv").arg(month)});
+        files.push_back({"csv", usedDaysCsv(hers, false), QStringLiteral("partner-%1.csv").arg(month)});
+    }
+    return files;
+}
+
+class ExportsAlone : public testing::TestWithParam<std::vector<int>> {};
+
+} // namespace
+
+TEST_P(ExportsAlone, OfferTheJointAccountsBillsAndIncomeAlone)
+{
+    const std::vector<StatementFile> files = exportsAlone();
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    for (int index : GetParam())
+        importStatementFile(engine, files[std::size_t(index)], bills);
+    // Named as the exports print them.
+    EXPECT_EQ(discoveredCandidates(engine, bills), (std::vector<std::string>{
+                                                       "income Stratheden Engineering 245000 monthly x4",
+                                                       "bill Heatherbank Lettings 72500 monthly x4",
+                                                       "bill C Rennie Isa 25000 monthly x4",
+                                                       "bill Fife Cncl 16800 monthly x4",
+                                                       "bill Solasta Energy 9600 monthly x4",
+                                                       "bill Braidwood Ins Motor Pol 4109 monthly x4",
+                                                       "bill Kelpie Gym 3200 monthly x4",
+                                                       "bill Clydelink Mobile 1800 monthly x4",
+                                                       "bill Tv Licence 1359 monthly x4",
+                                                   }));
+}
+
+// exportsAlone's files: joint and partner of February, March, April, May.
+INSTANTIATE_TEST_SUITE_P(Orders, ExportsAlone,
+                         testing::Values(std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}, std::vector<int>{1, 3, 5, 7, 0, 2, 4, 6},
+                                         std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0}),
+                         [](const auto &info) {
+                             return std::string(info.index == 0 ? "ByMonth" : info.index == 1 ? "PartnerFirst" : "Reversed");
+                         });
