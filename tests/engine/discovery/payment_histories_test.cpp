@@ -1090,4 +1090,7 @@ TEST_P(GeneratedPaymentHistories, EveryGeneratedYearOffersItsBillsAndIncome)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPaymentHistories, testing::ValuesIn(seedRanges(1, 240, 20)), seedRangeName);
+// The seeds after the range once named the export's wording where as many
+// of a payee's payments lay in it as in the statements.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPaymentHistories,
+                         testing::ValuesIn(seedRanges(1, 240, 20, {90441, 90800, 91598, 92955})), seedRangeName);
