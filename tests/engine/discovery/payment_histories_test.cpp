@@ -755,15 +755,20 @@ GeneratedYear generatedYear(unsigned seed)
     auto pickMore = [&more](int low, int high) { return low + int(more() % unsigned(high - low + 1)); };
     // A payer's short code after some payees' names, in every payment: two
     // to four capitals, none a vowel; none a bank's payment code, a company
-    // form, a council's letters ("DC"), a country's ("GB") or a name's
-    // ("NHS"), which read as such.
+    // form, a council's letters ("DC"), a country's or a currency's ("GB",
+    // "PRT", "GBP") or a name's ("NHS"), which read as such.
     const auto shortCode = [&pickMore]() {
         static const char consonants[] = "BCDFGHJKLMNPQRSTVXZ";
         static const std::set<std::string> taken = {
-            "DD",  "BGC", "CPT", "CHQ", "TFR", "BP",  "CR",  "DR",  "DL",  "LTD", "PLC", "LLP", "ST",
-            "MR",  "MRS", "MS",  "DC",  "BC",  "CC",  "MBC", "MDC", "LBC", "RBC", "CBC", "GB",  "GBR",
-            "DNK", "NZL", "JPN", "HKG", "SGP", "MLT", "NLD", "NL",  "PL",  "DK",  "CH",  "NHS", "TV",  "BT",
-            "BBC", "TFL", "GP"};
+            // payment codes, company forms, titles
+            "DD", "BGC", "CPT", "CHQ", "TFR", "BP", "CR", "DR", "DL", "LTD", "PLC", "LLP", "ST", "MR", "MRS", "MS",
+            // councils' letters
+            "DC", "BC", "CC", "MBC", "MDC", "LBC", "RBC", "CBC", "CNCL",
+            // countries' and currencies' letters
+            "GB", "GBR", "DNK", "NZL", "JPN", "HKG", "SGP", "MLT", "NLD", "PRT", "GRC", "NL", "PL", "DK", "CH",
+            "GBP", "CHF", "HKD", "SGD", "NZD", "DKK", "CZK", "PLN", "THB", "MXN", "BRL",
+            // names of letters
+            "NHS", "TV", "BT", "BBC", "TFL", "GP", "HMRC", "DVLA"};
         for (;;) {
             std::string code;
             for (int n = pickMore(2, 4); n > 0; --n)
@@ -1090,7 +1095,13 @@ TEST_P(GeneratedPaymentHistories, EveryGeneratedYearOffersItsBillsAndIncome)
     }
 }
 
-// The seeds after the range once named the export's wording where as many
-// of a payee's payments lay in it as in the statements.
+// The seeds after the range once failed: the first four named a payee in
+// the export's wording where as many of its payments lay in it as in the
+// statements, the others drew short codes that read as a country's, a
+// council's or a name's letters.
 INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPaymentHistories,
-                         testing::ValuesIn(seedRanges(1, 240, 20, {90441, 90800, 91598, 92955})), seedRangeName);
+                         testing::ValuesIn(seedRanges(1, 240, 20,
+                                                      {90441, 90800, 91598, 92955, 2200006913u, 2200009173u,
+                                                       2200009513u, 2200011956u, 2200015646u, 2200016588u,
+                                                       2200019246u})),
+                         seedRangeName);
