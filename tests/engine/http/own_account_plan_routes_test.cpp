@@ -273,30 +273,56 @@ namespace {
 
 // The joint account's and the partner's months as exports alone, a file a
 // month, printing neither a number nor a balance (her bank's export in
-// the words of her statement); the gym paid from both on one day.
-std::vector<StatementFile> exportsAlone()
+// the words of her statement); the gym paid from both on one day. With
+// `extraShop`, the joint account's March holds one more payment than its
+// other months.
+std::vector<StatementFile> exportsAlone(bool extraShop)
 {
     std::vector<StatementFile> files;
     for (int month = 2; month <= 5; ++month) {
         std::vector<DatedPayment> hers = partnerMonth(month, 0);
         for (DatedPayment &p : hers)
             p.csv = p.pdf;
-        files.push_back({"csv", usedDaysCsv(jointMonth(month), false), QStringLiteral("joint-%1.csv").arg(month)});
+        std::vector<DatedPayment> joint = jointMonth(month);
+        if (extraShop && month == 3)
+            joint.push_back(payment(paidOn(month, 27), "POS TESCO STORES 4471", "Card payment", "TESCO STORES 4471",
+                                    -1'234));
+        files.push_back({"csv", usedDaysCsv(joint, false), QStringLiteral("joint-%1.csv").arg(month)});
         files.push_back({"csv", usedDaysCsv(hers, false), QStringLiteral("partner-%1.csv").arg(month)});
     }
     return files;
 }
 
-class ExportsAlone : public testing::TestWithParam<std::vector<int>> {};
+struct ExportOrder {
+    const char *name;
+    bool extraShop;
+    std::vector<int> order; // of exportsAlone's files
+};
+
+void PrintTo(const ExportOrder &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// exportsAlone's files: joint and partner of February, March, April, May.
+const ExportOrder exportOrders[] = {
+    {"ByMonth", false, {0, 1, 2, 3, 4, 5, 6, 7}},
+    {"PartnerFirst", false, {1, 3, 5, 7, 0, 2, 4, 6}},
+    {"Reversed", false, {7, 6, 5, 4, 3, 2, 1, 0}},
+    {"ByMonthJointMarchBusier", true, {0, 1, 2, 3, 4, 5, 6, 7}},
+    {"PartnerFirstJointMarchBusier", true, {1, 3, 5, 7, 0, 2, 4, 6}},
+};
+
+class ExportsAlone : public testing::TestWithParam<ExportOrder> {};
 
 } // namespace
 
 TEST_P(ExportsAlone, OfferTheJointAccountsBillsAndIncomeAlone)
 {
-    const std::vector<StatementFile> files = exportsAlone();
+    const std::vector<StatementFile> files = exportsAlone(GetParam().extraShop);
     EngineProcess engine;
     ASSERT_TRUE(engine.start()) << engine.log().toStdString();
-    for (int index : GetParam())
+    for (int index : GetParam().order)
         importStatementFile(engine, files[std::size_t(index)], bills);
     // Named as the exports print them.
     EXPECT_EQ(discoveredCandidates(engine, bills), (std::vector<std::string>{
@@ -312,10 +338,5 @@ TEST_P(ExportsAlone, OfferTheJointAccountsBillsAndIncomeAlone)
                                                    }));
 }
 
-// exportsAlone's files: joint and partner of February, March, April, May.
-INSTANTIATE_TEST_SUITE_P(Orders, ExportsAlone,
-                         testing::Values(std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}, std::vector<int>{1, 3, 5, 7, 0, 2, 4, 6},
-                                         std::vector<int>{7, 6, 5, 4, 3, 2, 1, 0}),
-                         [](const auto &info) {
-                             return std::string(info.index == 0 ? "ByMonth" : info.index == 1 ? "PartnerFirst" : "Reversed");
-                         });
+INSTANTIATE_TEST_SUITE_P(Orders, ExportsAlone, testing::ValuesIn(exportOrders),
+                         [](const auto &info) { return std::string(info.param.name); });
