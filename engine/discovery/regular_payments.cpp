@@ -5,6 +5,7 @@
 #include "item_words.h"
 #include "plans/accounts.h"
 #include "statements/payee_key.h"
+#include "statements/statement_words.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -400,6 +401,47 @@ std::vector<Payment> paymentsOf(const Group &group, const Household &household)
     return payments;
 }
 
+// Whether a payment moves the household's money between the account and
+// one of its own pots, spaces or vaults, as app banks call the savings
+// they keep inside an account: neither a bill nor income. Their exports
+// name the pot and the word ("Gwyliau pot", "Pot transfer"); a space or a
+// vault is named in a transfer's words ("Transfer to Holiday Space", "To
+// GBP Savings vault"), as a shop of the word ("SPACE NK", "STORAGE SPACE")
+// is not.
+bool movesOwnMoney(const QString &description)
+{
+    QStringList tokens = descriptionTokens(description);
+    // The code a type column added, a reference number: "Gwyliau pot TFR".
+    while (!tokens.isEmpty()
+           && (isPaymentTypeCode(tokens.back())
+               || std::any_of(tokens.back().cbegin(), tokens.back().cend(), [](QChar c) { return c.isDigit(); })))
+        tokens.removeLast();
+    if (tokens.isEmpty())
+        return false;
+    for (qsizetype i = 0; i + 1 < tokens.size(); ++i) {
+        if (tokens[i] == QLatin1String("POT") && tokens[i + 1] == QLatin1String("TRANSFER"))
+            return true;
+    }
+    const QString &last = tokens.back();
+    if (last == QLatin1String("POT") || last == QLatin1String("POTS"))
+        return true;
+    if (last != QLatin1String("SPACE") && last != QLatin1String("SPACES") && last != QLatin1String("VAULT")
+        && last != QLatin1String("VAULTS"))
+        return false;
+    const auto transferWords = [&tokens](qsizetype at) {
+        return at + 1 < tokens.size()
+            && (tokens[at + 1] == QLatin1String("TO") || tokens[at + 1] == QLatin1String("FROM"))
+            && (tokens[at] == QLatin1String("TRANSFER") || tokens[at] == QLatin1String("MOVED"));
+    };
+    if (tokens.front() == QLatin1String("TO") || tokens.front() == QLatin1String("FROM"))
+        return true;
+    for (qsizetype i = 0; i + 2 < tokens.size(); ++i) {
+        if (transferWords(i))
+            return true;
+    }
+    return false;
+}
+
 bool isStandingPayment(const QString &type)
 {
     return type == methodWord::directDebit || type == methodWord::standingOrder;
@@ -407,7 +449,7 @@ bool isStandingPayment(const QString &type)
 
 // The groups of the account's own payments: those of another account's
 // file saved to it (the partner's, the savings account's, the card's) are
-// no part of its plan.
+// no part of its plan, nor are moves to and from its own pots.
 std::vector<Group> groupsOf(const Household &household, qint64 account, QDate *newest, QDate *oldest)
 {
     const OwnPayments owned(household);
@@ -432,7 +474,7 @@ std::vector<Group> groupsOf(const Household &household, qint64 account, QDate *n
             continue;
         auto found = keys.constFind(tx.description);
         if (found == keys.constEnd())
-            found = keys.insert(tx.description, payeeKey(tx.description));
+            found = keys.insert(tx.description, movesOwnMoney(tx.description) ? QString() : payeeKey(tx.description));
         if (found->isEmpty())
             continue;
         byKey[{*found, tx.amount > 0}].push_back(i);
@@ -546,9 +588,49 @@ bool sameCouncil(const CouncilName &a, const CouncilName &b)
     return a.place == b.place && (a.form == b.form || a.form.isEmpty() || b.form.isEmpty());
 }
 
+// Whether a word is a payer's short code, as lenders, water companies and
+// licensing bodies print after their names ("MTG", "WTR", "MBP TVL"): two
+// to four letters and no vowel among them, where a word of a name has one
+// ("GYM", "ISA", "POL"). Welsh spells vowels with W after a consonant
+// ("CWM", "DWR"); a code's W leads it ("WTR"). Some bodies are known by
+// letters alone, and those are their names ("West Herts Hospitals NHS").
+bool isShortCode(const QString &word)
+{
+    static const QSet<QString> nameLetters = {QStringLiteral("NHS"), QStringLiteral("TV"),   QStringLiteral("BT"),
+                                              QStringLiteral("BBC"), QStringLiteral("TFL"),  QStringLiteral("GP"),
+                                              QStringLiteral("HMRC"), QStringLiteral("DVLA")};
+    if (word.size() < 2 || word.size() > 4 || nameLetters.contains(word.toUpper()))
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        const QChar c = word[i].toUpper();
+        if (c.unicode() < 'A' || c.unicode() > 'Z')
+            return false;
+        if (QStringLiteral("AEIOUY").contains(c))
+            return false;
+        if (c == QLatin1Char('W') && i > 0)
+            return false;
+    }
+    return true;
+}
+
+// A name without the short codes printed after it, where two words of the
+// name are left before them: "Harbwr Home Loans Mtg" is "Harbwr Home
+// Loans", as "Now Tv" stays itself.
+QString withoutTrailingCodes(const QString &name)
+{
+    QStringList words = name.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    qsizetype kept = words.size();
+    while (kept > 2 && isShortCode(words[kept - 1]))
+        --kept;
+    if (kept == words.size())
+        return name;
+    return words.mid(0, kept).join(QLatin1Char(' '));
+}
+
 // The key in title case when no description names a payee; a council's
 // name ends with its form, as what follows is its reference ("Wyredale
-// District Council Ct").
+// District Council Ct"); a payer's short code after a name is no part of
+// it.
 QString groupName(const Group &group, const Household &household, PayeeNames &names)
 {
     const QString name = printedName(group, household, names);
@@ -558,7 +640,7 @@ QString groupName(const Group &group, const Household &household, PayeeNames &na
     const std::optional<CouncilName> council = councilName(name);
     if (council && descriptionTokens(name).size() == words.size())
         return words.mid(0, council->words).join(QLatin1Char(' '));
-    return name;
+    return withoutTrailingCodes(name);
 }
 
 // Joins of groups into one payee, as disjoint sets.
@@ -798,6 +880,63 @@ int sharedDays(const std::vector<Group> &strands, const Household &household)
     return int(shared.size());
 }
 
+// The account's files by how many of its own payments each saved; "" for
+// payments of no file.
+using FileWeights = QHash<QString, qint64>;
+
+FileWeights fileWeights(const Household &household, qint64 account)
+{
+    const OwnPayments owned(household);
+    FileWeights weights;
+    for (const Transaction &tx : household.transactions) {
+        if (tx.account == account && owned.own(tx))
+            ++weights[tx.file_hash.value_or(QString())];
+    }
+    return weights;
+}
+
+// One account's files never save one payment twice: where two of them
+// print it, the commit keeps it once. So a payee paid on one day in
+// payments two files saved is paid from two accounts (the joint account
+// and the partner's, where her file is not told apart), and the day holds
+// the payments of one file alone: the one that saved most of the
+// account's payments, else the first by its hash.
+void keepOneFileADay(Group &group, const Household &household, const FileWeights &weights)
+{
+    std::vector<int> kept;
+    kept.reserve(group.indices.size());
+    for (size_t first = 0; first < group.indices.size();) {
+        const QString &date = household.transactions[group.indices[first]].date;
+        size_t end = first + 1;
+        while (end < group.indices.size() && household.transactions[group.indices[end]].date == date)
+            ++end;
+        QString chosen = household.transactions[group.indices[first]].file_hash.value_or(QString());
+        for (size_t i = first + 1; i < end; ++i) {
+            const QString file = household.transactions[group.indices[i]].file_hash.value_or(QString());
+            const qint64 weight = weights.value(file);
+            const qint64 chosenWeight = weights.value(chosen);
+            if (weight > chosenWeight || (weight == chosenWeight && file < chosen))
+                chosen = file;
+        }
+        for (size_t i = first; i < end; ++i) {
+            if (household.transactions[group.indices[i]].file_hash.value_or(QString()) == chosen)
+                kept.push_back(group.indices[i]);
+        }
+        first = end;
+    }
+    group.indices = std::move(kept);
+}
+
+// Days between a frequency's payments, for telling which of two fits best.
+qint64 periodOf(const QString &frequency)
+{
+    for (const Band &band : bands) {
+        if (frequency == QLatin1String(band.frequency))
+            return band.period;
+    }
+    return 0;
+}
+
 // A group's payments and how they recur; `rhythm.band` is null when they
 // are no regular payment (too few, or amounts all over the place),
 // whether or not they still go on.
@@ -824,8 +963,14 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
     QDate oldest;
     PayeeNames names;
     const CoveredDays fileCover(fileDays);
-    const std::vector<Group> groups =
+    std::vector<Group> groups =
         joinedByPayee(groupsOf(household, account, &newest, &oldest), household, names, fileCover);
+    const FileWeights weights = fileWeights(household, account);
+    for (Group &group : groups) {
+        keepOneFileADay(group, household, weights);
+        for (Group &part : group.parts)
+            keepOneFileADay(part, household, weights);
+    }
     const Coverage coverage = coverageOf(household);
 
     auto seriesOf = [&](const Group &group) {
@@ -941,13 +1086,39 @@ std::vector<FoundPayment> discoverRegularPayments(const Household &household, qi
         return true;
     };
 
-    for (const Group &group : groups) {
-        if (consider(group) || covered(group, household, coverage))
-            continue;
-        for (const Group &part : group.parts) {
-            if (!covered(part, household, coverage))
-                consider(part);
+    // One payee's candidates of alike amounts at two rhythms (a cafe's
+    // coffees on the 5th of each month and on the 20th of a quarter's) are
+    // one regular payment at most: the one of more payments, else the more
+    // frequent. Two contracts of one rhythm on two days stay two.
+    auto onePayeeOnce = [&found](size_t first) {
+        std::vector<bool> dropped(found.size() - first, false);
+        for (size_t a = first; a < found.size(); ++a) {
+            for (size_t b = a + 1; b < found.size(); ++b) {
+                const RecurringCandidate &x = found[a].candidate;
+                const RecurringCandidate &y = found[b].candidate;
+                if (dropped[a - first] || dropped[b - first] || x.frequency == y.frequency
+                    || !alikeAmounts(x.amount, y.amount))
+                    continue;
+                const bool xFits = x.count != y.count ? x.count > y.count
+                                                      : periodOf(x.frequency) < periodOf(y.frequency);
+                dropped[(xFits ? b : a) - first] = true;
+            }
         }
+        for (size_t i = found.size(); i-- > first;) {
+            if (dropped[i - first])
+                found.erase(found.begin() + std::ptrdiff_t(i));
+        }
+    };
+
+    for (const Group &group : groups) {
+        const size_t first = found.size();
+        if (!consider(group) && !covered(group, household, coverage)) {
+            for (const Group &part : group.parts) {
+                if (!covered(part, household, coverage))
+                    consider(part);
+            }
+        }
+        onePayeeOnce(first);
     }
 
     std::sort(found.begin(), found.end(), [](const FoundPayment &a, const FoundPayment &b) {

@@ -622,6 +622,7 @@ QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &fil
     // bills is the own: the one whose payments are matched to bills, else
     // the one paying more payees by direct debit or standing order, else
     // the one whose file came first.
+    std::set<std::size_t> ownSide;
     if (tied) {
         std::vector<std::size_t> heaviest;
         for (const auto &[a, b] : groupsApart) {
@@ -629,6 +630,18 @@ QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &fil
                 if (weight[g] == weight[*own] && std::find(heaviest.begin(), heaviest.end(), g) == heaviest.end())
                     heaviest.push_back(g);
             }
+        }
+        // Heaviest accounts none of which is shown apart from another are
+        // one account's months that nothing joined (exports of no balance
+        // and no number, a month each), each apart from the lighter file of
+        // its own days.
+        const bool oneAnother = std::any_of(groupsApart.begin(), groupsApart.end(), [&heaviest](const auto &pair) {
+            return std::count(heaviest.begin(), heaviest.end(), pair.first)
+                && std::count(heaviest.begin(), heaviest.end(), pair.second);
+        });
+        if (!oneAnother) {
+            ownSide.insert(heaviest.begin(), heaviest.end());
+            tied = false;
         }
         std::map<std::size_t, std::vector<const Printed *>> printedOfGroup;
         std::map<std::size_t, QString> firstSaved;
@@ -640,20 +653,46 @@ QSet<QString> filesApartByContent(const std::vector<const SavedStatement *> &fil
             if (!fresh && saved < first->second)
                 first->second = saved;
         }
-        if (const std::optional<std::size_t> billPaying =
-                billPayingGroup(heaviest, printedOfGroup, firstSaved, household)) {
-            own = billPaying;
-            tied = false;
+        if (ownSide.empty()) {
+            if (const std::optional<std::size_t> billPaying =
+                    billPayingGroup(heaviest, printedOfGroup, firstSaved, household)) {
+                own = billPaying;
+                tied = false;
+            }
         }
     }
     // Where nothing tells which is the account's own, none of the accounts
     // shown apart tells its balance.
     std::set<std::size_t> otherGroups;
-    for (const auto &[a, b] : groupsApart) {
-        if (tied || a == *own)
-            otherGroups.insert(b);
-        if (tied || b == *own)
+    if (tied) {
+        for (const auto &[a, b] : groupsApart) {
             otherGroups.insert(a);
+            otherGroups.insert(b);
+        }
+    } else {
+        // Every account shown apart from the own is another's; of two
+        // shown apart from each other whose days the own account's files
+        // do not share (another month's statements of each), the heavier
+        // is the own again, as the heaviest was.
+        if (ownSide.empty())
+            ownSide.insert(*own);
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (const auto &[a, b] : groupsApart) {
+                if (ownSide.count(a) && otherGroups.insert(b).second)
+                    changed = true;
+                if (ownSide.count(b) && otherGroups.insert(a).second)
+                    changed = true;
+            }
+            for (const auto &[a, b] : groupsApart) {
+                if (changed || ownSide.count(a) || ownSide.count(b) || otherGroups.count(a) || otherGroups.count(b)
+                    || weight[a] == weight[b])
+                    continue;
+                ownSide.insert(weight[a] > weight[b] ? a : b);
+                otherGroups.insert(weight[a] > weight[b] ? b : a);
+                changed = true;
+            }
+        }
     }
     for (std::size_t f = 0; f < files.size(); ++f) {
         if (otherGroups.count(groups.of(f)))

@@ -10,6 +10,7 @@
 #include "item_words.h"
 #include "plans/own_account_anchors.h"
 #include "qt_print.h"
+#include "statements/payee_key.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,13 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <numeric>
 #include <ostream>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -322,6 +326,47 @@ const HistoryCase historyCases[] = {
          h.pay("2026-09-29", "TESCO STORES 2291", -1'250);
      },
      {}},
+    // Keep: moving money to and from the account's own pots, spaces and
+    // vaults is neither a bill nor income; a payee named by the word is.
+    {"MovesToAndFromTheAccountsOwnPots",
+     [](History &h) {
+         monthlyDue(h, QDate(2026, 3, 1), 4, 1, "Gwyliau pot", -15'000);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 20, "Gwyliau pot", 4'000);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 2, "TRANSFER TO HOLIDAY SPACE", -5'000);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 9, "From Holiday Space FPI", 1'500);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 3, "To GBP Savings vault", -2'000);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 4, "Cynilion Pot transfer", -2'500);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 1, "SO HONEY POT NURSERY", -41'000);
+         monthlyDue(h, QDate(2026, 3, 1), 4, 10, "DD CASTLE STORAGE SPACE", -6'500);
+     },
+     {"bill Honey Pot Nursery 41000 monthly on 1 x4", "bill Castle Storage Space 6500 monthly on 10 x4"}},
+    // Must tidy: a payer's short code after the name is no part of it.
+    {"ShortCodesAfterThePayee",
+     [](History &h) {
+         for (int month = 3; month <= 6; ++month) {
+             h.pay(postedOn(QDate(2026, month, 1)), QStringLiteral("DD HARBWR HOME LOANS MTG"), -85'000);
+             h.pay(postedOn(QDate(2026, month, 8)), QStringLiteral(u"DD DŴR GLANNAU WTR"), -4'200);
+             h.pay(postedOn(QDate(2026, month, 15)), QStringLiteral("DD TV LICENCE MBP TVL"), -1'359);
+             h.pay(postedOn(QDate(2026, month, 17)), QStringLiteral("DD NOW TV"), -999);
+             h.pay(postedOn(QDate(2026, month, 21)), QStringLiteral("DD KELPIE GYM"), -3'200);
+             h.pay(postedOn(QDate(2026, month, 25)), QStringLiteral("SO C RENNIE ISA"), -25'000);
+         }
+     },
+     // Names of a word and a code, and codes of a vowel, keep them.
+     {"bill Harbwr Home Loans 85000 monthly on 1 x4", "bill C Rennie Isa 25000 monthly on 25 x4",
+      "bill Dŵr Glannau 4200 monthly on 8 x4", "bill Kelpie Gym 3200 monthly on 22 x4",
+      "bill Tv Licence 1359 monthly on 15 x4", "bill Now Tv 999 monthly on 17 x4"}},
+    // Keep: a payee of one amount is offered once, at the rhythm that
+    // fits it best.
+    {"OnePayeeOfOneAmountAtTwoRhythms",
+     [](History &h) {
+         for (int month = 1; month <= 9; ++month) {
+             h.pay(QDate(2026, month, 5), QStringLiteral("CPT BEAN SCENE"), -640);
+             if (month % 3 == 1)
+                 h.pay(QDate(2026, month, 20), QStringLiteral("CPT BEAN SCENE"), -640);
+         }
+     },
+     {"bill Bean Scene 640 monthly on 5 x9"}},
     // Keep: another account's rows are not the household's bills.
     {"ThePartnersAccountPaysItsOwnContracts",
      [](History &h) {
@@ -332,6 +377,24 @@ const HistoryCase historyCases[] = {
          }
      },
      {"bill Talkwell Mobile 2650 monthly on 12 x4"}},
+    {"ThePartnersFileNotToldApartPaysOnTheSameDays",
+     [](History &h) {
+         // Her files print no number and nothing tells them another
+         // account's: a payee both accounts pay on one day is paid from
+         // two files, which one account's files never are.
+         for (int month = 6; month <= 9; ++month) {
+             const QString joint = QStringLiteral("joint-%1").arg(month);
+             const QString hers = QStringLiteral("partner-%1").arg(month);
+             h.pay(QDate(2026, month, 1), QStringLiteral("SO HEATHERBANK LETTINGS"), -72'500, bills, joint);
+             h.pay(QDate(2026, month, 3), QStringLiteral("D/D KELPIE GYM"), -3'200, bills, joint);
+             h.pay(QDate(2026, month, 3), QStringLiteral("D/D KELPIE GYM"), -3'200, bills, hers);
+             h.pay(QDate(2026, month, 12), QStringLiteral("D/D TALKWELL MOBILE"), -1'400, bills, joint);
+             h.pay(QDate(2026, month, 12), QStringLiteral("D/D TALKWELL MOBILE"), -1'900, bills, hers);
+             h.pay(QDate(2026, month, 20), QStringLiteral("D/D SOLASTA ENERGY"), -9'600, bills, joint);
+         }
+     },
+     {"bill Heatherbank Lettings 72500 monthly on 1 x4", "bill Solasta Energy 9600 monthly on 20 x4",
+      "bill Kelpie Gym 3200 monthly on 3 x4", "bill Talkwell Mobile 1400 monthly on 12 x4"}},
 };
 
 class PaymentHistory : public ::testing::TestWithParam<HistoryCase> {};
@@ -571,14 +634,14 @@ constexpr int wordsOfEachRegular = -1; // the wording each regular gives for its
 
 enum class Code { DirectDebit, StandingOrder, Credit, Card };
 
-QString printedWith(int codes, Code code, const char *payee)
+QString printedWith(int codes, Code code, const QString &payee)
 {
     const BankCodes &bank = bankCodes[codes];
     const char *word = code == Code::DirectDebit ? bank.directDebit
         : code == Code::StandingOrder            ? bank.standingOrder
         : code == Code::Credit                   ? bank.credit
                                                  : bank.card;
-    QString name = QString::fromLatin1(payee);
+    QString name = payee;
     if (bank.titleCase) {
         QStringList words = name.split(QLatin1Char(' '));
         for (QString &w : words)
@@ -637,7 +700,10 @@ GeneratedYear generatedYear(unsigned seed)
     // statements print more months than the export, so a payee's name is
     // theirs.
     const int gaps = pick(0, 5);
-    const int exportMonths = pick(0, gaps == 0 ? 5 : 3);
+    // Four at most beside twelve months of statements: a payment moved by
+    // a weekend from one statement's period into the next leaves one of
+    // seven statements without it, as many as five exported months hold.
+    const int exportMonths = pick(0, gaps == 0 ? 4 : 3);
     const int pdfMonths = months - exportMonths;
     std::set<int> missing;
     switch (gaps) {
@@ -683,6 +749,39 @@ GeneratedYear generatedYear(unsigned seed)
     // Percent, January first; within the spread a bill's amounts keep of
     // their median whichever months' statements are missing.
     const Pence seasons[] = {120, 118, 112, 104, 96, 90, 88, 89, 94, 102, 110, 116};
+    // Draws added later come from a generator of their own, so that each
+    // seed's year keeps what it held before them.
+    std::mt19937 more(seed ^ 0x9e3779b9u);
+    auto pickMore = [&more](int low, int high) { return low + int(more() % unsigned(high - low + 1)); };
+    // A payer's short code after some payees' names, in every payment: two
+    // to four capitals, none a vowel; none a bank's payment code, a company
+    // form, a council's letters ("DC"), a country's or a currency's ("GB",
+    // "PRT", "GBP") or a name's ("NHS"), which read as such.
+    const auto shortCode = [&pickMore]() {
+        static const char consonants[] = "BCDFGHJKLMNPQRSTVXZ";
+        static const std::set<std::string> taken = {
+            // payment codes, company forms, titles
+            "DD", "BGC", "CPT", "CHQ", "TFR", "BP", "CR", "DR", "DL", "LTD", "PLC", "LLP", "ST", "MR", "MRS", "MS",
+            // councils' letters
+            "DC", "BC", "CC", "MBC", "MDC", "LBC", "RBC", "CBC", "CNCL",
+            // countries' and currencies' letters
+            "GB", "GBR", "DNK", "NZL", "JPN", "HKG", "SGP", "MLT", "NLD", "PRT", "GRC", "NL", "PL", "DK", "CH",
+            "GBP", "CHF", "HKD", "SGD", "NZD", "DKK", "CZK", "PLN", "THB", "MXN", "BRL",
+            // names of letters
+            "NHS", "TV", "BT", "BBC", "TFL", "GP", "HMRC", "DVLA"};
+        for (;;) {
+            std::string code;
+            for (int n = pickMore(2, 4); n > 0; --n)
+                code += consonants[pickMore(0, int(sizeof consonants) - 2)];
+            if (!taken.count(code))
+                return QString::fromStdString(code);
+        }
+    };
+    std::map<std::string, QString> codeAfter; // by the regular's name
+    for (const char *name : {"Pennine Lettings", "Cae Du Nursery", "Talkwell Mobile", "Kelpie Gym", "C Rennie Isa"}) {
+        if (pickMore(0, 2) == 0)
+            codeAfter[name] = shortCode();
+    }
     const std::vector<Regular> regulars = {
         {true, "Northwind Logistics", "NORTHWIND LOGISTICS LTD SALARY %1", "NORTHWIND LOGISTICS BGC", Code::Credit,
          "NORTHWIND LOGISTICS LTD", "NORTHWIND LOGISTICS", lastWorkingDay, fixed(salary)},
@@ -730,6 +829,14 @@ GeneratedYear generatedYear(unsigned seed)
     };
     const QString isaFile = QStringLiteral("isa");
 
+    const auto withCode = [&codeAfter](const Regular &regular, const char *payee) {
+        QString printed = QString::fromLatin1(payee);
+        const auto code = codeAfter.find(regular.name);
+        if (code != codeAfter.end())
+            printed += QLatin1Char(' ') + code->second;
+        return printed;
+    };
+
     History history;
     GeneratedYear year;
     for (const Regular &regular : regulars) {
@@ -749,7 +856,7 @@ GeneratedYear generatedYear(unsigned seed)
             const QString stamp = QLocale::c().toString(month, QStringLiteral("MMM")).toUpper();
             QString description = codes == wordsOfEachRegular
                 ? QString::fromLatin1(exported ? regular.export_ : regular.pdf)
-                : printedWith(codes, regular.code, exported ? regular.exportPayee : regular.pdfPayee);
+                : printedWith(codes, regular.code, withCode(regular, exported ? regular.exportPayee : regular.pdfPayee));
             if (description.contains(QLatin1String("%1")))
                 description = description.arg(stamp);
             latest = regular.amountOf ? regular.amountOf(i) : energyBase * seasons[month.month() - 1] / 100;
@@ -791,7 +898,8 @@ GeneratedYear generatedYear(unsigned seed)
         const QDate month = start.addMonths(i);
         const auto partnerPays = [&](const QDate &day, Code code, const char *payee, Pence amount) {
             if (covered(periodOf(day)))
-                history.pay(day, printedWith(partnerCodes, code, payee), amount, bills, partnerFile(periodOf(day)));
+                history.pay(day, printedWith(partnerCodes, code, QString::fromLatin1(payee)), amount, bills,
+                            partnerFile(periodOf(day)));
         };
         partnerPays(postedOn(dueIn(month.year(), month.month(), phoneDay)), Code::DirectDebit, "TALKWELL MOBILE",
                     -1'900);
@@ -801,6 +909,28 @@ GeneratedYear generatedYear(unsigned seed)
         const QDate interest = lastBankWorkingDay(month.year(), month.month());
         if (first <= interest && interest < end)
             history.pay(interest, QStringLiteral("INTEREST PAID"), 1'000 + 7 * (i + 1), bills, isaFile);
+    }
+    // The Bills account moving money into its own pot, space or vault each
+    // month and some of it back out on another day, in one app bank's words
+    // or another's, on any day of the week.
+    const std::pair<const char *, const char *> potWordings[] = {
+        {"Gwyliau pot", "Gwyliau pot"},
+        {"TRANSFER TO HOLIDAY SPACE", "TRANSFER FROM HOLIDAY SPACE"},
+        {"To GBP Savings vault", "From GBP Savings vault"},
+    };
+    const auto &[toPotWords, fromPotWords] = potWordings[pickMore(0, 2)];
+    const int toPotDay = pickMore(1, 28);
+    const int fromPotDay = pickMore(1, 28);
+    const Pence toPot = 2'500 * pickMore(2, 12);
+    const Pence fromPot = 1'000 * pickMore(1, 5);
+    for (int i = -1; i <= months; ++i) {
+        const QDate month = start.addMonths(i);
+        const QDate in = dueIn(month.year(), month.month(), toPotDay);
+        const QDate out = dueIn(month.year(), month.month(), fromPotDay);
+        if (covered(periodOf(in)))
+            history.pay(in, QString::fromLatin1(toPotWords), -toPot, bills, jointFile(periodOf(in)));
+        if (covered(periodOf(out)))
+            history.pay(out, QString::fromLatin1(fromPotWords), fromPot, bills, jointFile(periodOf(out)));
     }
     const QDate lastDay = end.addDays(-1);
     history.pay(lastDay, QStringLiteral("CPT CORNER SHOP"), -320, bills, jointFile(periodOf(lastDay)));
@@ -837,7 +967,41 @@ GeneratedYear generatedYear(unsigned seed)
               partnerNumbered ? std::nullopt : std::optional(QStringLiteral("1946")), std::nullopt);
     save(isaFile, QStringLiteral("cash-isa.pdf"), first, lastDay, QStringLiteral("6638"),
           QString(accountKindWord::savings));
+    // The order the files were saved in; and, where nothing told the
+    // partner's file apart when it was saved, a payment it prints as the
+    // joint account's file does (her gym on its day) saved once, by the
+    // file saved first, the other file's row standing for it.
+    std::vector<size_t> order(statements.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::shuffle(order.begin(), order.end(), more);
+    QHash<QString, size_t> placeOf;
+    for (size_t place = 0; place < order.size(); ++place) {
+        statements[order[place]].saved_at = QString::asprintf("2028-01-01T10:%02d:%02d", int(place / 60), int(place % 60));
+        placeOf.insert(statements[order[place]].file_hash, place);
+    }
+    const bool pairedOnCommit = pickMore(0, 1) == 1;
     year.household = history.household();
+    if (pairedOnCommit) {
+        std::vector<Transaction> &saved = year.household.transactions;
+        std::map<std::tuple<QString, Pence, QString>, std::vector<size_t>> alike;
+        for (size_t i = 0; i < saved.size(); ++i) {
+            if (saved[i].file_hash && *saved[i].file_hash != isaFile)
+                alike[{saved[i].date, saved[i].amount, payeeKey(saved[i].description)}].push_back(i);
+        }
+        std::set<size_t> standing;
+        for (const auto &[what, indices] : alike) {
+            if (indices.size() != 2 || saved[indices[0]].file_hash == saved[indices[1]].file_hash)
+                continue;
+            const bool firstSavedFirst =
+                placeOf.value(*saved[indices[0]].file_hash) < placeOf.value(*saved[indices[1]].file_hash);
+            const Transaction &kept = saved[indices[firstSavedFirst ? 0 : 1]];
+            const size_t row = indices[firstSavedFirst ? 1 : 0];
+            year.household.pairedRows.push_back({*saved[row].file_hash, saved[row].date, kept.id, {}});
+            standing.insert(row);
+        }
+        for (auto row = standing.rbegin(); row != standing.rend(); ++row)
+            saved.erase(saved.begin() + std::ptrdiff_t(*row));
+    }
     for (SavedStatement &statement : statements) {
         statement.transaction_count = std::count_if(
             year.household.transactions.begin(), year.household.transactions.end(),
@@ -902,7 +1066,42 @@ TEST_P(GeneratedPaymentHistories, EveryGeneratedYearOffersItsBillsAndIncome)
             ids.append(payment.candidate.id);
         ids.removeDuplicates();
         EXPECT_EQ(ids.size(), qsizetype(found.size()));
+
+        // Building every one makes each once, as offered, each payment
+        // linked to one record at most; nothing is offered after.
+        Household built = year.household;
+        const std::vector<PlanAddition> additions = planAdditions(built, bills, ids, year.fileDays);
+        ASSERT_EQ(additions.size(), found.size());
+        std::set<qint64> linked;
+        for (size_t i = 0; i < additions.size(); ++i) {
+            const Item &item = additions[i].item;
+            EXPECT_EQ(QStringLiteral("%1 %2 %3 %4")
+                          .arg(item.kind, item.name.value_or(QString()), QString::number(item.amount.value_or(0)),
+                               item.frequency.value_or(QString()))
+                          .toStdString(),
+                      offered[i]);
+            Item record = item;
+            record.id = 1'000 + qint64(i);
+            built.items.push_back(record);
+            for (qint64 id : additions[i].link) {
+                EXPECT_TRUE(linked.insert(id).second) << "transaction " << id << " linked twice";
+                for (Transaction &tx : built.transactions) {
+                    if (tx.id == id)
+                        tx.match = record.id;
+                }
+            }
+        }
+        EXPECT_TRUE(discoverRegularPayments(built, bills, year.fileDays).empty());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPaymentHistories, testing::ValuesIn(seedRanges(1, 240, 20)), seedRangeName);
+// The seeds after the range once failed: the first four named a payee in
+// the export's wording where as many of its payments lay in it as in the
+// statements, the others drew short codes that read as a country's, a
+// council's or a name's letters.
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedPaymentHistories,
+                         testing::ValuesIn(seedRanges(1, 240, 20,
+                                                      {90441, 90800, 91598, 92955, 2200006913u, 2200009173u,
+                                                       2200009513u, 2200011956u, 2200015646u, 2200016588u,
+                                                       2200019246u})),
+                         seedRangeName);

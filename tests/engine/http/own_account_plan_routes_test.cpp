@@ -4,10 +4,13 @@
 // imported) printing the bank's "D/D" and "S/O", its June export with the
 // type in a column of its own, the partner's statements at the same bank
 // (with her number or without) paying the gym and the phone on the joint
-// account's days, and a Cash ISA's statement receiving the monthly
-// transfer. "discover-plan" offers the joint account's bills and income
-// alone, each once, under the name its statements print; "build-plan"
-// builds them: every record and every transaction checked field for field.
+// account's days (saved before the joint account's or after, on its day
+// or the next), and a Cash ISA's statement receiving the monthly transfer;
+// the joint account moves money to and from its own pot, and a payer
+// prints short codes after its name. "discover-plan" offers the joint
+// account's bills and income alone, each once, under the name its
+// statements print; "build-plan" builds them: every record and every
+// transaction checked field for field.
 
 #include "bank_days.h"
 #include "posting_day_statements.h"
@@ -58,6 +61,11 @@ std::vector<DatedPayment> jointMonth(int month)
         regular(1, "S/O HEATHERBANK LETTINGS", "Standing order", "HEATHERBANK LETTINGS", -72'500),
         regular(3, "D/D KELPIE GYM", "Direct debit", "KELPIE GYM", -3'200),
         regular(5, "S/O C RENNIE ISA", "Standing order", "C RENNIE ISA", -25'000),
+        // The account's own pot, money in and out: no bill, no income.
+        regular(7, "TFR TO GWYLIAU POT", "Transfer", "GWYLIAU POT", -15'000),
+        regular(18, "TFR FROM GWYLIAU POT", "Transfer", "GWYLIAU POT", 4'000),
+        // The licence's short codes after its name, in every payment.
+        regular(9, "D/D TV LICENCE MBP TVL", "Direct debit", "TV LICENCE MBP TVL", -1'359),
         regular(12, "D/D CLYDELINK MOBILE 07700900123", "Direct debit", "CLYDELINK MOBILE 07700900123", -1'800),
         regular(15, "D/D FIFE COUNCIL CTAX 40012233", "Direct debit", "FIFE CNCL CTAX 40012233", -16'800),
         regular(20, "D/D SOLASTA ENERGY SE-8840217", "Direct debit", "SOLASTA ENERGY LTD", -9'600),
@@ -160,6 +168,9 @@ const OrderCase orderCases[] = {
     {"PartnerAndIsaFirstPartnerNumbered", true, 1, {7, 1, 3, 5, 0, 2, 4, 6}},
     {"ExportFirstPartnerUnnumbered", false, 0, {6, 4, 5, 2, 3, 0, 1, 7}},
     {"PartnerFirstPartnerUnnumberedGymADayLater", false, 1, {1, 3, 5, 7, 6, 0, 2, 4}},
+    {"PartnerFirstNumberedGymSameDay", true, 0, {1, 3, 5, 7, 6, 0, 2, 4}},
+    {"PartnerFirstUnnumberedGymSameDay", false, 0, {1, 3, 5, 7, 6, 0, 2, 4}},
+    {"PartnerAndIsaFirstUnnumberedGymSameDay", false, 0, {7, 1, 3, 5, 0, 2, 4, 6}},
 };
 
 class OwnAccountPlan : public testing::TestWithParam<OrderCase> {};
@@ -189,13 +200,14 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
                                                        "bill Braidwood Insurance Motor Pol 4109 monthly x4",
                                                        "bill Kelpie Gym 3200 monthly x4",
                                                        "bill Clydelink Mobile 1800 monthly x4",
+                                                       "bill Tv Licence 1359 monthly x4",
                                                    }));
 
     const QJsonArray before = engine.state().json().value("transactions").toArray();
     const HttpReply built =
         engine.post("build-plan", QJsonObject{{"account", bills}, {"selected", discoveredIds(engine, bills)}});
     ASSERT_EQ(built.status, 200) << built.body.toStdString();
-    EXPECT_EQ(built.json(), (QJsonObject{{"created", 8}, {"linked", 32}}));
+    EXPECT_EQ(built.json(), (QJsonObject{{"created", 9}, {"linked", 36}}));
 
     const QJsonObject state = engine.state().json();
     QHash<qint64, QJsonObject> items;
@@ -227,6 +239,7 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
              {"BRAIDWOOD INS MOTOR POL", "BRAIDWOOD INSURANCE MOTOR POL"}),
         bill("Kelpie Gym", 3'200, 3, "2026-02-03", "Direct Debit", {"KELPIE GYM"}),
         bill("Clydelink Mobile", 1'800, 12, "2026-02-12", "Direct Debit", {"CLYDELINK MOBILE"}),
+        bill("Tv Licence", 1'359, 9, "2026-02-09", "Direct Debit", {"TV LICENCE MBP TVL"}),
     };
     std::sort(plan.begin(), plan.end());
     std::sort(expected.begin(), expected.end());
@@ -241,8 +254,10 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
         const QJsonObject tx = value.toObject();
         SCOPED_TRACE(QJsonDocument(tx).toJson(QJsonDocument::Compact).toStdString());
         const bool joint = jointHashes.contains(tx.value("file_hash").toString());
-        const bool shopping = tx.value("description").toString().contains(QLatin1String("TESCO"));
-        EXPECT_EQ(tx.contains("match"), joint && !shopping);
+        const QString description = tx.value("description").toString();
+        const bool shopping = description.contains(QLatin1String("TESCO"));
+        const bool pot = description.contains(QLatin1String("POT"));
+        EXPECT_EQ(tx.contains("match"), joint && !shopping && !pot);
         if (tx.contains("match")) {
             EXPECT_EQ(items.value(tx.value("match").toInteger()).value("amount").toInteger(),
                       std::abs(tx.value("amount").toInteger()));
@@ -252,4 +267,76 @@ TEST_P(OwnAccountPlan, OffersAndBuildsTheJointAccountsBillsAndIncomeAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Orders, OwnAccountPlan, testing::ValuesIn(orderCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The joint account's and the partner's months as exports alone, a file a
+// month, printing neither a number nor a balance (her bank's export in
+// the words of her statement); the gym paid from both on one day. With
+// `extraShop`, the joint account's March holds one more payment than its
+// other months.
+std::vector<StatementFile> exportsAlone(bool extraShop)
+{
+    std::vector<StatementFile> files;
+    for (int month = 2; month <= 5; ++month) {
+        std::vector<DatedPayment> hers = partnerMonth(month, 0);
+        for (DatedPayment &p : hers)
+            p.csv = p.pdf;
+        std::vector<DatedPayment> joint = jointMonth(month);
+        if (extraShop && month == 3)
+            joint.push_back(payment(paidOn(month, 27), "POS TESCO STORES 4471", "Card payment", "TESCO STORES 4471",
+                                    -1'234));
+        files.push_back({"csv", usedDaysCsv(joint, false), QStringLiteral("joint-%1.csv").arg(month)});
+        files.push_back({"csv", usedDaysCsv(hers, false), QStringLiteral("partner-%1.csv").arg(month)});
+    }
+    return files;
+}
+
+struct ExportOrder {
+    const char *name;
+    bool extraShop;
+    std::vector<int> order; // of exportsAlone's files
+};
+
+void PrintTo(const ExportOrder &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// exportsAlone's files: joint and partner of February, March, April, May.
+const ExportOrder exportOrders[] = {
+    {"ByMonth", false, {0, 1, 2, 3, 4, 5, 6, 7}},
+    {"PartnerFirst", false, {1, 3, 5, 7, 0, 2, 4, 6}},
+    {"Reversed", false, {7, 6, 5, 4, 3, 2, 1, 0}},
+    {"ByMonthJointMarchBusier", true, {0, 1, 2, 3, 4, 5, 6, 7}},
+    {"PartnerFirstJointMarchBusier", true, {1, 3, 5, 7, 0, 2, 4, 6}},
+};
+
+class ExportsAlone : public testing::TestWithParam<ExportOrder> {};
+
+} // namespace
+
+TEST_P(ExportsAlone, OfferTheJointAccountsBillsAndIncomeAlone)
+{
+    const std::vector<StatementFile> files = exportsAlone(GetParam().extraShop);
+    EngineProcess engine;
+    ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+    for (int index : GetParam().order)
+        importStatementFile(engine, files[std::size_t(index)], bills);
+    // Named as the exports print them.
+    EXPECT_EQ(discoveredCandidates(engine, bills), (std::vector<std::string>{
+                                                       "income Stratheden Engineering 245000 monthly x4",
+                                                       "bill Heatherbank Lettings 72500 monthly x4",
+                                                       "bill C Rennie Isa 25000 monthly x4",
+                                                       "bill Fife Cncl 16800 monthly x4",
+                                                       "bill Solasta Energy 9600 monthly x4",
+                                                       "bill Braidwood Ins Motor Pol 4109 monthly x4",
+                                                       "bill Kelpie Gym 3200 monthly x4",
+                                                       "bill Clydelink Mobile 1800 monthly x4",
+                                                       "bill Tv Licence 1359 monthly x4",
+                                                   }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ExportsAlone, testing::ValuesIn(exportOrders),
                          [](const auto &info) { return std::string(info.param.name); });

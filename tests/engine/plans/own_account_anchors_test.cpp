@@ -626,6 +626,23 @@ const PrintedCase printedCases[] = {
       {"statement", "bills-9.pdf", september, paymentsFrom(1, 14), 100'000},
       {"theirs", "theirs-9.pdf", september, paymentsFrom(101, 114), 555'555}},
      {"theirs"}},
+    // A month's export of each account, printing neither a number nor a
+    // balance (an app bank's and the partner's), for two months: nothing
+    // joins one account's months, but each month's lighter export is shown
+    // apart from the Bills account's of its days, whether the Bills
+    // account's months weigh the same or not.
+    {"MonthsOfTwoAccountsInExportsOfNoNumberNorBalance",
+     {{"bills-9", "bills-9.csv", std::nullopt, paymentsFrom(1, 20), std::nullopt},
+      {"theirs-9", "theirs-9.csv", std::nullopt, paymentsFrom(101, 106), std::nullopt},
+      {"bills-11", "bills-11.csv", std::nullopt, paymentsFrom(201, 220), std::nullopt},
+      {"theirs-11", "theirs-11.csv", std::nullopt, paymentsFrom(230, 235), std::nullopt}},
+     {"theirs-9", "theirs-11"}},
+    {"MonthsOfTwoAccountsInExportsOfUnlikeWeights",
+     {{"bills-9", "bills-9.csv", std::nullopt, paymentsFrom(1, 20), std::nullopt},
+      {"theirs-9", "theirs-9.csv", std::nullopt, paymentsFrom(101, 106), std::nullopt},
+      {"bills-11", "bills-11.csv", std::nullopt, paymentsFrom(201, 218), std::nullopt},
+      {"theirs-11", "theirs-11.csv", std::nullopt, paymentsFrom(230, 235), std::nullopt}},
+     {"theirs-9", "theirs-11"}},
     // Files of days apart: nothing tells, and every file keeps its say.
     {"NothingTellsOfDaysApart",
      {{"export", "bills.csv", std::nullopt, paymentsFrom(1, 20), std::nullopt},
