@@ -112,11 +112,25 @@ bool Pairing::payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
     std::vector<char> used(m_input.rows.size(), 0);
     qint64 near = 0;
     qint64 nearOutside = 0;
+    qint64 usedElsewhen = 0; // of the rows' days, but printing a day of use outside them
     bool apartButNoWait = false; // a pair dated apart of payments posted on their day
     for (int s = 0; s < int(m_payments.size()); ++s) {
         const PairingPayment &payment = m_payments[std::size_t(s)];
         if (fileSlot(s) != slot)
             continue;
+        // A payment posted on the rows' days whose text prints a day of use
+        // before or after them (bought on Christmas Eve, posted on 5
+        // January) is no payment of a file of days of use that covers
+        // only those days, and says nothing of its account.
+        if (!m_input.file.postingDays && !taken(s)) {
+            const qint64 day = m_savedDay[std::size_t(s)];
+            const std::optional<QDate> use = savedUse(s);
+            if (use && m_rowsFirst <= day && day <= m_rowsLast
+                && (use->toJulianDay() < m_rowsFirst || m_rowsLast < use->toJulianDay())) {
+                ++usedElsewhen;
+                continue;
+            }
+        }
         if (taken(s)) {
             ++near;
             continue;
@@ -146,14 +160,15 @@ bool Pairing::payeesAgreeWithinReach(const PairingFile &saved, std::size_t slot)
             break;
         }
     }
+    const qint64 expected = m_countOf[slot] - usedElsewhen;
     if (near >= minEvidence)
-        return 2 * near >= m_countOf[slot] + nearOutside;
+        return 2 * near >= expected + nearOutside;
     // A file of a few payments (a card's export of two purchases beside its
     // statement) is one account's where every one of them pairs so, no row
     // of this file's on their days is left without one, and none of them
     // is a payment posted on its day (a direct debit, a standing order, a
     // credit), which one account's two files never date apart.
-    return near > 0 && near >= m_countOf[slot] + nearOutside && !apartButNoWait && everyRowNearAPayment(saved, used);
+    return near > 0 && near >= expected + nearOutside && !apartButNoWait && everyRowNearAPayment(saved, used);
 }
 
 // Whether each of this file's rows on the days `saved` covers is among

@@ -428,6 +428,24 @@ const PairingCase acrossDaysCases[] = {
      {{"2026-09-12", "DUNKELD RD FILLING STN PERTH", -4'000, 0}, {"2026-09-16", "REELBOX.COM LONDON", -999, 0}},
      {{"2026-09-14", "DUNKELD RD FILLING STN PERTH", -4'000, true},
       {"2026-09-17", "REELBOX.COM LONDON", -999, true}}},
+    // An export of days of use from 4 January beside the statement posted
+    // to the 14th: most of the statement's payments of those days print a
+    // day of use over Christmas, before the export's first day, and tell
+    // nothing of its account; the three the export holds pair with it.
+    {"PaymentsUsedBeforeTheExportTellNothingOfItsAccount",
+     {nullptr, {}, "2026-01-04", "2026-01-14"},
+     {{nullptr, {}, "2025-12-15", "2026-01-14", AccountKind::Unknown, true}},
+     {{"2026-01-05", "CARD PAYMENT TO TESCO STORES 3297 ON 24 DEC", -2'315, 0},
+      {"2026-01-05", "CARD PAYMENT TO CO-OP FOOD ON 27 DEC", -850, 0},
+      {"2026-01-05", "CARD PAYMENT TO GREGGS ON 04 JAN", -340, 0},
+      {"2026-01-06", "CARD PAYMENT TO MORFA CAFE ON 30 DEC", -620, 0},
+      {"2026-01-06", "CARD PAYMENT TO BOOTS 1130 ON 31 DEC", -599, 0},
+      {"2026-01-06", "CARD PAYMENT TO MALLOWS BAKERY ON 02 JAN", -1'500, 0},
+      {"2026-01-08", "CARD PAYMENT TO BOOTS 1130 ON 07 JAN", -1'249, 0},
+      {"2026-01-12", "CARD PAYMENT TO MORFA CAFE ON 09 JAN", -460, 0}},
+     {{"2026-01-04", "GREGGS", -340, true},
+      {"2026-01-07", "BOOTS 1130", -1'249, true},
+      {"2026-01-09", "MORFA CAFE", -460, true}}},
     {"DaysOfUseBesidePostingDays", september, {september}, postingDaysSaved(), daysOfUseRows()},
     // Judged one account by most payments pairing by payee, with no ending.
     {"OneAccountByItsPayeesPairsAcrossDays",

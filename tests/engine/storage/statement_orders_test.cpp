@@ -893,7 +893,7 @@ std::string report(const OrdersOutcome &outcome)
 // ---- the drawn years -------------------------------------------------------
 
 // Seeds that failed once, beside the fixed ranges.
-const std::vector<unsigned> seedsThatFailed = {218, 258, 375, 436, 487};
+const std::vector<unsigned> seedsThatFailed = {218, 258, 375, 436, 487, 2000351};
 
 // 3 to 5 files of a drawn year, drawn again until together they tell its
 // payments (filesTellTheirPayments).
