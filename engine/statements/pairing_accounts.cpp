@@ -229,32 +229,34 @@ bool Pairing::paysTheOther(const PairingFile &saved, std::size_t f)
         const std::vector<QString> named = endingsNamedAsTransfer(description);
         return std::find(named.begin(), named.end(), ending) != named.end();
     };
-    if (file.accountEnding) {
-        for (std::size_t s = 0; s < m_payments.size(); ++s) {
-            if (fileSlot(int(s)) == f && names(m_payments[s].description))
-                return true;
-        }
-        return false;
-    }
-    return std::any_of(m_input.rows.begin(), m_input.rows.end(),
-                       [&names](const PairingRow &row) { return names(row.description); });
+    bool rowsName = std::any_of(m_input.rows.begin(), m_input.rows.end(),
+                                [&names](const PairingRow &row) { return names(row.description); });
+    bool savedNames = false;
+    for (std::size_t s = 0; s < m_payments.size() && !savedNames; ++s)
+        savedNames = fileSlot(int(s)) == f && names(m_payments[s].description);
+    // A statement's number is read from its first page, where a transfer's
+    // line may print the other side's number after its sort code: a file
+    // naming the number in its own rows does not print it as its own for
+    // certain, and tells nothing.
+    return file.accountEnding ? savedNames && !rowsName : rowsName && !savedNames;
 }
 
 // Whether the two files, on the days both cover, print payments the other
-// would have to print were it the same account's, and does not: a payment
+// would have to print were it the same account's, and does not: no payment
 // of its amount in the other within the working days one account's two
-// files may date one payment apart is its partner, each taken once. A
-// payment posted the day it is made (a direct debit, a standing order, a
-// transfer, a credit) must be in the other on its own day, where the other
-// covers the days on both sides of it; any other, on every day it could be
-// dated on (filesPrintOtherPayments). A small file of the joint account's
-// export beside the partner's statement may share most of its payments (the
-// gym, the phone and the grocer's the same day), yet print the energy debit
-// and a shop of its own on days the statement covers. One payment alone
-// may be a glitch of one file (a card's authorisation released, never
-// posted): two are needed, and a payment whose payee the other prints
-// near it alone at another price (a bill held at one price, posted with
-// the tip) is one payment priced twice, not another account's.
+// files may date one payment apart (and not before its day of use, where
+// one file dates by posting day and the other not). A payment posted the
+// day it is made (a direct debit, a standing order, a transfer, a credit)
+// must be in the other where the other covers the days on both sides of
+// it; any other, where the other covers every day it could be dated on
+// (filesPrintOtherPayments). A small file of the joint account's export
+// beside the partner's statement may share most of its payments (the gym,
+// the phone and the grocer's the same day), yet print the energy debit and
+// a shop of its own on days the statement covers. One payment alone may be
+// a glitch of one file (a card's authorisation released, never posted):
+// two are needed, and a payment whose payee the other prints near it alone
+// at another price (a bill held at one price, posted with the tip) is one
+// payment priced twice, not another account's.
 bool Pairing::lacksWhatTheOtherMustHold(const PairingFile &saved, std::size_t f)
 {
     const PairingFile &file = m_input.file;
@@ -267,12 +269,14 @@ bool Pairing::lacksWhatTheOtherMustHold(const PairingFile &saved, std::size_t f)
     const qint64 to = std::min(own.last, other.last);
     if (to < from)
         return false;
-    // Each side's payments near the days both cover: rows as r >= 0, the
-    // saved file's as -1 - s.
+    // Each side's payments near the days both cover, by amount and day:
+    // rows as r >= 0, the saved file's as -1 - s.
     struct Paid {
         Pence amount;
         qint64 day;
         int place;
+
+        bool operator<(const Paid &other) const { return std::tie(amount, day) < std::tie(other.amount, other.day); }
     };
     std::vector<Paid> sides[2];
     for (int r = 0; r < int(m_input.rows.size()); ++r) {
@@ -285,37 +289,36 @@ bool Pairing::lacksWhatTheOtherMustHold(const PairingFile &saved, std::size_t f)
         if (fileSlot(s) == f && from - maxPairingDaysApart <= day && day <= to + maxPairingDaysApart)
             sides[1].push_back({m_payments[std::size_t(s)].amount, day, -1 - s});
     }
-    const auto within = [](qint64 a, qint64 b) {
-        return workingDaysApart(std::min(a, b), std::max(a, b)) <= maxWorkingDaysApartWithPrintedDay;
-    };
-    // Partners, the earliest of an amount in reach first, each once.
     for (std::vector<Paid> &side : sides)
-        std::sort(side.begin(), side.end(), [](const Paid &a, const Paid &b) {
-            return std::tie(a.amount, a.day, a.place) < std::tie(b.amount, b.day, b.place);
-        });
-    std::vector<char> partnered[2] = {std::vector<char>(sides[0].size(), 0), std::vector<char>(sides[1].size(), 0)};
-    for (std::size_t a = 0, b0 = 0; a < sides[0].size(); ++a) {
-        const Paid &paid = sides[0][a];
-        while (b0 < sides[1].size() && sides[1][b0].amount < paid.amount)
-            ++b0;
-        for (std::size_t b = b0; b < sides[1].size() && sides[1][b].amount == paid.amount; ++b) {
-            if (!partnered[1][b] && within(paid.day, sides[1][b].day)) {
-                partnered[0][a] = partnered[1][b] = 1;
-                break;
-            }
-        }
-    }
+        std::sort(side.begin(), side.end());
+    const PairingFile *files[2] = {&file, &saved};
+    const FileDays *days[2] = {&own, &other};
     const auto payeeOfPlace = [this](int place) -> const Payee & {
         return place >= 0 ? rowPayee(place) : savedPayee(-1 - place);
     };
-    // A payment the other side's file must hold: inside the days both
-    // cover, and the other covers every day it could be dated on.
+    const auto within = [](qint64 a, qint64 b) {
+        return workingDaysApart(std::min(a, b), std::max(a, b)) <= maxWorkingDaysApartWithPrintedDay;
+    };
+    // Whether `paid`, of side `side`, has a payment of its amount in the
+    // other side that may be it.
+    const auto partnered = [&](const Paid &paid, std::size_t side) {
+        const std::vector<Paid> &others = sides[1 - side];
+        for (auto at = std::lower_bound(others.begin(), others.end(),
+                                        Paid{paid.amount, paid.day - maxPairingDaysApart, 0});
+             at != others.end() && at->amount == paid.amount && at->day <= paid.day + maxPairingDaysApart; ++at) {
+            if (within(paid.day, at->day) && !postedBeforeUse(*files[side], paid.day, *files[1 - side], at->day))
+                return true;
+        }
+        return false;
+    };
+    // Whether the other side's file must hold `paid`: it lies on a day
+    // both cover, and the other covers every day it could be dated on.
     const auto mustHold = [&](const Paid &paid, std::size_t side) {
         if (paid.day < from || to < paid.day)
             return false;
-        const FileDays &holder = side == 0 ? other : own;
-        const PairingFile &holderFile = side == 0 ? saved : file;
-        const PairingFile &dating = side == 0 ? file : saved;
+        const FileDays &holder = *days[1 - side];
+        const PairingFile &holderFile = *files[1 - side];
+        const PairingFile &dating = *files[side];
         if (payeeOfPlace(paid.place).timing == PostingTiming::OnItsDay)
             return holder.first < paid.day && paid.day < holder.last;
         const bool mayLieBefore = !holderFile.postingDays || dating.postingDays;
@@ -323,18 +326,21 @@ bool Pairing::lacksWhatTheOtherMustHold(const PairingFile &saved, std::size_t f)
         return !(mayLieBefore && workingDaysApart(holder.first, paid.day) <= maxWorkingDaysApartWithPrintedDay)
             && !(mayLieAfter && workingDaysApart(paid.day, holder.last) <= maxWorkingDaysApartWithPrintedDay);
     };
+    std::vector<Paid> lone[2];
+    for (std::size_t side = 0; side < 2; ++side) {
+        for (const Paid &paid : sides[side]) {
+            if (!partnered(paid, side))
+                lone[side].push_back(paid);
+        }
+    }
     int lacking = 0;
     for (std::size_t side = 0; side < 2; ++side) {
-        for (std::size_t p = 0; p < sides[side].size(); ++p) {
-            const Paid &paid = sides[side][p];
-            if (partnered[side][p] || !mustHold(paid, side))
+        for (const Paid &paid : lone[side]) {
+            if (!mustHold(paid, side))
                 continue;
-            const std::vector<Paid> &others = sides[1 - side];
-            bool repriced = false;
-            for (std::size_t q = 0; q < others.size() && !repriced; ++q) {
-                repriced = !partnered[1 - side][q] && within(paid.day, others[q].day)
-                    && likenessOf(payeeOfPlace(paid.place), payeeOfPlace(others[q].place)) > 0;
-            }
+            const bool repriced = std::any_of(lone[1 - side].begin(), lone[1 - side].end(), [&](const Paid &q) {
+                return within(paid.day, q.day) && likenessOf(payeeOfPlace(paid.place), payeeOfPlace(q.place)) > 0;
+            });
             if (!repriced && ++lacking >= minLacking)
                 return true;
         }
