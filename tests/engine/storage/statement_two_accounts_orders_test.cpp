@@ -254,6 +254,14 @@ private:
         for (int i = 0; i < own; ++i)
             add(bills, workingDays[m_few.bounded(quint32(workingDays.size()))], false, QString::fromLatin1(debits[i][0]),
                 QString::fromLatin1(debits[i][1]), freshAmount(1'500, 20'000, m_few));
+        // The Bills account's shopping after the export's days: its
+        // statement prints more payments than the partner's.
+        static const char *const billsShops[] = {"TESCO STORES 3297", "BOOTS 1130", "GREGGS", "ARGOS LTD"};
+        for (int i = 0, count = 6 + int(m_few.bounded(3)); i < count; ++i) {
+            const QString shop = QString::fromLatin1(billsShops[m_few.bounded(4)]);
+            add(bills, to.addDays(2 + int(m_few.bounded(quint32(std::max(1, 28 - to.day()))))), true,
+                QStringLiteral("CARD PAYMENT TO ") + shop, shop, freshAmount(150, 6'000, m_few));
+        }
         add(bills, dayOf(0, 1), false, QStringLiteral("STANDING ORDER TO J HARRIS LETTINGS"),
             QStringLiteral("J HARRIS LETTINGS"), -65'000);
         add(bills, dayOf(0, 26), false, QStringLiteral("BANK CREDIT NORTHGATE ENGINEERING"),
