@@ -85,6 +85,10 @@ struct Drawn {
     QString billsAnchorDate;               // the latest closing of the Bills account's files
     Pence billsBalance = 0;                // that closing and every payment its files print after it
     std::string description;
+    // Whatever files of them are saved, they tell the two accounts apart:
+    // each account's payments are checked after every file, not only once
+    // all are saved.
+    bool eachFileTells = false;
 };
 
 QString isoDay(QDate day)
@@ -321,6 +325,7 @@ private:
             if (file.closing)
                 file.closing->fileHash = file.hash;
         }
+        drawn.eachFileTells = true;
         finish(drawn, bills,
                std::string("a few days of the Bills account ") + (billsNumbered ? "numbered" : "unnumbered")
                    + " beside a partner's account sharing " + std::to_string(sharedCount) + " payees"
@@ -572,14 +577,18 @@ public:
     }
 
     // Saves the files in `order` as the statement commit does, each in its
-    // turn, reads back what is stored, and leaves the records as they were.
-    StoredRecords importInOrder(const Drawn &drawn, const std::vector<int> &order)
+    // turn, reads back what is stored (after each file where `eachFile`,
+    // else once all are saved), and leaves the records as they were.
+    std::vector<StoredRecords> importInOrder(const Drawn &drawn, const std::vector<int> &order, bool eachFile)
     {
         m_db.exec("SAVEPOINT one_order");
         int second = 0;
-        for (int f : order)
+        std::vector<StoredRecords> records;
+        for (int f : order) {
             commit(drawn.files[std::size_t(f)], QStringLiteral("2026-10-05T10:00:%1Z").arg(second++, 2, 10, QLatin1Char('0')));
-        StoredRecords records = Storage::readRecords(m_db);
+            if (eachFile || second == int(order.size()))
+                records.push_back(Storage::readRecords(m_db));
+        }
         m_db.exec("ROLLBACK TO one_order");
         m_db.exec("RELEASE one_order");
         return records;
@@ -646,21 +655,30 @@ void expectEveryOrderStoresTheTruth(const Drawn &drawn)
     std::iota(order.begin(), order.end(), 0);
     do {
         SCOPED_TRACE(orderText(drawn, order));
-        const StoredRecords stored = records.importInOrder(drawn, order);
-        std::map<int, int> timesStored[2];
-        for (const Transaction &t : stored.household.transactions) {
-            ASSERT_TRUE(t.file_hash);
-            const std::string key = rowKey(*t.file_hash, t.date, t.description, t.amount);
-            const auto found = paymentOf.find(key);
-            ASSERT_NE(found, paymentOf.end()) << "stored as no file printed it: " << key;
-            ++timesStored[drawn.accountOfFile.at(*t.file_hash)][found->second];
+        const std::vector<StoredRecords> states = records.importInOrder(drawn, order, drawn.eachFileTells);
+        // After each file checked: the payments of the files saved so far.
+        const std::size_t firstChecked = order.size() - states.size();
+        for (std::size_t saved = firstChecked; saved < order.size(); ++saved) {
+            SCOPED_TRACE("after " + drawn.files[std::size_t(order[saved])].name.toStdString());
+            std::map<int, int> timesStored[2];
+            for (const Transaction &t : states[saved - firstChecked].household.transactions) {
+                ASSERT_TRUE(t.file_hash);
+                const std::string key = rowKey(*t.file_hash, t.date, t.description, t.amount);
+                const auto found = paymentOf.find(key);
+                ASSERT_NE(found, paymentOf.end()) << "stored as no file printed it: " << key;
+                ++timesStored[drawn.accountOfFile.at(*t.file_hash)][found->second];
+            }
+            std::map<int, int> expected[2];
+            for (std::size_t f = 0; f <= saved; ++f) {
+                const File &file = drawn.files[std::size_t(order[f])];
+                for (const Row &row : file.rows)
+                    expected[file.account][row.paid] = 1;
+            }
+            for (int a : {0, 1})
+                EXPECT_EQ(timesStored[a], expected[a])
+                    << (a == 0 ? "the Bills account's payments" : "the other account's payments");
         }
-        for (int a : {0, 1}) {
-            std::map<int, int> expected;
-            for (int id : drawn.truth[a])
-                expected[id] = 1;
-            EXPECT_EQ(timesStored[a], expected) << (a == 0 ? "the Bills account's payments" : "the other account's payments");
-        }
+        const StoredRecords &stored = states.back();
         const Item bills = itemsWithDerivedFields(stored.household, QDate(2026, 10, 5)).front();
         EXPECT_EQ(bills.balance_source, QStringLiteral("statements"));
         EXPECT_EQ(bills.balance_anchor_date, drawn.billsAnchorDate);
