@@ -326,22 +326,30 @@ bool Pairing::lacksWhatTheOtherMustHold(const PairingFile &saved, std::size_t f)
         return !(mayLieBefore && workingDaysApart(holder.first, paid.day) <= maxWorkingDaysApartWithPrintedDay)
             && !(mayLieAfter && workingDaysApart(paid.day, holder.last) <= maxWorkingDaysApartWithPrintedDay);
     };
+    // Each side's payments without one, by day.
     std::vector<Paid> lone[2];
     for (std::size_t side = 0; side < 2; ++side) {
         for (const Paid &paid : sides[side]) {
             if (!partnered(paid, side))
                 lone[side].push_back(paid);
         }
+        std::sort(lone[side].begin(), lone[side].end(),
+                  [](const Paid &a, const Paid &b) { return a.day < b.day; });
     }
+    const auto repriced = [&](const Paid &paid, std::size_t side) {
+        const std::vector<Paid> &others = lone[1 - side];
+        for (auto at = std::lower_bound(others.begin(), others.end(), paid.day - maxPairingDaysApart,
+                                        [](const Paid &q, qint64 day) { return q.day < day; });
+             at != others.end() && at->day <= paid.day + maxPairingDaysApart; ++at) {
+            if (within(paid.day, at->day) && likenessOf(payeeOfPlace(paid.place), payeeOfPlace(at->place)) > 0)
+                return true;
+        }
+        return false;
+    };
     int lacking = 0;
     for (std::size_t side = 0; side < 2; ++side) {
         for (const Paid &paid : lone[side]) {
-            if (!mustHold(paid, side))
-                continue;
-            const bool repriced = std::any_of(lone[1 - side].begin(), lone[1 - side].end(), [&](const Paid &q) {
-                return within(paid.day, q.day) && likenessOf(payeeOfPlace(paid.place), payeeOfPlace(q.place)) > 0;
-            });
-            if (!repriced && ++lacking >= minLacking)
+            if (mustHold(paid, side) && !repriced(paid, side) && ++lacking >= minLacking)
                 return true;
         }
     }
