@@ -68,9 +68,40 @@ std::optional<Pence> balanceAt(const DaySums &sums, const QString &first, const 
     return closing.balance - (sums.upTo(closing.date) - sums.upTo(date));
 }
 
-bool balancesDiffer(const PairingInput &input, const PairingFile &saved)
+// The saved file's balance at the end of `date`, a day it covers (or the
+// day before its first): from a balance it gave and its payments between
+// the two, where the input holds all of them (the saved payments near the
+// rows, from maxPairingDaysApart days before the first row's day to as
+// many after the last's). None otherwise.
+std::optional<Pence> savedBalanceAt(const PairingInput &input, std::size_t savedFile, const QString &date)
+{
+    const PairingFile &saved = input.savedFiles[savedFile];
+    if (saved.first.isEmpty() || saved.last.isEmpty() || date < dayBefore(saved.first) || saved.last < date
+        || input.rows.empty())
+        return std::nullopt;
+    const auto [firstRow, lastRow] = std::minmax_element(
+        input.rows.begin(), input.rows.end(), [](const PairingRow &a, const PairingRow &b) { return a.date < b.date; });
+    const qint64 knownFirst = julianDayOf(firstRow->date) - maxPairingDaysApart;
+    const qint64 knownLast = julianDayOf(lastRow->date) + maxPairingDaysApart;
+    for (const DayBalance &given : saved.balances) {
+        const QString &from = std::min(given.date, date);
+        const QString &to = std::max(given.date, date);
+        if (julianDayOf(from) + 1 < knownFirst || knownLast < julianDayOf(to))
+            continue;
+        Pence between = 0;
+        for (const PairingPayment &payment : input.saved) {
+            if (payment.file == int(savedFile) && from < payment.date && payment.date <= to)
+                between += payment.amount;
+        }
+        return given.date <= date ? given.balance + between : given.balance - between;
+    }
+    return std::nullopt;
+}
+
+bool balancesDiffer(const PairingInput &input, std::size_t savedFile)
 {
     const PairingFile &file = input.file;
+    const PairingFile &saved = input.savedFiles[savedFile];
     if (file.balances.empty() || saved.balances.empty())
         return false;
     const DaySums sums(input.rows);
@@ -83,6 +114,15 @@ bool balancesDiffer(const PairingInput &input, const PairingFile &saved)
             if (balance && *balance != savedBalance.balance)
                 return true;
         }
+    }
+    // And the saved file's balance at the end of a day the file closed
+    // on, from its own: a few days' export closing inside the month's
+    // statement saved before it is held to the statement's running
+    // balance that day.
+    for (const DayBalance &closing : file.balances) {
+        const std::optional<Pence> balance = savedBalanceAt(input, savedFile, closing.date);
+        if (balance && *balance != closing.balance)
+            return true;
     }
     return false;
 }
@@ -272,7 +312,7 @@ bool alikeDatedFilesShowTwoAccounts(const PairingInput &input, std::size_t saved
     const PairingFile &saved = input.savedFiles[savedFile];
     if (!input.file.postingDays || !saved.postingDays)
         return false;
-    return balancesDiffer(input, saved) || paymentMissing(input, savedFile);
+    return balancesDiffer(input, savedFile) || paymentMissing(input, savedFile);
 }
 
 bool filesPrintOtherPayments(const PairingInput &input, std::size_t savedFile, const std::vector<DatedAmount> &rows,

@@ -220,9 +220,155 @@ void Pairing::judgeTwoAccounts()
         m_partners[f] = partnersOf(saved, f);
         if (!balancesAgree(saved))
             m_apart[f] = balancesDisagree(saved, f) || m_partners[f].mostlyAlone()
-                || filesPrintOtherPayments(m_input, f, rowsByAmount(), savedByAmount(f));
+                || filesPrintOtherPayments(m_input, f, rowsByAmount(), savedByAmount(f)) || paysTheOther(saved, f)
+                || lacksWhatTheOtherMustHold(saved, f);
     }
     spreadTwoAccounts();
+}
+
+// Whether one file names the number the other prints as its own as a
+// transfer's other side ("TO B TREHARNE 30588120" beside the statement
+// of account 30588120): an account never pays itself. Only where one
+// prints a number and the other none; numbers both print tell already.
+bool Pairing::paysTheOther(const PairingFile &saved, std::size_t f)
+{
+    const PairingFile &file = m_input.file;
+    if (file.accountEnding.has_value() == saved.accountEnding.has_value())
+        return false;
+    const QString &ending = file.accountEnding ? *file.accountEnding : *saved.accountEnding;
+    const auto names = [&ending](const QString &description) {
+        // Most texts hold no such digits: the transfer's words are read
+        // only where they do.
+        if (!description.contains(ending))
+            return false;
+        const std::vector<QString> named = endingsNamedAsTransfer(description);
+        return std::find(named.begin(), named.end(), ending) != named.end();
+    };
+    bool rowsName = std::any_of(m_input.rows.begin(), m_input.rows.end(),
+                                [&names](const PairingRow &row) { return names(row.description); });
+    bool savedNames = false;
+    for (std::size_t s = 0; s < m_payments.size() && !savedNames; ++s)
+        savedNames = fileSlot(int(s)) == f && names(m_payments[s].description);
+    // A statement's number is read from its first page, where a transfer's
+    // line may print the other side's number after its sort code: a file
+    // naming the number in its own rows does not print it as its own for
+    // certain, and tells nothing.
+    return file.accountEnding ? savedNames && !rowsName : rowsName && !savedNames;
+}
+
+// Whether the two files, on the days both cover, print payments the other
+// would have to print were it the same account's, and does not: no payment
+// of its amount in the other within the working days one account's two
+// files may date one payment apart (and not before its day of use, where
+// one file dates by posting day and the other not). A payment posted the
+// day it is made (a direct debit, a standing order, a transfer, a credit)
+// must be in the other where the other covers the days on both sides of
+// it; any other, where the other covers every day it could be dated on
+// (filesPrintOtherPayments). A small file of the joint account's export
+// beside the partner's statement may share most of its payments (the gym,
+// the phone and the grocer's the same day), yet print the energy debit and
+// a shop of its own on days the statement covers. One payment alone may be
+// a glitch of one file (a card's authorisation released, never posted):
+// two are needed, and a payment whose payee the other prints near it alone
+// at another price (a bill held at one price, posted with the tip) is one
+// payment priced twice, not another account's.
+bool Pairing::lacksWhatTheOtherMustHold(const PairingFile &saved, std::size_t f)
+{
+    const PairingFile &file = m_input.file;
+    if (file.first.isEmpty() || file.last.isEmpty() || saved.first.isEmpty() || saved.last.isEmpty()
+        || m_days.empty())
+        return false;
+    const FileDays own = fileDaysOf(file);
+    const FileDays other = m_fileDays[f];
+    const qint64 from = std::max(own.first, other.first);
+    const qint64 to = std::min(own.last, other.last);
+    if (to < from)
+        return false;
+    // Each side's payments near the days both cover, by amount and day:
+    // rows as r >= 0, the saved file's as -1 - s.
+    struct Paid {
+        Pence amount;
+        qint64 day;
+        int place;
+
+        bool operator<(const Paid &other) const { return std::tie(amount, day) < std::tie(other.amount, other.day); }
+    };
+    std::vector<Paid> sides[2];
+    for (int r = 0; r < int(m_input.rows.size()); ++r) {
+        const qint64 day = m_rowDay[std::size_t(r)];
+        if (from - maxPairingDaysApart <= day && day <= to + maxPairingDaysApart)
+            sides[0].push_back({m_input.rows[std::size_t(r)].amount, day, r});
+    }
+    for (int s = 0; s < int(m_payments.size()); ++s) {
+        const qint64 day = m_savedDay[std::size_t(s)];
+        if (fileSlot(s) == f && from - maxPairingDaysApart <= day && day <= to + maxPairingDaysApart)
+            sides[1].push_back({m_payments[std::size_t(s)].amount, day, -1 - s});
+    }
+    for (std::vector<Paid> &side : sides)
+        std::sort(side.begin(), side.end());
+    const PairingFile *files[2] = {&file, &saved};
+    const FileDays *days[2] = {&own, &other};
+    const auto payeeOfPlace = [this](int place) -> const Payee & {
+        return place >= 0 ? rowPayee(place) : savedPayee(-1 - place);
+    };
+    const auto within = [](qint64 a, qint64 b) {
+        return workingDaysApart(std::min(a, b), std::max(a, b)) <= maxWorkingDaysApartWithPrintedDay;
+    };
+    // Whether `paid`, of side `side`, has a payment of its amount in the
+    // other side that may be it.
+    const auto partnered = [&](const Paid &paid, std::size_t side) {
+        const std::vector<Paid> &others = sides[1 - side];
+        for (auto at = std::lower_bound(others.begin(), others.end(),
+                                        Paid{paid.amount, paid.day - maxPairingDaysApart, 0});
+             at != others.end() && at->amount == paid.amount && at->day <= paid.day + maxPairingDaysApart; ++at) {
+            if (within(paid.day, at->day) && !postedBeforeUse(*files[side], paid.day, *files[1 - side], at->day))
+                return true;
+        }
+        return false;
+    };
+    // Whether the other side's file must hold `paid`: it lies on a day
+    // both cover, and the other covers every day it could be dated on.
+    const auto mustHold = [&](const Paid &paid, std::size_t side) {
+        if (paid.day < from || to < paid.day)
+            return false;
+        const FileDays &holder = *days[1 - side];
+        const PairingFile &holderFile = *files[1 - side];
+        const PairingFile &dating = *files[side];
+        if (payeeOfPlace(paid.place).timing == PostingTiming::OnItsDay)
+            return holder.first < paid.day && paid.day < holder.last;
+        const bool mayLieBefore = !holderFile.postingDays || dating.postingDays;
+        const bool mayLieAfter = !dating.postingDays || holderFile.postingDays;
+        return !(mayLieBefore && workingDaysApart(holder.first, paid.day) <= maxWorkingDaysApartWithPrintedDay)
+            && !(mayLieAfter && workingDaysApart(paid.day, holder.last) <= maxWorkingDaysApartWithPrintedDay);
+    };
+    // Each side's payments without one, by day.
+    std::vector<Paid> lone[2];
+    for (std::size_t side = 0; side < 2; ++side) {
+        for (const Paid &paid : sides[side]) {
+            if (!partnered(paid, side))
+                lone[side].push_back(paid);
+        }
+        std::sort(lone[side].begin(), lone[side].end(),
+                  [](const Paid &a, const Paid &b) { return a.day < b.day; });
+    }
+    const auto repriced = [&](const Paid &paid, std::size_t side) {
+        const std::vector<Paid> &others = lone[1 - side];
+        for (auto at = std::lower_bound(others.begin(), others.end(), paid.day - maxPairingDaysApart,
+                                        [](const Paid &q, qint64 day) { return q.day < day; });
+             at != others.end() && at->day <= paid.day + maxPairingDaysApart; ++at) {
+            if (within(paid.day, at->day) && likenessOf(payeeOfPlace(paid.place), payeeOfPlace(at->place)) > 0)
+                return true;
+        }
+        return false;
+    };
+    int lacking = 0;
+    for (std::size_t side = 0; side < 2; ++side) {
+        for (const Paid &paid : lone[side]) {
+            if (mustHold(paid, side) && !repriced(paid, side) && ++lacking >= minLacking)
+                return true;
+        }
+    }
+    return false;
 }
 
 // Two accounts shown between some files are two between the files of

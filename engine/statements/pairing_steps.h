@@ -50,6 +50,11 @@ constexpr int partnerReach = 7;
 // payments show one account or two: fewer is too thin to tell from a glitch
 // of one file or a coincidence of two.
 constexpr int minEvidence = 3;
+// Payments one file prints on the days both cover that the other, were it
+// the same account's, would have to print and does not, before they show
+// two accounts however many both print: one alone may be a glitch of one
+// file.
+constexpr int minLacking = 2;
 // How many payments of each side, on the days well inside both files, and
 // how many of them have no partner in the other file.
 struct Partners {
@@ -273,6 +278,8 @@ private:
 
     bool balancesAgree(const PairingFile &saved);
     void judgeTwoAccounts();
+    bool paysTheOther(const PairingFile &saved, std::size_t f);
+    bool lacksWhatTheOtherMustHold(const PairingFile &saved, std::size_t f);
     void spreadTwoAccounts();
     std::vector<std::vector<qint64>> paymentsByFile() const;
 

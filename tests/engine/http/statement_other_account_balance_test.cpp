@@ -5,7 +5,9 @@
 // row of every file is stored as its file printed it, and the Bills
 // account's balance fields are those its own file's commit gave, field for
 // field: never another account's closing, and never none while the Bills
-// account's file prints one.
+// account's file prints one. And where a few days of the joint Bills
+// account's export share most of their payments with the partner's
+// statement, each account's payments are stored apart after every file.
 
 #include "engine_process.h"
 #include "posting_day_statements.h"
@@ -158,6 +160,128 @@ StatementFile saverChristmasExport()
             QStringLiteral("saver-christmas.csv")};
 }
 
+// A few days of the joint Bills account's export beside the partner's
+// September statement, where most of the payments on the days both cover
+// are shared: the gym, the phone and the grocer's, or the mobile and a
+// coffee, paid from both accounts the same day for the same amount. The
+// joint account's September statement, busier than the partner's, is
+// dropped too.
+DatedPayment paidOn(QDate posted, QDate used, const char *pdf, const char *type, const char *csv, Pence amount)
+{
+    return {posted, used, QString::fromLatin1(pdf), type, QString::fromLatin1(csv), amount};
+}
+
+// A September statement of `paid`, printing no number, or the partner's
+// printing hers.
+StatementFile septemberStatement(const std::vector<DatedPayment> &paid, Pence opening, const char *accountLine,
+                                 const char *name)
+{
+    return {"pdf",
+            drawnPdf(postedStatementPdf(paid, day(2026, 9, 1), day(2026, 9, 30), opening,
+                                        QString::fromLatin1(accountLine))),
+            QString::fromLatin1(name)};
+}
+
+// The joint export by day of use of the payments used from `from` to `to`,
+// printing no number.
+StatementFile jointExportOfDays(std::vector<DatedPayment> paid, QDate from, QDate to)
+{
+    std::erase_if(paid, [&](const DatedPayment &p) { return p.used < from || to < p.used; });
+    return {"csv", usedDaysCsv(paid, false), QStringLiteral("joint-export.csv")};
+}
+
+constexpr Pence jointSeptemberOpening = 120'000;
+
+// The joint account's September: the rent, a shop, the gym, the phone, the
+// grocer's and the energy in the first days, the salary and a shop later.
+std::vector<DatedPayment> jointSharingTheGymPhoneAndGrocer()
+{
+    return {paidOn(day(2026, 9, 1), day(2026, 9, 1), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS",
+                   -65'000),
+            paidOn(day(2026, 9, 2), day(2026, 9, 1), "CARD PAYMENT TO TESCO STORES 3297 ON 01 SEP", "POS",
+                   "TESCO STORES 3297", -2'340),
+            paidOn(day(2026, 9, 3), day(2026, 9, 3), "DIRECT DEBIT TO FORMFIT", "DD", "FORMFIT", -3'200),
+            paidOn(day(2026, 9, 7), day(2026, 9, 7), "DIRECT DEBIT TO LYNX MOBILE", "DD", "LYNX MOBILE", -1'800),
+            paidOn(day(2026, 9, 8), day(2026, 9, 8), "CARD PAYMENT TO GRANGE GROCERS", "POS", "GRANGE GROCERS", -1'260),
+            paidOn(day(2026, 9, 9), day(2026, 9, 9), "DIRECT DEBIT TO OCTOPUS ENERGY", "DD", "OCTOPUS ENERGY", -10'400),
+            paidOn(day(2026, 9, 25), day(2026, 9, 25), "BANK CREDIT NORTHGATE ENGINEERING", "BGC",
+                   "NORTHGATE ENGINEERING", 215'000),
+            paidOn(day(2026, 9, 29), day(2026, 9, 28), "CARD PAYMENT TO BOOTS 1130 ON 28 SEP", "POS", "BOOTS 1130",
+                   -1'249)};
+}
+
+StatementFile partnerSharingTheGymPhoneAndGrocer()
+{
+    return septemberStatement({posted(day(2026, 9, 3), "DIRECT DEBIT TO FORMFIT", -3'200),
+                               posted(day(2026, 9, 7), "DIRECT DEBIT TO LYNX MOBILE", -1'800),
+                               posted(day(2026, 9, 8), "CARD PAYMENT TO GRANGE GROCERS", -1'260),
+                               posted(day(2026, 9, 21), "CARD PAYMENT TO PETS AT HOME ON 19 SEP", -1'599),
+                               posted(day(2026, 9, 25), "BANK CREDIT HARTLEY NURSING", 180'000)},
+                              30'000, "Classic Account", "partner-september.pdf");
+}
+
+// The joint account's September with a transfer to the partner's account
+// on the 12th, naming its number, and the mobile and a coffee she pays too.
+std::vector<DatedPayment> jointPayingThePartner()
+{
+    return {paidOn(day(2026, 9, 1), day(2026, 9, 1), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS",
+                   -65'000),
+            paidOn(day(2026, 9, 2), day(2026, 9, 2), "DIRECT DEBIT TO OCTOPUS ENERGY", "DD", "OCTOPUS ENERGY", -10'400),
+            paidOn(day(2026, 9, 12), day(2026, 9, 12), "FASTER PAYMENT TO B TREHARNE 30588120", "FPO",
+                   "TO B TREHARNE 30588120", -5'000),
+            paidOn(day(2026, 9, 14), day(2026, 9, 14), "DIRECT DEBIT TO LYNX MOBILE", "DD", "LYNX MOBILE", -1'400),
+            paidOn(day(2026, 9, 16), day(2026, 9, 16), "CARD PAYMENT TO COSTA COFFEE", "POS", "COSTA COFFEE", -320),
+            paidOn(day(2026, 9, 22), day(2026, 9, 20), "CARD PAYMENT TO BOOTS 1130 ON 20 SEP", "POS", "BOOTS 1130",
+                   -1'249),
+            paidOn(day(2026, 9, 25), day(2026, 9, 25), "BANK CREDIT NORTHGATE ENGINEERING", "BGC",
+                   "NORTHGATE ENGINEERING", 215'000)};
+}
+
+StatementFile partnerNumberedSharingTheMobileAndCoffee()
+{
+    return septemberStatement({posted(day(2026, 9, 2), "DIRECT DEBIT TO BRITISH GAS", -7'650),
+                               posted(day(2026, 9, 12), "FASTER PAYMENT FROM J TREHARNE", 5'000),
+                               posted(day(2026, 9, 14), "DIRECT DEBIT TO LYNX MOBILE", -1'400),
+                               posted(day(2026, 9, 16), "CARD PAYMENT TO COSTA COFFEE", -320),
+                               posted(day(2026, 9, 25), "BANK CREDIT HARTLEY NURSING", 180'000)},
+                              30'000, "Sort code 81-47-22 Account number 30588120", "partner-september.pdf");
+}
+
+// The joint account's September sharing only the mobile and the coffee,
+// and its export by posting day with a running balance from the 14th to
+// the 16th, closing at £428.80 as its statement does that day. The
+// partner's statement that day stands at £700.00.
+std::vector<DatedPayment> jointSharingTheMobileAndCoffee()
+{
+    return {paidOn(day(2026, 9, 1), day(2026, 9, 1), "STANDING ORDER TO J HARRIS LETTINGS", "SO", "J HARRIS LETTINGS",
+                   -65'000),
+            paidOn(day(2026, 9, 2), day(2026, 9, 2), "DIRECT DEBIT TO OCTOPUS ENERGY", "DD", "OCTOPUS ENERGY", -10'400),
+            paidOn(day(2026, 9, 14), day(2026, 9, 14), "DIRECT DEBIT TO LYNX MOBILE", "DD", "LYNX MOBILE", -1'400),
+            paidOn(day(2026, 9, 16), day(2026, 9, 16), "CARD PAYMENT TO COSTA COFFEE", "POS", "COSTA COFFEE", -320),
+            paidOn(day(2026, 9, 22), day(2026, 9, 20), "CARD PAYMENT TO BOOTS 1130 ON 20 SEP", "POS", "BOOTS 1130",
+                   -1'249),
+            paidOn(day(2026, 9, 25), day(2026, 9, 25), "BANK CREDIT NORTHGATE ENGINEERING", "BGC",
+                   "NORTHGATE ENGINEERING", 215'000)};
+}
+
+StatementFile jointBalanceExport()
+{
+    return {"csv",
+            "Date posted,Description,Amount,Balance\r\n"
+            "14/09/2026,LYNX MOBILE,-14.00,432.00\r\n"
+            "16/09/2026,COSTA COFFEE,-3.20,428.80\r\n",
+            QStringLiteral("joint-export.csv")};
+}
+
+StatementFile partnerAtAnotherBalance()
+{
+    return septemberStatement({posted(day(2026, 9, 2), "DIRECT DEBIT TO BRITISH GAS", -7'650),
+                               posted(day(2026, 9, 14), "DIRECT DEBIT TO LYNX MOBILE", -1'400),
+                               posted(day(2026, 9, 16), "CARD PAYMENT TO COSTA COFFEE", -320),
+                               posted(day(2026, 9, 25), "BANK CREDIT HARTLEY NURSING", 180'000)},
+                              79'370, "Classic Account", "partner-september.pdf");
+}
+
 struct BalanceCase {
     const char *name;
     std::vector<StatementFile> (*files)(); // the Bills account's first
@@ -240,4 +364,94 @@ TEST_P(OtherAccountBeside, NeverSetsTheBillsBalanceInAnyOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statements, OtherAccountBeside, ::testing::ValuesIn(balanceCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The joint account's September statement, a few days of its export, and
+// the partner's September statement.
+struct FewDaysCase {
+    const char *name;
+    std::vector<StatementFile> (*files)();
+};
+
+void PrintTo(const FewDaysCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const FewDaysCase fewDaysCases[] = {
+    // The export prints two payments the partner's statement would have
+    // to print and does not.
+    {"PartnersStatementSharingMostOfAFewDays",
+     [] {
+         const std::vector<DatedPayment> joint = jointSharingTheGymPhoneAndGrocer();
+         return std::vector<StatementFile>{
+             septemberStatement(joint, jointSeptemberOpening, "Classic Account", "joint-september.pdf"),
+             jointExportOfDays(joint, day(2026, 9, 1), day(2026, 9, 9)), partnerSharingTheGymPhoneAndGrocer()};
+     },
+    },
+    // The export pays the account whose number the statement prints.
+    {"PartnersNumberedStatementBesideAnExportPayingIt",
+     [] {
+         const std::vector<DatedPayment> joint = jointPayingThePartner();
+         return std::vector<StatementFile>{
+             septemberStatement(joint, jointSeptemberOpening, "Classic Account", "joint-september.pdf"),
+             jointExportOfDays(joint, day(2026, 9, 12), day(2026, 9, 16)), partnerNumberedSharingTheMobileAndCoffee()};
+     },
+    },
+    // The export's balance is not the partner's statement's that day.
+    {"PartnersStatementBesideAFewDaysOfAnotherBalance",
+     [] {
+         return std::vector<StatementFile>{septemberStatement(jointSharingTheMobileAndCoffee(), jointSeptemberOpening,
+                                                              "Classic Account", "joint-september.pdf"),
+                                           jointBalanceExport(), partnerAtAnotherBalance()};
+     }},
+};
+
+class FewDaysOfTheJointExport : public ::testing::TestWithParam<FewDaysCase> {};
+
+} // namespace
+
+// In every order, after each file: the joint account's payments stored once,
+// as its statement prints them once it is in (else as the export does), the
+// partner's as her statement does, the shared ones on both sides; the Bills
+// balance that of the joint statement's closing, once it is in.
+TEST_P(FewDaysOfTheJointExport, EachAccountsPaymentsAreStoredAfterEveryFile)
+{
+    const std::vector<StatementFile> files = GetParam().files();
+    std::vector<int> order = {0, 1, 2};
+    do {
+        std::string orderText = "order:";
+        for (int f : order)
+            orderText += " " + files[std::size_t(f)].name.toStdString();
+        SCOPED_TRACE(orderText);
+        EngineProcess engine;
+        ASSERT_TRUE(engine.start()) << engine.log().toStdString();
+        std::optional<ImportedFile> imported[3];
+        for (int f : order) {
+            imported[f] = importStatementFile(engine, files[std::size_t(f)]);
+            SCOPED_TRACE("after " + files[std::size_t(f)].name.toStdString());
+            std::vector<std::string> expected;
+            if (imported[0])
+                appendRowsAsStored(expected, *imported[0]);
+            else if (imported[1])
+                appendRowsAsStored(expected, *imported[1]);
+            if (imported[2])
+                appendRowsAsStored(expected, *imported[2]);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(storedTransactions(engine), expected);
+            if (imported[0])
+                EXPECT_EQ(balanceFields(accountRecord(engine)), balanceFieldsOfClosing(*imported[0]));
+        }
+        const std::vector<std::string> stored = storedTransactions(engine);
+        for (int f : order) {
+            const ImportedFile again = importStatementFile(engine, files[std::size_t(f)]);
+            EXPECT_EQ(again.counts.value("added").toInteger(), 0) << files[std::size_t(f)].name.toStdString();
+        }
+        EXPECT_EQ(storedTransactions(engine), stored);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, FewDaysOfTheJointExport, ::testing::ValuesIn(fewDaysCases),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -861,18 +861,22 @@ const PairingCase accountsCases[] = {
      {{"4417", {}, "2026-09-01", "2026-09-30"}},
      savedOf(std::begin(jointSeptember), std::end(jointSeptember)),
      soleRows(true, true)},
-    // Overlapping by a few days, or a saved file of a few payments, tells
-    // too little: the shared debits pair by their payee as before.
+    // Overlapping by a few days tells too little: the shared debits pair
+    // by their payee as before.
     {"AFewDaysInCommonTellNothing",
      {nullptr, {}, "2026-09-12", "2026-09-30"},
      {{nullptr, {}, "2026-09-01", "2026-09-18"}},
      savedOf(std::begin(jointSeptember), std::end(jointSeptember), "2026-09-12", "2026-09-18"),
      soleRows(true, false, "2026-09-12", "2026-09-30")},
-    {"AFewSavedPaymentsTellNothing",
+    // A saved file of a few payments, half of them shared, prints two the
+    // sole account's statement would have to print on the days it covers
+    // (the Holland & Barrett and the cash of the 14th), were they one
+    // account's, and does not: two accounts, however most are shared.
+    {"AFewSavedPaymentsTheStatementLacks",
      wholeSeptember,
      {wholeSeptember},
      savedOf(std::begin(jointSeptember) + 3, std::begin(jointSeptember) + 7),
-     soleRows(true, false)},
+     soleRows(false, false)},
     // A balance both print for the end of the 30th: the joint account's is
     // far from the sole account's, by more than every payment within a week
     // could move, so even a few payments are two accounts'.
@@ -882,12 +886,13 @@ const PairingCase accountsCases[] = {
      savedOf(std::begin(jointSeptember) + 3, std::begin(jointSeptember) + 7),
      soleRows(false, false)},
     // One account's closing a card payment away from the other file's:
-    // posted a day apart, so the balances may differ.
+    // posted a day apart, so the balances may differ and tell nothing. The
+    // payments the statement lacks tell, as above.
     {"AClosingBalanceDatingExplainsTellsNothing",
      {nullptr, {{"2026-09-30", 412'000}}, "2026-09-01", "2026-09-30"},
      {{nullptr, {{"2026-09-30", 413'534}}, "2026-09-01", "2026-09-30"}},
      savedOf(std::begin(jointSeptember) + 3, std::begin(jointSeptember) + 7),
-     soleRows(true, false)},
+     soleRows(false, false)},
     // The partner's September statement beside the Bills export: on the
     // days both cover, most payments of each are its own, however few lie a
     // week inside both files, so the gym and the phone both pay on one day
@@ -967,6 +972,138 @@ const PairingCase accountsCases[] = {
          rows.push_back({"2026-09-15", "DIRECT DEBIT NORTHCARD", -25'000, false});
          return rows;
      }()},
+};
+
+// Small files of two current accounts, the partner's September statement by
+// posting day beside a few days of the joint account's export, where most of
+// the payments on the days both cover are shared (the gym, the phone and
+// the grocer's the same day for the same amount). Each is weighed both
+// ways: the statement saved first, and the export.
+struct SmallFile {
+    FileCase facts;
+    std::vector<SavedCase> payments;
+};
+
+// The rows of `rows` as new, each a payment of its own.
+std::vector<RowCase> newRows(const SmallFile &rows)
+{
+    std::vector<RowCase> out;
+    for (const SavedCase &payment : rows.payments)
+        out.push_back({payment.date, payment.description, payment.amount, false});
+    return out;
+}
+
+// A file being saved gives only its closing; a saved one its opening too.
+PairingCase keptApart(const char *name, const SmallFile &file, const SmallFile &saved)
+{
+    FileCase facts = file.facts;
+    if (!facts.balances.empty()) {
+        const auto closing = std::max_element(facts.balances.begin(), facts.balances.end(),
+                                              [](const DayBalance &a, const DayBalance &b) { return a.date < b.date; });
+        facts.balances = {*closing};
+    }
+    return {name, facts, {saved.facts}, saved.payments, newRows(file)};
+}
+
+// The joint account's export by day of use from 1 to 9 September, printing
+// no number: the energy debit and a grocery shop are its own, the gym, the
+// phone and the grocer's the partner pays too.
+const SmallFile jointExportToSep9 = {{nullptr, {}, "2026-09-01", "2026-09-09"},
+                                     {{"2026-09-01", "TESCO STORES 3297", -2'340, 0},
+                                      {"2026-09-03", "FORMFIT DD", -3'200, 0},
+                                      {"2026-09-07", "LYNX MOBILE DD", -1'800, 0},
+                                      {"2026-09-08", "GRANGE GROCERS", -1'260, 0},
+                                      {"2026-09-09", "OCTOPUS ENERGY DD", -10'400, 0}}};
+
+// The partner's statement of September, printing no number: on the
+// export's days only what both pay; her own after them.
+const SmallFile partnerSeptember = {{nullptr, {}, "2026-09-01", "2026-09-30", AccountKind::Unknown, true},
+                                    {{"2026-09-03", "DIRECT DEBIT TO FORMFIT", -3'200, 0},
+                                     {"2026-09-07", "DIRECT DEBIT TO LYNX MOBILE", -1'800, 0},
+                                     {"2026-09-08", "CARD PAYMENT TO GRANGE GROCERS", -1'260, 0},
+                                     {"2026-09-21", "CARD PAYMENT TO PETS AT HOME", -1'599, 0},
+                                     {"2026-09-25", "BANK CREDIT HARTLEY NURSING", 180'000, 0}}};
+
+// The joint account's export from the 12th to the 16th: a transfer to the
+// partner's account, naming its number, then the mobile and a coffee both
+// pay the same days.
+const SmallFile jointExportToSep16 = {{nullptr, {}, "2026-09-12", "2026-09-16"},
+                                      {{"2026-09-12", "TO B TREHARNE 30588120 FPO", -5'000, 0},
+                                       {"2026-09-14", "LYNX MOBILE DD", -1'400, 0},
+                                       {"2026-09-16", "COSTA COFFEE", -320, 0}}};
+
+// The partner's statement of September, printing her number (its last
+// four, 8120) or none.
+SmallFile partnerNumbered(const char *ending)
+{
+    return {{ending, {}, "2026-09-01", "2026-09-30", AccountKind::Unknown, true},
+            {{"2026-09-02", "DIRECT DEBIT TO BRITISH GAS", -7'650, 0},
+             {"2026-09-12", "FASTER PAYMENT FROM J TREHARNE", 5'000, 0},
+             {"2026-09-14", "DIRECT DEBIT TO LYNX MOBILE", -1'400, 0},
+             {"2026-09-16", "CARD PAYMENT TO COSTA COFFEE", -320, 0},
+             {"2026-09-25", "BANK CREDIT HARTLEY NURSING", 180'000, 0}}};
+}
+
+// The joint account's export by posting day with a running balance, from
+// the 14th to the 16th, closing at £412.00: only the mobile and the coffee.
+// The partner's statement's balance at the end of the 16th, from its
+// opening of £793.70 and its payments, is £700.00.
+const SmallFile jointBalanceExport = {{nullptr, {{"2026-09-16", 41'200}, {"2026-09-13", 42'920}}, "2026-09-14",
+                                       "2026-09-16", AccountKind::Unknown, true},
+                                      {{"2026-09-14", "LYNX MOBILE", -1'400, 0},
+                                       {"2026-09-16", "COSTA COFFEE", -320, 0}}};
+const SmallFile partnerWithBalances = {{nullptr, {{"2026-08-31", 79'370}, {"2026-09-30", 250'000}}, "2026-09-01",
+                                        "2026-09-30", AccountKind::Unknown, true},
+                                       {{"2026-09-02", "DIRECT DEBIT TO BRITISH GAS", -7'650, 0},
+                                        {"2026-09-14", "DIRECT DEBIT TO LYNX MOBILE", -1'400, 0},
+                                        {"2026-09-16", "CARD PAYMENT TO COSTA COFFEE", -320, 0},
+                                        {"2026-09-25", "BANK CREDIT HARTLEY NURSING", 180'000, 0}}};
+
+const PairingCase smallFilesCases[] = {
+    // The export prints the energy debit and a shop the statement, were it
+    // the same account's, would have to print on the days it covers, and
+    // does not: two accounts, though three of the export's five are shared.
+    keptApart("PartnersStatementBesideASmallExport", partnerSeptember, jointExportToSep9),
+    keptApart("SmallExportBesidePartnersStatement", jointExportToSep9, partnerSeptember),
+    // The export pays the account whose number the statement prints: a file
+    // never pays its own account, so the two are two accounts.
+    keptApart("NumberedStatementBesideAnExportPayingIt", partnerNumbered("8120"), jointExportToSep16),
+    keptApart("ExportPayingTheNumberedStatementsAccount", jointExportToSep16, partnerNumbered("8120")),
+    // Where the statement prints no number, nothing in the two tells: the
+    // one payment of the export's days it lacks (the transfer) may be a
+    // glitch of one file, so the mobile and the coffee pair by their payee
+    // as one account's would.
+    {"UnnumberedStatementBesideAnExportPayingItTellsNothing",
+     partnerNumbered(nullptr).facts,
+     {jointExportToSep16.facts},
+     jointExportToSep16.payments,
+     {{"2026-09-02", "DIRECT DEBIT TO BRITISH GAS", -7'650, false},
+      {"2026-09-12", "FASTER PAYMENT FROM J TREHARNE", 5'000, false},
+      {"2026-09-14", "DIRECT DEBIT TO LYNX MOBILE", -1'400, true},
+      {"2026-09-16", "CARD PAYMENT TO COSTA COFFEE", -320, true},
+      {"2026-09-25", "BANK CREDIT HARTLEY NURSING", 180'000, false}}},
+    // The export's balance at the end of the 16th is not the statement's
+    // that day: both date by posting day, so one account's would agree.
+    keptApart("StatementBesideAnExportOfAnotherBalance", partnerWithBalances, jointBalanceExport),
+    keptApart("ExportOfAnotherBalanceBesideTheStatement", jointBalanceExport, partnerWithBalances),
+    // One account's statement beside its small export: a restaurant's bill
+    // held at one price and posted with the tip at another is one payment
+    // priced twice, no evidence of two accounts, and the rest pair as
+    // before (the two prices each stored).
+    {"OneAccountsSmallExportWithARepricedPayment",
+     {nullptr, {}, "2026-09-01", "2026-09-30", AccountKind::Unknown, true},
+     {{nullptr, {}, "2026-09-01", "2026-09-09"}},
+     {{"2026-09-01", "TESCO STORES 3297", -2'340, 0},
+      {"2026-09-03", "FORMFIT DD", -3'200, 0},
+      {"2026-09-05", "MORFA CAFE", -4'200, 0},
+      {"2026-09-07", "LYNX MOBILE DD", -1'800, 0},
+      {"2026-09-09", "OCTOPUS ENERGY DD", -10'400, 0}},
+     {{"2026-09-02", "CARD PAYMENT TO TESCO STORES 3297", -2'340, true},
+      {"2026-09-03", "DIRECT DEBIT TO FORMFIT", -3'200, true},
+      {"2026-09-07", "CARD PAYMENT TO MORFA CAFE", -4'620, false},
+      {"2026-09-07", "DIRECT DEBIT TO LYNX MOBILE", -1'800, true},
+      {"2026-09-09", "DIRECT DEBIT TO OCTOPUS ENERGY", -10'400, true},
+      {"2026-09-21", "CARD PAYMENT TO PETS AT HOME", -1'599, false}}},
 };
 
 // Two generated accounts of the month, each its own shops and amounts,
@@ -1324,6 +1461,8 @@ TEST_P(PairingInRepeatOrder, AlikePaymentsPairByRepeatNumberNotByRecord)
 
 INSTANTIATE_TEST_SUITE_P(Cases, PairingInRepeatOrder, testing::ValuesIn(repeatOrderCases),
                          [](const testing::TestParamInfo<RepeatOrderCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(SmallFiles, PairingOfTwoAccounts, testing::ValuesIn(smallFilesCases),
+                         [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Cases, PairingOfTwoAccounts, testing::ValuesIn(accountsCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Seeds, PairingOfGeneratedAccounts, testing::ValuesIn(propertySeeds(1, 6)), seedName);

@@ -6,7 +6,10 @@
 // each other. Every file is saved to the one Bills account, as a household
 // that drops all its files on the import does, through the statement commit
 // itself (the rows, the ending the file prints, the kind the read gives, the
-// closing balance and the period), in every order. In each order every
+// closing balance and the period), in every order. Some seeds draw instead
+// two current accounts sharing payees in files of a few rows: a few days of
+// the Bills account's export, most of whose payments the partner's
+// statement of the month shares. In each order every
 // payment of each account is stored once, as its own, and the Bills balance
 // is its own files' closing plus its later rows, never the other account's.
 
@@ -82,6 +85,10 @@ struct Drawn {
     QString billsAnchorDate;               // the latest closing of the Bills account's files
     Pence billsBalance = 0;                // that closing and every payment its files print after it
     std::string description;
+    // Whatever files of them are saved, they tell the two accounts apart:
+    // each account's payments are checked after every file, not only once
+    // all are saved.
+    bool eachFileTells = false;
 };
 
 QString isoDay(QDate day)
@@ -103,10 +110,18 @@ public:
     // it covers only part of the other account's statement of that month;
     // the other account is a light one, sharing a grocer's and a coffee
     // with the Bills account each month besides the gym and the phone.
-    explicit Generator(quint32 seed, bool recentExport = false) : m_random(seed), m_recentExport(recentExport) {}
+    explicit Generator(quint32 seed, bool recentExport = false)
+        : m_random(seed), m_recentExport(recentExport), m_few(seed ^ 0x5bd1e995U)
+    {
+    }
 
     Drawn draw()
     {
+        // Some seeds draw two current accounts sharing payees in files of
+        // a few rows instead, from a stream of their own, so that every
+        // other seed draws what it drew before.
+        if (m_few.bounded(4) == 0)
+            return drawFewRows();
         m_first = monthPairs[m_random.bounded(4)].first;
         const Other other = Other(m_random.bounded(3));
         const bool billsNumbered = m_random.bounded(2) == 0;
@@ -151,6 +166,19 @@ public:
             drawn.files = std::move(files);
             break;
         }
+        const char *otherName[] = {"a partner's account", "a saver", "a card"};
+        finish(drawn, bills,
+               std::string("the Bills account ") + (billsNumbered ? "numbered" : "unnumbered") + " beside "
+                   + otherName[int(other)] + (otherNumbered ? ", numbered" : ", unnumbered")
+                   + (sameLayout ? ", worded alike" : ", worded otherwise"));
+        return drawn;
+    }
+
+private:
+    // The truth of the drawn files, the Bills account's latest closing and
+    // its balance, and what the draw was.
+    static void finish(Drawn &drawn, const std::vector<Paid> &bills, std::string description)
+    {
         for (const File &file : drawn.files) {
             drawn.accountOfFile[file.hash] = file.account;
             for (const Row &row : file.rows)
@@ -167,16 +195,145 @@ public:
             if (drawn.truth[0].count(p.id) && isoDay(p.posted) > drawn.billsAnchorDate)
                 drawn.billsBalance += p.amount;
         }
-        const char *otherName[] = {"a partner's account", "a saver", "a card"};
-        drawn.description = std::string("the Bills account ") + (billsNumbered ? "numbered" : "unnumbered")
-            + " beside " + otherName[int(other)] + (otherNumbered ? ", numbered" : ", unnumbered")
-            + (sameLayout ? ", worded alike" : ", worded otherwise") + "; files:";
+        drawn.description = std::move(description) + "; files:";
         for (const File &file : drawn.files)
             drawn.description += " " + file.name.toStdString();
+    }
+
+    // Two current accounts of one month sharing payees: the Bills account's
+    // export of a few days, by day of use or by posting day with a running
+    // balance, and its statement of the month, beside the partner's
+    // statement of the month. On the export's days the partner pays the
+    // gym, the phone, the grocer's or a coffee the Bills account pays, the
+    // same day for the same amount (a card's posted the next working day),
+    // and most of what the export prints is shared; the export also prints
+    // two or three direct debits of the Bills account's own, which the
+    // partner's statement, were it the same account's, would have to
+    // print. The partner's own payments lie mostly on other days.
+    Drawn drawFewRows()
+    {
+        m_first = monthPairs[m_few.bounded(4)].first;
+        const bool billsNumbered = m_few.bounded(2) == 0;
+        const bool otherNumbered = m_few.bounded(2) == 0;
+        const bool sameLayout = m_few.bounded(2) == 0;
+        const QDate from = dayOf(0, 3 + int(m_few.bounded(16)));
+        QDate to = from.addDays(2 + int(m_few.bounded(6)));
+        // The Bills account's own debits are taken on working days of the
+        // export's.
+        std::vector<QDate> workingDays;
+        for (QDate day = from; workingDays.empty() || day <= to; day = day.addDays(1)) {
+            if (isBankWorkingDay(day))
+                workingDays.push_back(day);
+            to = std::max(to, day);
+        }
+        const int span = int(from.daysTo(to)) + 1;
+        const auto inside = [&](int apart) { return from.addDays(int(m_few.bounded(quint32(apart)))); };
+        std::vector<Paid> bills;
+        std::vector<Paid> theirs;
+        struct Shared {
+            const char *pdf;
+            const char *otherPdf;
+            const char *csv;
+            bool card;
+        };
+        static const Shared payees[] = {
+            {"DIRECT DEBIT TO FORMFIT", "FORMFIT LTD MEMBERSHIP", "FORMFIT DD", false},
+            {"DIRECT DEBIT TO LYNX MOBILE", "LYNX MOBILE", "LYNX MOBILE DD", false},
+            {"CARD PAYMENT TO GRANGE GROCERS", "POS GRANGE GROCERS", "GRANGE GROCERS", true},
+            {"CARD PAYMENT TO COSTA COFFEE", "POS COSTA COFFEE", "COSTA COFFEE", true},
+        };
+        const int sharedCount = 2 + int(m_few.bounded(3));
+        for (int i = 0; i < sharedCount; ++i) {
+            const Shared &payee = payees[i];
+            const QDate day = inside(span);
+            const Pence amount = freshAmount(250, 4'000, m_few);
+            add(bills, day, payee.card, QString::fromLatin1(payee.pdf), QString::fromLatin1(payee.csv), amount);
+            add(theirs, day, payee.card, QString::fromLatin1(sameLayout ? payee.pdf : payee.otherPdf),
+                QString::fromLatin1(payee.csv), amount);
+        }
+        static const char *const debits[][2] = {{"DIRECT DEBIT TO OCTOPUS ENERGY", "OCTOPUS ENERGY DD"},
+                                                {"DIRECT DEBIT TO FIFE COUNCIL", "FIFE COUNCIL DD"},
+                                                {"DIRECT DEBIT TO AVIVA INSURANCE", "AVIVA INSURANCE DD"}};
+        const int own = 2 + int(m_few.bounded(2));
+        for (int i = 0; i < own; ++i)
+            add(bills, workingDays[m_few.bounded(quint32(workingDays.size()))], false, QString::fromLatin1(debits[i][0]),
+                QString::fromLatin1(debits[i][1]), freshAmount(1'500, 20'000, m_few));
+        // The Bills account's shopping after the export's days: its
+        // statement prints more payments than the partner's.
+        static const char *const billsShops[] = {"TESCO STORES 3297", "BOOTS 1130", "GREGGS", "ARGOS LTD"};
+        for (int i = 0, count = 6 + int(m_few.bounded(3)); i < count; ++i) {
+            const QString shop = QString::fromLatin1(billsShops[m_few.bounded(4)]);
+            add(bills, to.addDays(2 + int(m_few.bounded(quint32(std::max(1, 28 - to.day()))))), true,
+                QStringLiteral("CARD PAYMENT TO ") + shop, shop, freshAmount(150, 6'000, m_few));
+        }
+        add(bills, dayOf(0, 1), false, QStringLiteral("STANDING ORDER TO J HARRIS LETTINGS"),
+            QStringLiteral("J HARRIS LETTINGS"), -65'000);
+        add(bills, dayOf(0, 26), false, QStringLiteral("BANK CREDIT NORTHGATE ENGINEERING"),
+            QStringLiteral("NORTHGATE ENGINEERING"), 215'000);
+        const Pence moved = -freshAmount(10'000, 40'000, m_few);
+        add(bills, dayOf(0, 27), false, QStringLiteral("TO J SMITH 41554411"), QStringLiteral("TO J SMITH 41554411"),
+            -moved);
+        add(theirs, dayOf(0, 27), false, QStringLiteral("FROM J SMITH BILLS"), QStringLiteral("FROM J SMITH BILLS"),
+            moved);
+        add(theirs, dayOf(0, 25), false, QStringLiteral("BANK CREDIT HARTLEY NURSING"),
+            QStringLiteral("HARTLEY NURSING"), 180'000);
+        static const char *const shops[] = {"SAINSBURYS", "CO-OP FOOD", "PETS AT HOME", "HALFORDS"};
+        for (int i = 0, count = 1 + int(m_few.bounded(4)); i < count; ++i) {
+            const QString shop = QString::fromLatin1(shops[m_few.bounded(4)]);
+            add(theirs, dayOf(0, 2 + int(m_few.bounded(26))), true,
+                (sameLayout ? QStringLiteral("CARD PAYMENT TO ") : QStringLiteral("POS ")) + shop, shop,
+                freshAmount(150, 6'000, m_few));
+        }
+        const Pence billsOpening = 40'000 + m_few.bounded(200'000);
+        const Pence otherOpening = 10'000 + m_few.bounded(150'000);
+        const std::optional<QString> billsEnding =
+            billsNumbered ? std::optional(QStringLiteral("8820")) : std::nullopt;
+        const std::optional<QString> otherEnding =
+            otherNumbered ? std::optional(QStringLiteral("4411")) : std::nullopt;
+        const auto posted = [](const Paid &p) { return p.posted; };
+        Drawn drawn;
+        const Layout layout = m_few.bounded(2) == 0 ? Layout::BalanceExport : Layout::DayOfUseExport;
+        File recent = layout == Layout::BalanceExport
+            ? fileOf(bills, 0, from, to, posted, layout, billsEnding, AccountKind::Unknown)
+            : fileOf(bills, 0, from, to, [](const Paid &p) { return p.used; }, layout, billsEnding,
+                     AccountKind::Unknown);
+        if (layout == Layout::BalanceExport && !recent.rows.empty()) {
+            const QDate closing = QDate::fromString(recent.rows.back().date, Qt::ISODate);
+            recent.closing = CommitAnchor{1, recent.rows.back().date, balanceAt(bills, billsOpening, closing), QString()};
+        }
+        recent.name = QStringLiteral("bills-export.csv");
+        recent.months = 1;
+        const QDate first = dayOf(0, 1);
+        const QDate last = first.addMonths(1).addDays(-1);
+        const auto statement = [&](const std::vector<Paid> &paid, int account, Pence opening,
+                                   const std::optional<QString> &ending, const char *name) {
+            File file = fileOf(paid, account, first, last, posted, Layout::Statement, ending, AccountKind::Unknown);
+            file.name = QStringLiteral("%1-%2.pdf").arg(QLatin1String(name), first.toString(QStringLiteral("MMM")));
+            file.period = StatementPeriod{isoDay(first), isoDay(last)};
+            file.months = 1;
+            file.closing = CommitAnchor{1, isoDay(last), balanceAt(paid, opening, last), QString()};
+            return file;
+        };
+        drawn.files.push_back(std::move(recent));
+        // The household drops the Bills account's statement of the month
+        // it drops the partner's: the busier is the Bills account's.
+        drawn.files.push_back(statement(bills, 0, billsOpening, billsEnding, "bills"));
+        drawn.files.push_back(statement(theirs, 1, otherOpening, otherEnding, "partner"));
+        for (File &file : drawn.files) {
+            file.hash =
+                QString::fromLatin1(QCryptographicHash::hash(file.name.toUtf8(), QCryptographicHash::Sha256).toHex());
+            if (file.closing)
+                file.closing->fileHash = file.hash;
+        }
+        drawn.eachFileTells = true;
+        finish(drawn, bills,
+               std::string("a few days of the Bills account ") + (billsNumbered ? "numbered" : "unnumbered")
+                   + " beside a partner's account sharing " + std::to_string(sharedCount) + " payees"
+                   + (otherNumbered ? ", numbered" : ", unnumbered")
+                   + (sameLayout ? ", worded alike" : ", worded otherwise"));
         return drawn;
     }
 
-private:
     // The months the files cover, one bit a month; those of one layout's
     // files only, where it is given.
     static int monthsOf(const std::vector<File> &files, std::optional<Layout> layout = std::nullopt)
@@ -207,10 +364,12 @@ private:
 
     // An amount no other payment of the account has, so each file's rows
     // say which payment they print.
-    Pence freshAmount(Pence from, Pence span)
+    Pence freshAmount(Pence from, Pence span) { return freshAmount(from, span, m_random); }
+
+    Pence freshAmount(Pence from, Pence span, QRandomGenerator &random)
     {
         for (;;) {
-            const Pence amount = -(from + Pence(m_random.bounded(int(span))));
+            const Pence amount = -(from + Pence(random.bounded(int(span))));
             if (m_amounts.insert(amount).second)
                 return amount;
         }
@@ -397,6 +556,7 @@ private:
 
     QRandomGenerator m_random;
     bool m_recentExport = false;
+    QRandomGenerator m_few; // the draws of files of a few rows
     QDate m_first;
     int m_ids = 0;
     std::set<Pence> m_amounts;
@@ -417,14 +577,18 @@ public:
     }
 
     // Saves the files in `order` as the statement commit does, each in its
-    // turn, reads back what is stored, and leaves the records as they were.
-    StoredRecords importInOrder(const Drawn &drawn, const std::vector<int> &order)
+    // turn, reads back what is stored (after each file where `eachFile`,
+    // else once all are saved), and leaves the records as they were.
+    std::vector<StoredRecords> importInOrder(const Drawn &drawn, const std::vector<int> &order, bool eachFile)
     {
         m_db.exec("SAVEPOINT one_order");
         int second = 0;
-        for (int f : order)
+        std::vector<StoredRecords> records;
+        for (int f : order) {
             commit(drawn.files[std::size_t(f)], QStringLiteral("2026-10-05T10:00:%1Z").arg(second++, 2, 10, QLatin1Char('0')));
-        StoredRecords records = Storage::readRecords(m_db);
+            if (eachFile || second == int(order.size()))
+                records.push_back(Storage::readRecords(m_db));
+        }
         m_db.exec("ROLLBACK TO one_order");
         m_db.exec("RELEASE one_order");
         return records;
@@ -491,21 +655,30 @@ void expectEveryOrderStoresTheTruth(const Drawn &drawn)
     std::iota(order.begin(), order.end(), 0);
     do {
         SCOPED_TRACE(orderText(drawn, order));
-        const StoredRecords stored = records.importInOrder(drawn, order);
-        std::map<int, int> timesStored[2];
-        for (const Transaction &t : stored.household.transactions) {
-            ASSERT_TRUE(t.file_hash);
-            const std::string key = rowKey(*t.file_hash, t.date, t.description, t.amount);
-            const auto found = paymentOf.find(key);
-            ASSERT_NE(found, paymentOf.end()) << "stored as no file printed it: " << key;
-            ++timesStored[drawn.accountOfFile.at(*t.file_hash)][found->second];
+        const std::vector<StoredRecords> states = records.importInOrder(drawn, order, drawn.eachFileTells);
+        // After each file checked: the payments of the files saved so far.
+        const std::size_t firstChecked = order.size() - states.size();
+        for (std::size_t saved = firstChecked; saved < order.size(); ++saved) {
+            SCOPED_TRACE("after " + drawn.files[std::size_t(order[saved])].name.toStdString());
+            std::map<int, int> timesStored[2];
+            for (const Transaction &t : states[saved - firstChecked].household.transactions) {
+                ASSERT_TRUE(t.file_hash);
+                const std::string key = rowKey(*t.file_hash, t.date, t.description, t.amount);
+                const auto found = paymentOf.find(key);
+                ASSERT_NE(found, paymentOf.end()) << "stored as no file printed it: " << key;
+                ++timesStored[drawn.accountOfFile.at(*t.file_hash)][found->second];
+            }
+            std::map<int, int> expected[2];
+            for (std::size_t f = 0; f <= saved; ++f) {
+                const File &file = drawn.files[std::size_t(order[f])];
+                for (const Row &row : file.rows)
+                    expected[file.account][row.paid] = 1;
+            }
+            for (int a : {0, 1})
+                EXPECT_EQ(timesStored[a], expected[a])
+                    << (a == 0 ? "the Bills account's payments" : "the other account's payments");
         }
-        for (int a : {0, 1}) {
-            std::map<int, int> expected;
-            for (int id : drawn.truth[a])
-                expected[id] = 1;
-            EXPECT_EQ(timesStored[a], expected) << (a == 0 ? "the Bills account's payments" : "the other account's payments");
-        }
+        const StoredRecords &stored = states.back();
         const Item bills = itemsWithDerivedFields(stored.household, QDate(2026, 10, 5)).front();
         EXPECT_EQ(bills.balance_source, QStringLiteral("statements"));
         EXPECT_EQ(bills.balance_anchor_date, drawn.billsAnchorDate);
