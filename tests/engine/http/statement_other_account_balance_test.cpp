@@ -441,8 +441,9 @@ TEST_P(FewDaysOfTheJointExport, EachAccountsPaymentsAreStoredAfterEveryFile)
                 appendRowsAsStored(expected, *imported[2]);
             std::sort(expected.begin(), expected.end());
             EXPECT_EQ(storedTransactions(engine), expected);
-            if (imported[0])
+            if (imported[0]) {
                 EXPECT_EQ(balanceFields(accountRecord(engine)), balanceFieldsOfClosing(*imported[0]));
+            }
         }
         const std::vector<std::string> stored = storedTransactions(engine);
         for (int f : order) {

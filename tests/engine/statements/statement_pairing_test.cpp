@@ -1465,7 +1465,9 @@ INSTANTIATE_TEST_SUITE_P(SmallFiles, PairingOfTwoAccounts, testing::ValuesIn(sma
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Cases, PairingOfTwoAccounts, testing::ValuesIn(accountsCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
-INSTANTIATE_TEST_SUITE_P(Seeds, PairingOfGeneratedAccounts, testing::ValuesIn(propertySeeds(1, 6)), seedName);
+// Seeds that once failed, run beside the fixed ones.
+INSTANTIATE_TEST_SUITE_P(Seeds, PairingOfGeneratedAccounts,
+                         testing::ValuesIn(propertySeeds(1, 6, {1000366, 1000588, 716821542})), seedName);
 INSTANTIATE_TEST_SUITE_P(Cases, StatementPairing, testing::ValuesIn(pairingCases),
                          [](const testing::TestParamInfo<PairingCase> &info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Cases, PairingAcrossDays, testing::ValuesIn(acrossDaysCases),
